@@ -1,0 +1,43 @@
+# Shared helpers for the project's libraries and test executables.
+#
+# A library folder holds its sources flat; every *.cpp in it belongs to the
+# library.  Units named *_CStr.cpp work on the class library's string and go
+# into a companion library <Name>CStr that links Framework, so that callers
+# that do not use the framework (Scan) link the library without it.
+
+function(qw_add_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB cstr_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_CStr.cpp)
+  set(sources ${all_sources})
+  if(cstr_sources)
+    list(REMOVE_ITEM sources ${cstr_sources})
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC qw_options ${ARG_LINKS})
+  else()
+    # A library whose first unit has not been written yet still takes part in
+    # linking, so the layer rules hold from the start.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qw_options ${ARG_LINKS})
+  endif()
+  if(cstr_sources)
+    add_library(${name}CStr STATIC ${cstr_sources})
+    target_link_libraries(${name}CStr PUBLIC ${name} Framework)
+  endif()
+endfunction()
+
+# One GoogleTest executable per tests/<Folder>, registered with CTest as one
+# entry that runs the whole executable under Wine.
+function(qw_add_test_exe name folder)
+  cmake_parse_arguments(ARG "" "" "LINKS;RESOURCES;PROPERTIES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources} ${ARG_RESOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} TestSupport)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
+endfunction()

@@ -1,0 +1,43 @@
+// Helpers shared by the test executables: fixture paths, temporary folders,
+// bounded waits and the location of the built programs.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace qwtest {
+
+// Full path of a file in tests/fixtures.
+std::string FixturePath(const std::string &name);
+
+// Folder that holds the running test executable (and Editor.exe, Scan.dll).
+std::string BinDir();
+
+// Polls `condition` while pumping this thread's messages, until it holds or
+// `timeoutMs` has passed.  Returns whether it held.
+bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+
+// A fresh folder below the temporary directory, removed with its contents
+// when the object goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &Path() const { return m_path; }
+    std::string File(const std::string &name) const { return m_path + "\\" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Writes `bytes` to `path`; returns success.
+bool WriteFileBytes(const std::string &path, const std::string &bytes);
+// Reads the whole file; returns false when it cannot be read.
+bool ReadFileBytes(const std::string &path, std::string &bytes);
+
+} // namespace qwtest
