@@ -79,7 +79,8 @@ struct AFX_NOTIFY {
     NMHDR *pNMHDR;
 };
 
-// Command codes of OnCmdMsg.  The high word of the code names the message
+// Command codes of OnCmdMsg.  Notification codes are kept as 16-bit values
+// (WM_NOTIFY codes are negative 32-bit numbers; their low words are unique).  The high word of the code names the message
 // (0 = WM_COMMAND), the low word the notification.
 const int CN_COMMAND = 0;
 const int CN_UPDATE_COMMAND_UI = -1;
@@ -162,10 +163,10 @@ inline To AfxHandlerCast(From pfn)
 
 // Control notifications (WM_COMMAND from a child control).
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_vv, \
+    {WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_vv, \
      AFX_HANDLER(void (CCmdTarget::*)(), &ThisClass::memberFxn)},
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_vw, \
+    {WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_vw, \
      AFX_HANDLER(void (CCmdTarget::*)(UINT), &ThisClass::memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -181,22 +182,22 @@ inline To AfxHandlerCast(From pfn)
 
 // WM_NOTIFY from a child control: void handler(NMHDR*, LRESULT*).
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, \
+    {WM_NOTIFY, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, \
      AFX_HANDLER(void (CCmdTarget::*)(NMHDR *, LRESULT *), &ThisClass::memberFxn)},
 #define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_notify_range, \
+    {WM_NOTIFY, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_notify_range, \
      AFX_HANDLER(void (CCmdTarget::*)(UINT, NMHDR *, LRESULT *), &ThisClass::memberFxn)},
 
 // Notifications reflected to the control that sent them.
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, AfxSig_notify, \
+    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_notify, \
      AFX_HANDLER(void (CCmdTarget::*)(NMHDR *, LRESULT *), &ThisClass::memberFxn)},
 #define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, AfxSig_vv, \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_vv, \
      AFX_HANDLER(void (CCmdTarget::*)(), &ThisClass::memberFxn)},
 // As above, but the handler returns FALSE to let the parent handle it too.
 #define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, AfxSig_bv, \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_bv, \
      AFX_HANDLER(BOOL (CCmdTarget::*)(), &ThisClass::memberFxn)},
 
 // Any message: LRESULT handler(WPARAM, LPARAM).
