@@ -139,7 +139,12 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
     case NUM_MODE_ANY_OCTAL:
     case NUM_MODE_ANY:
         if (t.At(i) == '0') {
-            if ((r = PrefixRadix(t.At(i + 1))) != 0 && prefixFits(2)) {
+            // "0bah" and "0D15h" are hexadecimal with a suffix, the way the
+            // integer formatter writes them, not a 'b' or 'd' prefix.
+            r = PrefixRadix(t.At(i + 1));
+            if ((r == 2 || r == 10) && SuffixRadix(t, i) == 16)
+                r = 0;
+            if (r != 0 && prefixFits(2)) {
                 radix = r;
                 i += 2;
             } else {
