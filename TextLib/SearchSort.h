@@ -113,3 +113,10 @@ void QuickSort(int lo, int hi, bool descending, Compare compare, Exchange exchan
 }
 
 } // namespace searchsort
+
+// Field comparisons for the SortFieldCtx operations; the context is unused.
+// -1, 0 or 1 for 32-bit values, the difference for 16-bit values.
+int Field_CompareInt(void *context, const void *a, const void *b);
+int Field_CompareUInt(void *context, const void *a, const void *b);
+int Field_CompareShort(void *context, const void *a, const void *b);
+int Field_CompareUShort(void *context, const void *a, const void *b);
