@@ -205,6 +205,61 @@ public:
     static int CompareLengthText(const CStringChain *chain, int i, int j);
     static int CompareLengthTextNoCase(const CStringChain *chain, int i, int j);
 
+    // Most-recently-used lists: the list keeps at most mruLimit items and
+    // recognises an existing entry by FindN in mruMode.
+    // Stores the limit (negative: 16) and the mode, removes duplicates
+    // among the first limit items and every item from the limit on; returns
+    // the count.  A limit of 0 empties the list.
+    int SetMruLimit(int limit, int mode);
+    // Moves an entry found among the first mruLimit items to the front and
+    // returns 0; 1 when absent (nothing changes).
+    int MoveToFront(const char *text);
+    // MoveToFront, or when absent inserts the text at the front and trims
+    // to the limit; returns the count.  A found entry keeps its user data.
+    int AddMru(const char *text, const void *userData = nullptr);
+    int TrimToMru();
+
+    // Splitting: inserts the parts of a text cut at every separator from
+    // the position on, each with userData; returns the clamped position or
+    // -1 (null text, empty InsertSplit text, negative length).  Separator 0
+    // reads a double-NUL-terminated multi-string.  A leading separator gives
+    // an empty first part, a trailing one no empty last part.
+    int InsertSplit(int separator, const char *text, int position = -1,
+                    const void *userData = nullptr);
+    int InsertSplitN(int separator, int length, const char *text, int position = -1,
+                     const void *userData = nullptr);
+    int InsertMultiSz(const char *text, int position = -1, const void *userData = nullptr)
+    {
+        return InsertSplit(0, text, position, userData);
+    }
+
+    // Joining into a new heap block (free with free()).  Ranges: a negative
+    // start counts as 0, a start or end past the end as count, a negative end
+    // gives an empty range.  Each returns 0 and hands out null when the block
+    // cannot be allocated.
+    // Each text followed by a NUL, then one more NUL; returns the size.
+    int JoinMultiSz(int start, int end, char **result) const;
+    int JoinAllMultiSz(char **result) const { return JoinMultiSz(0, count, result); }
+    // The texts separated by the separator and NUL-terminated; returns the
+    // size with the NUL (an empty range: 1).  Separator 0 is JoinMultiSz.
+    int Join(int start, int end, char **result, int separator) const;
+    // The texts with a line end after every perLine-th item (CR LF; perLine
+    // 0 means 1; a negative perLine its absolute value with LF alone),
+    // leaving out the items from the one that would make the block exceed
+    // byteLimit bytes (-1: 0x10000000); returns the length without the NUL.
+    int JoinLines(int start, int end, char **result, int byteLimit, int perLine) const;
+    int JoinAllLines(char **result, int byteLimit, int perLine) const
+    {
+        return JoinLines(0, count, result, byteLimit, perLine);
+    }
+
+    // Case and white space over a range of texts.
+    void MakeLower(int start = 0, int end = -1);
+    void MakeUpper(int start = 0, int end = -1);
+    // Remove leading (trailing) blanks, tabs, CR and LF.
+    void TrimLeft(int start = 0, int end = -1);
+    void TrimRight(int start = 0, int end = -1);
+
 private:
     bool IsIndex(int index) const { return (unsigned)index < (unsigned)count; }
     int ClampPosition(int position) const
@@ -238,6 +293,8 @@ private:
                                         Compare compare) const;
     template <class Compare> void SortRange(int start, int end, bool descending,
                                             Compare compare);
+    bool ClampJoinRange(int &start, int &end) const;
+    template <class Edit> void EditTexts(int start, int end, Edit edit);
 
     int count;
     int capacity;
