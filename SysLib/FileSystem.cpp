@@ -3,6 +3,7 @@
 #include "SysLib/FileSystem.h"
 
 #include "SysLib/PathText.h"
+#include "TextLib/Wildcard.h"
 
 #include <string>
 #include <vector>
@@ -283,6 +284,52 @@ template <typename C> int TreeDelete(const C *dir, int flags)
     return ok ? 1 : 0;
 }
 
+inline int MatchList(const char *name, const char *patterns)
+{
+    return Wild_MatchListA(name, Measure(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
+}
+inline int MatchList(const wchar_t *name, const wchar_t *patterns)
+{
+    return Wild_MatchListW(name, Measure(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
+}
+
+// `age` and `now` in file-time units.
+template <typename C>
+int TreeDeleteOld(const C *dir, int flags, LONGLONG age, const C *patterns, LONGLONG now)
+{
+    if (!dir || !dir[0])
+        return 0;
+    bool ok = ForEachEntry(dir, [&](const C *path, const typename os::FindData<C>::Type &d) {
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                return (flags & 2) != 0 || os::RemoveDir(path) != FALSE;
+            return TreeDeleteOld(path, flags & 2, age, patterns, now) != 0;
+        }
+        if (patterns && MatchList(d.cFileName, patterns) <= 0)
+            return true;
+        LONGLONG written = LONGLONG(ULONGLONG(d.ftLastWriteTime.dwHighDateTime) << 32 |
+                                    d.ftLastWriteTime.dwLowDateTime);
+        return now - written <= age || DeleteOne(path) != FALSE;
+    });
+    if (flags == 0)
+        ok = os::RemoveDir(dir) && ok;
+    return ok ? 1 : 0;
+}
+
+template <typename C>
+int TreeDeleteOldFiles(const C *dir, int flags, LONGLONG age, const C *patterns, LONGLONG now)
+{
+    if (now == 0) {
+        if (patterns && !patterns[0])
+            patterns = nullptr;
+        FILETIME current;
+        GetSystemTimeAsFileTime(&current);
+        now = LONGLONG(ULONGLONG(current.dwHighDateTime) << 32 | current.dwLowDateTime);
+        age *= 10000000;
+    }
+    return TreeDeleteOld(dir, flags, age, patterns, now);
+}
+
 // Extension position for the PATH search: the last dot of the name part,
 // not at its start; the end of the name when there is none.
 template <typename C> int SearchExtensionPos(const C *name, int length)
@@ -510,6 +557,16 @@ int File_ReadAllA(const char *path, void *buffer, int *size) { return ReadAll(pa
 int File_ReadAllW(const wchar_t *path, void *buffer, int *size) { return ReadAll(path, buffer, size); }
 int Tree_DeleteA(const char *dir, int flags) { return TreeDelete(dir, flags); }
 int Tree_DeleteW(const wchar_t *dir, int flags) { return TreeDelete(dir, flags); }
+int Tree_DeleteOldFilesA(const char *dir, int flags, LONGLONG ageSeconds, const char *patterns,
+                         LONGLONG now)
+{
+    return TreeDeleteOldFiles(dir, flags, ageSeconds, patterns, now);
+}
+int Tree_DeleteOldFilesW(const wchar_t *dir, int flags, LONGLONG ageSeconds,
+                         const wchar_t *patterns, LONGLONG now)
+{
+    return TreeDeleteOldFiles(dir, flags, ageSeconds, patterns, now);
+}
 int File_SearchPathA(char *dest, const char *name, int capacity, const char *extensions,
                      int wantDirectory)
 {

@@ -74,6 +74,16 @@ int File_ReadAllW(const wchar_t *path, void *buffer, int *size);
 int Tree_DeleteA(const char *dir, int flags);
 int Tree_DeleteW(const wchar_t *dir, int flags);
 
+// Tree_DeleteA for the files whose last write lies more than `ageSeconds`
+// before `now` and whose names match one of the ';' patterns (all files
+// when null or empty; case-insensitive, "*.*" also matches names without a
+// dot).  `now` 0 means the current time; a caller that passes its own `now`
+// (a file time) passes the age in file-time units (100 ns) as well.
+int Tree_DeleteOldFilesA(const char *dir, int flags, LONGLONG ageSeconds, const char *patterns,
+                         LONGLONG now);
+int Tree_DeleteOldFilesW(const wchar_t *dir, int flags, LONGLONG ageSeconds,
+                         const wchar_t *patterns, LONGLONG now);
+
 // Finds `name` in the PATH directories and then the current directory,
 // also with each extension of the ';' list in place of its own; a directory
 // when wantDirectory is non-zero, else a file.  Length of the path found,

@@ -303,6 +303,46 @@ bool MakeJunction(const std::string &link, const std::string &target)
     return ok;
 }
 
+void SetWriteTimeAgo(const std::string &path, LONGLONG seconds)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= ULONGLONG(seconds * 10000000);
+    FILETIME when = {t.LowPart, t.HighPart};
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &when));
+    CloseHandle(h);
+}
+
+TEST(TreeDelete, OldFilesByAgeAndPattern)
+{
+    TempDir temp;
+    std::string a = temp.File("a");
+    ASSERT_EQ(Tree_CreateA((a + "\\sub").c_str()), 1);
+    struct File {
+        const char *name;
+        LONGLONG ago;
+    } files[] = {{"old.log", 7200}, {"old.TMP", 7200}, {"new.log", 60},
+                 {"old.txt", 7200}, {"sub\\x.log", 7200}, {"future.log", -3600}};
+    for (const File &f : files) {
+        ASSERT_TRUE(WriteFileBytes(a + "\\" + f.name, "x"));
+        SetWriteTimeAgo(a + "\\" + f.name, f.ago);
+    }
+    EXPECT_EQ(Tree_DeleteOldFilesA(a.c_str(), 2, 3600, "*.log;*.tmp", 0), 1);
+    EXPECT_FALSE(Exists(a + "\\old.log") || Exists(a + "\\old.TMP") || Exists(a + "\\sub\\x.log"));
+    EXPECT_TRUE(Exists(a + "\\new.log") && Exists(a + "\\old.txt") && Exists(a + "\\future.log"));
+
+    // Age 0: everything written in the past goes; the folder that still
+    // holds the future file cannot be removed.
+    EXPECT_EQ(Tree_DeleteOldFilesW(Wide(a).c_str(), 0, 0, L"", 0), 0);
+    EXPECT_FALSE(Exists(a + "\\new.log") || Exists(a + "\\old.txt") || Exists(a + "\\sub"));
+    EXPECT_TRUE(Exists(a + "\\future.log"));
+}
+
 // Wine 8 cannot make junctions (FSCTL_SET_REPARSE_POINT answers
 // ERROR_NOT_SUPPORTED) and shows Unix symbolic links as plain folders, so
 // there this test skips; on Windows it runs.
