@@ -9,6 +9,7 @@
 // to the sink straight from the format.
 #include "TextLib/FmtEngine.h"
 
+#include "TextLib/CharUnit.h"
 #include "TextLib/FmtConvert.h"
 
 #include <stdint.h>
@@ -102,21 +103,9 @@ union ArgValue {
 const int kCacheSlots = 12;
 const int kFillPiece = 256;
 
-inline unsigned Unit(char c) { return static_cast<unsigned char>(c); }
-inline unsigned Unit(wchar_t c) { return static_cast<unsigned short>(c); }
+using textlib::Unit;
+
 inline unsigned ClassOf(unsigned c) { return c < 128 ? FmtClassTable[c] : 0; }
-
-inline size_t Length(const char *text) { return strlen(text); }
-inline size_t Length(const wchar_t *text) { return wcslen(text); }
-
-template <typename S>
-int BoundedLength(const S *text, int limit)
-{
-    int length = 0;
-    while (length < limit && text[length])
-        length++;
-    return length;
-}
 
 ArgType ArgTypeOf(unsigned kind, unsigned size)
 {
@@ -679,13 +668,13 @@ void Driver<Ch>::WriteString(const S *text, const FmtSpec &spec)
     FlushIfAny();
     int length;
     if (!spec.hasPrecision)
-        length = int(Length(text));
+        length = textlib::TextLength(text);
     else if (spec.precision <= 0)
         length = 0;
     else if (spec.plus || spec.space)
         length = spec.precision; // exactly that many, NULs included
     else
-        length = BoundedLength(text, spec.precision);
+        length = textlib::LenBound(text, spec.precision);
 
     const int width = spec.hasWidth ? spec.width : 0;
     int produced = 0;
