@@ -3,6 +3,8 @@
 // store the same value.
 #include "TextLib/FmtConsole.h"
 
+#include "TextLib/FmtVariadic.h"
+
 #include <windows.h>
 
 namespace {
@@ -39,25 +41,13 @@ int Fmt_VPrintConsoleA(const char *format, va_list args)
     return Fmt_VPrintA(StandardOutput(), FmtConsoleSinkA, format, args);
 }
 
-int Fmt_PrintConsoleA(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintConsoleA(format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintConsoleA(const char *format, ...),
+             Fmt_VPrintConsoleA(format, args))
 
 int Fmt_VPrintConsoleW(const wchar_t *format, va_list args)
 {
     return Fmt_VPrintW(StandardOutput(), FmtConsoleSinkW, format, args);
 }
 
-int Fmt_PrintConsoleW(const wchar_t *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintConsoleW(format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintConsoleW(const wchar_t *format, ...),
+             Fmt_VPrintConsoleW(format, args))

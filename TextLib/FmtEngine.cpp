@@ -11,6 +11,7 @@
 
 #include "TextLib/CharUnit.h"
 #include "TextLib/FmtConvert.h"
+#include "TextLib/FmtVariadic.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -886,14 +887,8 @@ int Fmt_VPrintA(void *target, FmtWriteFn write, const char *format, va_list args
     return driver.Run(format);
 }
 
-int Fmt_PrintA(void *target, FmtWriteFn write, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintA(target, write, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintA(void *target, FmtWriteFn write, const char *format, ...),
+             Fmt_VPrintA(target, write, format, args))
 
 int Fmt_VPrintW(void *target, FmtWriteFnW write, const wchar_t *format, va_list args)
 {
@@ -901,11 +896,5 @@ int Fmt_VPrintW(void *target, FmtWriteFnW write, const wchar_t *format, va_list 
     return driver.Run(format);
 }
 
-int Fmt_PrintW(void *target, FmtWriteFnW write, const wchar_t *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintW(target, write, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintW(void *target, FmtWriteFnW write, const wchar_t *format, ...),
+             Fmt_VPrintW(target, write, format, args))

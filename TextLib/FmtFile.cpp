@@ -2,6 +2,8 @@
 // output in small buffers and write it with fwrite.
 #include "TextLib/FmtFile.h"
 
+#include "TextLib/FmtVariadic.h"
+
 #include <stdint.h>
 
 namespace {
@@ -95,7 +97,7 @@ int VFilePrint(FILE *file, FmtWriteFn sink, const char *format, va_list args)
     return Fmt_VPrintA(file, sink, format, args);
 }
 
-int VFilePrintW(FILE *file, FmtWriteFnW sink, const wchar_t *format, va_list args)
+int VFilePrint(FILE *file, FmtWriteFnW sink, const wchar_t *format, va_list args)
 {
     return Fmt_VPrintW(file, sink, format, args);
 }
@@ -162,24 +164,17 @@ int FmtFileUtf16SinkW(void *file, const wchar_t *chars, int count)
     return count > 0 ? int(fwrite(chars, 2, count, static_cast<FILE *>(file))) : 0;
 }
 
-#define QW_FILE_PRINT(name, vname, Ch, sink, vprint)        \
+#define FMT_FILE_PRINT(name, vname, Ch, sink)              \
     int vname(FILE *file, const Ch *format, va_list args)   \
     {                                                       \
-        return vprint(file, sink, format, args);            \
+        return VFilePrint(file, sink, format, args);        \
     }                                                       \
-    int name(FILE *file, const Ch *format, ...)             \
-    {                                                       \
-        va_list args;                                       \
-        va_start(args, format);                             \
-        int result = vname(file, format, args);             \
-        va_end(args);                                       \
-        return result;                                      \
-    }
+    FMT_VARIADIC(name(FILE *file, const Ch *format, ...), vname(file, format, args))
 
-QW_FILE_PRINT(Fmt_FilePrintA, Fmt_VFilePrintA, char, FmtFileSink, VFilePrint)
-QW_FILE_PRINT(Fmt_FilePrintUtf8A, Fmt_VFilePrintUtf8A, char, FmtFileUtf8Sink, VFilePrint)
-QW_FILE_PRINT(Fmt_FilePrintUtf16A, Fmt_VFilePrintUtf16A, char, FmtFileUtf16Sink, VFilePrint)
-QW_FILE_PRINT(Fmt_FilePrintW, Fmt_VFilePrintW, wchar_t, FmtFileSinkW, VFilePrintW)
-QW_FILE_PRINT(Fmt_FilePrintUtf8W, Fmt_VFilePrintUtf8W, wchar_t, FmtFileUtf8SinkW, VFilePrintW)
-QW_FILE_PRINT(Fmt_FilePrintUtf16W, Fmt_VFilePrintUtf16W, wchar_t, FmtFileUtf16SinkW, VFilePrintW)
-#undef QW_FILE_PRINT
+FMT_FILE_PRINT(Fmt_FilePrintA, Fmt_VFilePrintA, char, FmtFileSink)
+FMT_FILE_PRINT(Fmt_FilePrintUtf8A, Fmt_VFilePrintUtf8A, char, FmtFileUtf8Sink)
+FMT_FILE_PRINT(Fmt_FilePrintUtf16A, Fmt_VFilePrintUtf16A, char, FmtFileUtf16Sink)
+FMT_FILE_PRINT(Fmt_FilePrintW, Fmt_VFilePrintW, wchar_t, FmtFileSinkW)
+FMT_FILE_PRINT(Fmt_FilePrintUtf8W, Fmt_VFilePrintUtf8W, wchar_t, FmtFileUtf8SinkW)
+FMT_FILE_PRINT(Fmt_FilePrintUtf16W, Fmt_VFilePrintUtf16W, wchar_t, FmtFileUtf16SinkW)
+#undef FMT_FILE_PRINT

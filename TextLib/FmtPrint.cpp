@@ -1,6 +1,8 @@
 // Formatted output into memory buffers.
 #include "TextLib/FmtPrint.h"
 
+#include "TextLib/FmtVariadic.h"
+
 #include <new>
 #include <string.h>
 
@@ -102,81 +104,45 @@ int Fmt_VSPrintA(char *buffer, const char *format, va_list args)
     return PrintBuffer(buffer, kUnboundedLimit, FmtBufferSinkA, format, args);
 }
 
-int Fmt_SPrintA(char *buffer, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VSPrintA(buffer, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_SPrintA(char *buffer, const char *format, ...),
+             Fmt_VSPrintA(buffer, format, args))
 
 int Fmt_VSPrintW(wchar_t *buffer, const wchar_t *format, va_list args)
 {
     return PrintBuffer(buffer, kUnboundedLimit, FmtBufferSinkW, format, args);
 }
 
-int Fmt_SPrintW(wchar_t *buffer, const wchar_t *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VSPrintW(buffer, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_SPrintW(wchar_t *buffer, const wchar_t *format, ...),
+             Fmt_VSPrintW(buffer, format, args))
 
 int Fmt_VPrintBufferA(char *buffer, int size, const char *format, va_list args)
 {
     return size <= 0 ? 0 : PrintBuffer(buffer, size - 1, FmtBufferSinkA, format, args);
 }
 
-int Fmt_PrintBufferA(char *buffer, int size, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintBufferA(buffer, size, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintBufferA(char *buffer, int size, const char *format, ...),
+             Fmt_VPrintBufferA(buffer, size, format, args))
 
 int Fmt_VPrintBufferW(wchar_t *buffer, int size, const wchar_t *format, va_list args)
 {
     return size <= 0 ? 0 : PrintBuffer(buffer, size - 1, FmtBufferSinkW, format, args);
 }
 
-int Fmt_PrintBufferW(wchar_t *buffer, int size, const wchar_t *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintBufferW(buffer, size, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintBufferW(wchar_t *buffer, int size, const wchar_t *format, ...),
+             Fmt_VPrintBufferW(buffer, size, format, args))
 
 int Fmt_VPrintGrowA(FmtGrowBuffer *grow, const char *format, va_list args)
 {
     return PrintGrow(grow, FmtGrowSinkA, format, args);
 }
 
-int Fmt_PrintGrowA(FmtGrowBuffer *grow, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintGrowA(grow, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintGrowA(FmtGrowBuffer *grow, const char *format, ...),
+             Fmt_VPrintGrowA(grow, format, args))
 
 int Fmt_VPrintGrowW(FmtGrowBuffer *grow, const wchar_t *format, va_list args)
 {
     return PrintGrow(grow, FmtGrowSinkW, format, args);
 }
 
-int Fmt_PrintGrowW(FmtGrowBuffer *grow, const wchar_t *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int result = Fmt_VPrintGrowW(grow, format, args);
-    va_end(args);
-    return result;
-}
+FMT_VARIADIC(Fmt_PrintGrowW(FmtGrowBuffer *grow, const wchar_t *format, ...),
+             Fmt_VPrintGrowW(grow, format, args))

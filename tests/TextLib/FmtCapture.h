@@ -11,37 +11,47 @@
 
 namespace fmttest {
 
-inline int AppendSink(void *target, const char *chars, int count)
+template <typename Ch>
+int AppendSink(void *target, const Ch *chars, int count)
 {
-    static_cast<std::string *>(target)->append(chars, count);
+    static_cast<std::basic_string<Ch> *>(target)->append(chars, count);
     return count;
 }
 
-inline int AppendSinkW(void *target, const wchar_t *chars, int count)
+inline int Print(void *target, const char *format, va_list args)
 {
-    static_cast<std::wstring *>(target)->append(chars, count);
-    return count;
+    return Fmt_VPrintA(target, AppendSink<char>, format, args);
+}
+
+inline int Print(void *target, const wchar_t *format, va_list args)
+{
+    return Fmt_VPrintW(target, AppendSink<wchar_t>, format, args);
+}
+
+template <typename Ch>
+std::basic_string<Ch> FormatV(const Ch *format, va_list args)
+{
+    std::basic_string<Ch> out;
+    int result = Print(&out, format, args);
+    EXPECT_EQ(result, int(out.size()));
+    return out;
 }
 
 inline std::string Format(const char *format, ...)
 {
-    std::string out;
     va_list args;
     va_start(args, format);
-    int result = Fmt_VPrintA(&out, AppendSink, format, args);
+    std::string out = FormatV(format, args);
     va_end(args);
-    EXPECT_EQ(result, int(out.size())) << format;
     return out;
 }
 
 inline std::wstring FormatW(const wchar_t *format, ...)
 {
-    std::wstring out;
     va_list args;
     va_start(args, format);
-    int result = Fmt_VPrintW(&out, AppendSinkW, format, args);
+    std::wstring out = FormatV(format, args);
     va_end(args);
-    EXPECT_EQ(result, int(out.size()));
     return out;
 }
 
