@@ -55,7 +55,7 @@ extern const char FmtDigitsUpper[19];
 // Integer conversions 'd', 'i', 'D', 'u', 'U', 'o', 'b', 'B', 'x', 'X', 'p'.
 // `value` is the argument already cut to its size (sign-extended for the
 // signed letters).  Writes the sign, the '#' prefix and at least `precision`
-// digits ('D' and 'U' pass 0: they are grouped instead), never more than
+// digits (the grouped 'D' and 'U' take no precision and pass 1), never more than
 // `room` characters in all.  Returns the length.  The UTF-16 twin differs in
 // that a 32-bit binary 0 has no digit of its own.
 int Fmt_FormatIntegerA(uint64_t value, char *dest, const FmtSpec &spec, int precision, int room);

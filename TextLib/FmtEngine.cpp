@@ -766,7 +766,7 @@ void Driver<Ch>::ConvertNumber(FmtSpec &spec, unsigned kind)
         // Grouped in the 8-bit writers by both engines, so both give the same text.
         char *text = NarrowDest();
         uint64_t value = CutToSize(arg.integer, spec.size, IsSignedKind(kind));
-        length = Fmt_FormatIntegerA(value, text, spec, 0, room);
+        length = Fmt_FormatIntegerA(value, text, spec, 1, room);
         length = Fmt_GroupDigits(length, text, spec, spec.hasPrecision ? spec.precision : 0,
                                  spec.hasWidth ? spec.width : 0);
         WidenNarrow(length);

@@ -72,7 +72,7 @@ TEST(FmtConvert, GroupedDigits)
               "00 001 234|0 001 234| 001 234|   1 234|1 234   |");
     EXPECT_EQ(Format("%U|%lldD", -1, 1LL << 40), "4 294 967 295|1099511627776D");
     EXPECT_EQ(Format("%llD", 1LL << 40), "1 099 511 627 776");
-    EXPECT_EQ(Format("%+D", 1234), "+1 234");
+    EXPECT_EQ(Format("%+D|%+D|%.5U", 1234, 0, 0), "+1 234|+0|0.00000");
 }
 
 TEST(FmtConvert, MemoryDumps)
@@ -121,6 +121,9 @@ TEST(FmtConvert, WideEngineConversions)
               L"00 001 234|2.50|5.000000e-001|01020304...|");
     EXPECT_EQ(FormatW(L"%K", 1709647509), L"2024-03-05 14:05:09");
     EXPECT_EQ(FormatW(L"%p|%#+c|%-0.5s|", 255, 9, L"abcdefg"), L"000000FF|\\t|ab...|");
+    // 'c' takes a UTF-16 unit, 'C' and the "h" sizes the low 8 bits.
+    EXPECT_EQ(FormatW(L"%c|%C|%hc|%lC|%3c", 0x263A, 0x1E4, 0x141, 0x263A, L'x'),
+              L"\x263A|\xE4|A|\x263A|  x");
 }
 
 } // namespace
