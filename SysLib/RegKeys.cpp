@@ -1,6 +1,8 @@
 // CRegKeys: the key stack, enumeration, key deletion and paths.
 #include "SysLib/RegKeys.h"
 
+#include "TextLib/CaseMap.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -564,7 +566,7 @@ int CRegKeys::FindKeyInParent(int parentLevel)
             m_lastError = result;
             return -1;
         }
-        if (length == childLength && _strnicmp(subKey, child, length) == 0) {
+        if (length == childLength && Str_CompareNoCaseNA(subKey, child, length) == 0) {
             m_subKeyIndex[parentLevel] = static_cast<int>(i) + 1;
             return static_cast<int>(i);
         }
@@ -634,7 +636,7 @@ int CRegKeys::ParseRootKey(HKEY *root, const char *text)
     if (text) {
         for (const RootName &r : kRoots) {
             int length = static_cast<int>(strlen(r.name));
-            if (_strnicmp(text, r.name, length) != 0)
+            if (Str_CompareNoCaseNA(text, r.name, length) != 0)
                 continue;
             if (text[length] == 0) {
                 *root = r.key;
