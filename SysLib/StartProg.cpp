@@ -648,8 +648,8 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     ClearProcess();
     if (program)
         SetProgram(program);
-    if (format && AddArgsV(format, args) < 0)
-        return false;
+    if (format)
+        AddArgsV(format, args);
     if (flags & PROG_START_SHOWWINDOW)
         SetShowWindow(int(flags & 0xF));
     if (!m_program[0]) {
