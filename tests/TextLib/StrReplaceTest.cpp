@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TextLib/CanaryBuffer.h"
+
 #include <string.h>
 
 #include <random>
@@ -10,19 +12,7 @@
 
 namespace {
 
-// Buffer with canaries after the capacity.
-struct Dest {
-    char bytes[40];
-    Dest() { memset(bytes, '#', sizeof bytes); }
-    explicit Dest(const char *text) : Dest() { memcpy(bytes, text, strlen(text) + 1); }
-    bool Intact(int from) const
-    {
-        for (int i = from; i < int(sizeof bytes); ++i)
-            if (bytes[i] != '#')
-                return false;
-        return true;
-    }
-};
+using Dest = CanaryBuffer<char>;
 
 TEST(StrReplace, ReplaceAllCopies)
 {
@@ -47,19 +37,19 @@ TEST(StrReplace, ReplaceAllCopies)
     };
     for (const Case &c : cases) {
         Dest d;
-        const int length = Str_ReplaceAllA(d.bytes, c.text, c.pattern, c.replacement, c.size);
-        EXPECT_EQ(std::string(d.bytes), c.expected)
+        const int length = Str_ReplaceAllA(d.units, c.text, c.pattern, c.replacement, c.size);
+        EXPECT_EQ(std::string(d.units), c.expected)
             << c.text << " " << c.pattern << "->" << c.replacement << " size " << c.size;
         EXPECT_EQ(length, int(strlen(c.expected)));
         EXPECT_TRUE(d.Intact(c.size));
     }
     Dest none;
-    EXPECT_EQ(Str_ReplaceAllA(none.bytes, "abc", "b", "x", 0), 0);
+    EXPECT_EQ(Str_ReplaceAllA(none.units, "abc", "b", "x", 0), 0);
     EXPECT_TRUE(none.Intact(0));
 
     Dest noCase;
-    EXPECT_EQ(Str_ReplaceAllNoCaseA(noCase.bytes, "Banana", "AN", "-", 16), 4);
-    EXPECT_STREQ(noCase.bytes, "B--a");
+    EXPECT_EQ(Str_ReplaceAllNoCaseA(noCase.units, "Banana", "AN", "-", 16), 4);
+    EXPECT_STREQ(noCase.units, "B--a");
     wchar_t wide[16];
     EXPECT_EQ(Str_ReplaceAllW(wide, L"a\x20AC" L"b\x20AC", L"\x20AC", L"EUR", 16), 8);
     EXPECT_EQ(std::wstring(wide), L"aEURbEUR");
@@ -70,22 +60,22 @@ TEST(StrReplace, ReplaceAllCopies)
 TEST(StrReplace, ReplaceAllInPlace)
 {
     Dest shrink("banana");
-    EXPECT_EQ(Str_ReplaceAllInPlaceA(shrink.bytes, "ana", "A", 40), 4);
-    EXPECT_STREQ(shrink.bytes, "bAna");
+    EXPECT_EQ(Str_ReplaceAllInPlaceA(shrink.units, "ana", "A", 40), 4);
+    EXPECT_STREQ(shrink.units, "bAna");
 
     // Growing in place must not read what it has already written.
     Dest grow("banana");
-    EXPECT_EQ(Str_ReplaceAllInPlaceA(grow.bytes, "a", "xyz", 14), 12);
-    EXPECT_STREQ(grow.bytes, "bxyznxyznxyz");
+    EXPECT_EQ(Str_ReplaceAllInPlaceA(grow.units, "a", "xyz", 14), 12);
+    EXPECT_STREQ(grow.units, "bxyznxyznxyz");
     EXPECT_TRUE(grow.Intact(14));
     Dest cut("banana");
-    EXPECT_EQ(Str_ReplaceAllInPlaceA(cut.bytes, "a", "xyz", 9), 8);
-    EXPECT_STREQ(cut.bytes, "bxyznxyz");
+    EXPECT_EQ(Str_ReplaceAllInPlaceA(cut.units, "a", "xyz", 9), 8);
+    EXPECT_STREQ(cut.units, "bxyznxyz");
     EXPECT_TRUE(cut.Intact(9));
 
     Dest noCase("aXa");
-    EXPECT_EQ(Str_ReplaceAllNoCaseInPlaceA(noCase.bytes, "x", "--", 40), 4);
-    EXPECT_STREQ(noCase.bytes, "a--a");
+    EXPECT_EQ(Str_ReplaceAllNoCaseInPlaceA(noCase.units, "x", "--", 40), 4);
+    EXPECT_STREQ(noCase.units, "a--a");
 
     wchar_t wide[16] = L"a.b.c";
     EXPECT_EQ(Str_ReplaceAllInPlaceW(wide, L".", L"::", 16), 7);
@@ -117,19 +107,19 @@ TEST(StrReplace, LargeTextInLinearTime)
 TEST(StrReplace, ReplaceChar)
 {
     Dest d;
-    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.bytes, "Banana", 'a', '-', 40), 6);
-    EXPECT_STREQ(d.bytes, "B-n-n-");
-    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.bytes, "1a1A", '1', '-', 40), 4);
-    EXPECT_STREQ(d.bytes, "-a-A");
-    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.bytes, "BaNaNa", 'N', '_', 40), 6);
-    EXPECT_STREQ(d.bytes, "Ba_a_a");
+    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.units, "Banana", 'a', '-', 40), 6);
+    EXPECT_STREQ(d.units, "B-n-n-");
+    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.units, "1a1A", '1', '-', 40), 4);
+    EXPECT_STREQ(d.units, "-a-A");
+    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.units, "BaNaNa", 'N', '_', 40), 6);
+    EXPECT_STREQ(d.units, "Ba_a_a");
     Dest cut;
-    EXPECT_EQ(Str_ReplaceCharCopyA(cut.bytes, "a/b/c", '/', '\\', 4), 3);
-    EXPECT_STREQ(cut.bytes, "a\\b");
+    EXPECT_EQ(Str_ReplaceCharCopyA(cut.units, "a/b/c", '/', '\\', 4), 3);
+    EXPECT_STREQ(cut.units, "a\\b");
     EXPECT_TRUE(cut.Intact(4));
     // 0xC4 and 0xE4 are no ASCII letters: only the byte itself is replaced.
-    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.bytes, "\xC4\xE4", 0xE4, 'a', 40), 2);
-    EXPECT_STREQ(d.bytes, "\xC4" "a");
+    EXPECT_EQ(Str_ReplaceCharCopyNoCaseA(d.units, "\xC4\xE4", 0xE4, 'a', 40), 2);
+    EXPECT_STREQ(d.units, "\xC4" "a");
 
     char text[] = "a-b-C";
     EXPECT_EQ(Str_ReplaceCharA(text, '-', '+'), 5);
