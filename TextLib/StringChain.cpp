@@ -13,11 +13,6 @@ int &LengthOf(void *item)
     return *(int *)((char *)item - kLengthSize);
 }
 
-int LengthOf(const void *item)
-{
-    return *(const int *)((const char *)item - kLengthSize);
-}
-
 void *BlockOf(void *item)
 {
     return (char *)item - kLengthSize;
@@ -187,7 +182,7 @@ int CStringChain::InsertRange(const CStringChain *source, int position, int star
         return -1;
     for (int i = 0; i < n; i++) {
         void *from = source->items[start + i];
-        void *item = NewItem(LengthOf(from), userDataSize);
+        void *item = NewItem(ItemLength(from), userDataSize);
         if (!item) {
             while (i > 0)
                 FreeItem(copies[--i]);
@@ -198,7 +193,7 @@ int CStringChain::InsertRange(const CStringChain *source, int position, int star
                                                               : source->userDataSize;
         memcpy(item, from, shared);
         memset((char *)item + shared, 0, userDataSize - shared);
-        memcpy(TextOf(item), source->TextOf(from), (size_t)LengthOf(from));
+        memcpy(TextOf(item), source->TextOf(from), (size_t)ItemLength(from));
         copies[i] = item;
     }
     int placed = PlaceItems(copies, n, position);
@@ -257,7 +252,7 @@ int CStringChain::AppendTextN(int length, const char *text, int index, const voi
     if (!IsIndex(index))
         return InsertN(length, text, count, userData);
     void *old = items[index];
-    int oldLength = LengthOf(old);
+    int oldLength = ItemLength(old);
     if (length > INT32_MAX - oldLength)
         return -1;
     void *item = NewItem(oldLength + length, userDataSize);
@@ -275,13 +270,13 @@ const char *CStringChain::GetText(int index) const
 
 int CStringChain::GetLength(int index) const
 {
-    return IsIndex(index) ? LengthOf(items[index]) : 0;
+    return IsIndex(index) ? ItemLength(items[index]) : 0;
 }
 
 int CStringChain::GetAt(int index, char *buffer, int size) const
 {
     if (IsIndex(index)) {
-        int length = LengthOf(items[index]);
+        int length = ItemLength(items[index]);
         if (size > length) {
             memcpy(buffer, TextOf(items[index]), (size_t)length + 1);
             return length;
@@ -297,7 +292,7 @@ int CStringChain::GetAtAlloc(int index, char **text) const
     *text = nullptr;
     if (!IsIndex(index))
         return -1;
-    int length = LengthOf(items[index]);
+    int length = ItemLength(items[index]);
     char *copy = (char *)malloc((size_t)length + 1);
     if (!copy)
         return -1;

@@ -11,12 +11,34 @@
 // a negative start counts as 0 and an end past the end (or -1) as count.
 // A null text stands for the empty text.  Not found is -1.
 //
+// Find modes of the linear finds and the most-recently-used operations:
+// 0 exact, CHAIN_FIND_QUICK case-insensitive with a fast pre-check of the
+// first bytes, any other value case-insensitive.  Binary searches take the
+// BSEARCH_ flags of SearchSort.h.
+//
 // Heap blocks handed out (`GetAtAlloc`, `PopBackAlloc`, ...) are freed by
 // the caller with free(); item references out of `AllocItem` and `DetachAt`
 // with `FreeItem`.
 #pragma once
 
+#include "TextLib/SearchSort.h"
+
 #include <stdint.h>
+#include <string.h>
+
+const int CHAIN_FIND_EXACT = 0;
+const int CHAIN_FIND_NO_CASE = 1;
+const int CHAIN_FIND_QUICK = 0x12345678;
+
+class CStringChain;
+
+// Callbacks of the binary searches and sorts.  A search callback compares
+// the key with an item (negative: the key sorts before it).
+typedef int (*ChainItemCompareFn)(const void *key, const void *item);
+typedef int (*ChainItemCompareCtxFn)(const void *key, const void *item, void *context);
+typedef int (*ChainTextCompareFn)(const char *key, const char *text);
+typedef int (*ChainTextCompareNFn)(const char *key, const char *text, int n);
+typedef int (*ChainSortFn)(const CStringChain *chain, int i, int j);
 
 class CStringChain {
 public:
@@ -98,6 +120,146 @@ public:
     int PopFrontAlloc(char **text, void *userData);
     int PopFront(int size, char *buffer, void *userData);
 
+    // Linear finds: the first index in [start, end) that matches, or -1.
+    int FindN(int length, const char *text, int start = 0, int end = -1,
+              int mode = CHAIN_FIND_EXACT) const;
+    int Find(const char *text, int start = 0, int end = -1, int mode = CHAIN_FIND_EXACT) const;
+    // The first 32-bit (64-bit) user value equals the key and the text matches.
+    int FindKeyedN(int key, int length, const char *text, int start, int end, int mode) const;
+    int FindKeyed64N(int64_t key, int length, const char *text, int start, int end,
+                     int mode) const;
+    int FindUserInt(int value, int start = 0, int end = -1) const;
+    int FindUserInt64(int64_t value, int start = 0, int end = -1) const;
+    int FindUserIntAt(int value, int offset, int start = 0, int end = -1) const;
+    int FindUserInt64At(int64_t value, int offset, int start = 0, int end = -1) const;
+
+    // Binary searches of a range sorted in the order they compare.  Text
+    // order: the common length bytewise (BSEARCH_NO_CASE: Str_CompareNoCaseNA),
+    // then the shorter text first (last with BSEARCH_PREFIX_LAST).
+    int BinarySearchN(int length, const char *text, int start, int end, unsigned flags) const;
+    int BinarySearch(const char *text, int start, int end, unsigned flags) const;
+    // The key against the first user value (unsigned), then text order.
+    int BinarySearchKeyedN(int key, int length, const char *text, int start, int end,
+                           unsigned flags) const;
+    int BinarySearchKeyed64N(int64_t key, int length, const char *text, int start, int end,
+                             unsigned flags) const;
+    // User values: signed, unsigned with BSEARCH_NO_CASE.
+    int BinarySearchUserInt(int value, int start, int end, unsigned flags) const;
+    int BinarySearchUserInt64(int64_t value, int start, int end, unsigned flags) const;
+    int BinarySearchUserIntAt(int value, int offset, int start, int end, unsigned flags) const;
+    int BinarySearchUserInt64At(int64_t value, int offset, int start, int end,
+                                unsigned flags) const;
+    int BinarySearchFn(const void *key, int start, int end, unsigned flags,
+                       ChainItemCompareFn compare) const;
+    int BinarySearchFnCtx(void *context, const void *key, int start, int end, unsigned flags,
+                          ChainItemCompareCtxFn compare) const;
+    int BinarySearchFnText(const char *key, int start, int end, unsigned flags,
+                           ChainTextCompareFn compare) const;
+    // compare(key, text, n) over the shorter length; when that is equal and
+    // the lengths differ, the longer text sorts first.
+    int BinarySearchFnN(int length, const char *key, int start, int end, unsigned flags,
+                        ChainTextCompareNFn compare) const;
+
+    // Inserts where BinarySearchN over the whole list puts the text (at the
+    // end when it answers -1).
+    int InsertSorted(const char *text, unsigned flags, const void *userData = nullptr)
+    {
+        int length = text ? (int)strlen(text) : 0;
+        return InsertN(length, text, BinarySearchN(length, text, 0, count, flags), userData);
+    }
+    // Inserts where BinarySearchUserInt puts the first 32-bit value of
+    // userData; -1 without userData.
+    int InsertSortedByUserInt(const char *text, unsigned flags, const void *userData)
+    {
+        int value;
+        if (!userData)
+            return -1;
+        memcpy(&value, userData, sizeof value);
+        return Insert(text, BinarySearchUserInt(value, 0, count, flags), userData);
+    }
+
+    // Sorts reorder references only; item references stay valid.
+    void Sort(int start, int end, ChainSortFn compare, bool descending = false);
+    // compare(context, reference of item i + offset, reference of item j +
+    // offset); an offset equal to the user-data size compares the texts.
+    void SortFieldCtx(FieldCompareFn compare, void *context, int offset, int start, int end,
+                      bool descending = false);
+    void SortText(ChainTextCompareFn compare, int start, int end, bool descending = false);
+
+    // Comparisons of items i and j for Sort.
+    static int CompareText(const CStringChain *chain, int i, int j);
+    static int CompareTextNoCase(const CStringChain *chain, int i, int j);
+    static int CompareUserInt(const CStringChain *chain, int i, int j);
+    static int CompareUserIntText(const CStringChain *chain, int i, int j);
+    static int CompareUserIntTextNoCase(const CStringChain *chain, int i, int j);
+    static int CompareUserUInt(const CStringChain *chain, int i, int j);
+    static int CompareUserUIntText(const CStringChain *chain, int i, int j);
+    static int CompareUserUIntTextNoCase(const CStringChain *chain, int i, int j);
+    static int CompareUserInt64(const CStringChain *chain, int i, int j);
+    static int CompareUserInt64Text(const CStringChain *chain, int i, int j);
+    static int CompareUserInt64TextNoCase(const CStringChain *chain, int i, int j);
+    static int CompareUserUInt64(const CStringChain *chain, int i, int j);
+    static int CompareUserUInt64Text(const CStringChain *chain, int i, int j);
+    static int CompareUserUInt64TextNoCase(const CStringChain *chain, int i, int j);
+    static int CompareLength(const CStringChain *chain, int i, int j);
+    static int CompareLengthText(const CStringChain *chain, int i, int j);
+    static int CompareLengthTextNoCase(const CStringChain *chain, int i, int j);
+
+    // Most-recently-used lists: the list keeps at most mruLimit items and
+    // recognises an existing entry by FindN in mruMode.
+    // Stores the limit (negative: 16) and the mode, removes duplicates
+    // among the first limit items and every item from the limit on; returns
+    // the count.  A limit of 0 empties the list.
+    int SetMruLimit(int limit, int mode);
+    // Moves an entry found among the first mruLimit items to the front and
+    // returns 0; 1 when absent (nothing changes).
+    int MoveToFront(const char *text);
+    // MoveToFront, or when absent inserts the text at the front and trims
+    // to the limit; returns the count.  A found entry keeps its user data.
+    int AddMru(const char *text, const void *userData = nullptr);
+    int TrimToMru();
+
+    // Splitting: inserts the parts of a text cut at every separator from
+    // the position on, each with userData; returns the clamped position or
+    // -1 (null text, empty InsertSplit text, negative length).  Separator 0
+    // reads a double-NUL-terminated multi-string.  A leading separator gives
+    // an empty first part, a trailing one no empty last part.
+    int InsertSplit(int separator, const char *text, int position = -1,
+                    const void *userData = nullptr);
+    int InsertSplitN(int separator, int length, const char *text, int position = -1,
+                     const void *userData = nullptr);
+    int InsertMultiSz(const char *text, int position = -1, const void *userData = nullptr)
+    {
+        return InsertSplit(0, text, position, userData);
+    }
+
+    // Joining into a new heap block (free with free()).  Ranges: a negative
+    // start counts as 0, a start or end past the end as count, a negative end
+    // gives an empty range.  Each returns 0 and hands out null when the block
+    // cannot be allocated.
+    // Each text followed by a NUL, then one more NUL; returns the size.
+    int JoinMultiSz(int start, int end, char **result) const;
+    int JoinAllMultiSz(char **result) const { return JoinMultiSz(0, count, result); }
+    // The texts separated by the separator and NUL-terminated; returns the
+    // size with the NUL (an empty range: 1).  Separator 0 is JoinMultiSz.
+    int Join(int start, int end, char **result, int separator) const;
+    // The texts with a line end after every perLine-th item (CR LF; perLine
+    // 0 means 1; a negative perLine its absolute value with LF alone),
+    // leaving out the items from the one that would make the block exceed
+    // byteLimit bytes (-1: 0x10000000); returns the length without the NUL.
+    int JoinLines(int start, int end, char **result, int byteLimit, int perLine) const;
+    int JoinAllLines(char **result, int byteLimit, int perLine) const
+    {
+        return JoinLines(0, count, result, byteLimit, perLine);
+    }
+
+    // Case and white space over a range of texts.
+    void MakeLower(int start = 0, int end = -1);
+    void MakeUpper(int start = 0, int end = -1);
+    // Remove leading (trailing) blanks, tabs, CR and LF.
+    void TrimLeft(int start = 0, int end = -1);
+    void TrimRight(int start = 0, int end = -1);
+
 private:
     bool IsIndex(int index) const { return (unsigned)index < (unsigned)count; }
     int ClampPosition(int position) const
@@ -105,12 +267,34 @@ private:
         return (unsigned)position > (unsigned)count ? count : position;
     }
     char *TextOf(void *item) const { return (char *)item + userDataSize; }
+    const char *TextOf(const void *item) const { return (const char *)item + userDataSize; }
+    // The text length stored in the 32 bits before the reference.
+    static int ItemLength(const void *item)
+    {
+        int length;
+        memcpy(&length, (const char *)item - 4, sizeof length);
+        return length;
+    }
     bool GrowTo(int64_t newCapacity);
     int PlaceItems(void *const *newItems, int n, int position);
     int ReplaceItem(int index, void *item);
     bool WriteUserValue(int index, int offset, const void *value, void *old, int size);
     int PopAlloc(int index, char **text, void *userData);
     int Pop(int index, int size, char *buffer, void *userData);
+
+    // Search helpers: the clamped range and the user value at an offset
+    // (0 when the user data is too small).
+    bool ClampRange(int &start, int &end) const;
+    template <class T> T UserValue(int index, int offset) const;
+    bool TextMatches(const void *item, int length, const char *text, int mode) const;
+    int CompareTextOrder(const void *item, int length, const char *text, unsigned flags) const;
+    template <class Match> int FindIf(int start, int end, Match match) const;
+    template <class Compare> int Search(int start, int end, unsigned flags,
+                                        Compare compare) const;
+    template <class Compare> void SortRange(int start, int end, bool descending,
+                                            Compare compare);
+    bool ClampJoinRange(int &start, int &end) const;
+    template <class Edit> void EditTexts(int start, int end, Edit edit);
 
     int count;
     int capacity;

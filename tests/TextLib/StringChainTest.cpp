@@ -69,8 +69,9 @@ TEST(StringChain, ReferenceArrayGrowsInSteps)
         chain.Insert("x");
         if (chain.GetCapacity() != before)
             seen.push_back(chain.GetCapacity());
-        if (i == 15 || i == 41)
+        if (i == 15 || i == 41) {
             EXPECT_EQ(chain.GetCapacity(), before) << "grew too early at " << i;
+        }
     }
     EXPECT_EQ(seen, (std::vector<int>{17, 43, 82, 140}));
 
