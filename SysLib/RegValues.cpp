@@ -1,6 +1,8 @@
 // CRegKeys: reading, writing and deleting the values of the top level.
 #include "SysLib/RegKeys.h"
 
+#include "TextLib/StringChain.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -300,6 +302,18 @@ bool CRegKeys::QueryDouble(double *value, const char *name)
     return true;
 }
 
+bool CRegKeys::QueryStringChain(CStringChain &list, const char *name)
+{
+    void *block = nullptr;
+    bool ok = QueryValueAlloc(&block, name, REG_MULTI_SZ);
+    list.RemoveAll();
+    if (block) {
+        list.InsertSplit(0, static_cast<const char *>(block), list.GetCount());
+        free(block);
+    }
+    return ok;
+}
+
 bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD type)
 {
     if (!CheckWritable())
@@ -386,6 +400,19 @@ bool CRegKeys::SetMultiString(const char *list, const char *name)
 bool CRegKeys::SetMultiStringN(const void *data, DWORD size, const char *name)
 {
     return SetValue(data, size, name, REG_MULTI_SZ);
+}
+
+bool CRegKeys::SetStringChain(const CStringChain &list, const char *name, int start, int end)
+{
+    char *joined = nullptr;
+    list.JoinMultiSz(start, end, &joined);
+    if (!joined) {
+        m_lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return false;
+    }
+    bool ok = SetMultiString(joined, name);
+    free(joined);
+    return ok;
 }
 
 bool CRegKeys::DeleteValue(const char *name)
