@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CString;
 class CStringChain;
 
@@ -156,6 +158,7 @@ private:
     bool AllocQuery(void **data, const char *name, bool wide, const WCHAR *wideName);
     bool CompleteText(BYTE *data, DWORD size, DWORD type);
     bool DeleteKeyByName(const char *name);
+    bool TakeValueName(const char **name, std::string &enumerated);
 
     HKEY m_current;
     HKEY m_root;

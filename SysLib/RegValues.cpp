@@ -33,6 +33,28 @@ const int kAllocAttempts = 4;
 
 } // namespace
 
+// Puts the value's name into the name buffer.  REGKEYS_NEXT names the value
+// at the value index, which moves on; its name is kept in `enumerated`.
+// False when there is no value at the index.
+bool CRegKeys::TakeValueName(const char **name, std::string &enumerated)
+{
+    if (!IsNext(*name)) {
+        if (*name)
+            SetName(*name);
+        else
+            ClearName();
+        return true;
+    }
+    DWORD unused = 0;
+    bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &unused);
+    ++m_valueIndex[m_level];
+    if (!found)
+        return false;
+    enumerated = m_name;
+    *name = enumerated.c_str();
+    return true;
+}
+
 // Decides the registry interface of an ...Ex operation from bits 28 and 29
 // of the type and widens the name for the wide one.
 bool CRegKeys::ChooseInterface(DWORD type, const char *name, bool *wide, WCHAR *wideName)
@@ -204,19 +226,8 @@ bool CRegKeys::QueryValueAlloc(void **data, const char *name, DWORD type)
     if (!CheckValueLevel())
         return false;
     std::string enumerated;
-    if (IsNext(name)) {
-        DWORD size = 0;
-        bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &size);
-        ++m_valueIndex[m_level];
-        if (!found)
-            return false;
-        enumerated = m_name;
-        name = enumerated.c_str();
-    } else if (name) {
-        SetName(name);
-    } else {
-        ClearName();
-    }
+    if (!TakeValueName(&name, enumerated))
+        return false;
     void *block = nullptr;
     if (!AllocQuery(&block, name, false, nullptr))
         return false;
@@ -323,19 +334,8 @@ bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD ty
         return false;
     }
     std::string enumerated;
-    if (IsNext(name)) {
-        DWORD unused = 0;
-        bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &unused);
-        ++m_valueIndex[m_level];
-        if (!found)
-            return false;
-        enumerated = m_name;
-        name = enumerated.c_str();
-    } else if (name) {
-        SetName(name);
-    } else {
-        ClearName();
-    }
+    if (!TakeValueName(&name, enumerated))
+        return false;
     m_valueType = type;
     m_valueSize = size;
     m_lastError = RegSetValueExA(m_current, name, 0, type, static_cast<const BYTE *>(data), size);
