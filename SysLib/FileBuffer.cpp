@@ -269,12 +269,12 @@ static bool OpenFileStream(CFileBuffer &stream, const Char *name, int mode, bool
     }
 }
 
-bool CFileBuffer::OpenA(const char *name, int mode, bool append)
+template <typename Char> bool CFileBuffer::OpenNamed(const Char *name, int mode, bool append)
 {
     if (m_open)
         Close();
     if (mode == 0)
-        if (const char *reference = ResourceReference(name))
+        if (const Char *reference = ResourceReference(name))
             return OpenResourcePath(*this, reference);
     int descriptor = -1;
     if (!name || !OpenFileStream(*this, name, mode, append, &descriptor))
@@ -283,19 +283,8 @@ bool CFileBuffer::OpenA(const char *name, int mode, bool append)
     return OpenDescriptor(descriptor);
 }
 
-bool CFileBuffer::OpenW(const wchar_t *name, int mode, bool append)
-{
-    if (m_open)
-        Close();
-    if (mode == 0)
-        if (const wchar_t *reference = ResourceReference(name))
-            return OpenResourcePath(*this, reference);
-    int descriptor = -1;
-    if (!name || !OpenFileStream(*this, name, mode, append, &descriptor))
-        return false;
-    m_writable = mode != 0;
-    return OpenDescriptor(descriptor);
-}
+bool CFileBuffer::OpenA(const char *name, int mode, bool append) { return OpenNamed(name, mode, append); }
+bool CFileBuffer::OpenW(const wchar_t *name, int mode, bool append) { return OpenNamed(name, mode, append); }
 
 bool CFileBuffer::OpenDescriptor(int descriptor)
 {
@@ -340,12 +329,9 @@ bool CFileBuffer::AttachFilter(const StreamFilter *filter)
     return true;
 }
 
-bool CFileBuffer::OpenResourceA(const char *name, const char *type)
+// A read-only memory stream over a resource of the program's own module.
+bool CFileBuffer::OpenFoundResource(HMODULE module, HRSRC info)
 {
-    if (m_open)
-        Close();
-    HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC info = FindResourceA(module, name, type ? type : "DATA");
     HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
     void *data = resource ? LockResource(resource) : nullptr;
     if (!data || !OpenMemory(data, static_cast<int>(SizeofResource(module, info)), 0, nullptr))
@@ -353,6 +339,14 @@ bool CFileBuffer::OpenResourceA(const char *name, const char *type)
     m_resource = resource;
     m_resourceInfo = info;
     return true;
+}
+
+bool CFileBuffer::OpenResourceA(const char *name, const char *type)
+{
+    if (m_open)
+        Close();
+    HMODULE module = GetModuleHandleA(nullptr);
+    return OpenFoundResource(module, FindResourceA(module, name, type ? type : "DATA"));
 }
 
 bool CFileBuffer::OpenResourceIdA(int number, const char *type)
@@ -365,14 +359,7 @@ bool CFileBuffer::OpenResourceW(const wchar_t *name, const wchar_t *type)
     if (m_open)
         Close();
     HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(module, name, type ? type : L"DATA");
-    HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
-    void *data = resource ? LockResource(resource) : nullptr;
-    if (!data || !OpenMemory(data, static_cast<int>(SizeofResource(module, info)), 0, nullptr))
-        return false;
-    m_resource = resource;
-    m_resourceInfo = info;
-    return true;
+    return OpenFoundResource(module, FindResourceW(module, name, type ? type : L"DATA"));
 }
 
 bool CFileBuffer::OpenResourceIdW(int number, const wchar_t *type)

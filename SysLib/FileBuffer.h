@@ -105,7 +105,9 @@ public:
     int GetReadAhead() const { return m_readAhead; }
 
 protected:
+    template <typename Char> bool OpenNamed(const Char *name, int mode, bool append);
     bool OpenDescriptor(int descriptor);
+    bool OpenFoundResource(HMODULE module, HRSRC info);
     bool AttachFilter(const StreamFilter *filter);
     void SetClosed();
     bool IsFileStream() const { return !m_memory; }
