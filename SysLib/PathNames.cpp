@@ -26,15 +26,6 @@ template <typename C> int ExtensionDot(const C *path, int length, bool colonEnds
     return -1;
 }
 
-// Start of the name part: just after the last separator or colon.
-template <typename C> int NameStart(const C *path, int length)
-{
-    for (int i = length - 1; i >= 0; --i)
-        if (IsSepOrColon(path[i]))
-            return i + 1;
-    return 0;
-}
-
 // The extension text with one leading '*' and then one leading '.' skipped.
 template <typename C> const C *SkipExtensionLead(const C *ext)
 {

@@ -33,6 +33,15 @@ template <typename C> inline int Bounded(const C *text, int count)
     return n;
 }
 
+// Start of the name part: just after the last separator or colon.
+template <typename C> inline int NameStart(const C *path, int length)
+{
+    for (int i = length - 1; i >= 0; --i)
+        if (IsSepOrColon(path[i]))
+            return i + 1;
+    return 0;
+}
+
 template <typename C> inline C ToUpper(C c) { return c >= 'a' && c <= 'z' ? C(c - 'a' + 'A') : c; }
 template <typename C> inline C ToLower(C c) { return c >= 'A' && c <= 'Z' ? C(c - 'A' + 'a') : c; }
 
@@ -92,3 +101,52 @@ template <typename C> int FullPathFitting(const C *path, C (&out)[MAX_PATH])
 }
 
 } // namespace pathtext
+
+// Wide and 8-bit forms of the file-system calls, chosen by overloading so
+// that one template serves both twins.
+namespace os {
+
+template <typename C> struct FindData;
+template <> struct FindData<char> { using Type = WIN32_FIND_DATAA; };
+template <> struct FindData<wchar_t> { using Type = WIN32_FIND_DATAW; };
+
+inline DWORD Attributes(const char *p) { return GetFileAttributesA(p); }
+inline DWORD Attributes(const wchar_t *p) { return GetFileAttributesW(p); }
+inline BOOL AttributeData(const char *p, WIN32_FILE_ATTRIBUTE_DATA *d)
+{
+    return GetFileAttributesExA(p, GetFileExInfoStandard, d);
+}
+inline BOOL AttributeData(const wchar_t *p, WIN32_FILE_ATTRIBUTE_DATA *d)
+{
+    return GetFileAttributesExW(p, GetFileExInfoStandard, d);
+}
+inline BOOL SetAttributes(const char *p, DWORD a) { return SetFileAttributesA(p, a); }
+inline BOOL SetAttributes(const wchar_t *p, DWORD a) { return SetFileAttributesW(p, a); }
+inline HANDLE FindFirst(const char *p, WIN32_FIND_DATAA *d) { return FindFirstFileA(p, d); }
+inline HANDLE FindFirst(const wchar_t *p, WIN32_FIND_DATAW *d) { return FindFirstFileW(p, d); }
+inline BOOL FindNext(HANDLE h, WIN32_FIND_DATAA *d) { return FindNextFileA(h, d); }
+inline BOOL FindNext(HANDLE h, WIN32_FIND_DATAW *d) { return FindNextFileW(h, d); }
+inline HANDLE Open(const char *p, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+{
+    return CreateFileA(p, access, share, nullptr, disposition, flags, nullptr);
+}
+inline HANDLE Open(const wchar_t *p, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+{
+    return CreateFileW(p, access, share, nullptr, disposition, flags, nullptr);
+}
+inline BOOL Delete(const char *p) { return DeleteFileA(p); }
+inline BOOL Delete(const wchar_t *p) { return DeleteFileW(p); }
+inline BOOL MakeDir(const char *p) { return CreateDirectoryA(p, nullptr); }
+inline BOOL MakeDir(const wchar_t *p) { return CreateDirectoryW(p, nullptr); }
+inline BOOL RemoveDir(const char *p) { return RemoveDirectoryA(p); }
+inline BOOL RemoveDir(const wchar_t *p) { return RemoveDirectoryW(p); }
+inline DWORD Environment(const char *name, char *out, DWORD capacity)
+{
+    return GetEnvironmentVariableA(name, out, capacity);
+}
+inline DWORD Environment(const wchar_t *name, wchar_t *out, DWORD capacity)
+{
+    return GetEnvironmentVariableW(name, out, capacity);
+}
+
+} // namespace os

@@ -112,6 +112,8 @@ struct CharSearch {
 template <class C>
 int FindChar(const C *text, int n, const CharSearch &s)
 {
+    if (n <= 0)
+        return 0;
     const unsigned target = s.ch & UnitMask<C>();
     const unsigned escape = s.escape & UnitMask<C>();
     int i = 0;
@@ -138,6 +140,8 @@ int FindChar(const C *text, int n, const CharSearch &s)
 template <class C>
 int FindCharClass(uint32_t mask, const C *text, int n, bool whileMarkAllowed, const CharSearch &s)
 {
+    if (n <= 0)
+        return 0;
     const bool whileMode = whileMarkAllowed && (s.ch & 0xFF000000u) == CLASS_WHILE_MARK;
     const unsigned target = s.ch & UnitMask<C>();
     const unsigned escape = s.escape & UnitMask<C>();

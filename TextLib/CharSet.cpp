@@ -59,6 +59,8 @@ int SpanBack(const C *end, const CharSet *set, int n, bool members)
 template <class C>
 int SkipPast(const C *text, const CharSet *set, int n)
 {
+    if (n <= 0)
+        return 0;
     for (int i = 0; i < n; ++i) {
         const unsigned u = Unit(text[i]);
         if (u == 0)

@@ -3,6 +3,8 @@
 // that cuts a character argument to the character type.
 #pragma once
 
+#include <string.h>
+
 namespace textlib {
 
 inline unsigned Unit(char c)
@@ -27,6 +29,24 @@ int TextLength(const C *text)
     while (text[n])
         ++n;
     return n;
+}
+
+// Length of the text, at most max; never reads at or beyond max.
+template <class C>
+int LenBound(const C *text, int max)
+{
+    int n = 0;
+    while (n < max && text[n] != 0)
+        ++n;
+    return n;
+}
+
+// Moves count characters; the areas may overlap.
+template <class C>
+void MoveChars(C *dest, const C *source, int count)
+{
+    if (count > 0)
+        memmove(dest, source, sizeof(C) * count);
 }
 
 } // namespace textlib

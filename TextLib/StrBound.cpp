@@ -1,14 +1,17 @@
 #include "TextLib/StrBound.h"
 
 #include <limits.h>
-#include <string.h>
 
 #include <memory>
 #include <new>
 
 #include "TextLib/CharClass.h"
+#include "TextLib/CharUnit.h"
 
 namespace {
+
+using textlib::LenBound;
+using textlib::MoveChars;
 
 // Tabs, blanks and line ends.
 constexpr uint32_t kTrimClasses = CC_TAB | CC_NEWLINE | CC_SPACE;
@@ -19,28 +22,12 @@ inline int SpanBlanksBack(const char *end, int n) { return Str_SpanClassBackNA(e
 inline int SpanBlanksBack(const wchar_t *end, int n) { return Str_SpanClassBackNW(end, kTrimClasses, n); }
 
 template <class C>
-void Move(C *dest, const C *source, int count)
-{
-    if (count > 0)
-        memmove(dest, source, sizeof(C) * count);
-}
-
-template <class C>
-int LenBound(const C *text, int max)
-{
-    int n = 0;
-    while (n < max && text[n] != 0)
-        ++n;
-    return n;
-}
-
-template <class C>
 int CopyBound(C *dest, const C *source, int size, int max)
 {
     if (size <= 0)
         return 0;
     const int count = LenBound(source, max < size - 1 ? max : size - 1);
-    Move(dest, source, count);
+    MoveChars(dest, source, count);
     dest[count] = 0;
     return count;
 }
@@ -64,7 +51,7 @@ int TrimCopyBound(C *dest, const C *text, int size)
     const C *start = text + SpanBlanks(text);
     int length = LenBound(start, size - 1);
     length -= SpanBlanksBack(start + length, length);
-    Move(dest, start, length);
+    MoveChars(dest, start, length);
     dest[length] = 0;
     return length;
 }
@@ -82,8 +69,8 @@ int PrependBound(C *buffer, const C *text, int size)
         kept = size - textLength - 1;
     // Moving the buffer's text right leaves its first characters in place, so
     // a text that is the buffer itself is still intact afterwards.
-    Move(buffer + textLength, buffer, kept);
-    Move(buffer, text, textLength);
+    MoveChars(buffer + textLength, buffer, kept);
+    MoveChars(buffer, text, textLength);
     buffer[textLength + kept] = 0;
     return textLength + kept;
 }
@@ -122,12 +109,12 @@ int Splice(C *buffer, int pos, int count, int bufferMax, const C *text, int size
         copy.reset(new (std::nothrow) C[ins]);
         if (!copy)
             return cur;
-        Move(copy.get(), text, ins);
+        MoveChars(copy.get(), text, ins);
         text = copy.get();
     }
 
     if (ins == count) {
-        Move(buffer + pos, text, ins);
+        MoveChars(buffer + pos, text, ins);
         buffer[cur] = 0;
         return cur;
     }
@@ -143,8 +130,8 @@ int Splice(C *buffer, int pos, int count, int bufferMax, const C *text, int size
             keptTail = 0;
         }
     }
-    Move(buffer + pos + ins, buffer + pos + count, keptTail);
-    Move(buffer + pos, text, ins);
+    MoveChars(buffer + pos + ins, buffer + pos + count, keptTail);
+    MoveChars(buffer + pos, text, ins);
     buffer[length] = 0;
     return length;
 }

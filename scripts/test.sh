@@ -4,18 +4,10 @@
 # under Wine on a private Xvfb display.  Exits with CTest's status.
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build"
-
-bash "$root/scripts/setup.sh"
-
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
+source "$(dirname "$0")/wine-env.sh"
+qw_build
 export WINEPREFIX="$build/wineprefix"
 export TZ=UTC
-source "$root/scripts/wine-env.sh"
 
 xvfb_pid=""
 wineserver_pid=""

@@ -125,6 +125,9 @@ TEST(CharSearch, SingleCharacterSearches)
     EXPECT_EQ(Str_IndexOfCharNA(abNulC, 'c', 4), 2);
     EXPECT_EQ(Str_IndexOfCharNA("abc", 'x', 3), 3);
     EXPECT_EQ(Str_IndexOfCharNA("abc", 'a', 0), 0);
+    EXPECT_EQ(Str_SkipPastCharNA("abc", 'x', -2), 0);
+    EXPECT_EQ(Str_SkipPastCharClassNA(CC_SPACE, "abc", 'x', -2), 0);
+    EXPECT_EQ(Str_IndexOfCharEscNA("abc", 'x', -1, '\\'), 0);
     EXPECT_EQ(Str_IndexOfCharA("abc", 'c'), 2);
     EXPECT_EQ(Str_IndexOfCharA("abc", 'x'), 3);
     EXPECT_EQ(Str_SkipPastCharNA("abc", 'x', 3), 3);

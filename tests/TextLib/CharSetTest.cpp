@@ -54,6 +54,7 @@ TEST(CharSet, ScansForwardsAndBackwards)
     EXPECT_EQ(CharSet_SkipPastA("ab c", &set), 3);
     EXPECT_EQ(CharSet_SkipPastA("abc", &set), 3);
     EXPECT_EQ(CharSet_SkipPastNA("abc d", &set, 2), 2);
+    EXPECT_EQ(CharSet_SkipPastNA("abc d", &set, -1), 0);
     const char line[] = "key  ";
     EXPECT_EQ(CharSet_SpanBackNA(line + 5, &set, 5), 2);
     EXPECT_EQ(CharSet_CSpanBackNA(line + 3, &set, 3), 3);

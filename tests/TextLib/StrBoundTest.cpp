@@ -2,34 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TextLib/CanaryBuffer.h"
+
 #include <string.h>
 
 #include <string>
 
 namespace {
 
-constexpr char kCanary = '#';
-
-// A destination filled with canaries behind its initial text; Intact(size)
-// checks that nothing was written at or beyond the capacity.
-struct Dest {
-    char bytes[32];
-    int initialEnd = 0;
-    Dest() { memset(bytes, kCanary, sizeof bytes); }
-    explicit Dest(const char *text)
-    {
-        memset(bytes, kCanary, sizeof bytes);
-        initialEnd = int(strlen(text)) + 1;
-        memcpy(bytes, text, initialEnd);
-    }
-    bool Intact(int size) const
-    {
-        for (int i = size > initialEnd ? size : initialEnd; i < int(sizeof bytes); ++i)
-            if (bytes[i] != kCanary)
-                return false;
-        return true;
-    }
-};
+using Dest = CanaryBuffer<char>;
 
 TEST(StrBound, LenAndCopyRespectCapacityAndMaximum)
 {
@@ -42,19 +23,19 @@ TEST(StrBound, LenAndCopyRespectCapacityAndMaximum)
     for (int size : {-1, 0, 1, 2, 4, 9, 10, 11, 12}) {
         Dest d;
         const int expected = size <= 0 ? 0 : (size - 1 < 10 ? size - 1 : 10);
-        EXPECT_EQ(Str_CopyBoundA(d.bytes, ten, size), expected) << size;
+        EXPECT_EQ(Str_CopyBoundA(d.units, ten, size), expected) << size;
         EXPECT_TRUE(d.Intact(size)) << size;
         if (size > 0) {
-            EXPECT_EQ(std::string(d.bytes), std::string(ten, expected));
+            EXPECT_EQ(std::string(d.units), std::string(ten, expected));
         }
     }
     Dest d;
-    EXPECT_EQ(Str_CopyBoundNA(d.bytes, ten, 8, 0), 0);
-    EXPECT_EQ(d.bytes[0], 0);
-    EXPECT_EQ(Str_CopyBoundNA(d.bytes, ten, 8, 3), 3);
-    EXPECT_STREQ(d.bytes, "012");
-    EXPECT_EQ(Str_CopyBoundNA(d.bytes, ten, 3, 5), 2);
-    EXPECT_EQ(Str_CopyBoundNA(d.bytes, ten, 8, -4), 0);
+    EXPECT_EQ(Str_CopyBoundNA(d.units, ten, 8, 0), 0);
+    EXPECT_EQ(d.units[0], 0);
+    EXPECT_EQ(Str_CopyBoundNA(d.units, ten, 8, 3), 3);
+    EXPECT_STREQ(d.units, "012");
+    EXPECT_EQ(Str_CopyBoundNA(d.units, ten, 3, 5), 2);
+    EXPECT_EQ(Str_CopyBoundNA(d.units, ten, 8, -4), 0);
     EXPECT_TRUE(d.Intact(8));
 
     wchar_t wide[6];
@@ -69,23 +50,23 @@ TEST(StrBound, LenAndCopyRespectCapacityAndMaximum)
 TEST(StrBound, CatAppendsWithinCapacity)
 {
     Dest d("ab");
-    EXPECT_EQ(Str_CatBoundA(d.bytes, "cdef", 5), 4);
-    EXPECT_STREQ(d.bytes, "abcd");
+    EXPECT_EQ(Str_CatBoundA(d.units, "cdef", 5), 4);
+    EXPECT_STREQ(d.units, "abcd");
     EXPECT_TRUE(d.Intact(5));
 
     // No terminator within the capacity: nothing changes.
     Dest full;
-    memcpy(full.bytes, "vwxyz", 5);
-    EXPECT_EQ(Str_CatBoundA(full.bytes, "abc", 5), 5);
-    EXPECT_EQ(memcmp(full.bytes, "vwxyz", 5), 0);
+    memcpy(full.units, "vwxyz", 5);
+    EXPECT_EQ(Str_CatBoundA(full.units, "abc", 5), 5);
+    EXPECT_EQ(memcmp(full.units, "vwxyz", 5), 0);
     EXPECT_TRUE(full.Intact(5));
 
     Dest exact("abc");
-    EXPECT_EQ(Str_CatBoundA(exact.bytes, "d", 4), 3);
-    EXPECT_STREQ(exact.bytes, "abc");
-    EXPECT_EQ(Str_CatBoundA(exact.bytes, "d", 0), 0);
-    EXPECT_EQ(Str_CatBoundNA(exact.bytes, "defgh", 16, 2), 5);
-    EXPECT_STREQ(exact.bytes, "abcde");
+    EXPECT_EQ(Str_CatBoundA(exact.units, "d", 4), 3);
+    EXPECT_STREQ(exact.units, "abc");
+    EXPECT_EQ(Str_CatBoundA(exact.units, "d", 0), 0);
+    EXPECT_EQ(Str_CatBoundNA(exact.units, "defgh", 16, 2), 5);
+    EXPECT_STREQ(exact.units, "abcde");
 
     wchar_t wide[8] = L"ab";
     EXPECT_EQ(Str_CatBoundW(wide, L"cdefghij", 6), 5);
@@ -97,17 +78,17 @@ TEST(StrBound, CatAppendsWithinCapacity)
 TEST(StrBound, TrimCutsFirstThenTrims)
 {
     Dest d;
-    EXPECT_EQ(Str_TrimCopyBoundA(d.bytes, "  ab  ", 4), 2);
-    EXPECT_STREQ(d.bytes, "ab");
+    EXPECT_EQ(Str_TrimCopyBoundA(d.units, "  ab  ", 4), 2);
+    EXPECT_STREQ(d.units, "ab");
     EXPECT_TRUE(d.Intact(4));
-    EXPECT_EQ(Str_TrimCopyBoundA(d.bytes, "\t\r\n a b \n", 16), 3);
-    EXPECT_STREQ(d.bytes, "a b");
-    EXPECT_EQ(Str_TrimCopyBoundA(d.bytes, "   ", 16), 0);
-    EXPECT_STREQ(d.bytes, "");
-    EXPECT_EQ(Str_TrimCopyBoundA(d.bytes, "abcdef", 4), 3);
-    EXPECT_STREQ(d.bytes, "abc");
+    EXPECT_EQ(Str_TrimCopyBoundA(d.units, "\t\r\n a b \n", 16), 3);
+    EXPECT_STREQ(d.units, "a b");
+    EXPECT_EQ(Str_TrimCopyBoundA(d.units, "   ", 16), 0);
+    EXPECT_STREQ(d.units, "");
+    EXPECT_EQ(Str_TrimCopyBoundA(d.units, "abcdef", 4), 3);
+    EXPECT_STREQ(d.units, "abc");
     Dest none;
-    EXPECT_EQ(Str_TrimCopyBoundA(none.bytes, " a ", 0), 0);
+    EXPECT_EQ(Str_TrimCopyBoundA(none.units, " a ", 0), 0);
     EXPECT_TRUE(none.Intact(0));
 
     // In place.
@@ -129,19 +110,19 @@ TEST(StrBound, PrependReturnsDifferentCounts)
     EXPECT_STREQ(buffer, "xyabc");
 
     Dest d("abc");
-    EXPECT_EQ(Str_PrependBoundA(d.bytes, "xy", 5), 4);
-    EXPECT_STREQ(d.bytes, "xyab");
+    EXPECT_EQ(Str_PrependBoundA(d.units, "xy", 5), 4);
+    EXPECT_STREQ(d.units, "xyab");
     EXPECT_TRUE(d.Intact(5));
     Dest room("abc");
-    EXPECT_EQ(Str_PrependBoundA(room.bytes, "xy", 6), 5);
-    EXPECT_STREQ(room.bytes, "xyabc");
+    EXPECT_EQ(Str_PrependBoundA(room.units, "xy", 6), 5);
+    EXPECT_STREQ(room.units, "xyabc");
     Dest longText("abc");
-    EXPECT_EQ(Str_PrependBoundA(longText.bytes, "uvwxyz", 4), 3);
-    EXPECT_STREQ(longText.bytes, "uvw");
+    EXPECT_EQ(Str_PrependBoundA(longText.units, "uvwxyz", 4), 3);
+    EXPECT_STREQ(longText.units, "uvw");
     EXPECT_TRUE(longText.Intact(4));
     Dest zero("abc");
-    EXPECT_EQ(Str_PrependBoundA(zero.bytes, "x", 0), 0);
-    EXPECT_STREQ(zero.bytes, "abc");
+    EXPECT_EQ(Str_PrependBoundA(zero.units, "x", 0), 0);
+    EXPECT_STREQ(zero.units, "abc");
 
     wchar_t wide[8] = L"c";
     EXPECT_EQ(Str_PrependW(wide, L"ab"), 4);
@@ -174,27 +155,27 @@ TEST(StrBound, SpliceNormalisesTheRangeAndCutsAtCapacity)
     };
     for (const Case &c : cases) {
         Dest d(c.buffer);
-        EXPECT_EQ(Str_SpliceA(d.bytes, c.pos, c.count, c.text, c.size, 99), c.result)
+        EXPECT_EQ(Str_SpliceA(d.units, c.pos, c.count, c.text, c.size, 99), c.result)
             << c.buffer << " " << c.pos << " " << c.count << " " << c.size;
-        EXPECT_STREQ(d.bytes, c.expected);
+        EXPECT_STREQ(d.units, c.expected);
         EXPECT_TRUE(d.Intact(c.size));
     }
     Dest none("hello");
-    EXPECT_EQ(Str_SpliceA(none.bytes, 0, 1, "x", 0, 99), 0);
-    EXPECT_STREQ(none.bytes, "hello");
+    EXPECT_EQ(Str_SpliceA(none.units, 0, 1, "x", 0, 99), 0);
+    EXPECT_STREQ(none.units, "hello");
 
     // textMax and bufferMax limit what is taken.
     Dest limited("hello");
-    EXPECT_EQ(Str_SpliceA(limited.bytes, 5, 0, "XYZ", 16, 2), 7);
-    EXPECT_STREQ(limited.bytes, "helloXY");
+    EXPECT_EQ(Str_SpliceA(limited.units, 5, 0, "XYZ", 16, 2), 7);
+    EXPECT_STREQ(limited.units, "helloXY");
     Dest counted("hello world");
-    EXPECT_EQ(Str_SpliceNA(counted.bytes, 9, 0, 5, "!", 16, 99), 6);
-    EXPECT_STREQ(counted.bytes, "hello!");
+    EXPECT_EQ(Str_SpliceNA(counted.units, 9, 0, 5, "!", 16, 99), 6);
+    EXPECT_STREQ(counted.units, "hello!");
 
     // The text may be part of the buffer itself.
     Dest self("abcdef");
-    EXPECT_EQ(Str_SpliceA(self.bytes, 0, 1, self.bytes + 3, 16, 3), 8);
-    EXPECT_STREQ(self.bytes, "defbcdef");
+    EXPECT_EQ(Str_SpliceA(self.units, 0, 1, self.units + 3, 16, 3), 8);
+    EXPECT_STREQ(self.units, "defbcdef");
 
     wchar_t wide[8] = L"hello";
     EXPECT_EQ(Str_SpliceW(wide, 1, 3, L"\x20AC", 8, 99), 3);

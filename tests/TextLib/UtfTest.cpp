@@ -1,6 +1,8 @@
 #include "TextLib/Utf.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/TextLib/CanaryBuffer.h"
 #include <windows.h>
 
 #include <string.h>
@@ -142,19 +144,8 @@ TEST(Utf16Primitive, DecodeAndEncode)
     EXPECT_EQ(Utf16_EncodedLength(0x1FFFFF), 1);
 }
 
-// Output buffer with canaries after the capacity.
 template <class C>
-struct Out {
-    C units[24];
-    Out() { std::fill(units, units + 24, C('#')); }
-    bool Intact(int size) const
-    {
-        for (int i = size < 0 ? 0 : size; i < 24; ++i)
-            if (units[i] != C('#'))
-                return false;
-        return true;
-    }
-};
+using Out = CanaryBuffer<C>;
 
 TEST(UtfConversion, Utf8OutputStartsACharacterOnlyWithFiveBytesFree)
 {

@@ -43,9 +43,21 @@ RecordingParent::RecordingParent()
     SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc));
 }
 
+RecordingParent::RecordingParent(OnHost)
+{
+    m_hwnd = HostWindow();
+    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_hostProc = SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc));
+}
+
 RecordingParent::~RecordingParent()
 {
-    DestroyWindow(m_hwnd);
+    if (m_hostProc) {
+        SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, m_hostProc);
+        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+    } else {
+        DestroyWindow(m_hwnd);
+    }
     Pump();
 }
 

@@ -23,6 +23,10 @@ HWND HostWindow();
 class RecordingParent {
 public:
     RecordingParent();
+    // Records what the host window itself receives (what owned popups send
+    // their owner) until destroyed.
+    struct OnHost {};
+    explicit RecordingParent(OnHost);
     ~RecordingParent();
     RecordingParent(const RecordingParent &) = delete;
     RecordingParent &operator=(const RecordingParent &) = delete;
@@ -41,6 +45,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     HWND m_hwnd = nullptr;
+    LONG_PTR m_hostProc = 0;
 };
 
 // Forwards everything to the standard procedure of a window class and counts
