@@ -247,6 +247,10 @@ TEST(RecordContainers, OwningBlockListFreesWhatItReplaces)
     EXPECT_EQ(detached, (void *)taken);
     free(detached);
 
+    EXPECT_EQ(owning.Insert(nullptr, 0, 5), 0) << "nothing to copy";
+    EXPECT_EQ(owning.GetData(0, copy, 0), nullptr);
+    owning.RemoveRange(0, 1);
+
     void *more[] = {malloc(1), malloc(1), malloc(1)};
     EXPECT_EQ(owning.SetMany(more, 2, 3), 2);
     EXPECT_EQ(owning.GetCount(), 5);
