@@ -1,5 +1,7 @@
 #include "Framework/WinApp.h"
 
+#include "Framework/Wnd.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +47,29 @@ void StepWaitCursor(int nCode)
     } else if (g_waitCount > 0) {
         SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     }
+}
+
+// The owner of a message box: the window the user is working in (a dialog
+// on top of the main window, or the main window), else the active window.
+HWND MessageBoxOwner()
+{
+    CWnd *pMain = AfxGetMainWnd();
+    HWND hMain = pMain ? pMain->m_hWnd : nullptr;
+    if (hMain && IsWindow(hMain))
+        return GetLastActivePopup(GetAncestor(hMain, GA_ROOT));
+    return GetActiveWindow();
+}
+
+int ShowMessageBox(const char *pszPrompt, UINT nType, const char *pszCaption)
+{
+    if (!(nType & MB_ICONMASK)) {
+        UINT buttons = nType & MB_TYPEMASK;
+        if (buttons == MB_OK || buttons == MB_OKCANCEL)
+            nType |= MB_ICONEXCLAMATION;
+        else if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+            nType |= MB_ICONQUESTION;
+    }
+    return MessageBoxA(MessageBoxOwner(), pszPrompt ? pszPrompt : "", pszCaption, nType);
 }
 
 } // namespace
@@ -257,6 +282,25 @@ int CWinApp::ExitInstance()
 void CWinApp::DoWaitCursor(int nCode)
 {
     StepWaitCursor(nCode);
+}
+
+int CWinApp::DoMessageBox(const char *pszPrompt, UINT nType, UINT)
+{
+    return ShowMessageBox(pszPrompt, nType, m_pszAppName);
+}
+
+int AfxMessageBox(const char *pszText, UINT nType, UINT nIDHelp)
+{
+    if (g_pApp)
+        return g_pApp->DoMessageBox(pszText, nType, nIDHelp);
+    return ShowMessageBox(pszText, nType, nullptr);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    CString prompt;
+    prompt.LoadString(nIDPrompt);
+    return AfxMessageBox(prompt, nType, nIDHelp == (UINT)-1 ? nIDPrompt : nIDHelp);
 }
 
 CWinApp *AfxGetApp()

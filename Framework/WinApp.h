@@ -51,6 +51,10 @@ public:
     // when still wanted (after a dialog changed the cursor).
     virtual void DoWaitCursor(int nCode);
 
+    // The message box of AfxMessageBox: captioned with the application's
+    // name, owned by the window the user is working in.
+    virtual int DoMessageBox(const char *pszPrompt, UINT nType, UINT nIDPrompt);
+
 private:
     static void SetOwnedString(const char *&field, const char *value);
     HKEY OpenSectionKey(const char *pszSection); // read-only, no creation
@@ -62,6 +66,13 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 CWnd *AfxGetMainWnd();
+// A message box with the application's name as caption.  Without an icon in
+// nType, OK and OK/Cancel boxes show the exclamation mark, Yes/No boxes the
+// question mark.  Returns the button pressed (0 when the box failed).
+int AfxMessageBox(const char *pszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The same with the text of a string resource.
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+
 // The wait cursor of the application (or of the process when there is no
 // application object).
 void AfxDoWaitCursor(int nCode);

@@ -1,6 +1,7 @@
 #include "Framework/Wnd.h"
 
 #include "Framework/CmdUI.h"
+#include "Framework/DataExchange.h"
 #include "Framework/Dc.h"
 #include "Framework/GdiObject.h"
 #include "Framework/HandleMap.h"
@@ -9,6 +10,7 @@
 #include "Framework/WinApp.h"
 
 #include <mutex>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -46,11 +48,17 @@ CHandleMap &WndMap()
 }
 
 // Per-thread state of the window procedure and of window creation.
+struct PendingCreation {
+    CWnd *pWnd; // the wrapper waiting for its window, null once caught
+    CWnd::CreationFilter pfnAccept;
+};
+
 struct ThreadState {
-    CWnd *pWndInit;  // the wrapper whose window CreateEx is creating
-    HHOOK hHook;     // the creation hook, installed while creations are pending
+    PendingCreation pending; // the innermost creation in progress
+    HHOOK hHook;             // the creation hook, installed while creations are pending
     int nCreateDepth;
-    MSG lastMsg;     // the message being handled (for Default)
+    std::vector<PendingCreation> *outer; // creations interrupted by nested ones
+    MSG lastMsg;             // the message being handled (for Default)
 };
 thread_local ThreadState t_state;
 
@@ -118,16 +126,48 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CWnd::CbtHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HCBT_CREATEWND && t_state.pWndInit) {
+    PendingCreation &pending = t_state.pending;
+    if (nCode == HCBT_CREATEWND && pending.pWnd) {
         HWND hWnd = (HWND)wParam;
-        if (!IsImeClass(hWnd)) {
-            CWnd *pWnd = t_state.pWndInit;
-            t_state.pWndInit = nullptr;
+        const CREATESTRUCTA *pcs = ((const CBT_CREATEWNDA *)lParam)->lpcs;
+        if (!IsImeClass(hWnd) && (!pending.pfnAccept || pending.pfnAccept(hWnd, pcs))) {
+            CWnd *pWnd = pending.pWnd;
+            pending.pWnd = nullptr;
             pWnd->Attach(hWnd);
             pWnd->SubclassNow();
         }
     }
     return CallNextHookEx(t_state.hHook, nCode, wParam, lParam);
+}
+
+void CWnd::BeginCreationHook(CWnd *pWnd, CreationFilter pfnAccept)
+{
+    ThreadState &state = t_state;
+    if (state.nCreateDepth++ == 0) {
+        state.hHook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+    } else {
+        if (!state.outer)
+            state.outer = new std::vector<PendingCreation>;
+        state.outer->push_back(state.pending);
+    }
+    state.pending.pWnd = pWnd;
+    state.pending.pfnAccept = pfnAccept;
+}
+
+bool CWnd::EndCreationHook()
+{
+    ThreadState &state = t_state;
+    bool caught = state.pending.pWnd == nullptr;
+    if (--state.nCreateDepth == 0) {
+        state.pending.pWnd = nullptr;
+        if (state.hHook)
+            UnhookWindowsHookEx(state.hHook);
+        state.hHook = nullptr;
+    } else {
+        state.pending = state.outer->back();
+        state.outer->pop_back();
+    }
+    return caught;
 }
 
 void CWnd::SubclassNow()
@@ -278,19 +318,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char *pszClassName, const char *pszWi
     if (!PreCreateWindow(cs))
         return FALSE;
 
-    ThreadState &state = t_state;
-    if (state.nCreateDepth++ == 0)
-        state.hHook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
-    CWnd *previousInit = state.pWndInit;
-    state.pWndInit = this;
+    BeginCreationHook(this);
     HWND hWnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx,
                                 cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     DWORD error = GetLastError();
-    state.pWndInit = previousInit;
-    if (--state.nCreateDepth == 0 && state.hHook) {
-        UnhookWindowsHookEx(state.hHook);
-        state.hHook = nullptr;
-    }
+    EndCreationHook();
     SetLastError(error);
     // A failed creation has already run WM_NCDESTROY (and PostNcDestroy) when
     // the window existed for a moment; the object must not be touched then.
@@ -334,8 +366,11 @@ LRESULT CWnd::Default()
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pfnSuper)
-        return CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    // A wrapper attached to a window that another wrapper subclassed still
+    // reaches the window's first procedure through the window property.
+    WNDPROC super = m_pfnSuper ? m_pfnSuper : (WNDPROC)GetPropA(m_hWnd, kSuperProp);
+    if (super)
+        return CallWindowProcA(super, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -591,6 +626,15 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG *pMsg)
     }
     return FALSE;
 }
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
+}
+
+void CWnd::DoDataExchange(CDataExchange *) {}
 
 void CWnd::UpdateMenuItems(CMenu *pPopupMenu, BOOL bDisableIfNoHandler)
 {

@@ -19,6 +19,7 @@
 #include "Framework/String.h"
 
 class CDC;
+class CDataExchange;
 class CFont;
 class CMenu;
 class CScrollBar;
@@ -44,6 +45,9 @@ public:
     ~CWnd() override;
 
     HWND m_hWnd;
+
+    // Which window a pending creation hook takes (see BeginCreationHook).
+    typedef bool (*CreationFilter)(HWND hWnd, const CREATESTRUCTA *pcs);
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -92,6 +96,12 @@ public:
     // The window's original procedure with the message being handled.
     LRESULT Default();
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Dialog data exchange: UpdateData(FALSE) fills the controls from the
+    // members, UpdateData(TRUE) reads and validates them; FALSE when a field
+    // failed (the user was told and the focus put on the field).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange *pDX);
 
     // Updates the items of a popup menu through the update handlers reached
     // from this window's OnCmdMsg; with bDisableIfNoHandler, items whose
@@ -223,6 +233,14 @@ protected:
                         LRESULT *pResult);
 
     WNDPROC m_pfnSuper; // the procedure the window had before it was subclassed
+
+    // Window creation by other means than CreateEx (dialogs, common
+    // dialogs): between the two calls the next window created on this thread
+    // that pfnAccept accepts (any window when null) becomes pWnd's window,
+    // subclassed before its first message.  EndCreationHook tells whether a
+    // window was caught.
+    static void BeginCreationHook(CWnd *pWnd, CreationFilter pfnAccept = nullptr);
+    static bool EndCreationHook();
 
     DECLARE_MESSAGE_MAP()
 

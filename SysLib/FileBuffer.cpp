@@ -3,6 +3,7 @@
 #include "SysLib/FileBuffer.h"
 
 #include "SysLib/StreamFilter.h"
+#include "TextLib/FmtEngine.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -269,12 +270,12 @@ static bool OpenFileStream(CFileBuffer &stream, const Char *name, int mode, bool
     }
 }
 
-bool CFileBuffer::OpenA(const char *name, int mode, bool append)
+template <typename Char> bool CFileBuffer::OpenNamed(const Char *name, int mode, bool append)
 {
     if (m_open)
         Close();
     if (mode == 0)
-        if (const char *reference = ResourceReference(name))
+        if (const Char *reference = ResourceReference(name))
             return OpenResourcePath(*this, reference);
     int descriptor = -1;
     if (!name || !OpenFileStream(*this, name, mode, append, &descriptor))
@@ -283,19 +284,8 @@ bool CFileBuffer::OpenA(const char *name, int mode, bool append)
     return OpenDescriptor(descriptor);
 }
 
-bool CFileBuffer::OpenW(const wchar_t *name, int mode, bool append)
-{
-    if (m_open)
-        Close();
-    if (mode == 0)
-        if (const wchar_t *reference = ResourceReference(name))
-            return OpenResourcePath(*this, reference);
-    int descriptor = -1;
-    if (!name || !OpenFileStream(*this, name, mode, append, &descriptor))
-        return false;
-    m_writable = mode != 0;
-    return OpenDescriptor(descriptor);
-}
+bool CFileBuffer::OpenA(const char *name, int mode, bool append) { return OpenNamed(name, mode, append); }
+bool CFileBuffer::OpenW(const wchar_t *name, int mode, bool append) { return OpenNamed(name, mode, append); }
 
 bool CFileBuffer::OpenDescriptor(int descriptor)
 {
@@ -340,12 +330,9 @@ bool CFileBuffer::AttachFilter(const StreamFilter *filter)
     return true;
 }
 
-bool CFileBuffer::OpenResourceA(const char *name, const char *type)
+// A read-only memory stream over a resource of the program's own module.
+bool CFileBuffer::OpenFoundResource(HMODULE module, HRSRC info)
 {
-    if (m_open)
-        Close();
-    HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC info = FindResourceA(module, name, type ? type : "DATA");
     HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
     void *data = resource ? LockResource(resource) : nullptr;
     if (!data || !OpenMemory(data, static_cast<int>(SizeofResource(module, info)), 0, nullptr))
@@ -353,6 +340,14 @@ bool CFileBuffer::OpenResourceA(const char *name, const char *type)
     m_resource = resource;
     m_resourceInfo = info;
     return true;
+}
+
+bool CFileBuffer::OpenResourceA(const char *name, const char *type)
+{
+    if (m_open)
+        Close();
+    HMODULE module = GetModuleHandleA(nullptr);
+    return OpenFoundResource(module, FindResourceA(module, name, type ? type : "DATA"));
 }
 
 bool CFileBuffer::OpenResourceIdA(int number, const char *type)
@@ -365,14 +360,7 @@ bool CFileBuffer::OpenResourceW(const wchar_t *name, const wchar_t *type)
     if (m_open)
         Close();
     HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(module, name, type ? type : L"DATA");
-    HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
-    void *data = resource ? LockResource(resource) : nullptr;
-    if (!data || !OpenMemory(data, static_cast<int>(SizeofResource(module, info)), 0, nullptr))
-        return false;
-    m_resource = resource;
-    m_resourceInfo = info;
-    return true;
+    return OpenFoundResource(module, FindResourceW(module, name, type ? type : L"DATA"));
 }
 
 bool CFileBuffer::OpenResourceIdW(int number, const wchar_t *type)
@@ -780,6 +768,36 @@ int CFileBuffer::WriteQword(unsigned long long value)
     for (int i = 0; i < 8; ++i)
         b[i] = static_cast<BYTE>(value >> (8 * i));
     return Write(b, 8);
+}
+
+int CFileBuffer::PrintSinkA(void *target, const char *chars, int count)
+{
+    int n = static_cast<CFileBuffer *>(target)->Write(chars, count);
+    return n < 0 ? 0 : n;
+}
+
+int CFileBuffer::PrintSinkW(void *target, const wchar_t *chars, int count)
+{
+    int n = static_cast<CFileBuffer *>(target)->Write(chars, count * static_cast<int>(sizeof(wchar_t)));
+    return n < 0 ? 0 : n / static_cast<int>(sizeof(wchar_t));
+}
+
+int CFileBuffer::PrintA(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = Fmt_VPrintA(this, PrintSinkA, format, args);
+    va_end(args);
+    return result;
+}
+
+int CFileBuffer::PrintW(const wchar_t *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = Fmt_VPrintW(this, PrintSinkW, format, args);
+    va_end(args);
+    return result;
 }
 
 bool CFileBuffer::Flush()

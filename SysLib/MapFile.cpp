@@ -48,6 +48,16 @@ DWORD Disposition(DWORD flags)
     return flags & MAPFILE_OPEN_ALWAYS ? OPEN_ALWAYS : OPEN_EXISTING;
 }
 
+HANDLE CreateFileFor(const char *name, DWORD flags)
+{
+    return CreateFileA(name, Access(flags), Sharing(flags), nullptr, Disposition(flags), FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE CreateFileFor(const wchar_t *name, DWORD flags)
+{
+    return CreateFileW(name, Access(flags), Sharing(flags), nullptr, Disposition(flags), FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 } // namespace
 
 CMapFile::CMapFile()
@@ -98,18 +108,14 @@ void *CMapFile::OpenFileA(const char *fileName, DWORD flags, const char *mapping
 {
     Close();
     SetName(mappingName);
-    HANDLE file = CreateFileA(fileName, Access(flags), Sharing(flags), nullptr, Disposition(flags),
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    return OpenFileHandle(file, flags, size);
+    return OpenFileHandle(CreateFileFor(fileName, flags), flags, size);
 }
 
 void *CMapFile::OpenFileW(const wchar_t *fileName, DWORD flags, const wchar_t *mappingName, DWORD size)
 {
     Close();
     SetName(mappingName);
-    HANDLE file = CreateFileW(fileName, Access(flags), Sharing(flags), nullptr, Disposition(flags),
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    return OpenFileHandle(file, flags, size);
+    return OpenFileHandle(CreateFileFor(fileName, flags), flags, size);
 }
 
 void *CMapFile::OpenFileHandle(HANDLE file, DWORD flags, DWORD size)

@@ -1,6 +1,7 @@
 // CRegKeys: the key stack, enumeration, key deletion and paths.
 #include "SysLib/RegKeys.h"
 
+#include "Framework/WinApp.h"
 #include "TextLib/CaseMap.h"
 
 #include <stdlib.h>
@@ -43,15 +44,32 @@ const char *RootNameOf(HKEY root)
     return nullptr;
 }
 
+// Names set in place of the application object's.
 struct AppKeyNames {
+    bool set = false;
     std::string registryKey;
     std::string appName;
 };
 
-AppKeyNames &AppNames()
+AppKeyNames &SetNames()
 {
     static AppKeyNames names;
     return names;
+}
+
+// The registry key name and the application name of the application key;
+// either may be null.
+void GetAppNames(const char **registryKey, const char **appName)
+{
+    const AppKeyNames &names = SetNames();
+    if (names.set) {
+        *registryKey = names.registryKey.empty() ? nullptr : names.registryKey.c_str();
+        *appName = names.appName.empty() ? nullptr : names.appName.c_str();
+        return;
+    }
+    CWinApp *app = AfxGetApp();
+    *registryKey = app ? app->m_pszRegistryKey : nullptr;
+    *appName = app ? app->m_pszProfileName : nullptr;
 }
 
 bool IsNext(const char *name) { return name == static_cast<const char *>(REGKEYS_NEXT); }
@@ -71,8 +89,10 @@ char *CopyAlloc(const char *text, int length)
 
 void CRegKeys::SetAppKeyNames(const char *registryKey, const char *appName)
 {
-    AppNames().registryKey = registryKey ? registryKey : "";
-    AppNames().appName = appName ? appName : "";
+    AppKeyNames &names = SetNames();
+    names.set = registryKey || appName;
+    names.registryKey = registryKey ? registryKey : "";
+    names.appName = appName ? appName : "";
 }
 
 CRegKeys::CRegKeys()
@@ -241,7 +261,11 @@ bool CRegKeys::CreateSubKey(const char *name)
         m_lastError = REGKEYS_ERR_NOT_WRITABLE;
         return false;
     }
-    std::string subKey(name ? name : AppNames().registryKey.c_str());
+    const char *registryKey = nullptr;
+    const char *appName = nullptr;
+    if (!name)
+        GetAppNames(&registryKey, &appName);
+    std::string subKey(name ? name : registryKey ? registryKey : "");
     HKEY key = nullptr;
     m_lastError = RegCreateKeyExA(m_current, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   m_access, nullptr, &key, nullptr);
@@ -616,11 +640,13 @@ int CRegKeys::GetAppKeyPath(char *buffer, int size, const char *sub)
     if (size < 1)
         return 0;
     std::string path("Software");
-    const AppKeyNames &names = AppNames();
-    if (!names.registryKey.empty())
-        path += "\\" + names.registryKey;
-    if (!names.appName.empty())
-        path += "\\" + names.appName;
+    const char *registryKey = nullptr;
+    const char *appName = nullptr;
+    GetAppNames(&registryKey, &appName);
+    if (registryKey && *registryKey)
+        path += std::string("\\") + registryKey;
+    if (appName && *appName)
+        path += std::string("\\") + appName;
     if (sub)
         path += std::string("\\") + sub;
     int length = static_cast<int>(path.size());

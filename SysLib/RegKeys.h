@@ -12,6 +12,11 @@
 
 #include <windows.h>
 
+#include <string>
+
+class CString;
+class CStringChain;
+
 
 // Stack depth: levels 0 to REGKEYS_MAX_LEVEL.
 const int REGKEYS_LEVELS = 12;
@@ -56,8 +61,9 @@ public:
     CRegKeys &operator=(const CRegKeys &) = delete;
 
     // The application's registry key name ("QW") and application name
-    // ("Editor") that make the application key.  Programs without an
-    // application object, and tests, set them here; a null pointer clears one.
+    // ("Editor") that make the application key come from the application
+    // object.  Programs without one, and tests, set them here instead (a null
+    // pointer: no such name); two nulls return to the application object.
     static void SetAppKeyNames(const char *registryKey, const char *appName);
 
     // --- key stack ---
@@ -109,8 +115,10 @@ public:
     bool QueryDword(int *value, const char *name);
     bool QueryDword(unsigned *value, const char *name) { return QueryDword(reinterpret_cast<int *>(value), name); }
     bool QueryStringBuf(char *buffer, int size, const char *name);
+    bool QueryString(CString &text, const char *name);
     bool QueryFloat(float *value, const char *name);
     bool QueryDouble(double *value, const char *name);
+    bool QueryStringChain(CStringChain &list, const char *name);
 
     bool SetValue(const void *data, DWORD size, const char *name, DWORD type);
     bool SetValueEx(const void *data, DWORD size, const char *name, DWORD type);
@@ -119,6 +127,8 @@ public:
     bool SetDouble(const double *value, const char *name);
     bool SetMultiString(const char *list, const char *name);
     bool SetMultiStringN(const void *data, DWORD size, const char *name);
+    // Items start to end (exclusive) of the list as a multi-string.
+    bool SetStringChain(const CStringChain &list, const char *name, int start, int end);
     bool DeleteValue(const char *name);
 
     DWORD GetValueType() const { return m_valueType; }
@@ -148,6 +158,7 @@ private:
     bool AllocQuery(void **data, const char *name, bool wide, const WCHAR *wideName);
     bool CompleteText(BYTE *data, DWORD size, DWORD type);
     bool DeleteKeyByName(const char *name);
+    bool TakeValueName(const char **name, std::string &enumerated);
 
     HKEY m_current;
     HKEY m_root;

@@ -1,6 +1,8 @@
 // CRegKeys: reading, writing and deleting the values of the top level.
 #include "SysLib/RegKeys.h"
 
+#include "TextLib/StringChain.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +32,28 @@ const DWORD kAllocSlack = 4;
 const int kAllocAttempts = 4;
 
 } // namespace
+
+// Puts the value's name into the name buffer.  REGKEYS_NEXT names the value
+// at the value index, which moves on; its name is kept in `enumerated`.
+// False when there is no value at the index.
+bool CRegKeys::TakeValueName(const char **name, std::string &enumerated)
+{
+    if (!IsNext(*name)) {
+        if (*name)
+            SetName(*name);
+        else
+            ClearName();
+        return true;
+    }
+    DWORD unused = 0;
+    bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &unused);
+    ++m_valueIndex[m_level];
+    if (!found)
+        return false;
+    enumerated = m_name;
+    *name = enumerated.c_str();
+    return true;
+}
 
 // Decides the registry interface of an ...Ex operation from bits 28 and 29
 // of the type and widens the name for the wide one.
@@ -202,19 +226,8 @@ bool CRegKeys::QueryValueAlloc(void **data, const char *name, DWORD type)
     if (!CheckValueLevel())
         return false;
     std::string enumerated;
-    if (IsNext(name)) {
-        DWORD size = 0;
-        bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &size);
-        ++m_valueIndex[m_level];
-        if (!found)
-            return false;
-        enumerated = m_name;
-        name = enumerated.c_str();
-    } else if (name) {
-        SetName(name);
-    } else {
-        ClearName();
-    }
+    if (!TakeValueName(&name, enumerated))
+        return false;
     void *block = nullptr;
     if (!AllocQuery(&block, name, false, nullptr))
         return false;
@@ -300,6 +313,18 @@ bool CRegKeys::QueryDouble(double *value, const char *name)
     return true;
 }
 
+bool CRegKeys::QueryStringChain(CStringChain &list, const char *name)
+{
+    void *block = nullptr;
+    bool ok = QueryValueAlloc(&block, name, REG_MULTI_SZ);
+    list.RemoveAll();
+    if (block) {
+        list.InsertSplit(0, static_cast<const char *>(block), list.GetCount());
+        free(block);
+    }
+    return ok;
+}
+
 bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD type)
 {
     if (!CheckWritable())
@@ -309,19 +334,8 @@ bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD ty
         return false;
     }
     std::string enumerated;
-    if (IsNext(name)) {
-        DWORD unused = 0;
-        bool found = EnumValueAt(m_valueIndex[m_level], nullptr, &unused);
-        ++m_valueIndex[m_level];
-        if (!found)
-            return false;
-        enumerated = m_name;
-        name = enumerated.c_str();
-    } else if (name) {
-        SetName(name);
-    } else {
-        ClearName();
-    }
+    if (!TakeValueName(&name, enumerated))
+        return false;
     m_valueType = type;
     m_valueSize = size;
     m_lastError = RegSetValueExA(m_current, name, 0, type, static_cast<const BYTE *>(data), size);
@@ -386,6 +400,19 @@ bool CRegKeys::SetMultiString(const char *list, const char *name)
 bool CRegKeys::SetMultiStringN(const void *data, DWORD size, const char *name)
 {
     return SetValue(data, size, name, REG_MULTI_SZ);
+}
+
+bool CRegKeys::SetStringChain(const CStringChain &list, const char *name, int start, int end)
+{
+    char *joined = nullptr;
+    list.JoinMultiSz(start, end, &joined);
+    if (!joined) {
+        m_lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return false;
+    }
+    bool ok = SetMultiString(joined, name);
+    free(joined);
+    return ok;
 }
 
 bool CRegKeys::DeleteValue(const char *name)

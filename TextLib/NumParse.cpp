@@ -3,6 +3,9 @@
 // with an endless length, since every step stops at the NUL anyway.
 #include "TextLib/NumParse.h"
 
+#include "TextLib/CharClass.h"
+#include "TextLib/CharUnit.h"
+
 #include <limits.h>
 #include <string.h>
 
@@ -21,12 +24,14 @@ const unsigned char DigitValueTable[128] = {
 
 namespace {
 
-inline unsigned Code(char c) { return static_cast<unsigned char>(c); }
-inline unsigned Code(wchar_t c) { return static_cast<unsigned short>(c); }
+using textlib::Unit;
+
+// Class of a character; a UTF-16 unit above 255 is CC_OTHER.
+inline uint32_t ClassOf(unsigned c) { return c < 256 ? CharClassTable[c] : CC_OTHER; }
 
 inline unsigned DigitOf(unsigned c) { return c < 128 ? DigitValueTable[c] : 127; }
-inline bool IsBlank(unsigned c) { return c == ' ' || c == '\t'; }
-inline bool IsBlankOrLineEnd(unsigned c) { return IsBlank(c) || c == '\r' || c == '\n'; }
+inline bool IsBlank(unsigned c) { return (ClassOf(c) & (CC_SPACE | CC_TAB)) != 0; }
+inline bool IsBlankOrLineEnd(unsigned c) { return (ClassOf(c) & (CC_SPACE | CC_TAB | CC_NEWLINE)) != 0; }
 inline bool IsHexDigit(unsigned c) { return DigitOf(c) < 16; }
 inline unsigned Lower(unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
@@ -35,7 +40,7 @@ template <typename Ch>
 struct Text {
     const Ch *chars;
     int length;
-    unsigned At(int i) const { return i < length ? Code(chars[i]) : 0; }
+    unsigned At(int i) const { return i < length ? Unit(chars[i]) : 0; }
 };
 
 // The radix a '0' and the letter after it select, or 0 when the letter
@@ -93,8 +98,8 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
 {
     Text<Ch> t{chars, length};
     const unsigned mode = flags & NUM_MODE_MASK;
-    bool sepUnderscore = (flags & NUM_SEP_UNDERSCORE) != 0;
-    const bool sepApostrophe = (flags & NUM_SEP_APOSTROPHE) != 0;
+    uint32_t separators = (flags & NUM_SEP_UNDERSCORE ? CC_UNDERSCORE : 0) |
+                          (flags & NUM_SEP_APOSTROPHE ? CC_APOSTROPHE : 0);
 
     int i = 0;
     if (!(flags & NUM_NO_LEADING_SPACE))
@@ -133,7 +138,7 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
         if ((r = BasedForm(t, i, &formLength)) != 0 && prefixFits(formLength)) {
             radix = r;
             i += formLength;
-            sepUnderscore = true;
+            separators |= CC_UNDERSCORE;
         }
         break;
     case NUM_MODE_ANY_OCTAL:
@@ -155,7 +160,7 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
         } else if ((r = BasedForm(t, i, &formLength)) != 0 && prefixFits(formLength)) {
             radix = r;
             i += formLength;
-            sepUnderscore = true;
+            separators |= CC_UNDERSCORE;
         } else {
             trySuffix = true;
         }
@@ -190,7 +195,7 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
         unsigned digit = DigitOf(c);
         if (digit < radix)
             value = value * radix + digit;
-        else if (!((c == '_' && sepUnderscore) || (c == '\'' && sepApostrophe)))
+        else if (!(ClassOf(c) & separators))
             break;
         i++;
     }
@@ -237,7 +242,7 @@ int ParseDigitsN(void *dest, const Ch *chars, int radix, int length, int destSiz
     uint64_t value = 0;
     int i = 0;
     for (; i < length; i++) {
-        int digit = static_cast<int>(DigitOf(Code(chars[i])));
+        int digit = static_cast<int>(DigitOf(Unit(chars[i])));
         if (digit >= radix)
             break;
         value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
@@ -254,10 +259,10 @@ int CountDigitsN(const Ch *chars, int radix, int length)
     int i = 0;
     if (radix < 0) {
         radix = -radix;
-        if (length > 0 && Code(chars[0]) == '-')
+        if (length > 0 && Unit(chars[0]) == '-')
             i = 1;
     }
-    while (i < length && static_cast<int>(DigitOf(Code(chars[i]))) < radix)
+    while (i < length && static_cast<int>(DigitOf(Unit(chars[i]))) < radix)
         i++;
     return i;
 }

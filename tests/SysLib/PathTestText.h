@@ -7,7 +7,14 @@
 
 namespace pathtest {
 
-inline std::wstring Wide(const std::string &text) { return std::wstring(text.begin(), text.end()); }
+// Each byte is the Latin-1 code point of its value.
+inline std::wstring Wide(const std::string &text)
+{
+    std::wstring out;
+    for (unsigned char c : text)
+        out += wchar_t(c);
+    return out;
+}
 
 inline std::string Narrow(const std::wstring &text)
 {

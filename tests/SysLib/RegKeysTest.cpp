@@ -2,6 +2,8 @@
 // key, the level limits, enumeration, recursive deletion and path text.
 #include "SysLib/RegKeys.h"
 
+#include "Framework/WinApp.h"
+
 #include "tests/SysLib/RegTestKey.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,18 @@ TEST(RegKeysAppKey, PathFromApplicationNames)
     CRegKeys::SetAppKeyNames(nullptr, nullptr);
     EXPECT_EQ(8, CRegKeys::GetAppKeyPath(path, sizeof path));
     EXPECT_STREQ("Software", path);
+
+    // Without names set here, the application object's names count.
+    {
+        CWinApp app("Probe");
+        app.SetRegistryKey("Vendor");
+        EXPECT_EQ(21, CRegKeys::GetAppKeyPath(path, sizeof path));
+        EXPECT_STREQ("Software\\Vendor\\Probe", path);
+        CRegKeys::SetAppKeyNames("QW", "Editor");
+        CRegKeys::GetAppKeyPath(path, sizeof path);
+        EXPECT_STREQ("Software\\QW\\Editor", path);
+        CRegKeys::SetAppKeyNames(nullptr, nullptr);
+    }
 }
 
 class RegKeysTest : public RegTestKey {};

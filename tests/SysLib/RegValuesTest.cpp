@@ -3,6 +3,9 @@
 // REGKEYS_NEXT and deletion.
 #include "SysLib/RegKeys.h"
 
+#include "Framework/String.h"
+#include "TextLib/StringChain.h"
+
 #include "tests/SysLib/RegTestKey.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +236,49 @@ TEST_F(RegValuesTest, MultiStrings)
     ASSERT_TRUE(GetValueW(L"n", &type, wide));
     EXPECT_EQ(static_cast<DWORD>(REG_MULTI_SZ), type);
     EXPECT_EQ(std::string("x\0\0\0y\0\0\0\0\0", 10), wide);
+}
+
+TEST_F(RegValuesTest, StringListsAndClassLibraryStrings)
+{
+    CStringChain list;
+    list.Insert("first");
+    list.Insert("zweite \xFC");
+    list.Insert("third");
+    ASSERT_TRUE(m_reg.SetStringChain(list, "List", 0, list.GetCount()));
+    ASSERT_TRUE(m_reg.SetStringChain(list, "Slice", 1, 2));
+
+    CStringChain back;
+    back.Insert("stale");
+    ASSERT_TRUE(m_reg.QueryStringChain(back, "List"));
+    ASSERT_EQ(3, back.GetCount());
+    EXPECT_STREQ("first", back.GetText(0));
+    EXPECT_STREQ("zweite \xFC", back.GetText(1));
+    EXPECT_STREQ("third", back.GetText(2));
+    ASSERT_TRUE(m_reg.QueryStringChain(back, "Slice"));
+    ASSERT_EQ(1, back.GetCount());
+    EXPECT_STREQ("zweite \xFC", back.GetText(0));
+
+    // An empty list is stored as one NUL and reads back empty; a missing
+    // value empties the list too, and fails.
+    CStringChain empty;
+    ASSERT_TRUE(m_reg.SetStringChain(empty, "Empty", 0, 0));
+    EXPECT_EQ(1u, m_reg.GetValueSize());
+    back.Insert("stale");
+    EXPECT_TRUE(m_reg.QueryStringChain(back, "Empty"));
+    EXPECT_EQ(0, back.GetCount());
+    back.Insert("stale");
+    EXPECT_FALSE(m_reg.QueryStringChain(back, "Missing"));
+    EXPECT_EQ(0, back.GetCount());
+
+    CString text("unchanged");
+    EXPECT_FALSE(m_reg.QueryString(text, "Missing"));
+    EXPECT_STREQ("unchanged", static_cast<const char *>(text));
+    PutValue("Raw", REG_SZ, "no terminator");
+    ASSERT_TRUE(m_reg.QueryString(text, "Raw"));
+    EXPECT_STREQ("no terminator", static_cast<const char *>(text));
+    PutValue("None", REG_SZ, "");
+    ASSERT_TRUE(m_reg.QueryString(text, "None"));
+    EXPECT_STREQ("", static_cast<const char *>(text));
 }
 
 TEST_F(RegValuesTest, WideInterface)

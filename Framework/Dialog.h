@@ -1,0 +1,69 @@
+// CDialog: a dialog box from a template resource or from a template in
+// memory (DLGTEMPLATE or DLGTEMPLATEEX), run modal by DoModal, which keeps its
+// own message loop and disables the owner meanwhile, or created modeless.
+#pragma once
+
+#include "Framework/Wnd.h"
+
+class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+public:
+    CDialog();
+    // A null parent means the application's main window owns the dialog.
+    explicit CDialog(UINT nIDTemplate, CWnd *pParentWnd = nullptr);
+    explicit CDialog(const char *pszTemplateName, CWnd *pParentWnd = nullptr);
+
+    CWnd *m_pParentWnd;
+    const char *m_lpszTemplateName; // resource name or MAKEINTRESOURCE id
+    UINT m_nIDHelp;
+
+    // Makes DoModal use a template in memory; the template must stay valid
+    // while the dialog runs.
+    BOOL InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd *pParentWnd = nullptr);
+    BOOL InitModalIndirect(HGLOBAL hDialogTemplate, CWnd *pParentWnd = nullptr);
+
+    // Runs the dialog: the result given to EndDialog, or -1 when the dialog
+    // could not be created.
+    virtual INT_PTR DoModal();
+
+    // Modeless creation.
+    BOOL Create(UINT nIDTemplate, CWnd *pParentWnd = nullptr);
+    BOOL Create(const char *pszTemplateName, CWnd *pParentWnd = nullptr);
+    BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd *pParentWnd = nullptr);
+
+    // The base fills the controls (UpdateData(FALSE)) and asks for the
+    // default focus (TRUE).
+    virtual BOOL OnInitDialog();
+    // The base reads and validates the controls and ends with IDOK; a failed
+    // field keeps the dialog open.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Ends the modal loop with nResult; while a modal run is ending, later
+    // calls do not change the result.
+    void EndDialog(int nResult);
+
+    void GotoDlgCtrl(CWnd *pWndCtrl);
+    void SetDefID(UINT nID);
+    DWORD GetDefID() const;
+    void NextDlgCtrl() const;
+    void PrevDlgCtrl() const;
+
+    BOOL PreTranslateMessage(MSG *pMsg) override;
+
+protected:
+    LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+    // The window that owns the dialog while it runs modal: the parent's
+    // top-level window, else the window the user works in.
+    HWND ModalOwner() const;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LPCDLGTEMPLATE LoadTemplate() const;
+    BOOL CreateFromTemplate(LPCDLGTEMPLATE lpTemplate, HWND hWndParent);
+    void RunModalLoop();
+
+    LPCDLGTEMPLATE m_lpDialogTemplate;
+    BOOL m_bInModal;
+    BOOL m_bEndModal;
+    int m_nModalResult;
+};

@@ -1,0 +1,196 @@
+#include "tests/Support/DialogDriver.h"
+
+namespace qwtest {
+
+namespace {
+
+struct FindArgs {
+    const char *title;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND hWnd, LPARAM lParam)
+{
+    FindArgs *args = (FindArgs *)lParam;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(hWnd))
+        return TRUE;
+    char cls[16] = "";
+    GetClassNameA(hWnd, cls, sizeof(cls));
+    if (lstrcmpA(cls, "#32770") != 0)
+        return TRUE;
+    if (args->title) {
+        char text[256] = "";
+        GetWindowTextA(hWnd, text, sizeof(text));
+        if (lstrcmpA(text, args->title) != 0)
+            return TRUE;
+    }
+    args->found = hWnd;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectText(HWND hWnd, LPARAM lParam)
+{
+    char text[1024] = "";
+    GetWindowTextA(hWnd, text, sizeof(text));
+    std::string *all = (std::string *)lParam;
+    *all += text;
+    *all += '\n';
+    return TRUE;
+}
+
+bool IsComboBox(HWND hWnd)
+{
+    char cls[16] = "";
+    GetClassNameA(hWnd, cls, sizeof(cls));
+    return lstrcmpiA(cls, "ComboBox") == 0;
+}
+
+} // namespace
+
+HWND FindDialog(const char *title)
+{
+    FindArgs args = {title, nullptr};
+    EnumWindows(FindProc, (LPARAM)&args);
+    return args.found;
+}
+
+DialogDriver::DialogDriver(std::function<void(DialogDriver &)> steps) : m_steps(std::move(steps))
+{
+    m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    if (!m_thread)
+        m_failures = "driver thread not started\n";
+}
+
+DialogDriver::~DialogDriver()
+{
+    Join();
+}
+
+DWORD WINAPI DialogDriver::ThreadMain(LPVOID self)
+{
+    DialogDriver *driver = (DialogDriver *)self;
+    driver->m_steps(*driver);
+    return 0;
+}
+
+std::string DialogDriver::Join()
+{
+    if (m_thread) {
+        // The test thread must keep its dialogs alive meanwhile; a driver
+        // that never ends is a failure of its own.
+        if (WaitForSingleObject(m_thread, 30000) != WAIT_OBJECT_0)
+            m_failures += "driver thread did not end\n";
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    return m_failures;
+}
+
+void DialogDriver::Fail(const std::string &what)
+{
+    m_failures += what + "\n";
+}
+
+HWND DialogDriver::WaitDialog(const char *title, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    if (!WaitUntil([&] { return (found = FindDialog(title)) != nullptr; }, timeoutMs))
+        Fail(std::string("no dialog \"") + (title ? title : "*") + "\" opened");
+    return found;
+}
+
+bool DialogDriver::WaitGone(HWND hWnd, DWORD timeoutMs)
+{
+    if (WaitUntil([hWnd] { return !IsWindow(hWnd) || !IsWindowVisible(hWnd); }, timeoutMs))
+        return true;
+    Fail("dialog did not close");
+    return false;
+}
+
+HWND DialogDriver::Item(HWND hDlg, int id)
+{
+    HWND h = hDlg ? GetDlgItem(hDlg, id) : nullptr;
+    if (!h)
+        Fail("no control " + std::to_string(id));
+    return h;
+}
+
+void DialogDriver::SetText(HWND hDlg, int id, const std::string &text)
+{
+    if (HWND h = Item(hDlg, id))
+        SendMessageA(h, WM_SETTEXT, 0, (LPARAM)text.c_str());
+}
+
+std::string DialogDriver::GetText(HWND hDlg, int id)
+{
+    HWND h = Item(hDlg, id);
+    if (!h)
+        return std::string();
+    char text[1024] = "";
+    SendMessageA(h, WM_GETTEXT, sizeof(text), (LPARAM)text);
+    return text;
+}
+
+void DialogDriver::Click(HWND hDlg, int id)
+{
+    if (HWND h = Item(hDlg, id))
+        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)h);
+}
+
+void DialogDriver::Press(HWND hDlg, int id)
+{
+    if (HWND h = Item(hDlg, id))
+        SendMessageA(h, BM_CLICK, 0, 0);
+}
+
+int DialogDriver::GetCheck(HWND hDlg, int id)
+{
+    HWND h = Item(hDlg, id);
+    return h ? (int)SendMessageA(h, BM_GETCHECK, 0, 0) : -1;
+}
+
+void DialogDriver::Select(HWND hDlg, int id, int index)
+{
+    if (HWND h = Item(hDlg, id))
+        SendMessageA(h, IsComboBox(h) ? CB_SETCURSEL : LB_SETCURSEL, (WPARAM)index, 0);
+}
+
+int DialogDriver::GetSelection(HWND hDlg, int id)
+{
+    HWND h = Item(hDlg, id);
+    if (!h)
+        return -2;
+    return (int)SendMessageA(h, IsComboBox(h) ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+}
+
+HWND DialogDriver::Focus(HWND hDlg)
+{
+    GUITHREADINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(hDlg, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+bool DialogDriver::WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::string DialogDriver::AllTexts(HWND hDlg)
+{
+    std::string all;
+    EnumChildWindows(hDlg, CollectText, (LPARAM)&all);
+    return all;
+}
+
+} // namespace qwtest

@@ -1,0 +1,66 @@
+// Drives dialogs that the test thread runs modal: a driver thread waits for
+// a dialog of this process to open, fills its fields, presses its buttons
+// and reads back what it shows, while the test thread sits in the dialog's
+// message loop.  Step failures are collected and read by the test thread
+// after Join (assertions are not used on the driver thread).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace qwtest {
+
+// A visible top-level dialog window ("#32770") of this process whose title
+// is `title` (any title when null); null when there is none.
+HWND FindDialog(const char *title);
+
+class DialogDriver {
+public:
+    // Starts a thread that runs `steps` at once.
+    explicit DialogDriver(std::function<void(DialogDriver &)> steps);
+    ~DialogDriver();
+    DialogDriver(const DialogDriver &) = delete;
+    DialogDriver &operator=(const DialogDriver &) = delete;
+
+    // Waits for the driver thread to end; returns the collected failures
+    // (empty when every step worked).
+    std::string Join();
+
+    // Steps (called on the driver thread).
+    // Waits up to timeoutMs for a dialog with the title; null (and a failure)
+    // when none opened.
+    HWND WaitDialog(const char *title, DWORD timeoutMs = 5000);
+    // Waits until the window is gone; false (and a failure) on timeout.
+    bool WaitGone(HWND hWnd, DWORD timeoutMs = 5000);
+    void SetText(HWND hDlg, int id, const std::string &text);
+    std::string GetText(HWND hDlg, int id);
+    // Presses a push button as the user does; returns at once, so the button
+    // may open further dialogs.
+    void Click(HWND hDlg, int id);
+    // Clicks a check box or radio button and waits until it was handled.
+    void Press(HWND hDlg, int id);
+    int GetCheck(HWND hDlg, int id);
+    // Selects an item of a list box or combo box by index.
+    void Select(HWND hDlg, int id, int index);
+    int GetSelection(HWND hDlg, int id);
+    // The window with the keyboard focus on the dialog's thread.
+    HWND Focus(HWND hDlg);
+    // Waits up to timeoutMs for the condition (polling; the dialog's thread
+    // works meanwhile); false when it did not come true.
+    bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+    // The texts of all child windows, joined by '\n' (for message boxes).
+    std::string AllTexts(HWND hDlg);
+    void Fail(const std::string &what);
+
+private:
+    static DWORD WINAPI ThreadMain(LPVOID self);
+    HWND Item(HWND hDlg, int id);
+
+    std::function<void(DialogDriver &)> m_steps;
+    std::string m_failures;
+    HANDLE m_thread;
+};
+
+} // namespace qwtest
