@@ -4,9 +4,11 @@
 #include "TextLib/CaseMap.h"
 #include "TextLib/StringChain.h"
 #include "WinKit/Clipboard.h"
+#include "WinKit/OfnHookDialog.h"
 #include "WinKit/PopupList.h"
 #include "WinKit/Subclass.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,6 +35,8 @@ struct EnhancerState {
     bool firstDialogCall;
     bool sizeSetOnce;
     LPOFNHOOKPROC callerHook;
+    bool helperChecked;   // the hook window's framework object was looked for
+    bool helperAttached;  // the helper object has the hook window: it passes the notifications on
     WNDPROC frameProc;
     HWND frame;
     int fieldId;  // id of the file-name field, taken over by the history combo
@@ -535,6 +539,7 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
     g.frameProc = nullptr;
     g.frame = nullptr;
     g.fieldId = OFN_FILENAME_ID;
+    g.helperChecked = g.helperAttached = false;
     g.callerHook = (flags & OFN_ENABLEHOOK) && ofn->lpfnHook != Ofn_HookProc ? ofn->lpfnHook : nullptr;
     // A hook without OFN_EXPLORER would turn the dialog into the old style.
     if (!g.callerHook)
@@ -606,6 +611,11 @@ void PatchImports(HMODULE module)
 
 int Ofn_InstallHooks(const char *moduleName)
 {
+    static bool exitRegistered = false;
+    if (!exitRegistered) {
+        exitRegistered = true;
+        std::atexit(COfnHookDialog::DeleteInstance);
+    }
     HMODULE module = GetModuleHandleA(moduleName);
     if (module)
         PatchImports(module);
@@ -651,6 +661,13 @@ BOOL WINAPI Ofn_GetSaveFileName(OPENFILENAMEA *ofn)
 
 UINT_PTR CALLBACK Ofn_HookProc(HWND hookWindow, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // The class library's dialog binds its object to the hook window before
+    // the first message and may take WM_INITDIALOG itself, so the helper
+    // takes the window over at the first message that reaches the hook.
+    if (!g.helperChecked) {
+        g.helperChecked = true;
+        g.helperAttached = COfnHookDialog::Instance()->Attach(hookWindow) != 0;
+    }
     if (!g.frameProc) {
         HWND frame = GetParent(hookWindow);
         if (frame) {
@@ -659,8 +676,9 @@ UINT_PTR CALLBACK Ofn_HookProc(HWND hookWindow, UINT msg, WPARAM wParam, LPARAM 
                 SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Ofn_DialogWndProc)));
         }
     }
-    // The dialog's notifications arrive at the hook window.
-    if (msg == WM_NOTIFY && g.frame && IsCdnNotification(reinterpret_cast<NMHDR *>(lParam)->code))
+    // Without a framework object the dialog's notifications reach the hook.
+    if (msg == WM_NOTIFY && !g.helperAttached && g.frame &&
+        IsCdnNotification(reinterpret_cast<NMHDR *>(lParam)->code))
         Ofn_DialogWndProc(hookWindow, msg, wParam, lParam);
     return g.callerHook ? g.callerHook(hookWindow, msg, wParam, lParam) : 0;
 }

@@ -1,6 +1,8 @@
 #include "WinKit/OfnEnhancer.h"
 
 #include "WinKit/PopupList.h"
+#include "Framework/FileDialog.h"
+#include "WinKit/Clipboard.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,32 @@ protected:
     char filter[64] = "Texte\0*.txt\0Alle\0*.*\0";
 };
 
+// Types into the history combo's field and waits for the completion popup
+// to show `count` names; returns them.
+std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *typed, size_t count, bool &visible)
+{
+    HWND edit = GetWindow(HistoryCombo(dialog), GW_CHILD);
+    SetFocus(edit);
+    for (const char *c = typed; *c; ++c)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 0);
+    HWND popup = nullptr;
+    auto findPopup = [&] {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w;
+             w = FindWindowExA(nullptr, w, "Static", nullptr))
+            if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog)
+                return w;
+        return static_cast<HWND>(nullptr);
+    };
+    qwtest::WaitFor([&] {
+        popup = findPopup();
+        return popup && IsWindowVisible(popup) &&
+               SendMessageA(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(count);
+    });
+    visible = popup && IsWindowVisible(popup);
+    return popup ? ListItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT)
+                 : std::vector<std::string>{};
+}
+
 } // namespace
 
 TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
@@ -192,34 +220,62 @@ TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
         ASSERT_TRUE(qwtest::WriteFileBytes(dir.File(name), "x"));
     std::vector<std::string> shown;
     bool visible = false;
+    int copied = 0;
+    char clipboard[MAX_PATH] = "";
     DialogDriver driver([&](HWND dialog) {
-        HWND combo = HistoryCombo(dialog);
-        HWND edit = GetWindow(combo, GW_CHILD);
-        SetFocus(edit);
-        SendMessageA(edit, WM_CHAR, 'r', 0);
-        SendMessageA(edit, WM_CHAR, 'e', 0);
-        HWND popup = nullptr;
-        qwtest::WaitFor([&] {
-            popup = FindWindowExA(nullptr, nullptr, "Static", nullptr);
-            for (HWND w = popup; w; w = FindWindowExA(nullptr, w, "Static", nullptr))
-                if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog) {
-                    popup = w;
-                    HWND list = GetDlgItem(w, POPUPLIST_LISTBOX_ID);
-                    return IsWindowVisible(w) && SendMessageA(list, LB_GETCOUNT, 0, 0) == 2;
-                }
-            return false;
-        });
-        if (popup && GetDlgItem(popup, POPUPLIST_LISTBOX_ID)) {
-            visible = IsWindowVisible(popup) != FALSE;
-            shown = ListItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
-        }
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        shown = TypeAndWaitForCompletions(dialog, "re", 2, visible);
+        // The context menu's command copies the current folder.
+        SendMessageA(dialog, WM_COMMAND, OFN_COPY_PATH_COMMAND, 0);
+        copied = Clip_GetTextInto(clipboard, sizeof clipboard);
+        CancelLater(dialog);
     });
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_TRUE(visible);
     EXPECT_EQ((std::vector<std::string>{"readme.txt", "Report.doc"}), shown);
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(0, lstrcmpiA(dir.Path().c_str(), clipboard)) << clipboard;
     // Closing the dialog stopped the worker: nothing is left to post.
     EXPECT_EQ(0, PopupList_PendingStrings());
+}
+
+TEST_F(OfnEnhancerTest, ClassLibraryDialogsAreEnhancedToo)
+{
+    ASSERT_TRUE(qwtest::WriteFileBytes(dir.File("rechnung.txt"), "x"));
+    ASSERT_TRUE(qwtest::WriteFileBytes(dir.File("rezept.txt"), "x"));
+    CFileDialog dialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Texte|*.txt||");
+    dialog.m_ofn.lpstrInitialDir = dir.Path().c_str();
+    std::vector<std::string> shown;
+    bool visible = false;
+    std::string chosen = dir.File("rezept.txt");
+    DialogDriver driver([&](HWND frame) {
+        // The folder reached the worker through the dialog's notifications.
+        shown = TypeAndWaitForCompletions(frame, "re", 2, visible);
+        SetWindowTextA(HistoryCombo(frame), chosen.c_str());
+        PostMessageA(frame, WM_COMMAND, IDOK, 0);
+        CancelLater(frame);
+    });
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"rechnung.txt", "rezept.txt"}), shown);
+    EXPECT_EQ(chosen, std::string(dialog.GetPathName().GetString()));
+    EXPECT_EQ(std::vector<std::string>{dir.Path() + "\\"}, StoredHistory());
+}
+
+TEST_F(OfnEnhancerTest, SaveWithCheckBoxCaptionIsShownAsOpen)
+{
+    char captioned[] = "Als Kopie@Texte\0*.txt\0\0";
+    ofn.lpstrFilter = captioned;
+    ofn.Flags = OFN_EXPLORER | OFNX_CHECKBOXTEXT;
+    std::string okText;
+    DialogDriver driver([&](HWND dialog) {
+        char text[64] = "";
+        GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+        okText = text;
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(okText == "&Speichern" || okText == "&Save") << okText;
+    EXPECT_EQ(captioned, ofn.lpstrFilter);
+    EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFNX_CHECKBOXTEXT), ofn.Flags);
 }
 
 TEST_F(OfnEnhancerTest, NoHistoryModeLeavesTheDialogAlone)
