@@ -44,6 +44,23 @@ bool ReadThemeName(wchar_t (&name)[256])
     return name[0] != L'\0';
 }
 
+// The style's name into a caller's buffer, 8-bit text taking the low byte
+// of each unit.
+template <typename Char>
+int CopyThemeName(Char *buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return 0;
+    wchar_t name[256];
+    bool found = ReadThemeName(name);
+    int limit = (capacity < 256 ? capacity : 256) - 1;
+    int i = 0;
+    for (; i < limit && name[i]; ++i)
+        buffer[i] = static_cast<Char>(name[i] & (sizeof(Char) == 1 ? 0xFF : 0xFFFF));
+    buffer[i] = 0;
+    return found && i > 0 ? 1 : 0;
+}
+
 // Samples the themed menu part over a known background.
 COLORREF SampleMenuColor(int colorIndex)
 {
@@ -113,30 +130,12 @@ void Theme_Init()
 
 int Theme_GetCurrentThemeNameW(wchar_t *buffer, int capacity)
 {
-    if (!buffer || capacity <= 0)
-        return 0;
-    wchar_t name[256];
-    bool found = ReadThemeName(name);
-    int limit = (capacity < 256 ? capacity : 256) - 1;
-    int i = 0;
-    for (; i < limit && name[i]; ++i)
-        buffer[i] = name[i];
-    buffer[i] = L'\0';
-    return found && i > 0 ? 1 : 0;
+    return CopyThemeName(buffer, capacity);
 }
 
 int Theme_GetCurrentThemeNameA(char *buffer, int capacity)
 {
-    if (!buffer || capacity <= 0)
-        return 0;
-    wchar_t name[256];
-    bool found = ReadThemeName(name);
-    int limit = (capacity < 256 ? capacity : 256) - 1;
-    int i = 0;
-    for (; i < limit && name[i]; ++i)
-        buffer[i] = static_cast<char>(name[i] & 0xFF);
-    buffer[i] = '\0';
-    return found && i > 0 ? 1 : 0;
+    return CopyThemeName(buffer, capacity);
 }
 
 int Theme_GetCheckBoxSize(int index, SIZE *size)

@@ -13,48 +13,14 @@
 
 namespace {
 
-// Runs `action` on the message box once it is open, from a thread timer
-// that the box's modal loop dispatches.
-class BoxDriver {
+// Runs `action` on the message box once it is open.
+class BoxDriver : public wktest::ModalDriver {
 public:
     explicit BoxDriver(std::function<void(HWND)> action)
+        : ModalDriver([](HWND hwnd) { return GetPropA(hwnd, "ROS_MSGBOX") != nullptr; }, std::move(action))
     {
-        s_action = std::move(action);
-        s_timer = SetTimer(nullptr, 0, 30, Tick);
     }
-    ~BoxDriver()
-    {
-        if (s_timer)
-            KillTimer(nullptr, s_timer);
-        s_timer = 0;
-    }
-
-private:
-    static BOOL CALLBACK FindBox(HWND hwnd, LPARAM found)
-    {
-        if (GetPropA(hwnd, "ROS_MSGBOX") && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND *>(found) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-        if (!box || !s_action)
-            return;
-        KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        auto action = std::move(s_action);
-        s_action = nullptr;
-        action(box);
-    }
-    static std::function<void(HWND)> s_action;
-    static UINT_PTR s_timer;
 };
-std::function<void(HWND)> BoxDriver::s_action;
-UINT_PTR BoxDriver::s_timer;
 
 std::string TextOf(HWND hwnd)
 {

@@ -4,6 +4,7 @@
 #include "Framework/FileDialog.h"
 #include "WinKit/Clipboard.h"
 #include "tests/Support/TestSupport.h"
+#include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,58 +27,21 @@ UINT_PTR CALLBACK CountingHook(HWND, UINT msg, WPARAM, LPARAM)
 
 const char kHistoryKey[] = "Software\\QW\\Common\\OfnList";
 
-// Runs `action` on the file dialog once it is open, from a thread timer
-// that the dialog's modal loop dispatches.
-class DialogDriver {
-public:
-    explicit DialogDriver(std::function<void(HWND)> action)
-    {
-        s_action = std::move(action);
-        s_timer = SetTimer(nullptr, 0, 50, Tick);
-    }
-    ~DialogDriver()
-    {
-        if (s_timer)
-            KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        s_action = nullptr;
-    }
-
-private:
-    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found)
-    {
-        char name[16] = "";
-        GetClassNameA(hwnd, name, sizeof name);
-        if (std::string(name) == "#32770" && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND *>(found) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog || !s_action)
-            return;
-        KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        auto action = std::move(s_action);
-        s_action = nullptr;
-        action(dialog);
-    }
-    static std::function<void(HWND)> s_action;
-    static UINT_PTR s_timer;
-};
-std::function<void(HWND)> DialogDriver::s_action;
-UINT_PTR DialogDriver::s_timer;
-
 std::string ClassOf(HWND hwnd)
 {
     char name[32] = "";
     GetClassNameA(hwnd, name, sizeof name);
     return name;
 }
+
+// Runs `action` on the file dialog once it is open.
+class DialogDriver : public wktest::ModalDriver {
+public:
+    explicit DialogDriver(std::function<void(HWND)> action)
+        : ModalDriver([](HWND hwnd) { return ClassOf(hwnd) == "#32770"; }, std::move(action))
+    {
+    }
+};
 
 // The enhancer's combo box: in place of the file-name edit 1152, or of the
 // file-name combo box 1148 where the dialog shows that instead (Wine does).
