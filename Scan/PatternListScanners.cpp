@@ -105,12 +105,8 @@ int32_t PatternListScanner(ScanRequest *request, void (*parseText)(ScanState *))
     case SCAN_MODE_FIRST:
     case SCAN_MODE_NEXT:
         return Scan_ListModes(request, parseText);
-    case SCAN_MODE_ATTACH:
-        return Scan_Attach(request);
-    case SCAN_MODE_DETACH:
-        return Scan_Detach(request);
     default:
-        return 0;
+        return Scan_StateModes(request);
     }
 }
 

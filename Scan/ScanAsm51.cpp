@@ -147,11 +147,7 @@ int32_t __stdcall ScanProcASM(ScanRequest *request)
         return 0;
     case SCAN_MODE_SELECTION:
         return SelectionStatus(request, state);
-    case SCAN_MODE_ATTACH:
-        return Scan_Attach(request);
-    case SCAN_MODE_DETACH:
-        return Scan_Detach(request);
     default:
-        return 0;
+        return Scan_StateModes(request);
     }
 }

@@ -287,11 +287,7 @@ int32_t __stdcall ScanProcCS(ScanRequest *request)
     }
     case SCAN_MODE_NEXT:
         return state ? Scan_NextEntry(request, state, state->entryList) : SCAN_RESULT_END;
-    case SCAN_MODE_ATTACH:
-        return Scan_Attach(request);
-    case SCAN_MODE_DETACH:
-        return Scan_Detach(request);
     default:
-        return 0;
+        return Scan_StateModes(request);
     }
 }

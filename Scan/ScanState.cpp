@@ -57,7 +57,9 @@ bool ScanLineReader::HasLine(int32_t index) const
     return getLine && getLine(context, index, &unused) != nullptr;
 }
 
-int32_t Scan_Attach(ScanRequest *request)
+namespace {
+
+int32_t Attach(ScanRequest *request)
 {
     // A state already in the request is the caller's to detach first; it is
     // overwritten as the protocol says.
@@ -75,12 +77,26 @@ int32_t Scan_Attach(ScanRequest *request)
     return 0;
 }
 
-int32_t Scan_Detach(ScanRequest *request)
+int32_t Detach(ScanRequest *request)
 {
     ScanState *state = Scan_StateOf(request);
     request->state = nullptr;
     delete state;
     return 0;
+}
+
+} // namespace
+
+int32_t Scan_StateModes(ScanRequest *request)
+{
+    switch (request->mode) {
+    case SCAN_MODE_ATTACH:
+        return Attach(request);
+    case SCAN_MODE_DETACH:
+        return Detach(request);
+    default:
+        return 0;
+    }
 }
 
 int32_t Scan_PutEntry(ScanRequest *request, const char *text, int length, int32_t line)

@@ -43,10 +43,10 @@ inline ScanState *Scan_StateOf(const ScanRequest *request)
     return static_cast<ScanState *>(request->state);
 }
 
-// Mode 7: creates a state bound to the request's callback.  Returns 0.
-int32_t Scan_Attach(ScanRequest *request);
-// Mode 8: frees the request's state, if any.  Returns 0.
-int32_t Scan_Detach(ScanRequest *request);
+// The modes a list scanner answers alike: mode 7 creates a state bound to
+// the request's callback, mode 8 frees the request's state, if any; both
+// return 0.  Every other mode returns 0 and changes nothing.
+int32_t Scan_StateModes(ScanRequest *request);
 
 // Copies an entry into the request's buffer (cut at bufferSize - 1 bytes,
 // always terminated), sets foundLine and returns SCAN_RESULT_ENTRY.

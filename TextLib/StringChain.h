@@ -221,7 +221,8 @@ public:
     static int CompareLengthTextNoCase(const CStringChain *chain, int i, int j);
 
     // Most-recently-used lists: the list keeps at most mruLimit items and
-    // recognises an existing entry by FindN in mruMode.
+    // recognises an existing entry by FindN in mruMode (a new list: 16
+    // items, exact).
     // Stores the limit (negative: 16) and the mode, removes duplicates
     // among the first limit items and every item from the limit on; returns
     // the count.  A limit of 0 empties the list.

@@ -117,9 +117,9 @@ TEST(Asm51, DecodesEveryFormOfEveryMnemonic)
 {
     int forms = 0;
     for (const char *entry : instructionForms) {
-        std::string spec(entry);
-        std::string mnemonic = spec.substr(0, spec.find(':'));
-        std::stringstream list(spec.substr(spec.find(':') + 1));
+        std::string row(entry);
+        std::string mnemonic = row.substr(0, row.find(':'));
+        std::stringstream list(row.substr(row.find(':') + 1));
         std::string form;
         while (std::getline(list, form, ';')) {
             std::stringstream parts(form);

@@ -205,7 +205,7 @@ std::string ScanSession::Annotate(int line)
     return buffer;
 }
 
-std::string ScanSession::Status(int line, int column)
+std::string ScanSession::StatusCall(int32_t mode, int line, int column)
 {
     std::memset(status, 'G', sizeof status);
     status[0] = '\0';
@@ -216,26 +216,21 @@ std::string ScanSession::Status(int line, int column)
     request.bufferSize = 256;
     request.lineText = lineText.data();
     request.lineLength = (int32_t)lineText.size();
-    Call(SCAN_MODE_STATUS);
+    EXPECT_EQ(Call(mode), 0);
+    EXPECT_EQ(std::string(status + 256, 8), "GGGGGGGG") << "buffer overrun";
     return status;
+}
+
+std::string ScanSession::Status(int line, int column)
+{
+    return StatusCall(SCAN_MODE_STATUS, line, column);
 }
 
 std::string ScanSession::Selection(int anchorLine, int anchorColumn, int line, int column)
 {
-    std::memset(status, 'G', sizeof status);
-    status[0] = '\0';
-    std::string lineText = text.Line(line);
-    request.line = line;
-    request.column = column;
     request.line2 = anchorLine;
     request.column2 = anchorColumn;
-    request.buffer = status;
-    request.bufferSize = 256;
-    request.lineText = lineText.data();
-    request.lineLength = (int32_t)lineText.size();
-    Call(SCAN_MODE_SELECTION);
-    EXPECT_EQ(std::string(status + 256, 8), "GGGGGGGG") << "buffer overrun";
-    return status;
+    return StatusCall(SCAN_MODE_SELECTION, line, column);
 }
 
 std::vector<Section> ListText(const char *exportName, const std::vector<std::string> &lines)

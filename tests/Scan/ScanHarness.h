@@ -79,6 +79,8 @@ public:
     std::string Selection(int anchorLine, int anchorColumn, int line, int column);
 
 private:
+    std::string StatusCall(int32_t mode, int line, int column);
+
     ScanProc proc;
     ScanText &text;
     ScanRequest request{};

@@ -1,26 +1,14 @@
 // The string list's formatted members and its class-library string members.
 #include "TextLib/StringChain.h"
 
+#include "tests/TextLib/ChainTexts.h"
+
 #include "Framework/String.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace {
-
-using Strings = std::vector<std::string>;
-
-Strings Texts(const CStringChain &chain)
-{
-    Strings texts;
-    for (int i = 0; i < chain.GetCount(); i++)
-        texts.emplace_back(chain.GetText(i), (size_t)chain.GetLength(i));
-    return texts;
-}
-
-} // namespace
 
 TEST(StringChainFormat, InsertSetAndAppend)
 {
