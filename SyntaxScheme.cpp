@@ -67,6 +67,26 @@ void ModeFromRegistry(const unsigned char *stored, KeywordMode &mode)
     mode.mode[5] = static_cast<unsigned char>(~stored[5]);
 }
 
+// Calls `read` with each of the first SCHEME_MAX_SUBKEYS subkeys of the
+// subkey `name` open as the top level.
+template <class Read>
+void ForEachSubKey(CRegKeys &key, const char *name, Read read)
+{
+    if (!key.OpenSubKey(name, true))
+        return;
+    for (int sub = 0; sub < SCHEME_MAX_SUBKEYS; ++sub) {
+        const char *subName = key.EnumSubKey(sub);
+        if (!subName)
+            break;
+        std::string copy = subName;
+        if (!key.OpenSubKey(copy.c_str(), true))
+            continue;
+        read();
+        key.CloseKey();
+    }
+    key.CloseKey();
+}
+
 } // namespace
 
 int SyntaxScheme_MapColor(const unsigned char *idIndex, unsigned id)
@@ -340,9 +360,9 @@ int CSyntaxScheme::Read(CRegKeys &key, const unsigned char *idIndex)
     ReadClassString(key, "Separators", SCHEME_CLASS_SEPARATOR);
     ReadGroups(key, idIndex);
     ReadSpellColors(key, idIndex);
-    ReadWords(key, idIndex);
-    ReadRegions(key, idIndex);
-    ReadFixed(key, idIndex);
+    ForEachSubKey(key, "Words", [&] { ReadWordKey(key, idIndex); });
+    ForEachSubKey(key, "Until", [&] { ReadRegionKey(key, idIndex); });
+    ForEachSubKey(key, "Fixed", [&] { ReadFixedKey(key, idIndex); });
     BuildIndex();
     return 1;
 }
@@ -429,130 +449,94 @@ void CSyntaxScheme::ReadSpellColors(CRegKeys &key, const unsigned char *idIndex)
         m_spellSwitch = on != 0;
 }
 
-void CSyntaxScheme::ReadWords(CRegKeys &key, const unsigned char *idIndex)
+void CSyntaxScheme::ReadWordKey(CRegKeys &key, const unsigned char *idIndex)
 {
-    if (!key.OpenSubKey("Words", true))
-        return;
-    for (int sub = 0; sub < SCHEME_MAX_SUBKEYS; ++sub) {
-        const char *subName = key.EnumSubKey(sub);
-        if (!subName)
-            break;
-        std::string name = subName;
-        if (!key.OpenSubKey(name.c_str(), true))
-            continue;
-        unsigned char stored[8];
-        memcpy(stored, kDefaultWordMode, 8);
-        QueryBytes(key, "Mode", stored, 8);
-        KeywordMode mode = {};
-        ModeFromRegistry(stored, mode);
-        mode.kind = KEYWORD_WORD;
-        unsigned id = 0;
-        QueryNumber(key, "Color", &id);
-        mode.mode[7] = static_cast<unsigned char>(MapAndMark(id, idIndex));
+    unsigned char stored[8];
+    memcpy(stored, kDefaultWordMode, 8);
+    QueryBytes(key, "Mode", stored, 8);
+    KeywordMode mode = {};
+    ModeFromRegistry(stored, mode);
+    mode.kind = KEYWORD_WORD;
+    unsigned id = 0;
+    QueryNumber(key, "Color", &id);
+    mode.mode[7] = static_cast<unsigned char>(MapAndMark(id, idIndex));
 
-        int words = 0;
-        for (int index = 0; words < SCHEME_MAX_WORDS_PER_KEY; ++index) {
-            const char *valueName = key.EnumValue(index);
-            if (!valueName)
-                break;
-            if (key.GetValueType() != REG_SZ)
-                continue;
-            std::string word;
-            std::string copy = valueName;
-            if (!QueryText(key, copy.c_str(), word))
-                continue;
-            ++words;
-            AddKeyword(mode, word.c_str(), static_cast<int>(word.size()) + 1);
-        }
-        key.CloseKey();
+    int words = 0;
+    for (int index = 0; words < SCHEME_MAX_WORDS_PER_KEY; ++index) {
+        const char *valueName = key.EnumValue(index);
+        if (!valueName)
+            break;
+        if (key.GetValueType() != REG_SZ)
+            continue;
+        std::string word;
+        std::string copy = valueName;
+        if (!QueryText(key, copy.c_str(), word))
+            continue;
+        ++words;
+        AddKeyword(mode, word.c_str(), static_cast<int>(word.size()) + 1);
     }
-    key.CloseKey();
 }
 
-void CSyntaxScheme::ReadRegions(CRegKeys &key, const unsigned char *idIndex)
+void CSyntaxScheme::ReadRegionKey(CRegKeys &key, const unsigned char *idIndex)
 {
-    if (!key.OpenSubKey("Until", true))
+    std::string startText;
+    std::string endText;
+    bool complete = QueryText(key, "Data1", startText) && QueryText(key, "Data2", endText);
+    // A region needs its start and end record, and a line stores the
+    // open region's index + 1 in one byte.
+    if (!complete || startText.empty() || m_regionCount >= SCHEME_MAX_REGIONS ||
+        static_cast<int>(m_records.size()) + 2 > SCHEME_MAX_KEYWORDS)
         return;
-    for (int sub = 0; sub < SCHEME_MAX_SUBKEYS; ++sub) {
-        const char *subName = key.EnumSubKey(sub);
-        if (!subName)
-            break;
-        std::string name = subName;
-        if (!key.OpenSubKey(name.c_str(), true))
-            continue;
-        std::string startText;
-        std::string endText;
-        bool complete = QueryText(key, "Data1", startText) && QueryText(key, "Data2", endText);
-        // A region needs its start and end record, and a line stores the
-        // open region's index + 1 in one byte.
-        if (complete && !startText.empty() && m_regionCount < SCHEME_MAX_REGIONS &&
-            static_cast<int>(m_records.size()) + 2 <= SCHEME_MAX_KEYWORDS) {
-            unsigned char stored1[8];
-            unsigned char stored2[8];
-            memcpy(stored1, kDefaultRegionMode, 8);
-            memcpy(stored2, kDefaultRegionMode, 8);
-            QueryBytes(key, "Mode1", stored1, 8);
-            QueryBytes(key, "Mode2", stored2, 8);
-            unsigned id = 0;
-            QueryNumber(key, "Color", &id);
-            unsigned char lineEnd = stored1[2];
-            unsigned char region = static_cast<unsigned char>(m_regionCount);
+    unsigned char stored1[8];
+    unsigned char stored2[8];
+    memcpy(stored1, kDefaultRegionMode, 8);
+    memcpy(stored2, kDefaultRegionMode, 8);
+    QueryBytes(key, "Mode1", stored1, 8);
+    QueryBytes(key, "Mode2", stored2, 8);
+    unsigned id = 0;
+    QueryNumber(key, "Color", &id);
+    unsigned char lineEnd = stored1[2];
+    unsigned char region = static_cast<unsigned char>(m_regionCount);
 
-            KeywordMode start = {};
-            ModeFromRegistry(stored1, start);
-            start.kind = lineEnd == 0 ? KEYWORD_REGION_EOL : KEYWORD_REGION;
-            start.lineEnd = lineEnd;
-            start.mode[2] = region;
-            start.mode[7] = static_cast<unsigned char>(MapAndMark(id, idIndex));
+    KeywordMode start = {};
+    ModeFromRegistry(stored1, start);
+    start.kind = lineEnd == 0 ? KEYWORD_REGION_EOL : KEYWORD_REGION;
+    start.lineEnd = lineEnd;
+    start.mode[2] = region;
+    start.mode[7] = static_cast<unsigned char>(MapAndMark(id, idIndex));
 
-            if (endText.empty()) {
-                endText = "*";
-                memcpy(stored2, kEmptyEndMode, sizeof kEmptyEndMode);
-            }
-            KeywordMode end = {};
-            ModeFromRegistry(stored2, end);
-            end.kind = KEYWORD_REGION_END;
-            end.lineEnd = lineEnd;
-            end.mode[7] = region;
-
-            size_t before = m_records.size();
-            if (AddKeyword(start, startText.c_str(), static_cast<int>(startText.size()) + 1) &&
-                AddKeyword(end, endText.c_str(), static_cast<int>(endText.size()) + 1)) {
-                ++m_regionCount;
-            } else {
-                // A region without both records cannot work: drop what was added.
-                while (m_records.size() > before) {
-                    free(m_records.back());
-                    m_records.pop_back();
-                }
-            }
-        }
-        key.CloseKey();
+    if (endText.empty()) {
+        endText = "*";
+        memcpy(stored2, kEmptyEndMode, sizeof kEmptyEndMode);
     }
-    key.CloseKey();
+    KeywordMode end = {};
+    ModeFromRegistry(stored2, end);
+    end.kind = KEYWORD_REGION_END;
+    end.lineEnd = lineEnd;
+    end.mode[7] = region;
+
+    size_t before = m_records.size();
+    if (AddKeyword(start, startText.c_str(), static_cast<int>(startText.size()) + 1) &&
+        AddKeyword(end, endText.c_str(), static_cast<int>(endText.size()) + 1)) {
+        ++m_regionCount;
+    } else {
+        // A region without both records cannot work: drop what was added.
+        while (m_records.size() > before) {
+            free(m_records.back());
+            m_records.pop_back();
+        }
+    }
 }
 
-void CSyntaxScheme::ReadFixed(CRegKeys &key, const unsigned char *idIndex)
+void CSyntaxScheme::ReadFixedKey(CRegKeys &key, const unsigned char *idIndex)
 {
-    if (!key.OpenSubKey("Fixed", true))
-        return;
-    for (int sub = 0; sub < SCHEME_MAX_SUBKEYS; ++sub) {
-        const char *subName = key.EnumSubKey(sub);
-        if (!subName)
-            break;
-        std::string name = subName;
-        if (!key.OpenSubKey(name.c_str(), true))
-            continue;
-        unsigned id = 0;
-        QueryNumber(key, "Color", &id);
-        unsigned char entry = static_cast<unsigned char>(MapAndMark(id, idIndex));
-        std::string letters;
-        if (QueryText(key, "Letters", letters))
-            for (unsigned char c : letters)
-                m_fixed[c] = entry;
-        key.CloseKey();
-    }
-    key.CloseKey();
+    unsigned id = 0;
+    QueryNumber(key, "Color", &id);
+    unsigned char entry = static_cast<unsigned char>(MapAndMark(id, idIndex));
+    std::string letters;
+    if (QueryText(key, "Letters", letters))
+        for (unsigned char c : letters)
+            m_fixed[c] = entry;
 }
 
 // ---------------------------------------------------------------------------

@@ -157,9 +157,10 @@ private:
     void ReadGroups(CRegKeys &key, const unsigned char *idIndex);
     void ReadBrackets(CRegKeys &key, const unsigned char *idIndex);
     void ReadSpellColors(CRegKeys &key, const unsigned char *idIndex);
-    void ReadWords(CRegKeys &key, const unsigned char *idIndex);
-    void ReadRegions(CRegKeys &key, const unsigned char *idIndex);
-    void ReadFixed(CRegKeys &key, const unsigned char *idIndex);
+    // One subkey of "Words", "Until" or "Fixed", open as the top level.
+    void ReadWordKey(CRegKeys &key, const unsigned char *idIndex);
+    void ReadRegionKey(CRegKeys &key, const unsigned char *idIndex);
+    void ReadFixedKey(CRegKeys &key, const unsigned char *idIndex);
     void ClearRecords();
     unsigned char Fold(unsigned char c) const { return m_hasCaseMap ? m_upper[c] : c; }
     bool MatchAt(const LineScan &scan, int at, const KeywordRecord &record, unsigned char prevClasses,
