@@ -1,5 +1,6 @@
 #include "WinKit/Theme.h"
 
+#include "SysLib/SysFunctions.h"
 #include "WinKit/DibObject.h"
 
 ThemeBinding Theme_Binding;
@@ -124,6 +125,8 @@ void Theme_Init()
             MeasureThemedGlyph(kButtonCheckBox, theme.checkBox);
             MeasureThemedGlyph(kButtonRadio, theme.radioButton);
         }
+        // The combo-button drawing finds the kernel version cached.
+        Sys_GetKernelVersion();
     }
     theme.initialised = true;
 }

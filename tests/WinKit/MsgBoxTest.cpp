@@ -295,6 +295,39 @@ TEST(MsgBoxShow, TextReachesTheColorListBoxLineByLine)
     }
 }
 
+namespace {
+HELPINFO g_help;
+void CALLBACK RecordHelp(LPHELPINFO help)
+{
+    g_help = *help;
+}
+} // namespace
+
+TEST(MsgBoxShow, WideTextAndHelpButton)
+{
+    MSGBOXPARAMSA params = {};
+    params.cbSize = sizeof params;
+    params.lpszText = reinterpret_cast<const char *>(L"Gr\u00fc\u00dfe\nzwei");
+    params.lpszCaption = reinterpret_cast<const char *>(L"Breit");
+    params.dwStyle = MB_OK | MB_HELP | MBX_WIDE;
+    params.dwContextHelpId = 4711;
+    params.lpfnMsgBoxCallback = RecordHelp;
+    g_help = {};
+    std::vector<std::string> lines;
+    std::string caption;
+    BoxDriver driver([&](HWND box) {
+        lines = ListLines(box);
+        caption = TextOf(box);
+        SendMessageA(box, WM_COMMAND, IDHELP, 0);  // the box stays open
+        Press(box, IDOK);
+    });
+    EXPECT_EQ(IDOK, MsgBox_ShowIndirect(&params, nullptr, -1));
+    EXPECT_EQ((std::vector<std::string>{"Grüße", "zwei"}), lines);
+    EXPECT_EQ("Breit", caption);
+    EXPECT_EQ(4711u, g_help.dwContextId);
+    EXPECT_EQ(IDHELP, g_help.iCtrlId);
+}
+
 TEST(ColorListBox, PaintsColouredLinesAndCopiesItsText)
 {
     ASSERT_TRUE(ColorListBox_Register());
