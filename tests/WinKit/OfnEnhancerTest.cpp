@@ -202,6 +202,35 @@ TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
     EXPECT_EQ(0, PopupList_PendingStrings());
 }
 
+TEST_F(OfnEnhancerTest, AtMostAHundredCompletionsAndArrowKeysPickThem)
+{
+    for (int i = 0; i < 130; ++i) {
+        char name[16];
+        wsprintfA(name, "f%03d.txt", i);
+        ASSERT_TRUE(qwtest::WriteFileBytes(dir.File(name), ""));
+    }
+    std::vector<std::string> shown;
+    bool visible = false;
+    std::string picked;
+    DialogDriver driver([&](HWND dialog) {
+        shown = TypeAndWaitForCompletions(dialog, "f", 100, visible);
+        // Down in the field moves through the popup and takes its text.
+        HWND combo = HistoryCombo(dialog);
+        HWND edit = GetWindow(combo, GW_CHILD);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        char text[MAX_PATH] = "";
+        GetWindowTextA(combo, text, sizeof text);
+        picked = text;
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(visible);
+    ASSERT_EQ(100u, shown.size());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown[1], picked);
+}
+
 TEST_F(OfnEnhancerTest, ClassLibraryDialogsAreEnhancedToo)
 {
     ASSERT_TRUE(qwtest::WriteFileBytes(dir.File("rechnung.txt"), "x"));
