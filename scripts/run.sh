@@ -4,16 +4,9 @@
 # persist in a user prefix (~/.local/share/qw-editor/wineprefix).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build"
-
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$build" --target Editor Scan -j"$(nproc)"
-
+source "$(dirname "$0")/wine-env.sh"
+qw_build Editor Scan
 export WINEPREFIX="${QW_WINEPREFIX:-$HOME/.local/share/qw-editor/wineprefix}"
-source "$root/scripts/wine-env.sh"
 qw_ensure_prefix
 
 args=()

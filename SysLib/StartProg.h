@@ -1,0 +1,151 @@
+// CStartProg: starts one child program and keeps track of it: program
+// lookup, up to 32 arguments, working directory, an edited environment,
+// pipes for the standard streams, a direct or command-interpreter start,
+// waiting with a cancel, the child's main window, messages and termination.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <string>
+
+// Start flags (CStartProg::StartV).
+enum : DWORD {
+    PROG_START_WAIT = 0x80000000,       // wait for the end, at most the wait time
+    PROG_START_SHOWWINDOW = 0x40000000, // the low 4 bits are the child's show state
+    PROG_START_NO_INHERIT = 0x20000000, // no handles inherited (ignored with standard handles)
+    PROG_START_SHELL = 0x10000000       // run through the command interpreter
+};
+
+// Pipe flags: bits 0 to 28 the buffer size, and these.
+enum : DWORD {
+    PROG_PIPE_NAMED = 0x20000000,     // a named pipe instead of an anonymous one
+    PROG_PIPE_OVERLAPPED = 0x40000000 // the named pipe's own end is overlapped and connecting
+};
+
+class CStartProg {
+public:
+    enum { kMaxArgs = 32 };
+
+    CStartProg();
+    explicit CStartProg(const char *program);
+    ~CStartProg();
+    CStartProg(const CStartProg &) = delete;
+    CStartProg &operator=(const CStartProg &) = delete;
+
+    // For reuse: arguments, environment and process state are cleared; with
+    // closeStreams also every stream end the object keeps.
+    void Reset(bool closeStreams);
+
+    // '#' first: relative to the program's own folder; '*' first: searched
+    // along PATH (with "exe;bat;com" for a name without extension); '?'
+    // first: taken as it stands; otherwise made a full path.
+    const char *SetProgram(const char *text);
+    // '#' first: relative to the program's own folder; an existing file
+    // stands for its folder.
+    const char *SetDirectory(const char *text);
+    const char *SetDirectoryN(const char *text, int length);
+
+    // Each argument reaches the child's argument list exactly as given.
+    // Results: the index of the (first) argument added, or -1.
+    int AddArg(const char *text, int length);
+    int AddArgEx(const char *text, int length, const char *prefix, int prefixLength,
+                 const char *suffix, int suffixLength);
+    // Splits at blanks and tabs; a piece in double quotes keeps its blanks.
+    int AddArgs(const char *commandLine, int length);
+    int AddArgsV(const char *format, va_list args);
+    int AddArgsF(const char *format, ...);
+
+    // A C-runtime descriptor's handle becomes the child's standard stream.
+    HANDLE SetStdinFd(int fd);
+    HANDLE SetStdoutFd(int fd);
+    HANDLE SetStderrFd(int fd);
+
+    // A pipe for stream 0 (input), 1 (output) or 2 (error).  Only the
+    // child's end is inheritable.
+    bool CreatePipePair(HANDLE *readEnd, HANDLE *writeEnd, DWORD pipeFlags, int stream,
+                        DWORD timeout);
+    // A pipe for the child's standard stream; the caller receives the
+    // parent's end.  With a null childEnd the object keeps both ends until
+    // CloseStreams, Reset(true) or destruction; otherwise the child's end is
+    // the caller's.
+    bool PipeStdin(HANDLE *parentEnd, DWORD pipeFlags, HANDLE *childEnd, DWORD timeout);
+    bool PipeStdout(HANDLE *parentEnd, DWORD pipeFlags, HANDLE *childEnd, DWORD timeout);
+    bool PipeStderr(HANDLE *parentEnd, DWORD pipeFlags, HANDLE *childEnd, DWORD timeout);
+    bool CrtPipeStdin(int *parentFd, unsigned size, int *childFd);
+    bool CrtPipeStdout(int *parentFd, unsigned size, int *childFd);
+    bool CrtPipeStderr(int *parentFd, unsigned size, int *childFd);
+
+    void SetShowWindow(int show);
+    void SetWindowRect(const RECT &rect);
+
+    void SetEnv(const char *name, const char *value);
+    void SetEnvInt(const char *name, int number);
+    // Takes over a block (name=value strings ended by an empty string)
+    // allocated with HeapAlloc on the process heap.
+    void SetEnvBlock(char *block);
+
+    bool StartV(const char *program, DWORD flags, const char *format, va_list args);
+    bool StartF(DWORD flags, const char *format, ...);
+    bool StartProgramF(const char *program, DWORD flags, const char *format, ...);
+
+    bool IsRunning();
+    bool WaitExit(DWORD milliseconds);
+    bool WaitInputIdle(DWORD milliseconds);
+    // May be called from another thread: ends a WaitExit or a window search.
+    void Cancel();
+
+    HWND FindMainWindow(int milliseconds);
+    void Activate();
+    LRESULT PostMessage(UINT message, WPARAM wParam, LPARAM lParam, int milliseconds);
+    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam, int milliseconds);
+
+    bool Terminate(UINT exitCode);
+
+    // Closes the ends the object keeps: mask 1 input, 2 output, 4 error.
+    void CloseStreams(int mask);
+    // Slots 0-2: the child's end (0), the parent's end (1) or the connect
+    // event (2) of a stream; slot 3: process (0), thread (1), cancel event (2).
+    INT_PTR GetStreamHandle(int slot, int which) const;
+
+    // Milliseconds PROG_START_WAIT waits; -1 waits without limit.
+    int m_waitTime;
+    // Receives the child's process id at the start and 0 at its end.
+    DWORD *m_processIdTarget;
+    DWORD m_exitCode;
+
+private:
+    enum Closer { kNoCloser, kHandleCloser, kCrtCloser };
+    struct StreamSlot {
+        INT_PTR childEnd;   // a handle, or a descriptor for C-runtime pipes
+        INT_PTR parentEnd;
+        HANDLE connectEvent;
+        OVERLAPPED connect; // the pending connect of an overlapped named pipe
+        Closer closer;
+    };
+
+    void Init();
+    void ClearProcess();
+    void ProcessEnded();
+    void UseStdHandle(int stream, HANDLE handle);
+    bool PipeStream(int stream, HANDLE *parentEnd, DWORD pipeFlags, HANDLE *childEnd,
+                    DWORD timeout);
+    bool CrtPipeStream(int stream, int *parentFd, unsigned size, int *childFd);
+    HANDLE SetStdFd(int stream, int fd);
+    void CloseChildEnds();
+    int AddSplit(const char *text, int length, bool stopAtRefusal);
+    std::string CommandLine(const std::string &interpreter) const;
+
+    volatile LONG m_cancel;
+    bool m_running;
+    int m_argCount;
+    std::string m_args[kMaxArgs]; // as given; quoted for the chosen start
+    char m_program[MAX_PATH];
+    char m_directory[MAX_PATH];
+    HWND m_mainWindow;
+    char *m_envBlock;
+    HANDLE m_cancelEvent;
+    StreamSlot m_streams[3];
+    PROCESS_INFORMATION m_process;
+    STARTUPINFOA m_startup;
+};

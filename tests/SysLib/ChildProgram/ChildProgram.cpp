@@ -1,0 +1,94 @@
+// A small console program that the child-runner tests start.  The first
+// argument picks what it does:
+//   args ...       prints each further argument as <argument> on its own line
+//   cwd            prints the current directory
+//   env NAME ...   prints each variable's value, or (unset), on its own line
+//   cat            copies standard input to standard output until its end
+//   big N          writes N bytes to standard output
+//   exit N         ends with exit code N
+//   sleep MS       sleeps MS milliseconds, then ends with code 0
+//   window TITLE   shows a top-level window and runs until it is closed
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        PostQuitMessage(5);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int RunWindow(const char *title)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ChildProgramWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, 10, 10, 200, 100,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window)
+        return 2;
+    ShowWindow(window, SW_SHOW);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    return int(msg.wParam);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+    if (argc < 2)
+        return 1;
+    const char *command = argv[1];
+    if (!strcmp(command, "args")) {
+        for (int i = 2; i < argc; ++i)
+            printf("<%s>\n", argv[i]);
+    } else if (!strcmp(command, "cwd")) {
+        char dir[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, dir);
+        printf("%s\n", dir);
+    } else if (!strcmp(command, "env")) {
+        for (int i = 2; i < argc; ++i) {
+            const char *value = getenv(argv[i]);
+            printf("%s\n", value ? value : "(unset)");
+        }
+    } else if (!strcmp(command, "cat")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, stdin)) > 0)
+            fwrite(buffer, 1, n, stdout);
+    } else if (!strcmp(command, "big") && argc > 2) {
+        static char block[65536];
+        memset(block, 'b', sizeof block);
+        long left = atol(argv[2]);
+        while (left > 0) {
+            size_t n = left < long(sizeof block) ? size_t(left) : sizeof block;
+            fwrite(block, 1, n, stdout);
+            left -= long(n);
+        }
+    } else if (!strcmp(command, "exit") && argc > 2) {
+        return atoi(argv[2]);
+    } else if (!strcmp(command, "sleep") && argc > 2) {
+        Sleep(DWORD(atol(argv[2])));
+    } else if (!strcmp(command, "window") && argc > 2) {
+        return RunWindow(argv[2]);
+    } else {
+        return 1;
+    }
+    fflush(stdout);
+    return 0;
+}

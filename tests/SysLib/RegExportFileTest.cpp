@@ -1,0 +1,336 @@
+// Tests of registry export text: import of every data form, encodings,
+// deletion, malformed input, substitution and export round trips.
+#include "SysLib/RegExportFile.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using qwtest::FixturePath;
+using qwtest::ReadFileBytes;
+using qwtest::TempDir;
+using qwtest::WriteFileBytes;
+
+namespace {
+
+const char kRoot[] = "Software\\QW-SysLibTests\\RegImport";
+const std::string kSection = std::string("HKEY_CURRENT_USER\\") + kRoot;
+
+class RegExportFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kRoot); }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kRoot);
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QW-SysLibTests");
+    }
+
+    // Value bytes as the narrow interface reads them; "-" when missing.
+    static std::string Value(const std::string &sub, const char *name, DWORD *type = nullptr)
+    {
+        HKEY key = nullptr;
+        std::string path = std::string(kRoot) + (sub.empty() ? "" : "\\" + sub);
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return "-";
+        DWORD size = 0;
+        DWORD stored = 0;
+        LONG result = RegQueryValueExA(key, name, nullptr, &stored, nullptr, &size);
+        std::string data(size, '\0');
+        if (result == ERROR_SUCCESS)
+            result = RegQueryValueExA(key, name, nullptr, &stored, reinterpret_cast<BYTE *>(&data[0]), &size);
+        RegCloseKey(key);
+        if (type)
+            *type = stored;
+        return result == ERROR_SUCCESS ? data.substr(0, size) : "-";
+    }
+
+    // A string value without the terminator the registry may keep.
+    static std::string Text(const std::string &sub, const char *name)
+    {
+        std::string v = Value(sub, name);
+        if (v != "-" && !v.empty() && v.back() == '\0')
+            v.pop_back();
+        return v;
+    }
+
+    static bool KeyExists(const std::string &sub)
+    {
+        HKEY key = nullptr;
+        std::string path = std::string(kRoot) + "\\" + sub;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+
+    static void Make(const std::string &sub, const char *name, DWORD type, const std::string &bytes)
+    {
+        HKEY key = nullptr;
+        std::string path = std::string(kRoot) + "\\" + sub;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &key, nullptr));
+        if (name || type) {
+            std::string padded = bytes + "#";  // exactly these bytes, no added NUL
+            RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE *>(padded.data()),
+                           static_cast<DWORD>(bytes.size()));
+        }
+        RegCloseKey(key);
+    }
+
+    bool Import(const std::string &text)
+    {
+        CRegExportFile file;
+        return file.ImportText(text.data(), static_cast<int>(text.size()));
+    }
+};
+
+TEST_F(RegExportFileTest, Headers)
+{
+    struct Case {
+        const char *start;
+        bool accepted;
+    } cases[] = {
+        {" \t\r\n\r\nregedit4\r\n", true},
+        {"Windows Registry Editor Version 5.00\r\n", true},
+        {"CFGEDIT4 ", true},
+        {"REGEDIT4", true},
+        {"REGEDIT4x\r\n", false},
+        {"REGEDIT\r\n", false},
+        {"; REGEDIT4\r\n", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        std::string text = std::string(c.start) + "\r\n[" + kSection + "\\H]\r\n\"v\"=dword:1\r\n";
+        EXPECT_EQ(c.accepted, Import(text)) << c.start;
+        // A rejected text applies nothing.
+        EXPECT_EQ(c.accepted, KeyExists("H")) << c.start;
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
+}
+
+TEST_F(RegExportFileTest, ImportsEveryDataForm)
+{
+    Make("Main", "Gone", REG_SZ, "old");
+    Make("Main\\Keep", nullptr, 0, "");
+    Make("Doomed\\Sub\\Deep", "v", REG_DWORD, std::string(4, '\1'));
+    Make("Doomed\\Other", nullptr, 0, "");
+
+    CRegExportFile file;
+    ASSERT_TRUE(file.ImportFile(FixturePath("reg_import.reg").c_str()));
+
+    DWORD type = 0;
+    EXPECT_EQ("x", Text("Main", nullptr));
+    EXPECT_EQ(std::string("\x1F\0\0\0", 4), Value("Main", "Dw", &type));
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+    EXPECT_EQ("-", Value("Main", "NoDigits"));
+    EXPECT_EQ(std::string("\1\2\3", 3), Value("Main", "Bin", &type));
+    EXPECT_EQ(static_cast<DWORD>(REG_BINARY), type);
+    EXPECT_EQ(std::string("A\0\0", 3), Value("Main", "Multi", &type));
+    EXPECT_EQ(static_cast<DWORD>(REG_MULTI_SZ), type);
+    EXPECT_EQ("a\r\nb\"c\\d\\q", Text("Main", "Esc"));
+    EXPECT_EQ("in", Text("Main", "Tail"));
+    EXPECT_EQ("-", Value("Main", "Gone"));
+    EXPECT_EQ(std::string("\x0a\x0b", 2), Value("Main", "Stop"));
+    EXPECT_EQ("yes", Text("Main", "Spaced"));
+    EXPECT_EQ("-", Value("Main", "Bad"));
+    EXPECT_EQ("-", Value("Main", "NoEq"));
+    EXPECT_EQ("-", Value("Main", "Unknown"));
+    EXPECT_EQ("-", Value("Main", "HexNoColon"));
+    EXPECT_TRUE(KeyExists("Main\\Keep"));
+
+    // Values after a broken or a deleting section go nowhere.
+    EXPECT_FALSE(KeyExists("Broken"));
+    EXPECT_EQ("-", Value("Main", "AfterBroken"));
+    EXPECT_FALSE(KeyExists("Doomed"));
+    EXPECT_EQ("-", Value("Main", "AfterDelete"));
+    EXPECT_EQ(std::string("\7\0\0\0", 4), Value("Last", "Final"));
+    EXPECT_EQ("-", Value("", "Stray"));
+
+    EXPECT_FALSE(file.ImportFile(FixturePath("missing.reg").c_str()));
+}
+
+TEST_F(RegExportFileTest, Utf16Text)
+{
+    std::string narrow = "REGEDIT4\r\n\r\n[" + kSection + "\\Wide]\r\n\"Name\"=\"\x01\x20\xE4\"\r\n";
+    std::string wide;
+    for (char c : narrow)
+        wide += std::string(1, c) + '\0';
+    // The \x01\x20 pair becomes the unit U+2001 above 255.
+    size_t at = wide.find(std::string("\x01\0\x20\0", 4));
+    ASSERT_NE(std::string::npos, at);
+    wide.replace(at, 4, std::string("\x01\x20", 2));
+
+    TempDir dir;
+    for (bool mark : {true, false}) {
+        SCOPED_TRACE(mark);
+        std::string bytes = (mark ? std::string("\xFF\xFE") : std::string()) + wide;
+        ASSERT_TRUE(WriteFileBytes(dir.File("w.reg"), bytes));
+        CRegExportFile file;
+        ASSERT_TRUE(file.ImportFile(dir.File("w.reg").c_str()));
+        EXPECT_EQ("\xFF\xE4", Text("Wide", "Name"));
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+
+        ASSERT_TRUE(file.ImportMemory(static_cast<int>(bytes.size()), bytes.data(), -1));
+        EXPECT_EQ("\xFF\xE4", Text("Wide", "Name"));
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
+    CRegExportFile file;
+    EXPECT_FALSE(file.ImportMemory(4, "REGE", 2));
+}
+
+TEST_F(RegExportFileTest, Substitution)
+{
+    struct Hook {
+        static const char *Answer(const char *name)
+        {
+            if (strcmp(name, "Dir") == 0)
+                return "Tools";
+            if (strcmp(name, "Num") == 0)
+                return "2A";
+            return nullptr;
+        }
+    };
+    RegSubstituteHookA = Hook::Answer;
+    std::string text = "CFGEDIT4\r\n[" + kSection + "\\$(Dir)Sub]\r\n"
+                       "\"Path\"=\"$(Dir)\\\\bin $$5 $(Unknown)x $(open\"\r\n"
+                       "\"Num\"=dword:$(Num)\r\n";
+    EXPECT_TRUE(Import(text));
+    RegSubstituteHookA = nullptr;
+    ASSERT_TRUE(KeyExists("ToolsSub"));
+    std::string sub = "ToolsSub";
+    // "$$" is a dollar, unknown references vanish, an unclosed one stays.
+    EXPECT_EQ("Tools\\bin $5 x $(open", Text(sub, "Path"));
+    EXPECT_EQ(std::string("\x2A\0\0\0", 4), Value(sub, "Num"));
+
+    // REGEDIT4 text is never substituted.
+    RegSubstituteHookA = Hook::Answer;
+    EXPECT_TRUE(Import("REGEDIT4\r\n[" + kSection + "\\Plain]\r\n\"P\"=\"$(Dir)\"\r\n"));
+    RegSubstituteHookA = nullptr;
+    EXPECT_EQ("$(Dir)", Text("Plain", "P"));
+}
+
+TEST_F(RegExportFileTest, EscapeHelpers)
+{
+    char out[32];
+    EXPECT_EQ(12, Reg_EscapeString(out, sizeof out, "a\\b\"c\r\nd", 8));
+    EXPECT_STREQ("a\\\\b\\\"c\\r\\nd", out);
+    // Stops while fewer than three bytes of room remain.
+    EXPECT_EQ(2, Reg_EscapeString(out, 5, "abcdef", 6));
+    EXPECT_STREQ("ab", out);
+    EXPECT_EQ(0, Reg_EscapeString(out, 0, "x", 1));
+
+    memset(out, 0, sizeof out);
+    // Unknown escapes keep their backslash; the closing quote ends the text.
+    EXPECT_EQ(8, Reg_UnescapeString(out, sizeof out, "\"a\\\\b\\\"c\\r\\x\" tail"));
+    EXPECT_EQ(std::string("a\\b\"c\r\\x"), std::string(out, 8));
+    EXPECT_EQ(3, Reg_UnescapeString(out, 3, "abcdef"));
+}
+
+TEST_F(RegExportFileTest, ExportImportExportIsStable)
+{
+    std::string binary40;
+    for (int i = 0; i < 40; ++i)
+        binary40 += static_cast<char>(i * 9);
+    Make("Tree", nullptr, REG_SZ, "default");
+    Make("Tree", "Text", REG_SZ, std::string("Gr\xFC\xDF" "e \"q\" \\ \r\n end\0", 19));
+    Make("Tree", "NoNul", REG_SZ, "abc");
+    Make("Tree", "Empty", REG_SZ, "");
+    Make("Tree", "Dw", REG_DWORD, std::string("\x78\x56\x34\x12", 4));
+    Make("Tree", "Bin4", REG_BINARY, binary40);
+    Make("Tree", "Exp", REG_EXPAND_SZ, std::string("%PATH%\0", 7));
+    Make("Tree", "Multi", REG_MULTI_SZ, std::string("a\0bc\0\0", 6));
+    Make("Tree", "None", REG_NONE, std::string("\0\1", 2));
+    Make("Tree", "Q", 11, std::string(8, '\x7F'));
+    Make("Tree\\A\\B\\C", "Deep", REG_DWORD, std::string(4, '\0'));
+    Make("Tree\\Zero", nullptr, REG_DWORD, std::string(4, '\0'));  // a default value of 0
+
+    TempDir dir;
+    CRegExportFile file;
+    ASSERT_TRUE(file.ExportPath(dir.File("one.reg").c_str(), (kSection + "\\Tree").c_str(), false));
+    std::string first;
+    ASSERT_TRUE(ReadFileBytes(dir.File("one.reg"), first));
+    EXPECT_EQ(0u, first.find("REGEDIT4\r\n\r\n[" + kSection + "\\Tree]\r\n@=\"default\""));
+    EXPECT_NE(std::string::npos, first.find("\"Dw\"=dword:12345678\r\n"));
+    EXPECT_NE(std::string::npos, first.find("\"NoNul\"=\"abc\"\r\n"));
+    EXPECT_NE(std::string::npos, first.find("\"Empty\"=\"\"\r\n"));
+    EXPECT_NE(std::string::npos, first.find("\"Exp\"=hex(2):25,50,41,54,48,25,00\r\n"));
+    EXPECT_NE(std::string::npos, first.find("\"Q\"=hex(11):7f,"));
+    EXPECT_NE(std::string::npos, first.find("[" + kSection + "\\Tree\\Zero]\r\n@=dword:00000000"));
+    // 40 bytes under a four-character name: 22 bytes on the first line,
+    // the rest on the second.
+    size_t bin = first.find("\"Bin4\"=hex:");
+    ASSERT_NE(std::string::npos, bin);
+    size_t lineEnd = first.find("\\\r\n  ", bin);
+    EXPECT_EQ(std::string("\"Bin4\"=hex:").size() + 22 * 3, lineEnd - bin);
+    size_t valueEnd = first.find("\r\n", lineEnd + 3);
+    EXPECT_EQ(18u * 3 - 1, valueEnd - (lineEnd + 5));
+    // Only one default value line per key.
+    EXPECT_EQ(first.find("@="), first.rfind("@=", first.find("[" + kSection + "\\Tree\\")));
+
+    std::string raw = Value("Tree", "Text");
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    ASSERT_TRUE(file.ImportFile(dir.File("one.reg").c_str()));
+    EXPECT_EQ(std::string(binary40), Value("Tree", "Bin4"));
+    EXPECT_EQ(std::string("a\0bc\0\0", 6), Value("Tree", "Multi"));
+    EXPECT_EQ(std::string("Gr\xFC\xDF" "e \"q\" \\ \r\n end", 18), Text("Tree", "Text"));
+    EXPECT_EQ(std::string(4, '\0'), Value("Tree\\A\\B\\C", "Deep"));
+
+    ASSERT_TRUE(file.ExportKey(dir.File("two.reg").c_str(), HKEY_CURRENT_USER, (std::string(kRoot) + "\\Tree").c_str(),
+                               false));
+    std::string second;
+    ASSERT_TRUE(ReadFileBytes(dir.File("two.reg"), second));
+    EXPECT_EQ(first, second);
+
+    // Appending adds sections without a second header.
+    ASSERT_TRUE(file.ExportPath(dir.File("two.reg").c_str(), (kSection + "\\Tree\\A").c_str(), true));
+    ASSERT_TRUE(ReadFileBytes(dir.File("two.reg"), second));
+    EXPECT_EQ(first.size(), second.find("\r\n\r\n[" + kSection + "\\Tree\\A]", first.size() - 1));
+    EXPECT_EQ(second.find("REGEDIT4"), second.rfind("REGEDIT4"));
+    EXPECT_FALSE(file.ExportPath(dir.File("x.reg").c_str(), (kSection + "\\Missing").c_str(), false));
+}
+
+// Random text of registry-file pieces never crashes, hangs or writes outside
+// the test key.
+TEST_F(RegExportFileTest, MalformedInputIsHarmless)
+{
+    const std::string pieces[] = {
+        "[" + kSection + "\\F", "]", "[-" + kSection + "\\F", "\\", "\"", "@", "=", "-", "dword:", "hex", "(7)",
+        ":", ",", "0", "1f", "zz", "\r\n", "\n", "\r", " ", "\t", "\\\r\n", "$(", "$$", ")", std::string(1, '\0'),
+        "\xFF\xFE", "\"v\"=", "\"v\"=hex:01,\\\r\n", "\"v\"=\"", "x"};
+    std::mt19937 random(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = round % 5 == 0 ? "CFGEDIT4\r\n" : "REGEDIT4\r\n";
+        int count = 1 + random() % 60;
+        for (int i = 0; i < count; ++i) {
+            if (random() % 8 == 0) {
+                // Raw bytes, without section brackets so that nothing outside
+                // the test key is named.
+                for (int k = random() % 12; k > 0; --k) {
+                    char c = static_cast<char>(random());
+                    text += c == '[' ? '.' : c;
+                }
+            } else {
+                text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            }
+        }
+        CRegExportFile file;
+        EXPECT_TRUE(file.ImportText(text.data(), static_cast<int>(text.size())));
+        std::string wide;
+        for (char c : text)
+            wide += std::string(1, c) + '\0';
+        EXPECT_TRUE(file.ImportMemory(static_cast<int>(wide.size()), wide.data(), -1));
+    }
+
+    // A huge string value and a hex value that runs into the end.
+    std::string huge = "REGEDIT4\r\n[" + kSection + "\\Huge]\r\n\"S\"=\"" + std::string(3 * 0x8000 + 17, 'h') +
+                       "\"\r\n\"H\"=hex:01,\\\r\n";
+    EXPECT_TRUE(Import(huge));
+    EXPECT_EQ(3u * 0x8000 + 17, Text("Huge", "S").size());
+    EXPECT_EQ(std::string("\1", 1), Value("Huge", "H"));
+}
+
+} // namespace

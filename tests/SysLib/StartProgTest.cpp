@@ -1,0 +1,323 @@
+// The child program runner, driving the ChildProgram.exe helper built beside
+// the tests.
+#include "SysLib/StartProg.h"
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <io.h>
+
+#include <string>
+#include <thread>
+
+using qwtest::BinDir;
+using qwtest::TempDir;
+using qwtest::WriteFileBytes;
+
+namespace {
+
+std::string Helper() { return BinDir() + "\\ChildProgram.exe"; }
+
+std::string ReadToEnd(HANDLE pipe)
+{
+    std::string out;
+    char buffer[65536];
+    DWORD n;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        out.append(buffer, n);
+    return out;
+}
+
+// Starts the configured program with its output piped back, reads the
+// output to its end and waits for the child.
+std::string RunCaptured(CStartProg &prog, DWORD flags = 0)
+{
+    HANDLE out;
+    EXPECT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    if (!prog.StartF(flags, nullptr)) {
+        ADD_FAILURE() << "start failed, error " << GetLastError();
+        return "";
+    }
+    std::string text = ReadToEnd(out);
+    EXPECT_TRUE(prog.WaitExit(10000));
+    prog.CloseStreams(2);
+    return text;
+}
+
+std::string Lines(std::initializer_list<const char *> args)
+{
+    std::string out;
+    for (const char *a : args)
+        out += std::string("<") + a + ">\n";
+    return out;
+}
+
+const char *const kTrickyArgs[] = {
+    "plain",  "two words", "tab\there", "C:\\My Dir\\", "trail\\", "a\\\\b", "x&echo INJECTED",
+    "a|b",    "100%",      "%PATH%",    "^caret",         "(paren)", "<in>",     "x^&y",
+    "%%",     "quote\"inside", "\"quoted\"", "a\\\"b",
+};
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+TEST(StartProg, ArgumentsReachTheChildExactlyDirectAndThroughTheInterpreter)
+{
+    for (DWORD flags : {DWORD(0), DWORD(PROG_START_SHELL)}) {
+        CStartProg prog(Helper().c_str());
+        ASSERT_EQ(prog.AddArg("args", 4), 0);
+        std::string expected;
+        for (const char *a : kTrickyArgs) {
+            // Wine's command interpreter takes a caret before a double quote
+            // literally, where the one of Windows escapes the quote; the
+            // arguments with quotes are checked through it on Windows only.
+            if (flags && strchr(a, '"') && UnderWine())
+                continue;
+            ASSERT_GE(prog.AddArg(a, int(strlen(a))), 0);
+            expected += std::string("<") + a + ">\n";
+        }
+        EXPECT_EQ(RunCaptured(prog, flags), expected) << (flags ? "through the interpreter" : "direct");
+    }
+}
+
+TEST(StartProg, BatchFileUnderAPathWithBlanksGetsItsArgumentsAsTokens)
+{
+    TempDir temp;
+    std::string dir = temp.File("dir with blank");
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    std::string script = dir + "\\run me.cmd";
+    ASSERT_TRUE(WriteFileBytes(script, "@\"" + Helper() + "\" args %*\r\n"));
+    CStartProg prog(script.c_str());
+    prog.AddArg("x y", 3);
+    prog.AddArg("x&echo INJECTED", 15);
+    EXPECT_EQ(RunCaptured(prog), Lines({"x y", "x&echo INJECTED"}));
+}
+
+TEST(StartProg, ArgumentListsAndLimits)
+{
+    CStartProg prog(Helper().c_str());
+    EXPECT_EQ(prog.AddArg("args", 4), 0);
+    EXPECT_EQ(prog.AddArgs("a \"b c\"\td \"\" \"e", -1), 1);
+    EXPECT_EQ(prog.AddArgEx("a b", 3, "--name=", 7, "!", 1), 5);
+    EXPECT_EQ(prog.AddArgsF("%d %s", 7, "\"x y\""), 6);
+    EXPECT_EQ(prog.AddArg("", 0), -1);
+    EXPECT_EQ(prog.AddArgEx("x", 1, "", -1, "", 0), -1);
+    EXPECT_EQ(prog.AddArgs("", -1), -1);
+    EXPECT_EQ(RunCaptured(prog), Lines({"a", "b c", "d", "e", "--name=a b!", "7", "x y"}));
+
+    prog.Reset(true);
+    for (int i = 0; i < CStartProg::kMaxArgs; ++i)
+        ASSERT_EQ(prog.AddArg("z", 1), i);
+    EXPECT_EQ(prog.AddArg("z", 1), -1) << "a 33rd argument";
+    EXPECT_EQ(prog.AddArgs("z", 1), -1);
+    EXPECT_EQ(prog.AddArgsF("z"), -1);
+}
+
+TEST(StartProg, ProgramLookup)
+{
+    CStartProg prog;
+    EXPECT_STREQ(prog.SetProgram("?rel\\x.exe"), "rel\\x.exe");
+    EXPECT_EQ(std::string(prog.SetProgram("#ChildProgram.exe")), Helper());
+    {
+        char saved[4096];
+        GetEnvironmentVariableA("PATH", saved, sizeof saved);
+        SetEnvironmentVariableA("PATH", BinDir().c_str());
+        EXPECT_EQ(std::string(prog.SetProgram("*ChildProgram")), Helper());
+        SetEnvironmentVariableA("PATH", saved);
+    }
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    EXPECT_EQ(std::string(prog.SetProgram("*surely_not_there")), std::string(cwd) + "\\surely_not_there");
+
+    CStartProg empty;
+    SetLastError(0);
+    EXPECT_FALSE(empty.StartF(0, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(StartProg, WorkingDirectory)
+{
+    TempDir temp;
+    ASSERT_TRUE(WriteFileBytes(temp.File("f.txt"), "x"));
+    CStartProg prog(Helper().c_str());
+    EXPECT_EQ(std::string(prog.SetDirectory(temp.File("f.txt").c_str())), temp.Path());
+    prog.AddArg("cwd", 3);
+    EXPECT_EQ(RunCaptured(prog), temp.Path() + "\n");
+
+    EXPECT_STREQ(prog.SetDirectory("C:\\"), "C:\\") << "a root keeps its separator";
+    EXPECT_EQ(RunCaptured(prog), "C:\\\n");
+    EXPECT_EQ(std::string(prog.SetDirectory("#")) + "\\", BinDir() + "\\");
+    EXPECT_EQ(std::string(prog.SetDirectoryN((temp.Path() + "\\junk").c_str(), int(temp.Path().size()))),
+              temp.Path());
+
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    prog.SetDirectory(temp.File("missing").c_str());
+    EXPECT_EQ(RunCaptured(prog), std::string(cwd) + "\n") << "a missing folder is not used";
+}
+
+TEST(StartProg, EditedEnvironment)
+{
+    SetEnvironmentVariableA("QW_PARENT", "p");
+    CStartProg prog(Helper().c_str());
+    prog.SetEnv("QW_TEST_VAR", "one");
+    prog.SetEnv("qw_test_var", "two");
+    prog.SetEnvInt("QW_NUM", -5);
+    SetEnvironmentVariableA("QW_PARENT", nullptr);
+    prog.AddArgs("env QW_TEST_VAR QW_NUM QW_PARENT", -1);
+    EXPECT_EQ(RunCaptured(prog), "two\n-5\np\n") << "the block holds a copy of the environment";
+
+    prog.Reset(true);
+    prog.AddArgs("env QW_TEST_VAR", -1);
+    EXPECT_EQ(RunCaptured(prog), "(unset)\n") << "Reset drops the edited environment";
+}
+
+TEST(StartProg, StdinPipeEndsSoTheChildSeesEndOfFile)
+{
+    CStartProg prog(Helper().c_str());
+    prog.AddArg("cat", 3);
+    HANDLE in, out;
+    // A buffer of 4 bytes as the tool runner uses: the writes wait for the
+    // child to read.
+    ASSERT_TRUE(prog.PipeStdin(&in, 4, nullptr, 1000));
+    ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    const char text[] = "hello\nworld, more than four bytes";
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(in, text, sizeof text - 1, &written, nullptr));
+    EXPECT_EQ(written, sizeof text - 1);
+    prog.CloseStreams(1);
+    EXPECT_EQ(ReadToEnd(out), text);
+    EXPECT_TRUE(prog.WaitExit(5000));
+}
+
+TEST(StartProg, LargeOutputIsReadWithoutDeadlock)
+{
+    CStartProg prog(Helper().c_str());
+    prog.AddArgs("big 10485760", -1);
+    std::string out = RunCaptured(prog);
+    EXPECT_EQ(out.size(), 10485760u);
+    EXPECT_EQ(out.find_first_not_of('b'), std::string::npos);
+}
+
+TEST(StartProg, NamedAndRuntimePipes)
+{
+    CStartProg prog(Helper().c_str());
+    HANDLE r1, w1, r2, w2;
+    // Two pipes for the same stream within one tick get different names.
+    ASSERT_TRUE(prog.CreatePipePair(&r1, &w1, PROG_PIPE_NAMED | 512, 1, 1000));
+    ASSERT_TRUE(prog.CreatePipePair(&r2, &w2, PROG_PIPE_NAMED | 512, 1, 1000));
+    for (HANDLE h : {r1, w1, r2, w2})
+        CloseHandle(h);
+
+    prog.AddArgs("args named", -1);
+    HANDLE out;
+    ASSERT_TRUE(prog.PipeStdout(&out, PROG_PIPE_NAMED | 4096, nullptr, 1000));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    EXPECT_EQ(ReadToEnd(out), "<named>\n");
+    EXPECT_TRUE(prog.WaitExit(5000));
+
+    HANDLE overlappedEnd;
+    ASSERT_TRUE(prog.PipeStderr(&overlappedEnd, PROG_PIPE_NAMED | PROG_PIPE_OVERLAPPED | 512,
+                                nullptr, 1000));
+    HANDLE connected = HANDLE(prog.GetStreamHandle(2, 2));
+    ASSERT_NE(connected, nullptr);
+    EXPECT_EQ(WaitForSingleObject(connected, 1000), WAIT_OBJECT_0) << "the client end connected";
+    prog.CloseStreams(4);
+    EXPECT_EQ(prog.GetStreamHandle(2, 2), 0);
+
+    prog.Reset(true);
+    prog.AddArgs("args crt", -1);
+    int fd = -1;
+    ASSERT_TRUE(prog.CrtPipeStdout(&fd, 4096, nullptr));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    char buffer[64];
+    std::string text;
+    int n;
+    while ((n = _read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    EXPECT_EQ(text.substr(0, 5), "<crt>");
+    EXPECT_TRUE(prog.WaitExit(5000));
+}
+
+TEST(StartProg, KeptStreamEndsLiveUntilClosed)
+{
+    CStartProg prog;
+    HANDLE parent;
+    ASSERT_TRUE(prog.PipeStdout(&parent, 0, nullptr, 0));
+    EXPECT_EQ(HANDLE(prog.GetStreamHandle(1, 1)), parent);
+    DWORD info;
+    EXPECT_TRUE(GetHandleInformation(parent, &info));
+    EXPECT_FALSE(info & HANDLE_FLAG_INHERIT) << "the parent's end is not inherited";
+    EXPECT_TRUE(GetHandleInformation(HANDLE(prog.GetStreamHandle(1, 0)), &info));
+    EXPECT_TRUE(info & HANDLE_FLAG_INHERIT);
+    prog.Reset(true);
+    EXPECT_EQ(prog.GetStreamHandle(1, 1), INT_PTR(-1));
+
+    HANDLE child;
+    ASSERT_TRUE(prog.PipeStdin(&parent, 0, &child, 0));
+    prog.CloseStreams(7);
+    EXPECT_TRUE(GetHandleInformation(child, &info)) << "a handed-out end is the caller's";
+    CloseHandle(child);
+    CloseHandle(parent);
+}
+
+TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
+{
+    CStartProg prog(Helper().c_str());
+    DWORD pid = 99;
+    prog.m_processIdTarget = &pid;
+    prog.m_waitTime = 100;
+    prog.AddArgs("sleep 5000", -1);
+    ASSERT_TRUE(prog.StartF(PROG_START_WAIT, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+    EXPECT_NE(pid, 0u);
+    EXPECT_TRUE(prog.IsRunning());
+    EXPECT_NE(prog.GetStreamHandle(3, 0), 0);
+
+    // A cancel from another thread ends the wait.
+    DWORD start = GetTickCount();
+    std::thread canceller([&prog] {
+        Sleep(200);
+        prog.Cancel();
+    });
+    EXPECT_FALSE(prog.WaitExit(INFINITE));
+    canceller.join();
+    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_FALSE(prog.WaitExit(INFINITE)) << "stays cancelled";
+
+    EXPECT_TRUE(prog.Terminate(7));
+    EXPECT_EQ(prog.m_exitCode, 7u);
+    EXPECT_EQ(pid, 0u);
+    EXPECT_FALSE(prog.IsRunning());
+    EXPECT_FALSE(prog.Terminate(7));
+
+    prog.Reset(true);
+    prog.m_waitTime = -1;
+    prog.AddArgs("exit 42", -1);
+    ASSERT_TRUE(prog.StartF(PROG_START_WAIT, nullptr));
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_EQ(prog.m_exitCode, 42u);
+    EXPECT_EQ(pid, 0u);
+    EXPECT_FALSE(prog.WaitExit(0)) << "nothing runs any more";
+}
+
+TEST(StartProg, MainWindowAndMessages)
+{
+    CStartProg prog(Helper().c_str());
+    prog.AddArgs("window QwChildWindow", -1);
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    HWND window = nullptr;
+    EXPECT_TRUE(qwtest::WaitFor([&] { return (window = prog.FindMainWindow(0)) != nullptr; }, 10000));
+    ASSERT_NE(window, nullptr);
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    EXPECT_STREQ(title, "QwChildWindow");
+    EXPECT_EQ(prog.FindMainWindow(0), window) << "cached";
+    EXPECT_EQ(prog.SendMessage(WM_GETTEXTLENGTH, 0, 0, 1000), LRESULT(strlen("QwChildWindow")));
+    EXPECT_NE(prog.PostMessage(WM_CLOSE, 0, 0, 1000), 0);
+    EXPECT_TRUE(prog.WaitExit(10000));
+    EXPECT_EQ(prog.m_exitCode, 5u);
+    EXPECT_EQ(prog.PostMessage(WM_CLOSE, 0, 0, 0), 0) << "no child";
+}
+
+} // namespace

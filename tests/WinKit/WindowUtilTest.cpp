@@ -1,0 +1,201 @@
+#include "WinKit/Clipboard.h"
+#include "WinKit/Monitor.h"
+#include "WinKit/Shell.h"
+#include "WinKit/WindowPos.h"
+
+#include "Framework/Wnd.h"
+#include "tests/Support/TestSupport.h"
+#include "tests/WinKit/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using wktest::RecordingParent;
+
+TEST(Monitors, SingleScreenCache)
+{
+    Monitor_Refresh(1);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_EQ(1, Monitor_GetCount());
+    RECT screen = {0, 0, width, height};
+    EXPECT_TRUE(EqualRect(&screen, Monitor_GetRect(0)));
+    EXPECT_EQ(nullptr, Monitor_GetRect(1));
+    EXPECT_EQ(0, Monitor_FromPoint(10, 10));
+    EXPECT_EQ(-1, Monitor_FromPoint(width, 10));
+    EXPECT_EQ(-1, Monitor_FromPoint(-1, 10));
+
+    CREATESTRUCTA create = {};
+    create.x = width - 10;
+    create.cx = -50;  // a size that is not positive counts as 0
+    EXPECT_EQ(0, Monitor_FromCreateStruct(&create));
+
+    // One monitor: nothing moves.
+    RECT rect = {10, 10, 210, 110};
+    RECT before = rect;
+    EXPECT_EQ(0, Monitor_MoveRect(&rect, 0, MONITOR_MOVE_CENTRE));
+    EXPECT_TRUE(EqualRect(&before, &rect));
+    EXPECT_EQ(0, Monitor_MoveWindowTo(wktest::HostWindow(), 0, MONITOR_MOVE_CENTRE));
+    EXPECT_EQ(0, Monitor_MovePlacement(&create, 1, MONITOR_MOVE_KEEP_OFFSET));
+}
+
+TEST(Monitors, PlacementArithmetic)
+{
+    RECT monitor = {0, 0, 1920, 1080};
+    RECT rect = {5, 5, 205, 105};
+    Monitor_CentreRectOn(&rect, monitor);
+    RECT centred = {860, 490, 1060, 590};
+    EXPECT_TRUE(EqualRect(&centred, &rect));
+    RECT inverted = {50, 50, 10, 10};
+    Monitor_CentreRectOn(&inverted, monitor);
+    EXPECT_EQ(960, inverted.left);
+    EXPECT_EQ(960, inverted.right);
+
+    RECT second = {1920, -200, 3200, 824};
+    RECT moved = {100, 100, 300, 200};
+    Monitor_OffsetRectBetween(&moved, monitor, second);
+    RECT expected = {2020, -100, 2220, 0};
+    EXPECT_TRUE(EqualRect(&expected, &moved));
+}
+
+TEST(Monitors, RectangleVisibility)
+{
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    struct {
+        int x, y, w, h, margin, visible;
+    } cases[] = {
+        {0, 0, 100, 100, 10, 1},
+        {-95, 0, 100, 100, 10, 0},          // only 5 pixels show
+        {-90, 0, 100, 100, 10, 1},
+        {width - 10, 0, 100, 100, 10, 1},
+        {width - 9, 0, 100, 100, 10, 0},
+        {0, 0, 5, 100, 10, 0},              // narrower than the margin
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.visible, Monitor_IsRectVisible(0, c.x, c.y, c.w, c.h, c.margin)) << c.x << "," << c.w;
+        EXPECT_EQ(c.visible, Monitor_IsRectVisible(7, c.x, c.y, c.w, c.h, c.margin)) << c.x << "," << c.w;
+    }
+}
+
+TEST(Clipboard, TextInAndOut)
+{
+    ASSERT_EQ(6, Clip_SetText("abcdef", -1));
+    char buffer[4];
+    EXPECT_EQ(3, Clip_GetTextInto(buffer, sizeof buffer));
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_EQ(0, Clip_GetTextInto(buffer, 0));
+
+    // Empty text leaves the clipboard as it is.
+    EXPECT_EQ(0, Clip_SetText("", -1));
+    int length = 0;
+    char *copy = Clip_GetText(&length);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_STREQ("abcdef", copy);
+    EXPECT_EQ(6, length);
+    HeapFree(GetProcessHeap(), 0, copy);
+
+    EXPECT_EQ(3, Clip_SetText("xyz-ignored", 3));
+    char whole[16];
+    EXPECT_EQ(3, Clip_GetTextInto(whole, sizeof whole));
+    EXPECT_STREQ("xyz", whole);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(nullptr, Clip_GetText(&length));
+    EXPECT_EQ(0, length);
+    EXPECT_EQ(0, Clip_GetTextInto(whole, sizeof whole));
+    EXPECT_STREQ("", whole);
+}
+
+TEST(Clipboard, BusyClipboardIsReportedAsFailure)
+{
+    // Another window holds the clipboard open: nothing can be put on it.
+    ASSERT_TRUE(OpenClipboard(wktest::HostWindow()));
+    EXPECT_EQ(0, Clip_SetText("abc", -1));
+    CloseClipboard();
+}
+
+TEST(ShellRecycle, DeletesOnlyTheNamedFile)
+{
+    qwtest::TempDir dir;
+    std::string file = dir.File("weg.txt");
+    std::string other = dir.File("bleibt.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(file, "x"));
+    ASSERT_TRUE(qwtest::WriteFileBytes(other, "y"));
+
+    EXPECT_EQ(0, Shell_RecycleFile(dir.File("*.txt").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+    std::string tooLong = dir.Path() + "\\" + std::string(300, 'a');
+    EXPECT_EQ(0, Shell_RecycleFile(tooLong.c_str()));
+
+    EXPECT_EQ(1, Shell_RecycleFile(file.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(other.c_str()));
+    EXPECT_EQ(0, Shell_RecycleFile(nullptr));
+}
+
+TEST(WindowPositions, RectanglesInParentsAndDialogs)
+{
+    RecordingParent parent;
+    HWND first = parent.AddChild("STATIC", 0, 10, 0, 20, 30, 40, 50);
+    HWND second = parent.AddChild("STATIC", 0, 11, 0, 100, 110, 60, 70);
+    RECT rect;
+    EXPECT_EQ(1, WndPos_GetRectInParent(first, &rect));
+    RECT expected = {20, 30, 60, 80};
+    EXPECT_TRUE(EqualRect(&expected, &rect));
+    EXPECT_EQ(0, WndPos_GetRectInParent(wktest::HostWindow(), &rect));
+
+    CWnd *dialog = CWnd::FromHandle(parent.Hwnd());
+    EXPECT_EQ(1, WndPos_GetItemRect(dialog, 11, &rect));
+    RECT secondRect = {100, 110, 160, 180};
+    EXPECT_TRUE(EqualRect(&secondRect, &rect));
+    EXPECT_EQ(0, WndPos_GetItemRect(dialog, 99, &rect));
+    EXPECT_EQ(0, WndPos_GetItemRect(nullptr, 11, &rect));
+
+    EXPECT_EQ(1, WndPos_MoveItemOver(dialog, 10, 11));
+    WndPos_GetRectInParent(first, &rect);
+    EXPECT_TRUE(EqualRect(&secondRect, &rect));
+    EXPECT_EQ(0, WndPos_MoveItemOver(dialog, 10, 99));
+
+    EXPECT_TRUE(WndPos_Move(second, 5, -10, TRUE));
+    EXPECT_TRUE(WndPos_Resize(second, 10, 20, TRUE));
+    WndPos_GetRectInParent(second, &rect);
+    RECT movedAndGrown = {105, 100, 175, 190};
+    EXPECT_TRUE(EqualRect(&movedAndGrown, &rect));
+    EXPECT_TRUE(WndPos_Move(second, 1, 2, FALSE));
+    EXPECT_TRUE(WndPos_Resize(second, 3, 4, FALSE));
+    WndPos_GetRectInParent(second, &rect);
+    RECT absolute = {1, 2, 4, 6};
+    EXPECT_TRUE(EqualRect(&absolute, &rect));
+
+    RECT host;
+    GetWindowRect(parent.Hwnd(), &host);
+    ULONGLONG origin = WndPos_GetScreenOrigin(dialog);
+    EXPECT_EQ(host.left, WndPos_X(origin));
+    EXPECT_EQ(host.top, WndPos_Y(origin));
+    CWnd::DeleteTempMap();
+}
+
+TEST(WindowPositions, DeepestChildUnderAPoint)
+{
+    RecordingParent parent;
+    HWND group = parent.AddChild("BUTTON", BS_GROUPBOX, 20, 0, 10, 10, 200, 150);
+    HWND inner = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, group, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    POINT point = {35, 35};
+    ClientToScreen(group, &point);
+    EXPECT_EQ(inner, Wnd_ChildFromPoint(point, parent.Hwnd(), TRUE));
+    ShowWindow(inner, SW_HIDE);
+    EXPECT_EQ(group, Wnd_ChildFromPoint(point, parent.Hwnd(), TRUE));
+    EXPECT_EQ(inner, Wnd_ChildFromPoint(point, parent.Hwnd(), FALSE));
+
+    POINT outside = {400, 250};
+    ClientToScreen(parent.Hwnd(), &outside);
+    EXPECT_EQ(parent.Hwnd(), Wnd_ChildFromPoint(outside, parent.Hwnd(), TRUE));
+
+    CWnd *object = Wnd_ChildObjectFromPoint(point, CWnd::FromHandle(parent.Hwnd()), TRUE);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(group, object->m_hWnd);
+    CWnd::DeleteTempMap();
+}
