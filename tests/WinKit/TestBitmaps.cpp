@@ -1,0 +1,59 @@
+#include "tests/WinKit/TestBitmaps.h"
+
+#include <cstring>
+
+namespace wktest {
+
+PackedImage::PackedImage(int width, int height, int bitsPerPixel, std::vector<DWORD> table)
+    : m_width(width), m_height(height), m_bpp(bitsPerPixel),
+      m_stride(static_cast<size_t>((width * bitsPerPixel + 31) / 32 * 4))
+{
+    m_info.resize(sizeof(BITMAPINFOHEADER) + 4 * table.size());
+    BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bitsPerPixel),
+                               BI_RGB, static_cast<DWORD>(m_stride * height), 0, 0,
+                               static_cast<DWORD>(table.size()), 0};
+    std::memcpy(m_info.data(), &header, sizeof header);
+    if (!table.empty())
+        std::memcpy(Table(), table.data(), 4 * table.size());
+    m_bits.assign(m_stride * height, 0);
+}
+
+std::vector<BYTE> PackedImage::Packed() const
+{
+    std::vector<BYTE> block(m_info);
+    block.insert(block.end(), m_bits.begin(), m_bits.end());
+    return block;
+}
+
+BYTE *PackedImage::Pixel(int x, int y)
+{
+    return m_bits.data() + static_cast<size_t>(m_height - 1 - y) * m_stride + static_cast<size_t>(x) * (m_bpp / 8);
+}
+
+DWORD PackedImage::Get(int x, int y) const
+{
+    DWORD value = 0;
+    std::memcpy(&value, Pixel(x, y), m_bpp / 8);
+    return value;
+}
+
+void PackedImage::Set(int x, int y, DWORD value)
+{
+    std::memcpy(Pixel(x, y), &value, m_bpp / 8);
+}
+
+void PackedImage::Fill(DWORD value)
+{
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            Set(x, y, value);
+}
+
+DWORD Pixel32(const BITMAPINFO *info, const void *bits, int x, int y)
+{
+    const BITMAPINFOHEADER &header = info->bmiHeader;
+    const auto *row = static_cast<const DWORD *>(bits) + static_cast<size_t>(header.biHeight - 1 - y) * header.biWidth;
+    return row[x];
+}
+
+} // namespace wktest
