@@ -210,3 +210,104 @@ int AnsiPanes_SplitPixels(int position, int extent, bool highWord)
         pixels = highWord ? (short)HIWORD(position) : (short)LOWORD(position);
     return (pixels < 0 || pixels >= extent) ? -1 : pixels;
 }
+
+int AnsiPanes_PointToCell(const AnsiPaneLayout &layout, int x, int y, int flags, int lineCount, int &column,
+                          int &line, int capturedPane)
+{
+    POINT origin = {0, 0};
+    int hit = AnsiPanes_HitTest(layout, x, y, &origin, capturedPane);
+    int pane = (hit & HIT_PANE) ? (hit & 3) : (layout.activePane & 3);
+    x -= origin.x;
+    y -= origin.y;
+    int half = (flags & 1) ? layout.cellWidth / 2 : 0;
+    int xInText = x + half - layout.margin;
+    // Division rounding towards minus infinity, so that a point left of the
+    // text does not count as column 0 of the first cell.
+    int cell = xInText >= 0 ? xInText / layout.cellWidth : -((-xInText + layout.cellWidth - 1) / layout.cellWidth);
+    column = cell + layout.firstColumn[pane & 1];
+    int row = y >= 0 ? y / layout.cellHeight : -1;
+    line = row + layout.firstLine[(pane >> 1) & 1];
+    if (row < 0 || line < 0) {
+        column = line = 0;
+        return 0;
+    }
+    if (line >= lineCount) {
+        column = 0;
+        line = lineCount;
+        return 0;
+    }
+    if (column < 0)
+        column = 0;
+    return (x >= 0 && x < layout.margin) ? 2 : 1;
+}
+
+bool AnsiPanes_KeepCaretVisible(AnsiPaneLayout &layout, int caretColumn, int caretLine, bool columnMoved,
+                                int lineDistance, bool centre, int lineCount, int columnCount)
+{
+    const int c = layout.activePane & 1;
+    const int r = (layout.activePane >> 1) & 1;
+    const int before[2] = {layout.firstColumn[c], layout.firstLine[r]};
+    int &firstColumn = layout.firstColumn[c];
+    int &firstLine = layout.firstLine[r];
+    const int columns = layout.visibleColumns[c];
+    const int rows = layout.visibleRows[r];
+
+    if (columnMoved && layout.areaWidth > 0) {
+        int fully = columns - (layout.partialColumn[c] ? 1 : 0);
+        if (caretColumn >= firstColumn + fully)
+            firstColumn = caretColumn - fully + 1;
+        if (caretColumn < firstColumn)
+            firstColumn = caretColumn;
+        // A column move brings the line into view as a far jump would.
+        if (lineDistance == 0)
+            lineDistance = 10;
+    }
+    int jump = 0;
+    if (lineDistance != 0) {
+        if (centre && lineDistance != 1 && lineDistance != -1 && lineDistance != rows && lineDistance != -rows)
+            jump = rows / 2;
+        int fully = rows - (layout.partialRow[r] ? 1 : 0);
+        if (caretLine >= firstLine + fully)
+            firstLine = caretLine + jump - fully + 1;
+        if (caretLine < firstLine)
+            firstLine = caretLine - jump;
+    }
+
+    int maxColumn = columnCount - (columns / 2 - (layout.partialColumn[c] ? 1 : 0));
+    int maxLine = lineDistance != 0 ? lineCount - jump : lineCount - (rows / 2 - (layout.partialRow[r] ? 1 : 0));
+    if (firstColumn > maxColumn)
+        firstColumn = maxColumn;
+    if (firstLine > maxLine)
+        firstLine = maxLine;
+    if (firstColumn < 0 || (layout.style & AVS_NO_HSCROLL))
+        firstColumn = 0;
+    if (firstLine < 0 || (layout.style & AVS_NO_VSCROLL))
+        firstLine = 0;
+    return before[0] != firstColumn || before[1] != firstLine;
+}
+
+SCROLLINFO AnsiPanes_ScrollRange(int count, int page, int position, unsigned style, bool lines)
+{
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.nPage = (UINT)page;
+    info.nPos = position;
+    int halfPage = count + page / 2 - (lines ? 2 : 1);
+    if (style & (lines ? AVS_SPLIT_ROWS : AVS_SPLIT_COLUMNS)) {
+        info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        info.nMax = halfPage;
+        return info;
+    }
+    info.fMask = SIF_ALL;
+    info.nMax = (style & (lines ? AVS_VSCROLL_TO_END : AVS_HSCROLL_TO_END)) ? count : halfPage;
+    if (style & (lines ? AVS_VBAR_EMPTY : AVS_HBAR_EMPTY))
+        info.nMax = 0;
+    if (style & (lines ? AVS_VBAR_KEEP : AVS_HBAR_KEEP))
+        info.fMask |= SIF_DISABLENOSCROLL;
+    return info;
+}
+
+bool AnsiPanes_BarNeeded(const SCROLLINFO &info)
+{
+    return (UINT)info.nMax > info.nPage || (info.fMask & SIF_DISABLENOSCROLL);
+}

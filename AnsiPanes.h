@@ -61,6 +61,8 @@ struct AnsiPaneLayout {
     bool partialColumn[2];
     bool partialRow[2];
     int topWholeRows;        // whole rows of the top pane row
+    int firstColumn[2];      // scroll origin of each pane column
+    int firstLine[2];        // and of each pane row
     RECT barRect[4];         // where each bar goes
     bool barVisible[4];      // bars 2 and 3 exist only with their split
 };
@@ -86,3 +88,24 @@ int AnsiPanes_NextPane(const AnsiPaneLayout &layout, bool backwards);
 // the signed low word (the high word when rows are split with columns); -1
 // removes the split (below 0, or at or beyond the extent).
 int AnsiPanes_SplitPixels(int position, int extent, bool highWord);
+
+// The cell under a client point: column (flag 1: rounded to the nearest
+// cell boundary) and line of the pane the point lies in.  0 (and the cell
+// (0, 0) or (0, line count)) above the first or at or below the last line,
+// 2 in the left margin, else 1.
+int AnsiPanes_PointToCell(const AnsiPaneLayout &layout, int x, int y, int flags, int lineCount, int &column,
+                          int &line, int capturedPane = -1);
+
+// Scrolls the active pane so that a moved caret is fully visible and limits
+// the origin to half a page beyond the text.  columnMoved and lineDistance
+// describe the caret's move since the last update (0: not moved); centre
+// puts a caret that jumped half a page inside.  True when the origin of
+// the active pane changed.
+bool AnsiPanes_KeepCaretVisible(AnsiPaneLayout &layout, int caretColumn, int caretLine, bool columnMoved,
+                                int lineDistance, bool centre, int lineCount, int columnCount);
+
+// The scroll information of a count of columns (lines) with a page and a
+// position under the view style.
+SCROLLINFO AnsiPanes_ScrollRange(int count, int page, int position, unsigned style, bool lines);
+// Whether a bar with this information is shown.
+bool AnsiPanes_BarNeeded(const SCROLLINFO &info);

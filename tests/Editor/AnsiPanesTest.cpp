@@ -153,3 +153,80 @@ TEST(AnsiPanes, SplitPositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnsiPanes, CaretStaysVisibleAndOriginStopsHalfAPageBeyond)
+{
+    AnsiPaneLayout layout = MakeLayout();
+    AnsiPanes_Layout(layout, 417, 416); // 40 columns, 20 whole rows
+    // A 100-line text: the first visible line goes no further than 90.
+    layout.firstLine[0] = 95;
+    AnsiPanes_KeepCaretVisible(layout, 0, 0, false, 0, false, 100, 80);
+    EXPECT_EQ(90, layout.firstLine[0]);
+
+    // The caret one line below the page scrolls by one line.
+    layout.firstLine[0] = 0;
+    EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 0, 20, false, 1, true, 100, 80));
+    EXPECT_EQ(1, layout.firstLine[0]);
+    // A far jump with centring puts the caret half a page inside.
+    EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 0, 60, false, 40, true, 100, 80));
+    EXPECT_EQ(60 + 10 - 20 + 1, layout.firstLine[0]);
+    EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 0, 5, false, -55, true, 100, 80));
+    EXPECT_EQ(0, layout.firstLine[0]);
+
+    // Columns: past the right edge, and back left of the origin.
+    EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 45, 5, true, 0, false, 100, 200));
+    EXPECT_EQ(6, layout.firstColumn[0]);
+    EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 2, 5, true, 0, false, 100, 200));
+    EXPECT_EQ(2, layout.firstColumn[0]);
+
+    layout.style |= AVS_NO_VSCROLL;
+    AnsiPanes_KeepCaretVisible(layout, 0, 80, false, 75, false, 100, 80);
+    EXPECT_EQ(0, layout.firstLine[0]);
+}
+
+TEST(AnsiPanes, ScrollRangesFollowTheStyle)
+{
+    SCROLLINFO split = AnsiPanes_ScrollRange(100, 20, 5, AVS_SPLIT_ROWS | AVS_VSCROLL_TO_END, true);
+    EXPECT_EQ(UINT(SIF_ALL | SIF_DISABLENOSCROLL), split.fMask);
+    EXPECT_EQ(108, split.nMax);
+    EXPECT_EQ(20u, split.nPage);
+    EXPECT_EQ(5, split.nPos);
+    EXPECT_TRUE(AnsiPanes_BarNeeded(split));
+
+    EXPECT_EQ(109, AnsiPanes_ScrollRange(100, 20, 0, 0, false).nMax);
+    EXPECT_EQ(100, AnsiPanes_ScrollRange(100, 20, 0, AVS_HSCROLL_TO_END, false).nMax);
+    SCROLLINFO empty = AnsiPanes_ScrollRange(100, 20, 0, AVS_HBAR_EMPTY, false);
+    EXPECT_EQ(0, empty.nMax);
+    EXPECT_FALSE(AnsiPanes_BarNeeded(empty));
+    SCROLLINFO kept = AnsiPanes_ScrollRange(3, 20, 0, AVS_VBAR_KEEP, true);
+    EXPECT_TRUE(AnsiPanes_BarNeeded(kept));
+    EXPECT_FALSE(AnsiPanes_BarNeeded(AnsiPanes_ScrollRange(3, 20, 0, 0, true)));
+}
+
+TEST(AnsiPanes, PointToCell)
+{
+    AnsiPaneLayout layout = MakeLayout();
+    layout.margin = 20;
+    layout.columnSplit = true;
+    layout.requestedSplitX = 150;
+    AnsiPanes_Layout(layout, 417, 416);
+    layout.firstColumn[1] = 30;
+    layout.firstLine[0] = 10;
+    int column = -1, line = -1;
+    EXPECT_EQ(1, AnsiPanes_PointToCell(layout, 20 + 34, 45, 0, 100, column, line));
+    EXPECT_EQ(3, column);
+    EXPECT_EQ(12, line);
+    EXPECT_EQ(1, AnsiPanes_PointToCell(layout, 20 + 36, 45, 1, 100, column, line)); // rounded
+    EXPECT_EQ(4, column);
+    EXPECT_EQ(2, AnsiPanes_PointToCell(layout, 5, 45, 0, 100, column, line));     // margin
+    EXPECT_EQ(0, column);
+    EXPECT_EQ(1, AnsiPanes_PointToCell(layout, 157 + 20 + 15, 5, 0, 100, column, line));
+    EXPECT_EQ(31, column);                                                         // right pane
+    EXPECT_EQ(0, AnsiPanes_PointToCell(layout, 50, 399, 0, 15, column, line));     // below the text
+    EXPECT_EQ(0, column);
+    EXPECT_EQ(15, line);
+}
+
+} // namespace
