@@ -25,6 +25,13 @@ bool PartialColumn(const AnsiPaneLayout &layout, int width, int columns)
     return width - layout.margin + 2 < columns * layout.cellWidth;
 }
 
+// Where a split bar goes for a requested position: whole within the area.
+int SplitBarPosition(int requested, int area)
+{
+    int position = requested > area - SPLIT_BAR_SIZE ? area - SPLIT_BAR_SIZE : requested;
+    return position < 0 ? 0 : position;
+}
+
 // Classifies one axis: 0 the first pane, 1 the second, 2 the split bar,
 // -1 outside every pane.
 int Axis(int value, bool split, int barPos, int area)
@@ -59,12 +66,7 @@ bool AnsiPanes_Layout(AnsiPaneLayout &layout, int width, int height)
     const int areaW = layout.areaWidth, areaH = layout.areaHeight;
 
     if (layout.columnSplit) {
-        int x = layout.requestedSplitX;
-        if (x > areaW - SPLIT_BAR_SIZE)
-            x = areaW - SPLIT_BAR_SIZE;
-        if (x < 0)
-            x = 0;
-        layout.splitX = x;
+        int x = layout.splitX = SplitBarPosition(layout.requestedSplitX, areaW);
         int rightWidth = areaW - x - SPLIT_BAR_SIZE;
         layout.columnWidth[0] = x;
         layout.columnWidth[1] = rightWidth;
@@ -92,12 +94,7 @@ bool AnsiPanes_Layout(AnsiPaneLayout &layout, int width, int height)
     }
 
     if (layout.rowSplit) {
-        int y = layout.requestedSplitY;
-        if (y > areaH - SPLIT_BAR_SIZE)
-            y = areaH - SPLIT_BAR_SIZE;
-        if (y < 0)
-            y = 0;
-        layout.splitY = y;
+        int y = layout.splitY = SplitBarPosition(layout.requestedSplitY, areaH);
         int remaining = areaH - y;
         layout.rowHeight[0] = y;
         layout.rowHeight[1] = remaining - SPLIT_BAR_SIZE;
