@@ -62,10 +62,10 @@ TEST(LineCells, SelectionAndRestOfRow)
     in.selectTo = LINECELLS_TO_ROW_END;
     EXPECT_EQ(0, LineCells_Build(in, cells));
     EXPECT_EQ("|1", Attributes(cells));
-    EXPECT_EQ(LINECELLS_ONE_MORE, cells.restFlags);
+    EXPECT_EQ(CELLS_ONE_MORE, cells.restFlags);
     in.selectToRowEnd = true;
     LineCells_Build(in, cells);
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
 
     // A selection inside one line; the colour bytes elsewhere.
     const unsigned char colours[] = {4, 4, 5, 5, 6};
@@ -86,7 +86,7 @@ TEST(LineCells, SelectionAndRestOfRow)
     EXPECT_EQ(6, LineCells_Build(in, cells));
     EXPECT_EQ("0 0 0 0 1 1|0", Attributes(cells));
     EXPECT_EQ(std::string("ab    "), std::string(cells.text, cells.bytes));
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
 }
 
 TEST(LineCells, TabsAndCharacters)
@@ -183,5 +183,5 @@ TEST(LineCells, BracketPairAndRange)
     in.rangeColour = 10;
     LineCells_Build(in, cells);
     EXPECT_EQ("a00|a00", Attributes(cells));
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
 }
