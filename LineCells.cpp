@@ -167,3 +167,62 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
     }
     return out.count;
 }
+
+bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,
+                               int line, int &from, int &to)
+{
+    from = to = -1;
+    if (anchorLine == caretLine) {
+        if (line != caretLine || anchorColumn == caretColumn)
+            return false;
+        from = anchorColumn < caretColumn ? anchorColumn : caretColumn;
+        to = anchorColumn < caretColumn ? caretColumn : anchorColumn;
+        return true;
+    }
+    bool anchorFirst = anchorLine < caretLine;
+    int firstColumn = anchorFirst ? anchorColumn : caretColumn;
+    int firstLine = anchorFirst ? anchorLine : caretLine;
+    int lastColumn = anchorFirst ? caretColumn : anchorColumn;
+    int lastLine = anchorFirst ? caretLine : anchorLine;
+    if (line < firstLine || line > lastLine)
+        return false;
+    if (line == lastLine) {
+        if (lastColumn <= 0)
+            return false;
+        from = 0;
+        to = lineWise ? LINECELLS_TO_ROW_END : lastColumn;
+        return true;
+    }
+    from = line == firstLine && !lineWise ? firstColumn : 0;
+    to = LINECELLS_TO_ROW_END;
+    return true;
+}
+
+void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int caretLine, int partnerColumn,
+                           int partnerLine, bool range, unsigned char pairColour, unsigned char rangeColour)
+{
+    in.pairColumns[0] = in.pairColumns[1] = -1;
+    in.rangeFrom = in.rangeTo = -1;
+    in.rangeRow = false;
+    if (!range) {
+        in.pairColour = pairColour;
+        if (caretLine == line)
+            in.pairColumns[0] = caretColumn;
+        if (partnerLine == line)
+            in.pairColumns[1] = partnerColumn;
+        return;
+    }
+    // Positions compare as line * 16384 + column.
+    long long caret = static_cast<long long>(caretLine) * 16384 + caretColumn;
+    long long partner = static_cast<long long>(partnerLine) * 16384 + partnerColumn;
+    long long first = caret < partner ? caret : partner;
+    long long last = caret < partner ? partner : caret;
+    int firstLine = static_cast<int>(first / 16384);
+    int lastLine = static_cast<int>(last / 16384);
+    if (line < firstLine || line > lastLine)
+        return;
+    in.rangeColour = rangeColour;
+    in.rangeFrom = line == firstLine ? static_cast<int>(first % 16384) : 0;
+    in.rangeTo = line == lastLine ? static_cast<int>(last % 16384) : LINECELLS_TO_ROW_END;
+    in.rangeRow = line > firstLine && line < lastLine;
+}

@@ -74,3 +74,16 @@ bool LineCells_MarkAt(const LineMark &mark, const char *text, int length, int at
 // Works out the cells of the visible part of a line.  Returns the number of
 // characters (cells of text and blanks).
 int LineCells_Build(const LineCellsInput &in, LineCells &out);
+
+// The selected columns of one line, [from, to) (to LINECELLS_TO_ROW_END for
+// a line selected through its end), from a selection between the anchor and
+// the caret; line-wise selections take their lines whole, the later end's
+// line only when its column is above 0.  False when the line holds nothing
+// of the selection.
+bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,
+                               int line, int &from, int &to);
+
+// Fills the bracket fields of `in` for one line: without range the pair
+// cells on that line, with range the cells from the caret to the partner.
+void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int caretLine, int partnerColumn,
+                           int partnerLine, bool range, unsigned char pairColour, unsigned char rangeColour);
