@@ -55,7 +55,7 @@ bool StoreColors(TextLine *line, const unsigned char *colours, int firstChange, 
 
 } // namespace
 
-LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line, unsigned char *scratch)
+LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line)
 {
     LineColoring result = {line < 0 ? 0 : line, -1, -1};
     if (scheme.IsPlain())
@@ -69,9 +69,10 @@ LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store,
         TextLine *current = store.GetLineForUpdate(index);
         SchemeLineState start = StartOf(scheme, store, index);
         SchemeLineState end = {0, 0};
-        int firstChange = scheme.ColorText(current->text, current->length, start, scratch, &end);
+        int firstChange = -1;
+        const unsigned char *colours = scheme.ColorLine(current->text, current->length, start, &end, &firstChange);
         unsigned char newStart = scheme.StartColor(start);
-        if (StoreColors(current, scratch, firstChange, oldStart, newStart)) {
+        if (StoreColors(current, colours, firstChange, oldStart, newStart)) {
             if (result.firstChanged < 0)
                 result.firstChanged = index;
             result.lastChanged = index;

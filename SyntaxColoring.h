@@ -13,10 +13,9 @@ struct LineColoring {
 };
 
 // Colours from `line` on; stops after the first line whose end state stayed
-// the same (or at the end of the text).  `scratch` holds one colour byte per
-// byte of the longest line.  Lines without colour change carry no colour
-// array.
-LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line, unsigned char *scratch);
+// the same (or at the end of the text).  Lines without colour change carry
+// no colour array.
+LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line);
 
 // Frees every line's colour array and forgets its colouring state.
 void SyntaxColoring_ClearLines(CLineStore &store);

@@ -624,6 +624,15 @@ int CSyntaxScheme::FindKeyword(const LineScan &scan, int at, unsigned char prevC
     return -1;
 }
 
+const unsigned char *CSyntaxScheme::ColorLine(const char *text, int length, SchemeLineState start,
+                                             SchemeLineState *end, int *firstChange)
+{
+    if (static_cast<int>(m_colours.size()) < length + 1)
+        m_colours.resize(length + 1);
+    *firstChange = ColorText(text, length, start, m_colours.data(), end);
+    return m_colours.data();
+}
+
 int CSyntaxScheme::ColorText(const char *text, int length, SchemeLineState start, unsigned char *colours,
                              SchemeLineState *end)
 {

@@ -18,7 +18,7 @@ namespace {
 
 class SyntaxColoringTest : public SchemeRegistry {
 protected:
-    SyntaxColoringTest() : m_scheme(2048), m_store(2048, 50000), m_scratch(2048 + 16) {}
+    SyntaxColoringTest() : m_scheme(2048), m_store(2048, 50000) {}
 
     void LoadText(const char *format, const std::string &file)
     {
@@ -36,7 +36,7 @@ protected:
 
     LineColoring Color(int line)
     {
-        return SyntaxColoring_ColorLines(m_scheme, m_store, line, m_scratch.data());
+        return SyntaxColoring_ColorLines(m_scheme, m_store, line);
     }
 
     std::string Shown(int line)
@@ -65,7 +65,6 @@ protected:
 
     CSyntaxScheme m_scheme;
     CLineStore m_store;
-    std::vector<unsigned char> m_scratch;
 };
 
 } // namespace

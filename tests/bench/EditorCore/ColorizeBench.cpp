@@ -112,22 +112,21 @@ int main()
             const char *text = kLines[line % kinds];
             store.InsertLine(line, text, static_cast<int>(strlen(text)));
         }
-        std::vector<unsigned char> scratch(2048 + 16);
         LARGE_INTEGER start;
         QueryPerformanceCounter(&start);
         for (int line = 0; line < count;)
-            line = SyntaxColoring_ColorLines(scheme, store, line, scratch.data()).next;
+            line = SyntaxColoring_ColorLines(scheme, store, line).next;
         double all = Seconds(start);
 
         // A one-character edit outside any region recolours one line; one
         // that opens a comment recolours the lines up to the next comment end.
         store.ReplaceLine(3, "static int count_lines(const char *text, unsigned long size)", 60);
         QueryPerformanceCounter(&start);
-        int reach = SyntaxColoring_ColorLines(scheme, store, 3, scratch.data()).next - 3;
+        int reach = SyntaxColoring_ColorLines(scheme, store, 3).next - 3;
         double outside = Seconds(start);
         store.ReplaceLine(5, "    int lines = 0; /* running count", 35);
         QueryPerformanceCounter(&start);
-        int opened = SyntaxColoring_ColorLines(scheme, store, 5, scratch.data()).next - 5;
+        int opened = SyntaxColoring_ColorLines(scheme, store, 5).next - 5;
         double comment = Seconds(start);
         printf("store:  %6d lines: all %8.2f ms; edit %d line(s) %6.3f ms; comment opened: %d lines %6.3f ms\n",
                count, all * 1000.0, reach, outside * 1000.0, opened, comment * 1000.0);
