@@ -40,14 +40,21 @@ bool ParseInteger(const char *text, long long minValue, long long maxValue, long
     return true;
 }
 
+// The control of a DDX_ call; null when the exchange failed already or the
+// dialog has no such control.
+HWND ControlFor(CDataExchange *pDX, int nIDC, bool edit = false)
+{
+    if (pDX->m_bFailed)
+        return nullptr;
+    return edit ? pDX->PrepareEditCtrl(nIDC) : pDX->PrepareCtrl(nIDC);
+}
+
 // Reads or writes a control's text as an integer of the given range.
 template <class T>
 void ExchangeInteger(CDataExchange *pDX, int nIDC, T &value, long long minValue, long long maxValue,
                      const char *pszFormat, const char *pszError)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC, true);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -67,9 +74,17 @@ void ExchangeInteger(CDataExchange *pDX, int nIDC, T &value, long long minValue,
     }
 }
 
-HWND ComboBoxOf(CDataExchange *pDX, int nIDC)
+// A number the control keeps, read and set by a message pair (check state,
+// selection index).
+void ExchangeByMessages(CDataExchange *pDX, int nIDC, int &value, UINT getMsg, UINT setMsg)
 {
-    return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
+    if (!hCtl)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = (int)::SendMessageA(hCtl, getMsg, 0, 0);
+    else
+        ::SendMessageA(hCtl, setMsg, (WPARAM)value, 0);
 }
 
 bool IsEditableCombo(HWND hCombo)
@@ -129,9 +144,7 @@ void CDataExchange::Fail()
 
 void DDX_Text(CDataExchange *pDX, int nIDC, CString &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC, true);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -162,9 +175,7 @@ void DDX_Text(CDataExchange *pDX, int nIDC, DWORD &value)
 
 void DDX_Text(CDataExchange *pDX, int nIDC, char *value, int nMaxLen)
 {
-    if (pDX->m_bFailed || nMaxLen <= 0)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = nMaxLen > 0 ? ControlFor(pDX, nIDC, true) : nullptr;
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -177,22 +188,12 @@ void DDX_Text(CDataExchange *pDX, int nIDC, char *value, int nMaxLen)
 
 void DDX_Check(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = (int)::SendMessageA(hCtl, BM_GETCHECK, 0, 0);
-    else
-        ::SendMessageA(hCtl, BM_SETCHECK, (WPARAM)value, 0);
+    ExchangeByMessages(pDX, nIDC, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_Radio(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hFirst = pDX->PrepareCtrl(nIDC);
+    HWND hFirst = ControlFor(pDX, nIDC);
     if (!hFirst)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -217,20 +218,14 @@ void DDX_Radio(CDataExchange *pDX, int nIDC, int &value)
 
 void DDX_CBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    HWND hCtl = ComboBoxOf(pDX, nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = (int)::SendMessageA(hCtl, CB_GETCURSEL, 0, 0);
-    else
-        ::SendMessageA(hCtl, CB_SETCURSEL, (WPARAM)index, 0);
+    ExchangeByMessages(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 namespace {
 
 void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT findMsg)
 {
-    HWND hCtl = ComboBoxOf(pDX, nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -250,9 +245,7 @@ void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT find
 
 void ExchangeListString(CDataExchange *pDX, int nIDC, CString &value, UINT findMsg)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -273,15 +266,7 @@ void DDX_LBStringExact(CDataExchange *pDX, int nIDC, CString &value) { ExchangeL
 
 void DDX_LBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = (int)::SendMessageA(hCtl, LB_GETCURSEL, 0, 0);
-    else
-        ::SendMessageA(hCtl, LB_SETCURSEL, (WPARAM)index, 0);
+    ExchangeByMessages(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)

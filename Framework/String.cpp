@@ -306,9 +306,10 @@ int CString::CompareNoCase(const char *psz) const
 void CString::FormatV(const char *pszFormat, va_list args)
 {
     // Try a modest buffer first, then the size the runtime reports (or twice
-    // the size, for runtimes that only report failure).
-    int size = 256;
-    for (;;) {
+    // the size, for runtimes that only report failure).  A format the runtime
+    // cannot expand even into 64 MB leaves the string empty.
+    const int kMaxSize = 64 << 20;
+    for (int size = 256; size <= kMaxSize;) {
         char *buf = GetBuffer(size);
         va_list copy;
         va_copy(copy, args);
@@ -320,6 +321,7 @@ void CString::FormatV(const char *pszFormat, va_list args)
         }
         size = n > size ? n : size * 2;
     }
+    Empty();
 }
 
 void CString::Format(const char *pszFormat, ...)

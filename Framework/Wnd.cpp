@@ -28,23 +28,9 @@ namespace {
 // that its messages still reach it when the wrapper has been detached.
 const char kSuperProp[] = "QwFwSuperProc";
 
-CObject *NewTempWnd(HANDLE h)
-{
-    CWnd *p = new CWnd;
-    p->m_hWnd = (HWND)h;
-    return p;
-}
-
-void DeleteTempWnd(CObject *p)
-{
-    static_cast<CWnd *>(p)->m_hWnd = nullptr;
-    delete p;
-}
-
 CHandleMap &WndMap()
 {
-    static CHandleMap map(NewTempWnd, DeleteTempWnd);
-    return map;
+    return HandleMapOf<CWnd, &CWnd::m_hWnd>();
 }
 
 // Per-thread state of the window procedure and of window creation.
