@@ -1,5 +1,6 @@
 #include "Framework/DataExchange.h"
 #include "Framework/Dialog.h"
+#include "Framework/Menu.h"
 #include "Framework/WinApp.h"
 
 #include "tests/Support/DialogDriver.h"
@@ -236,6 +237,48 @@ TEST_F(DialogTest, FirstEndDialogResultWinsAndFailuresReturnMinusOne)
 
     CDialog missing(0x7FF1);
     EXPECT_EQ(-1, missing.DoModal());
+}
+
+class CResourceDlg : public CDialog {
+public:
+    CResourceDlg() : CDialog(200) {}
+    CString m_text = "vorbelegt";
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override { DDX_Text(pDX, 100, m_text); }
+};
+
+TEST_F(DialogTest, DialogStringAndMenuResourcesLoad)
+{
+    CResourceDlg dlg;
+    std::string shown;
+    DialogDriver driver([&shown](DialogDriver &d) {
+        HWND h = d.WaitDialog("Aus der Ressource");
+        if (!h)
+            return;
+        shown = d.GetText(h, 100);
+        d.SetText(h, 100, "geändert");
+        d.Click(h, IDOK);
+        d.WaitGone(h);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", driver.Join());
+    EXPECT_EQ("vorbelegt", shown);
+    EXPECT_EQ("geändert", dlg.m_text);
+
+    CString text;
+    EXPECT_TRUE(text.LoadString(201));
+    EXPECT_EQ("Größe prüfen", text);
+
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(202));
+    CMenu *file = menu.GetSubMenu(0);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(3, file->GetMenuItemCount());
+    char item[32] = "";
+    file->GetMenuString(300, item, sizeof(item), MF_BYCOMMAND);
+    EXPECT_STREQ("&Öffnen", item);
+    CMenu::DeleteTempMap();
 }
 
 TEST_F(DialogTest, ModelessDialogIsAFrameworkWindow)
