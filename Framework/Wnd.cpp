@@ -43,10 +43,11 @@ struct ThreadState {
     PendingCreation pending; // the innermost creation in progress
     HHOOK hHook;             // the creation hook, installed while creations are pending
     int nCreateDepth;
-    std::vector<PendingCreation> *outer; // creations interrupted by nested ones
     MSG lastMsg;             // the message being handled (for Default)
 };
 thread_local ThreadState t_state;
+// Creations interrupted by nested ones (a window created in OnCreate).
+thread_local std::vector<PendingCreation> t_outerCreations;
 
 // Asks the update handlers whether a command is enabled, without touching any
 // user-interface item.
@@ -132,9 +133,7 @@ void CWnd::BeginCreationHook(CWnd *pWnd, CreationFilter pfnAccept)
     if (state.nCreateDepth++ == 0) {
         state.hHook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     } else {
-        if (!state.outer)
-            state.outer = new std::vector<PendingCreation>;
-        state.outer->push_back(state.pending);
+        t_outerCreations.push_back(state.pending);
     }
     state.pending.pWnd = pWnd;
     state.pending.pfnAccept = pfnAccept;
@@ -150,8 +149,8 @@ bool CWnd::EndCreationHook()
             UnhookWindowsHookEx(state.hHook);
         state.hHook = nullptr;
     } else {
-        state.pending = state.outer->back();
-        state.outer->pop_back();
+        state.pending = t_outerCreations.back();
+        t_outerCreations.pop_back();
     }
     return caught;
 }
