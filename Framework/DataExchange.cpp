@@ -1,5 +1,6 @@
 #include "Framework/DataExchange.h"
 
+#include "Framework/ListBox.h"
 #include "Framework/WinApp.h"
 #include "Framework/Wnd.h"
 
@@ -90,18 +91,6 @@ void ExchangeByMessages(CDataExchange *pDX, int nIDC, int &value, UINT getMsg, U
 bool IsEditableCombo(HWND hCombo)
 {
     return (::GetWindowLongPtrA(hCombo, GWL_STYLE) & 3) != CBS_DROPDOWNLIST;
-}
-
-// The text of a list item (list box or combo box).
-CString ItemText(HWND hCtl, UINT lenMsg, UINT textMsg, int index)
-{
-    CString text;
-    LRESULT len = ::SendMessageA(hCtl, lenMsg, (WPARAM)index, 0);
-    if (len > 0) {
-        LRESULT got = ::SendMessageA(hCtl, textMsg, (WPARAM)index, (LPARAM)text.GetBuffer((int)len));
-        text.ReleaseBuffer(got > 0 ? (int)got : 0);
-    }
-    return text;
 }
 
 } // namespace
@@ -233,7 +222,7 @@ void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT find
             CWnd::FromHandle(hCtl)->GetWindowText(value);
         } else {
             int sel = (int)::SendMessageA(hCtl, CB_GETCURSEL, 0, 0);
-            value = sel >= 0 ? ItemText(hCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
+            value = sel >= 0 ? AfxGetItemText(hCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
         }
         return;
     }
@@ -250,7 +239,7 @@ void ExchangeListString(CDataExchange *pDX, int nIDC, CString &value, UINT findM
         return;
     if (pDX->m_bSaveAndValidate) {
         int sel = (int)::SendMessageA(hCtl, LB_GETCURSEL, 0, 0);
-        value = sel >= 0 ? ItemText(hCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
+        value = sel >= 0 ? AfxGetItemText(hCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
     } else {
         int found = (int)::SendMessageA(hCtl, findMsg, (WPARAM)-1, (LPARAM)value.GetString());
         ::SendMessageA(hCtl, LB_SETCURSEL, (WPARAM)found, 0);
