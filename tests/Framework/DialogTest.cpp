@@ -298,4 +298,46 @@ TEST_F(DialogTest, ModelessDialogIsAFrameworkWindow)
     EXPECT_EQ(nullptr, dlg.m_hWnd);
 }
 
+class CExactDlg : public CDataDlg {
+public:
+    CString m_exactCombo = "Be";
+    CString m_exactList = "zw";
+    int m_listIndex = -1;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override
+    {
+        DDX_CBStringExact(pDX, kCombo, m_exactCombo);
+        DDX_LBStringExact(pDX, kList, m_exactList);
+        DDX_LBIndex(pDX, kList, m_listIndex);
+    }
+};
+
+TEST_F(DialogTest, ExactStringExchangeSelectsOnlyEqualItems)
+{
+    DialogTemplate t("Genau", 200, 120);
+    BuildDataDialog(t);
+    CExactDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t.Get()));
+    // "Be" only starts "Beta": the combo keeps no selection but shows the
+    // text; the list box selects nothing.
+    EXPECT_EQ(CB_ERR, SendDlgItemMessageA(dlg.m_hWnd, kCombo, CB_GETCURSEL, 0, 0));
+    CString text;
+    dlg.GetDlgItemText(kCombo, text);
+    EXPECT_EQ("Be", text);
+    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(dlg.m_hWnd, kList, LB_GETCURSEL, 0, 0));
+
+    dlg.m_exactCombo = "Beta";
+    dlg.m_exactList = "drei";
+    dlg.m_listIndex = 2;
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(1, SendDlgItemMessageA(dlg.m_hWnd, kCombo, CB_GETCURSEL, 0, 0));
+    SendDlgItemMessageA(dlg.m_hWnd, kList, LB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ("Beta", dlg.m_exactCombo);
+    EXPECT_EQ("eins", dlg.m_exactList);
+    EXPECT_EQ(0, dlg.m_listIndex);
+    dlg.DestroyWindow();
+}
+
 } // namespace
