@@ -24,3 +24,10 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass *pBaseClass) const
             return true;
     return false;
 }
+
+CObject *AfxCreateObjectOfKind(const CRuntimeClass *pClass, const CRuntimeClass *pKind)
+{
+    if (!pClass || !pClass->IsDerivedFrom(pKind))
+        return nullptr;
+    return pClass->CreateObject();
+}

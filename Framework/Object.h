@@ -57,3 +57,7 @@ public: \
 #define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
     CObject *class_name::CreateObject() { return new class_name; } \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, class_name::CreateObject)
+
+// A new object of pClass when pClass is creatable and derives from pKind,
+// else null (the framework creates documents, frames and views this way).
+CObject *AfxCreateObjectOfKind(const CRuntimeClass *pClass, const CRuntimeClass *pKind);

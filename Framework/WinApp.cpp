@@ -274,11 +274,6 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
-int CWinApp::ExitInstance()
-{
-    return 0;
-}
-
 void CWinApp::DoWaitCursor(int nCode)
 {
     StepWaitCursor(nCode);

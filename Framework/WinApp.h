@@ -6,6 +6,14 @@
 #include "Framework/String.h"
 #include "Framework/WinThread.h"
 
+#include <vector>
+
+class CCmdUI;
+class CCommandLineInfo;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+
 // String resource holding the application's title.
 const UINT AFX_IDS_APP_TITLE = 0xE000;
 
@@ -47,6 +55,69 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance();
 
+    // ---- Documents, recent files and the message loop (AppRun.cpp) ----
+
+    int m_nCmdShow = SW_SHOWNORMAL; // how the main window is first shown
+    // Null until LoadStdProfileSettings asks for recent files.
+    CRecentFileList *m_pRecentFileList = nullptr;
+
+    // The message loop: messages go through PreTranslateMessage (the window
+    // and its parents, accelerators of the main frame) to their windows; when
+    // the queue is empty, OnIdle runs with a growing count until it returns
+    // FALSE, and again after the next message that is not a repeat mouse move
+    // or a paint (a timer tick re-arms it).  Returns ExitInstance's result.
+    virtual int Run();
+    // Count 0: updates the command state of the main frame's bars (and its
+    // title and layout when due); count 1: frees temporary wrappers.  TRUE
+    // while more idle work is wanted.
+    virtual BOOL OnIdle(LONG lCount);
+    virtual BOOL PreTranslateMessage(MSG *pMsg);
+    // Takes one message off the queue and dispatches it; FALSE on WM_QUIT.
+    BOOL PumpMessage();
+    virtual BOOL IsIdleMessage(MSG *pMsg);
+
+    // Templates are owned by the application from here on.
+    void AddDocTemplate(CDocTemplate *pTemplate);
+    // Opens a file with the template that fits it best (the one already
+    // showing it gives its document back unchanged); null on failure.
+    virtual CDocument *OpenDocumentFile(const char *pszFileName);
+    virtual void AddToRecentFileList(const char *pszPathName);
+    // Reads the recent-file list with nMaxMRU entries (0: no list).
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    // Hands every argument after the program name (the process's __argv) to
+    // rCmdInfo.ParseParam.
+    void ParseCommandLine(CCommandLineInfo &rCmdInfo);
+    // New document, open, or print; FALSE when it failed (or printed) and the
+    // program should end.
+    BOOL ProcessShellCommand(CCommandLineInfo &rCmdInfo);
+    // The file dialog for opening (bOpenFileDialog) or saving, with the
+    // templates' filters and "Alle Dateien (*.*)"; FALSE when cancelled.
+    virtual BOOL DoPromptFileName(CString &fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate *pTemplate);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // Command handlers an application puts into its message map; the
+    // recent-file entries are handled by CWinApp's own map.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    void OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI *pCmdUI);
+
+    // 3-D controls are the system's own; nothing to enable.
+    BOOL Enable3dControls() { return TRUE; }
+
+protected:
+    std::vector<CDocTemplate *> m_templateList;
+    MSG m_msgCur = {};
+    POINT m_ptCursorLast = {};
+    UINT m_nMsgLast = 0;
+
+    DECLARE_MESSAGE_MAP()
+
+public:
     // Wait cursor: 1 shows it (counted), -1 takes one back, 0 shows it again
     // when still wanted (after a dialog changed the cursor).
     virtual void DoWaitCursor(int nCode);
@@ -61,6 +132,11 @@ private:
 };
 
 CWinApp *AfxGetApp();
+// Runs the application object: InitInstance, then the message loop, then
+// ExitInstance.  The program's WinMain returns its result.
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// Control containment needs no preparation here; kept for callers.
+void AfxEnableControlContainer();
 HINSTANCE AfxGetInstanceHandle();
 // The module that resources are loaded from (the program unless changed).
 HINSTANCE AfxGetResourceHandle();

@@ -21,6 +21,7 @@
 class CDC;
 class CDataExchange;
 class CFont;
+class CFrameWnd;
 class CMenu;
 class CScrollBar;
 class CRgn;
@@ -178,6 +179,13 @@ public:
     BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
     void DragAcceptFiles(BOOL bAccept = TRUE);
     void CenterWindow(CWnd *pAlternateOwner = nullptr);
+
+    // ---- Frames and bars (FrameWnd.cpp, ControlBar.cpp) ----
+    // The nearest frame window among the parents, null when there is none.
+    CFrameWnd *GetParentFrame() const;
+    // Updates the child controls that have an id through the update
+    // handlers reached from pTarget (as menu items are updated).
+    void UpdateDialogControls(CCmdTarget *pTarget, BOOL bDisableIfNoHandler);
 
 protected:
     // Default handlers: each passes the message on (Default).  Handlers of

@@ -1,10 +1,8 @@
-// Process attach and detach of the scanner library.  The library keeps no
-// process-wide state, so nothing is needed beyond declining thread notices.
+// Entry point of the scanner library.  The library keeps no process-wide
+// state, so every notification simply succeeds.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
-        DisableThreadLibraryCalls(instance);
     return TRUE;
 }

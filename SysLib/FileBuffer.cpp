@@ -3,6 +3,7 @@
 #include "SysLib/FileBuffer.h"
 
 #include "SysLib/StreamFilter.h"
+#include "TextLib/FmtEngine.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -767,6 +768,36 @@ int CFileBuffer::WriteQword(unsigned long long value)
     for (int i = 0; i < 8; ++i)
         b[i] = static_cast<BYTE>(value >> (8 * i));
     return Write(b, 8);
+}
+
+int CFileBuffer::PrintSinkA(void *target, const char *chars, int count)
+{
+    int n = static_cast<CFileBuffer *>(target)->Write(chars, count);
+    return n < 0 ? 0 : n;
+}
+
+int CFileBuffer::PrintSinkW(void *target, const wchar_t *chars, int count)
+{
+    int n = static_cast<CFileBuffer *>(target)->Write(chars, count * static_cast<int>(sizeof(wchar_t)));
+    return n < 0 ? 0 : n / static_cast<int>(sizeof(wchar_t));
+}
+
+int CFileBuffer::PrintA(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = Fmt_VPrintA(this, PrintSinkA, format, args);
+    va_end(args);
+    return result;
+}
+
+int CFileBuffer::PrintW(const wchar_t *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = Fmt_VPrintW(this, PrintSinkW, format, args);
+    va_end(args);
+    return result;
 }
 
 bool CFileBuffer::Flush()

@@ -91,6 +91,10 @@ public:
     int WriteWord(unsigned value);
     int WriteDword(unsigned long value);
     int WriteQword(unsigned long long value);
+    // Formatted with the library's own format language; the result is the
+    // format engine's (characters taken).  PrintW writes UTF-16LE units.
+    int PrintA(const char *format, ...);
+    int PrintW(const wchar_t *format, ...);
     bool Flush();
 
     long Tell();
@@ -120,6 +124,8 @@ protected:
     bool GrowMemory(int needed);
     static BYTE *TerminatedBuffer(CFileBuffer *stream);
     static BYTE *PlainBuffer(CFileBuffer *stream);
+    static int PrintSinkA(void *target, const char *chars, int count);
+    static int PrintSinkW(void *target, const wchar_t *chars, int count);
 
     // The text filters reach into the buffer and the saved back end.
     friend int Filter_ToUtf16Write(INT_PTR, const void *, int);

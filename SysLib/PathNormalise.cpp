@@ -115,15 +115,26 @@ template <typename C> int Emit(C *dest, int capacity, const Text<C> &result)
     return int(result.size());
 }
 
-template <typename C> int NormaliseText(C *dest, const Text<C> &in, int capacity)
+// The components of `in` after its first `root` characters processed onto
+// `o`; false when root and output do not fit.
+template <typename C> bool ProcessAfter(const Text<C> &in, int root, int capacity, Text<C> &o)
 {
-    if (capacity <= 1)
-        return Fail(dest, capacity);
-    int root = RootLength(in);
+    return capacity > 1 && root <= capacity - 1 &&
+           Process(o, root, in.c_str() + root, int(in.size()) - root, capacity);
+}
+
+// `in` kept up to `root` and normalised after it.
+template <typename C> int NormaliseFrom(C *dest, const Text<C> &in, int root, int capacity)
+{
     Text<C> o;
-    if (root > capacity - 1 || !Process(o, root, in.c_str() + root, int(in.size()) - root, capacity))
+    if (!ProcessAfter(in, root, capacity, o))
         return Fail(dest, capacity);
     return Emit(dest, capacity, in.substr(0, size_t(root)) + o);
+}
+
+template <typename C> int NormaliseText(C *dest, const Text<C> &in, int capacity)
+{
+    return NormaliseFrom(dest, in, RootLength(in), capacity);
 }
 
 template <typename C> int Normalise(C *dest, const C *source, int capacity, int length)
@@ -144,11 +155,9 @@ int JoinNormalise(C *dest, const C *base, int capacity, int baseLength, const C 
     Text<C> r(relative, size_t(Bounded(relative, relativeLength)));
     if (HasOwnRoot(r))
         return NormaliseText(dest, r, capacity);
-    if (capacity <= 1)
-        return Fail(dest, capacity);
     int root = RootLength(b);
     Text<C> o;
-    if (root > capacity - 1 || !Process(o, root, b.c_str() + root, int(b.size()) - root, capacity))
+    if (!ProcessAfter(b, root, capacity, o))
         return Fail(dest, capacity);
     Text<C> sofar = b.substr(0, size_t(root)) + o;
     size_t skip = 0;
@@ -316,11 +325,7 @@ int Resolve(C *dest, const C *basePath, const C *relativePath, int capacity, int
     int protect = keep > 1 ? keep : 1;
     if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1]) && protect < 2)
         protect = 2;
-    int root = AfterComponents(path, protect);
-    Text<C> o;
-    if (root > capacity - 1 || !Process(o, root, path.c_str() + root, int(path.size()) - root, capacity))
-        return Fail(dest, capacity);
-    return Emit(dest, capacity, path.substr(0, size_t(root)) + o);
+    return NormaliseFrom(dest, path, AfterComponents(path, protect), capacity);
 }
 
 } // namespace

@@ -15,29 +15,6 @@ namespace {
 
 const INT_PTR kNoEnd = -1;
 
-// The argument as the C runtime's command-line parser of a program started
-// directly must see it: in double quotes when it holds a blank, a tab or a
-// quote, with quotes and the backslashes before them escaped.
-std::string QuoteArgument(const std::string &text)
-{
-    if (text.find_first_of(" \t\"") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
-    return out;
-}
-
 // Every '%' written so that the command interpreter expands no variable:
 // the added "%cd:~,%" expands to nothing and takes the place of a closing '%'.
 void AppendForInterpreter(std::string &out, char c)
@@ -48,18 +25,20 @@ void AppendForInterpreter(std::string &out, char c)
         out += c;
 }
 
-// The argument as it must stand in a command line that the command
-// interpreter runs and then hands to the program: any argument with a blank
-// or a character the interpreter acts on stays inside double quotes, so that
-// no operator in it takes effect.  An embedded quote leaves the quotes
-// (keeping the interpreter's count of them even), is written escaped for
-// the interpreter and the program, and the quotes open again.
-std::string QuoteForInterpreter(const std::string &text)
+// The argument as the C runtime's command-line parser of the program must
+// see it: in double quotes when it holds a blank, a tab or a quote, with
+// quotes and the backslashes before them escaped.
+//
+// For a command line that the command interpreter runs and then hands to
+// the program, every argument with a character the interpreter acts on is
+// quoted as well, so that no operator in it takes effect; an embedded quote
+// then leaves the quotes (keeping the interpreter's count of them even),
+// stands escaped for both, and the quotes open again.
+std::string QuoteArgument(const std::string &text, bool forInterpreter)
 {
-    std::string out;
-    if (text.find_first_of(" \t\"&|<>^%()") == std::string::npos)
+    if (text.find_first_of(forInterpreter ? " \t\"&|<>^%()" : " \t\"") == std::string::npos)
         return text;
-    out = "\"";
+    std::string out = "\"";
     size_t backslashes = 0;
     for (char c : text) {
         if (c == '\\') {
@@ -67,12 +46,16 @@ std::string QuoteForInterpreter(const std::string &text)
             continue;
         }
         if (c == '"') {
-            out += '"';
+            if (forInterpreter)
+                out += '"';
             out.append(backslashes * 2 + 1, '\\');
-            out += "^\"\"";
+            out += forInterpreter ? "^\"\"" : "\"";
         } else {
             out.append(backslashes, '\\');
-            AppendForInterpreter(out, c);
+            if (forInterpreter)
+                AppendForInterpreter(out, c);
+            else
+                out += c;
         }
         backslashes = 0;
     }
@@ -623,7 +606,7 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
         line += m_program;
         line += '"';
         for (int i = 0; i < m_argCount; ++i)
-            line += " " + QuoteArgument(m_args[i]);
+            line += " " + QuoteArgument(m_args[i], false);
         return line;
     }
     // /S: the interpreter drops exactly the outer pair of quotes and runs
@@ -633,7 +616,7 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
         AppendForInterpreter(line, *c);
     line += '"';
     for (int i = 0; i < m_argCount; ++i)
-        line += " " + QuoteForInterpreter(m_args[i]);
+        line += " " + QuoteArgument(m_args[i], true);
     return line + "\"";
 }
 

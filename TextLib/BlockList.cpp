@@ -26,7 +26,7 @@ int CBlockList::SetOptions(int ownFlag, int growthStep)
 // The pointer a slot receives: a copy in an owning list given a length.
 void *CBlockList::Keep(const void *pointer, int length)
 {
-    if (!ownFlag || length <= 0)
+    if (!ownFlag || length <= 0 || !pointer)
         return (void *)pointer;
     void *copy = malloc((size_t)length);
     if (copy)

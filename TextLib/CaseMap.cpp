@@ -2,22 +2,22 @@
 #include "TextLib/CaseMap.h"
 
 #include "TextLib/ByteBlock.h"
+#include "TextLib/CharUnit.h"
 
 namespace {
 
 CaseMapTables g_tables = {nullptr, nullptr};
 
-// Character traits of the two text widths: how a character becomes an
-// unsigned code and how a map applies to it.
+using textlib::Unit;
+
+// How a case map applies to a character of each text width.
 struct Narrow {
     using Char = char;
-    static unsigned Code(char c) { return (unsigned char)c; }
     static unsigned Map(const uint16_t *map, unsigned c) { return map[c] & 0xFF; }
 };
 
 struct Wide {
     using Char = wchar_t;
-    static unsigned Code(wchar_t c) { return (uint16_t)c; }
     static unsigned Map(const uint16_t *map, unsigned c)
     {
         return c < (unsigned)CASEMAP_SIZE ? map[c] : c;
@@ -43,7 +43,7 @@ template <class T> unsigned Fold(unsigned c)
 template <class T> int CompareNoCase(const typename T::Char *a, const typename T::Char *b, int n)
 {
     for (int i = 0; i < n; i++) {
-        unsigned x = Fold<T>(T::Code(a[i])), y = Fold<T>(T::Code(b[i]));
+        unsigned x = Fold<T>(Unit(a[i])), y = Fold<T>(Unit(b[i]));
         if (x != y)
             return (int)x - (int)y;
     }
@@ -53,7 +53,7 @@ template <class T> int CompareNoCase(const typename T::Char *a, const typename T
 template <class T> int CompareNoCaseZ(const typename T::Char *a, const typename T::Char *b)
 {
     for (;; a++, b++) {
-        unsigned x = Fold<T>(T::Code(*a)), y = Fold<T>(T::Code(*b));
+        unsigned x = Fold<T>(Unit(*a)), y = Fold<T>(Unit(*b));
         if (x != y)
             return (int)x - (int)y;
         if (*a == 0)
@@ -65,10 +65,10 @@ template <class T>
 int CompareQ(const typename T::Char *pattern, const typename T::Char *text, int n, bool noCase)
 {
     for (int i = 0; i < n; i++) {
-        unsigned p = T::Code(pattern[i]);
+        unsigned p = Unit(pattern[i]);
         if (p == '?')
             continue;
-        unsigned t = T::Code(text[i]);
+        unsigned t = Unit(text[i]);
         if (noCase) {
             p = Fold<T>(p);
             t = Fold<T>(t);
@@ -83,7 +83,7 @@ template <class T> typename T::Char *Convert(typename T::Char *text, int n, bool
 {
     const uint16_t *map = upper ? g_tables.upper : g_tables.lower;
     for (int i = 0; n < 0 ? text[i] != 0 : i < n; i++) {
-        unsigned c = T::Code(text[i]);
+        unsigned c = Unit(text[i]);
         c = map ? T::Map(map, c) : upper ? AsciiUpper(c) : AsciiLower(c);
         text[i] = (typename T::Char)c;
     }

@@ -23,6 +23,7 @@
 
 #include "TextLib/SearchSort.h"
 
+#include <stdarg.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -30,7 +31,19 @@ const int CHAIN_FIND_EXACT = 0;
 const int CHAIN_FIND_NO_CASE = 1;
 const int CHAIN_FIND_QUICK = 0x12345678;
 
+class CString;
 class CStringChain;
+
+// The growing output buffer of the formatted members: it starts on the
+// caller's stack (1024 bytes) and moves to the heap when the text outgrows
+// it.  `failed` is set when the heap block could not be allocated.
+struct ChainFormatBuffer {
+    char *data;
+    int capacity;
+    int length;
+    int onHeap;
+    int failed;
+};
 
 // Callbacks of the binary searches and sorts.  A search callback compares
 // the key with an item (negative: the key sorts before it).
@@ -63,6 +76,8 @@ public:
                 const void *userData = nullptr);
     // Takes over an item made by AllocItem or taken out by DetachAt.
     int InsertItem(void *item, int position = -1);
+    // InsertN of the class library's string (in the library's CString unit).
+    int InsertString(const CString &text, int position = -1, const void *userData = nullptr);
     // Inserts copies of source's items [start, end); the source may be this list.
     int InsertRange(const CStringChain *source, int position, int start, int end);
 
@@ -206,7 +221,8 @@ public:
     static int CompareLengthTextNoCase(const CStringChain *chain, int i, int j);
 
     // Most-recently-used lists: the list keeps at most mruLimit items and
-    // recognises an existing entry by FindN in mruMode.
+    // recognises an existing entry by FindN in mruMode (a new list: 16
+    // items, exact).
     // Stores the limit (negative: 16) and the mode, removes duplicates
     // among the first limit items and every item from the limit on; returns
     // the count.  A limit of 0 empties the list.
@@ -252,6 +268,11 @@ public:
     {
         return JoinLines(0, count, result, byteLimit, perLine);
     }
+    // The text Join makes, stored in the class library's string without the
+    // terminating NUL (separator 0: each text followed by its NUL, the
+    // string's own terminator ending the multi-string); returns the
+    // string's length, -1 when out of memory.
+    int JoinToCString(int start, int end, CString &string, int separator) const;
 
     // Case and white space over a range of texts.
     void MakeLower(int start = 0, int end = -1);
@@ -259,6 +280,58 @@ public:
     // Remove leading (trailing) blanks, tabs, CR and LF.
     void TrimLeft(int start = 0, int end = -1);
     void TrimRight(int start = 0, int end = -1);
+
+    // Formatted members: the text that the format (the library's format
+    // language) makes of the arguments goes to the operation named.  The Ex
+    // and V forms take userData (copied as by Insert; the Set forms keep the
+    // old item's user data when it is null).  Each returns the operation's
+    // result, or -1 when the text could not be built.
+    // InsertN at the position; AddFormat at the end.
+    int InsertFormatV(const void *userData, int position, const char *format, va_list args);
+    int InsertFormatEx(const void *userData, int position, const char *format, ...);
+    int InsertFormat(int position, const char *format, ...);
+    int AddFormat(const char *format, ...);
+    // InsertN where a search over the whole list puts the text (a result
+    // below 0 inserts at 0): BinarySearchN with the flags; Keyed:
+    // BinarySearchKeyedN with the first 32-bit value of userData (0 without);
+    // ByUserInt / ByUserInt64: the first 32-bit / 64-bit value of userData.
+    int InsertSortedFormatV(const void *userData, unsigned flags, const char *format,
+                            va_list args);
+    int InsertSortedFormatEx(const void *userData, unsigned flags, const char *format, ...);
+    int InsertSortedFormat(unsigned flags, const char *format, ...);
+    int InsertSortedKeyedFormatV(const void *userData, unsigned flags, const char *format,
+                                 va_list args);
+    int InsertSortedKeyedFormatEx(const void *userData, unsigned flags, const char *format,
+                                  ...);
+    int InsertSortedKeyedFormat(unsigned flags, const char *format, ...);
+    int InsertSortedByUserIntFormatV(const void *userData, unsigned flags, const char *format,
+                                     va_list args);
+    int InsertSortedByUserIntFormatEx(const void *userData, unsigned flags,
+                                      const char *format, ...);
+    int InsertSortedByUserIntFormat(unsigned flags, const char *format, ...);
+    int InsertSortedByUserInt64FormatV(const void *userData, unsigned flags,
+                                       const char *format, va_list args);
+    int InsertSortedByUserInt64FormatEx(const void *userData, unsigned flags,
+                                        const char *format, ...);
+    int InsertSortedByUserInt64Format(unsigned flags, const char *format, ...);
+    int InsertSortedByUserInt64Format2V(const void *userData, unsigned flags,
+                                        const char *format, va_list args);
+    int InsertSortedByUserInt64Format2Ex(const void *userData, unsigned flags,
+                                         const char *format, ...);
+    int InsertSortedByUserInt64Format2(unsigned flags, const char *format, ...);
+    // SetAtN / AppendTextN of the item; an invalid index returns -1 before
+    // anything is formatted.
+    int SetFormatV(const void *userData, int index, const char *format, va_list args);
+    int SetFormatEx(const void *userData, int index, const char *format, ...);
+    int SetFormat(int index, const char *format, ...);
+    int AppendFormatV(const void *userData, int index, const char *format, va_list args);
+    int AppendFormatEx(const void *userData, int index, const char *format, ...);
+    int AppendFormat(int index, const char *format, ...);
+
+    // The formatted members' output callback: appends count characters to
+    // a ChainFormatBuffer and returns count (0 for a count of 0 or less, or
+    // when the buffer cannot grow).
+    static int FormatSink(void *target, const char *chars, int count);
 
 private:
     bool IsIndex(int index) const { return (unsigned)index < (unsigned)count; }
@@ -294,6 +367,9 @@ private:
     template <class Compare> void SortRange(int start, int end, bool descending,
                                             Compare compare);
     bool ClampJoinRange(int &start, int &end) const;
+    template <class Target> int Formatted(const char *format, va_list args, Target target);
+    template <class Locate> int InsertSortedFormatted(const void *userData, const char *format,
+                                                      va_list args, Locate locate);
     template <class Edit> void EditTexts(int start, int end, Edit edit);
 
     int count;

@@ -9,8 +9,7 @@
 #include "TextLib/Wildcard.h"
 
 #include "TextLib/CaseMap.h"
-
-#include <type_traits>
+#include "TextLib/CharUnit.h"
 
 namespace {
 
@@ -121,7 +120,6 @@ unsigned SimpleFold(unsigned c, bool noCase)
 // take more, so this runs without recursion.
 template <class Char> int MatchSimple(const Char *text, const Char *pattern, bool noCase)
 {
-    using Unit = typename std::make_unsigned<Char>::type;
     const Char *star = nullptr, *starText = nullptr;
     while (*text) {
         if (*pattern == '*') {
@@ -129,7 +127,8 @@ template <class Char> int MatchSimple(const Char *text, const Char *pattern, boo
             starText = text;
             continue;
         }
-        unsigned p = SimpleFold((Unit)*pattern, noCase), t = SimpleFold((Unit)*text, noCase);
+        unsigned p = SimpleFold(textlib::Unit(*pattern), noCase);
+        unsigned t = SimpleFold(textlib::Unit(*text), noCase);
         if (p != 0 && (p == '?' || p == t)) {
             pattern++;
             text++;

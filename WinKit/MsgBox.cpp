@@ -366,7 +366,7 @@ void MsgBox_LoadStrings(HMODULE module)
             WideCharToMultiByte(CP_ACP, 0, entry.wide, -1, entry.narrow, 256, nullptr, nullptr);
             entry.narrow[255] = '\0';
         } else {
-            std::strncpy(entry.narrow, kBuiltInTexts[i], 255);
+            lstrcpynA(entry.narrow, kBuiltInTexts[i], 256);
             MultiByteToWideChar(CP_ACP, 0, entry.narrow, -1, entry.wide, 256);
         }
         entry.length = static_cast<int>(std::strlen(entry.narrow));

@@ -186,6 +186,23 @@ TEST(FileBuffer, ReadOnlyFiles)
     EXPECT_EQ("new", bytes);
 }
 
+TEST(FileBuffer, FormattedWrites)
+{
+    CFileBuffer stream;
+    ASSERT_TRUE(stream.OpenGrowable(nullptr));
+    EXPECT_EQ(10, stream.PrintA("%s=%04i;", "Menu", 42));
+    EXPECT_EQ(2, stream.PrintW(L"\u20AC%i", 7));  // units, two bytes each
+    char *data = reinterpret_cast<char *>(stream.GetBuffer());
+    EXPECT_EQ(std::string("Menu=0042;\xAC\x20" "7\0\0\0", 16), std::string(data, 16));
+    ASSERT_TRUE(stream.Close());
+    free(data);
+
+    // Output that does not fit a fixed buffer is not reported as written.
+    char fixed[4];
+    ASSERT_TRUE(stream.OpenMemory(fixed, sizeof fixed, 3, nullptr));
+    EXPECT_LT(stream.PrintA("%s", "longer than four"), 16);
+}
+
 TEST(FileBuffer, MemoryStreams)
 {
     CFileBuffer growable;

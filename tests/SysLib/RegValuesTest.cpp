@@ -245,7 +245,7 @@ TEST_F(RegValuesTest, StringListsAndClassLibraryStrings)
     list.Insert("zweite \xFC");
     list.Insert("third");
     ASSERT_TRUE(m_reg.SetStringChain(list, "List", 0, list.GetCount()));
-    ASSERT_TRUE(m_reg.SetStringChain(list, "Part", 1, 2));
+    ASSERT_TRUE(m_reg.SetStringChain(list, "Slice", 1, 2));
 
     CStringChain back;
     back.Insert("stale");
@@ -254,7 +254,7 @@ TEST_F(RegValuesTest, StringListsAndClassLibraryStrings)
     EXPECT_STREQ("first", back.GetText(0));
     EXPECT_STREQ("zweite \xFC", back.GetText(1));
     EXPECT_STREQ("third", back.GetText(2));
-    ASSERT_TRUE(m_reg.QueryStringChain(back, "Part"));
+    ASSERT_TRUE(m_reg.QueryStringChain(back, "Slice"));
     ASSERT_EQ(1, back.GetCount());
     EXPECT_STREQ("zweite \xFC", back.GetText(0));
 

@@ -313,6 +313,7 @@ TEST(StartProg, MainWindowAndMessages)
     GetWindowTextA(window, title, sizeof title);
     EXPECT_STREQ(title, "QwChildWindow");
     EXPECT_EQ(prog.FindMainWindow(0), window) << "cached";
+    EXPECT_EQ(prog.SendMessage(WM_GETTEXTLENGTH, 0, 0, 1000), LRESULT(strlen("QwChildWindow")));
     EXPECT_NE(prog.PostMessage(WM_CLOSE, 0, 0, 1000), 0);
     EXPECT_TRUE(prog.WaitExit(10000));
     EXPECT_EQ(prog.m_exitCode, 5u);

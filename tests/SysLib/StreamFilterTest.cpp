@@ -112,6 +112,20 @@ TEST(StreamFilter, NarrowFilterShowsEightBitAsUtf16)
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ("h\xFFi", bytes);
+
+    // The same over memory: 8-bit data read as units, units collected into
+    // an 8-bit image.
+    char narrow[] = "ok\xE9";
+    ASSERT_TRUE(stream.OpenMemory(narrow, 3, 0, &NarrowTextFilter));
+    ASSERT_EQ(3, stream.ReadLineW(line, 8));
+    EXPECT_STREQ(L"ok\u00E9", line);
+    ASSERT_TRUE(stream.OpenGrowable(&NarrowTextFilter));
+    ASSERT_EQ(6, stream.Write(L"x\u20ACy", 6));
+    EXPECT_EQ(3, stream.GetSourceLength());
+    char *image = reinterpret_cast<char *>(stream.GetBuffer());
+    EXPECT_EQ(std::string("x\xFFy\0", 4), std::string(image, 4));
+    ASSERT_TRUE(stream.Close());
+    free(image);
 }
 
 } // namespace

@@ -74,6 +74,19 @@ TEST(RecordContainers, GrowthStepsAndShrinking)
     EXPECT_EQ(single.GetIntAt(16, 0), 16);
 }
 
+TEST(RecordContainers, ReplacedArrayStaysReadableUntilTheNextReallocation)
+{
+    CRecordArray array(4);
+    for (int i = 0; i < 16; i++)
+        array.InsertRecords(&i, -1, 1);
+    int copy;
+    const int *before = (const int *)array.GetRecord(5, &copy);
+    int value = 16;
+    array.InsertRecords(&value, -1, 1);
+    EXPECT_NE((const int *)array.GetRecord(5, &copy), before) << "the array moved";
+    EXPECT_EQ(*before, 5) << "the replaced array is kept";
+}
+
 TEST(RecordContainers, SetOptionsOnlyWhileEmpty)
 {
     CRecordList list(8);
@@ -246,6 +259,10 @@ TEST(RecordContainers, OwningBlockListFreesWhatItReplaces)
     void *detached = owning.DetachAt(0);
     EXPECT_EQ(detached, (void *)taken);
     free(detached);
+
+    EXPECT_EQ(owning.Insert(nullptr, 0, 5), 0) << "nothing to copy";
+    EXPECT_EQ(owning.GetData(0, copy, 0), nullptr);
+    owning.RemoveRange(0, 1);
 
     void *more[] = {malloc(1), malloc(1), malloc(1)};
     EXPECT_EQ(owning.SetMany(more, 2, 3), 2);

@@ -1,6 +1,8 @@
 // The string list's histories, splitting, joining, trimming and case change.
 #include "TextLib/StringChain.h"
 
+#include "tests/TextLib/ChainTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -9,22 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Strings = std::vector<std::string>;
-
-Strings Texts(const CStringChain &chain)
-{
-    Strings texts;
-    for (int i = 0; i < chain.GetCount(); i++)
-        texts.emplace_back(chain.GetText(i), (size_t)chain.GetLength(i));
-    return texts;
-}
-
-void Fill(CStringChain &chain, std::initializer_list<const char *> texts)
-{
-    for (const char *text : texts)
-        chain.Insert(text);
-}
 
 // Runs a join and returns the block's bytes (size bytes) and the result.
 template <class JoinCall> std::pair<std::string, int> Joined(JoinCall join, int bytes = -1)

@@ -1,6 +1,8 @@
 // The string list's linear finds, binary searches and sorts.
 #include "TextLib/StringChain.h"
 
+#include "tests/TextLib/ChainTexts.h"
+
 #include "TextLib/CaseMap.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Strings = std::vector<std::string>;
-
-Strings Texts(const CStringChain &chain)
-{
-    Strings texts;
-    for (int i = 0; i < chain.GetCount(); i++)
-        texts.emplace_back(chain.GetText(i), (size_t)chain.GetLength(i));
-    return texts;
-}
 
 void FillInts(CStringChain &chain, std::initializer_list<int> values)
 {

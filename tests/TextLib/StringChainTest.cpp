@@ -1,6 +1,8 @@
 // The string list's item layout, growth, positions and removal.
 #include "TextLib/StringChain.h"
 
+#include "tests/TextLib/ChainTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,26 +10,6 @@
 
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> Texts(const CStringChain &chain)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < chain.GetCount(); i++)
-        texts.emplace_back(chain.GetText(i), (size_t)chain.GetLength(i));
-    return texts;
-}
-
-void Fill(CStringChain &chain, std::initializer_list<const char *> texts)
-{
-    for (const char *text : texts)
-        chain.Insert(text);
-}
-
-using Strings = std::vector<std::string>;
-
-} // namespace
 
 TEST(StringChain, ItemLayoutHoldsLengthUserDataTextAndNul)
 {

@@ -1,0 +1,334 @@
+// The application's message loop and idle processing, its document
+// templates, the recent-file list and the shell command of the command line.
+#include "Framework/WinApp.h"
+
+#include "Framework/AfxRes.h"
+#include "Framework/CmdUI.h"
+#include "Framework/CommandLineInfo.h"
+#include "Framework/Dc.h"
+#include "Framework/DocTemplate.h"
+#include "Framework/FileDialog.h"
+#include "Framework/FrameWnd.h"
+#include "Framework/GdiObject.h"
+#include "Framework/Menu.h"
+#include "Framework/RecentFileList.h"
+#include "Framework/View.h"
+
+#include <cstdlib>
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
+
+namespace {
+
+// WM_SYSTIMER: the caret's blink timer, which must not start idle work.
+const UINT kSysTimer = 0x0118;
+
+} // namespace
+
+void AfxEnableControlContainer() {}
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    CWinApp *app = AfxGetApp();
+    if (!app)
+        return -1;
+    app->m_hInstance = hInstance;
+    app->m_nCmdShow = nCmdShow;
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+            app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}
+
+// ---------------------------------------------------------------------------
+// Message loop
+
+int CWinApp::Run()
+{
+    BOOL idle = TRUE;
+    LONG idleCount = 0;
+    MSG peek;
+    for (;;) {
+        while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount++))
+                idle = FALSE;
+        }
+        do {
+            if (!PumpMessage())
+                return ExitInstance();
+            if (IsIdleMessage(&m_msgCur)) {
+                idle = TRUE;
+                idleCount = 0;
+            }
+        } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+BOOL CWinApp::PumpMessage()
+{
+    // GetMessage fails only for a bad window filter; that ends the loop as
+    // WM_QUIT does.
+    if (::GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+        return FALSE;
+    if (!PreTranslateMessage(&m_msgCur)) {
+        ::TranslateMessage(&m_msgCur);
+        ::DispatchMessageA(&m_msgCur);
+    }
+    return TRUE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG *pMsg)
+{
+    HWND hMain = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    if (!pMsg->hwnd)
+        return FALSE;
+    if (CWnd::WalkPreTranslateTree(hMain, pMsg))
+        return TRUE;
+    // Keys of the program's other top-level windows still reach the main
+    // frame's accelerators.
+    if (hMain && ::GetAncestor(pMsg->hwnd, GA_ROOT) != hMain)
+        return m_pMainWnd->PreTranslateMessage(pMsg);
+    return FALSE;
+}
+
+BOOL CWinApp::IsIdleMessage(MSG *pMsg)
+{
+    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
+        // A mouse that did not move is no reason for idle work.
+        if (pMsg->pt.x == m_ptCursorLast.x && pMsg->pt.y == m_ptCursorLast.y && pMsg->message == m_nMsgLast)
+            return FALSE;
+        m_ptCursorLast = pMsg->pt;
+        m_nMsgLast = pMsg->message;
+        return TRUE;
+    }
+    return pMsg->message != WM_PAINT && pMsg->message != kSysTimer;
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount <= 0) {
+        CWnd *main = m_pMainWnd;
+        if (main && main->m_hWnd && main->IsWindowVisible() && !main->IsIconic())
+            main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    } else if (lCount == 1) {
+        CWnd::DeleteTempMap();
+        CMenu::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CGdiObject::DeleteTempMap();
+    }
+    return lCount < 1;
+}
+
+int CWinApp::ExitInstance()
+{
+    // Documents still open (a start-up that failed half-way) close first,
+    // then the recent files are written and the templates go.
+    CloseAllDocuments(TRUE);
+    SaveStdProfileSettings();
+    for (CDocTemplate *tmpl : m_templateList)
+        delete tmpl;
+    m_templateList.clear();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    return (int)m_msgCur.wParam;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+void CWinApp::AddDocTemplate(CDocTemplate *pTemplate)
+{
+    m_templateList.push_back(pTemplate);
+}
+
+CDocument *CWinApp::OpenDocumentFile(const char *pszFileName)
+{
+    char full[MAX_PATH];
+    DWORD n = ::GetFullPathNameA(pszFileName, MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) {
+        AfxMessageBox(AFX_IDP_INVALID_FILENAME);
+        return nullptr;
+    }
+    CDocTemplate *best = nullptr;
+    CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
+    CDocument *openDoc = nullptr;
+    for (CDocTemplate *tmpl : m_templateList) {
+        CDocument *match = nullptr;
+        CDocTemplate::Confidence confidence = tmpl->MatchDocType(full, match);
+        if (confidence > bestMatch) {
+            bestMatch = confidence;
+            best = tmpl;
+            if (confidence == CDocTemplate::yesAlreadyOpen)
+                openDoc = match;
+        }
+    }
+    if (openDoc) {
+        // Already open: its frame comes to the front, nothing is reloaded.
+        POSITION pos = openDoc->GetFirstViewPosition();
+        CFrameWnd *frame = pos ? openDoc->GetNextView(pos)->GetParentFrame() : nullptr;
+        if (frame)
+            frame->ActivateFrame();
+        return openDoc;
+    }
+    if (!best) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        return nullptr;
+    }
+    return best->OpenDocumentFile(full);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (CDocTemplate *tmpl : m_templateList) {
+        if (!tmpl->SaveAllModified())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    for (CDocTemplate *tmpl : m_templateList)
+        tmpl->CloseAllDocuments(bEndSession);
+}
+
+BOOL CWinApp::DoPromptFileName(CString &fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate *pTemplate)
+{
+    CString filter;
+    CString defaultExt;
+    for (CDocTemplate *tmpl : m_templateList) {
+        if (pTemplate && tmpl != pTemplate)
+            continue;
+        CString name;
+        std::vector<CString> extensions = tmpl->GetFilterExtensions();
+        if (!tmpl->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() || extensions.empty())
+            continue;
+        // ".txt;.text" becomes "*.txt;*.text".
+        CString patterns;
+        for (const CString &ext : extensions) {
+            if (!patterns.IsEmpty())
+                patterns += ';';
+            patterns += "*" + ext;
+        }
+        if (defaultExt.IsEmpty())
+            defaultExt = extensions.front().Mid(1);
+        filter += name + "|" + patterns + "|";
+    }
+    CString all;
+    all.LoadString(AFX_IDS_ALLFILTER);
+    filter += all + "|*.*||";
+
+    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : (const char *)defaultExt, fileName,
+                       lFlags, filter);
+    CString title;
+    title.LoadString(nIDSTitle);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    fileName = dialog.GetPathName();
+    return TRUE;
+}
+
+void CWinApp::OnFileNew()
+{
+    // With several templates the first one serves.
+    if (!m_templateList.empty())
+        m_templateList.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    CString name;
+    if (DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr))
+        OpenDocumentFile(name);
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+// ---------------------------------------------------------------------------
+// Recent files
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (nMaxMRU == 0)
+        return;
+    m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", (int)nMaxMRU);
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
+}
+
+void CWinApp::AddToRecentFileList(const char *pszPathName)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(pszPathName);
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID)
+{
+    if (!m_pRecentFileList)
+        return;
+    int index = (int)(nID - ID_FILE_MRU_FILE1);
+    CString name = (*m_pRecentFileList)[index];
+    if (name.IsEmpty())
+        return;
+    // An entry that no longer opens leaves the list.
+    if (!OpenDocumentFile(name))
+        m_pRecentFileList->Remove(index);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI *pCmdUI)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
+{
+    for (int i = 1; i < __argc; i++) {
+        const char *param = __argv[i];
+        BOOL flag = param[0] == '-' || param[0] == '/';
+        rCmdInfo.ParseParam(flag ? param + 1 : param, flag, i == __argc - 1);
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr))
+            OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        // The file is printed and the program ends.
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
+            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        return FALSE;
+    default:
+        return TRUE;
+    }
+}

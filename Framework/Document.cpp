@@ -1,0 +1,377 @@
+#include "Framework/Document.h"
+
+#include "Framework/AfxRes.h"
+#include "Framework/DocTemplate.h"
+#include "Framework/File.h"
+#include "Framework/FrameWnd.h"
+#include "Framework/View.h"
+#include "Framework/WinApp.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Positions over a vector are the index plus one, so that null ends.
+POSITION PositionOf(size_t index)
+{
+    return reinterpret_cast<POSITION>(index + 1);
+}
+
+size_t IndexOf(POSITION pos)
+{
+    return reinterpret_cast<size_t>(pos) - 1;
+}
+
+// The name part of a path.
+CString FileNameOf(const char *pszPath)
+{
+    CString path(pszPath);
+    int cut = -1;
+    for (int i = 0; i < path.GetLength(); i++) {
+        char c = path[i];
+        if (c == '\\' || c == '/' || c == ':')
+            cut = i;
+    }
+    return path.Mid(cut + 1);
+}
+
+// The message of a file error: a text with the file's name for the errors
+// a user can act on, else the caller's general message.
+UINT FileErrorPrompt(DWORD dwError, BOOL bSaving)
+{
+    switch (dwError) {
+    case 0:
+        return 0;
+    case ERROR_FILE_NOT_FOUND:
+        return AFX_IDP_FILE_NOT_FOUND;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+        return AFX_IDP_FILE_BAD_PATH;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return AFX_IDP_FILE_ACCESS_DENIED;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return AFX_IDP_FILE_SHARING;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return AFX_IDP_FILE_DISK_FULL;
+    default:
+        return bSaving ? AFX_IDP_FILE_WRITE_ERROR : AFX_IDP_FILE_READ_ERROR;
+    }
+}
+
+} // namespace
+
+void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1)
+{
+    rString.LoadString(nIDS);
+    rString.Replace("%1", psz1 ? psz1 : "");
+}
+
+CDocument::CDocument() : m_bAutoDelete(TRUE), m_bModified(FALSE), m_pDocTemplate(nullptr) {}
+
+CDocument::~CDocument()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(const char *pszTitle)
+{
+    m_strTitle = pszTitle;
+    UpdateFrameCounts();
+}
+
+void CDocument::SetPathName(const char *pszPathName, BOOL bAddToMRU)
+{
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(pszPathName, MAX_PATH, full, nullptr);
+    m_strPathName = (n > 0 && n < MAX_PATH) ? CString(full) : CString(pszPathName);
+    SetTitle(FileNameOf(m_strPathName));
+    if (bAddToMRU) {
+        CWinApp *app = AfxGetApp();
+        if (app)
+            app->AddToRecentFileList(m_strPathName);
+    }
+}
+
+void CDocument::ClearPathName()
+{
+    m_strPathName.Empty();
+}
+
+BOOL CDocument::IsModified()
+{
+    return m_bModified;
+}
+
+void CDocument::SetModifiedFlag(BOOL bModified)
+{
+    m_bModified = bModified;
+}
+
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_viewList.empty() ? nullptr : PositionOf(0);
+}
+
+CView *CDocument::GetNextView(POSITION &rPosition) const
+{
+    size_t i = IndexOf(rPosition);
+    CView *view = m_viewList[i];
+    rPosition = i + 1 < m_viewList.size() ? PositionOf(i + 1) : nullptr;
+    return view;
+}
+
+void CDocument::AddView(CView *pView)
+{
+    m_viewList.push_back(pView);
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView *pView)
+{
+    for (size_t i = 0; i < m_viewList.size(); i++) {
+        if (m_viewList[i] == pView) {
+            m_viewList.erase(m_viewList.begin() + (ptrdiff_t)i);
+            OnChangedViewList();
+            return;
+        }
+    }
+}
+
+void CDocument::UpdateAllViews(CView *pSender, LPARAM lHint, CObject *pHint)
+{
+    for (CView *view : m_viewList) {
+        if (view != pSender)
+            view->OnUpdate(pSender, lHint, pHint);
+    }
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_viewList.empty() && m_bAutoDelete) {
+        OnCloseDocument();
+        return;
+    }
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    for (CView *view : m_viewList) {
+        CFrameWnd *frame = view->GetParentFrame();
+        if (frame)
+            frame->DelayUpdateFrameTitle();
+    }
+}
+
+void CDocument::DeleteContents() {}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char *pszPathName)
+{
+    CFile file;
+    DWORD error = 0;
+    if (!file.Open(pszPathName, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        ReportSaveLoadException(pszPathName, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE); // dirty while half loaded
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = this;
+    CWaitCursor wait;
+    Serialize(ar);
+    if (ar.GetError()) {
+        // The text read so far is not the file: it goes.
+        DeleteContents();
+        ReportSaveLoadException(pszPathName, ar.GetError(), FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char *pszPathName)
+{
+    CFile file;
+    DWORD error = 0;
+    if (!file.Open(pszPathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+        ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    BOOL ok;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = this;
+        CWaitCursor wait;
+        Serialize(ar);
+        ok = ar.Flush();
+        error = ar.GetError();
+    }
+    file.Close();
+    if (!ok) {
+        // A half-written file must not pass for the document.
+        DeleteFileA(pszPathName);
+        ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument()
+{
+    // The views go with their frames; the document must outlive that.
+    BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.empty()) {
+        CView *view = m_viewList.front();
+        CFrameWnd *frame = view->GetParentFrame();
+        if (frame)
+            frame->DestroyWindow();
+        else
+            view->DestroyWindow();
+        // A view that stayed (it refused to die) is let go of all the same.
+        if (!m_viewList.empty() && m_viewList.front() == view)
+            m_viewList.erase(m_viewList.begin());
+    }
+    m_bAutoDelete = autoDelete;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CDocument::Serialize(CArchive &) {}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+    if (name.IsEmpty())
+        name.LoadString(AFX_IDS_UNTITLED);
+    CString prompt;
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION, AFX_IDP_ASK_TO_SAVE)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return TRUE;
+    default:
+        // Cancel, or the question could not be asked: nothing is lost.
+        return FALSE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd *pFrameArg)
+{
+    // Another frame still showing the document keeps it alive.
+    for (CView *view : m_viewList) {
+        CFrameWnd *frame = view->GetParentFrame();
+        if (frame && frame != pFrameArg)
+            return TRUE;
+    }
+    return SaveModified();
+}
+
+BOOL CDocument::DoSave(const char *pszPathName, BOOL bReplace)
+{
+    CString newName(pszPathName);
+    if (newName.IsEmpty()) {
+        newName = m_strPathName;
+        if (newName.IsEmpty() || !bReplace) {
+            newName = m_strTitle;
+            // No invalid file characters from the title.
+            int bad = newName.FindOneOf(" #%;/\\");
+            if (bad >= 0)
+                newName = newName.Left(bad);
+            if (m_pDocTemplate && newName.Find('.') < 0) {
+                std::vector<CString> extensions = m_pDocTemplate->GetFilterExtensions();
+                if (!extensions.empty())
+                    newName += extensions.front();
+            }
+        }
+        CWinApp *app = AfxGetApp();
+        if (!app || !app->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE,
+                                           m_pDocTemplate))
+            return FALSE;
+    }
+    CWaitCursor wait;
+    if (!OnSaveDocument(newName))
+        return FALSE;
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave()
+{
+    DWORD attributes = GetFileAttributesA(m_strPathName);
+    // A read-only or missing file, or no file yet: ask for a name.
+    if (m_strPathName.IsEmpty() || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_READONLY))
+        return DoSave(nullptr);
+    return DoSave(m_strPathName);
+}
+
+void CDocument::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)
+{
+    CString name = FileNameOf(pszPathName ? pszPathName : "");
+    if (name.IsEmpty())
+        name = m_strTitle;
+    UINT prompt = FileErrorPrompt(dwError, bSaving);
+    CString text;
+    if (prompt)
+        AfxFormatString1(text, prompt, name);
+    else
+        text.LoadString(nIDPDefault);
+    AfxMessageBox(text, MB_ICONEXCLAMATION, nIDPDefault);
+}
+
+HACCEL CDocument::GetDefaultAccelerator()
+{
+    return nullptr;
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
+{
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs()
+{
+    DoSave(nullptr);
+}

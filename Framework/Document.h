@@ -1,0 +1,104 @@
+// CDocument: the data of one file of the document/view framework.  The
+// document template creates it; its views show it; it loads and saves
+// itself through Serialize, asks before its changes are lost (SaveModified)
+// and names itself after its file (title "Unbenannt" while it has none).
+#pragma once
+
+#include "Framework/CmdTarget.h"
+#include "Framework/String.h"
+
+#include <vector>
+
+class CArchive;
+class CCmdUI;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+// An iteration position over the views of a document or the documents of a
+// template; null once the end is reached.
+typedef struct AfxPosition *POSITION;
+
+class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    // Leaves its template; the views must be gone.
+    ~CDocument() override;
+
+    const CString &GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char *pszTitle);
+    const CString &GetPathName() const { return m_strPathName; }
+    // The full path of the document's file; the title becomes its file name,
+    // and with bAddToMRU the path goes to the recent-file list.
+    virtual void SetPathName(const char *pszPathName, BOOL bAddToMRU = TRUE);
+    void ClearPathName();
+    CDocTemplate *GetDocTemplate() const { return m_pDocTemplate; }
+
+    virtual BOOL IsModified();
+    virtual void SetModifiedFlag(BOOL bModified = TRUE);
+
+    // Views.
+    virtual POSITION GetFirstViewPosition() const;
+    virtual CView *GetNextView(POSITION &rPosition) const;
+    void AddView(CView *pView);
+    void RemoveView(CView *pView);
+    // Tells every view but pSender (OnUpdate).
+    void UpdateAllViews(CView *pSender, LPARAM lHint = 0, CObject *pHint = nullptr);
+    // Called after a view came or went; without views left an auto-deleting
+    // document closes itself.
+    virtual void OnChangedViewList();
+    // Changes the titles of the frames showing the document.
+    virtual void UpdateFrameCounts();
+
+    // Life cycle.
+    virtual void DeleteContents();
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(const char *pszPathName);
+    virtual BOOL OnSaveDocument(const char *pszPathName);
+    // Destroys the frames of the views, empties the document and deletes it
+    // when it deletes itself (m_bAutoDelete).
+    virtual void OnCloseDocument();
+    virtual void Serialize(CArchive &ar);
+
+    // Asks "save the changes?" (Yes / No / Cancel) for a modified document and
+    // saves on Yes; FALSE when the user cancelled or the save failed.
+    virtual BOOL SaveModified();
+    virtual BOOL CanCloseFrame(CFrameWnd *pFrame);
+    // Saves under pszPathName, or after asking for a name when it is null;
+    // bReplace makes the new name the document's.
+    virtual BOOL DoSave(const char *pszPathName, BOOL bReplace = TRUE);
+    // Saves to the document's file (asking for a name when it has none or the
+    // file is read-only).
+    virtual BOOL DoFileSave();
+    // Shows the German message of a failed load or save.  dwError is the
+    // Windows error code (0 when unknown); nIDPDefault the message without one.
+    virtual void ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving,
+                                         UINT nIDPDefault);
+    // The accelerators the frame uses while the document is active; null
+    // for the frame's own.
+    virtual HACCEL GetDefaultAccelerator();
+
+    // Commands: the document first, then its template.
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    BOOL m_bAutoDelete; // the document deletes itself with its last view
+    BOOL m_bModified;
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate *m_pDocTemplate;
+    std::vector<CView *> m_viewList;
+
+    friend class CDocTemplate;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Text of string resource nIDS with "%1" replaced by psz1.
+void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);

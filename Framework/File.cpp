@@ -1,0 +1,125 @@
+#include "Framework/File.h"
+
+#include <cstring>
+
+CFile::CFile() : m_hFile(INVALID_HANDLE_VALUE), m_dwError(0) {}
+
+CFile::~CFile()
+{
+    Close();
+}
+
+BOOL CFile::Open(const char *pszFileName, UINT nOpenFlags, DWORD *pError)
+{
+    Close();
+    DWORD access = GENERIC_READ;
+    if (nOpenFlags & modeWrite)
+        access = GENERIC_WRITE;
+    else if (nOpenFlags & modeReadWrite)
+        access = GENERIC_READ | GENERIC_WRITE;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (nOpenFlags & shareDenyWrite)
+        share = FILE_SHARE_READ;
+    DWORD disposition = (nOpenFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
+    m_hFile = CreateFileA(pszFileName, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_dwError = m_hFile == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    if (pError)
+        *pError = m_dwError;
+    if (m_hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    // The full path, as the document shows and remembers it.
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(pszFileName, MAX_PATH, full, nullptr);
+    m_strFileName = (n > 0 && n < MAX_PATH) ? CString(full) : CString(pszFileName);
+    return TRUE;
+}
+
+void CFile::Close()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+}
+
+UINT CFile::Read(void *pBuf, UINT nCount)
+{
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, pBuf, nCount, &got, nullptr)) {
+        m_dwError = ::GetLastError();
+        return 0;
+    }
+    m_dwError = 0;
+    return got;
+}
+
+BOOL CFile::Write(const void *pBuf, UINT nCount)
+{
+    DWORD written = 0;
+    if (!WriteFile(m_hFile, pBuf, nCount, &written, nullptr)) {
+        m_dwError = ::GetLastError();
+        return FALSE;
+    }
+    if (written != nCount) {
+        m_dwError = ERROR_DISK_FULL;
+        return FALSE;
+    }
+    m_dwError = 0;
+    return TRUE;
+}
+
+ULONGLONG CFile::GetLength() const
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(m_hFile, &size))
+        return 0;
+    return (ULONGLONG)size.QuadPart;
+}
+
+CArchive::CArchive(CFile *pFile, UINT nMode)
+    : m_pDocument(nullptr), m_pFile(pFile), m_nMode(nMode), m_dwError(0), m_nBuffered(0)
+{
+}
+
+CArchive::~CArchive()
+{
+    Flush();
+}
+
+UINT CArchive::Read(void *pBuf, UINT nCount)
+{
+    BYTE *p = static_cast<BYTE *>(pBuf);
+    UINT total = 0;
+    while (total < nCount) {
+        UINT got = m_pFile->Read(p + total, nCount - total);
+        if (got == 0) {
+            if (m_pFile->GetLastError() && !m_dwError)
+                m_dwError = m_pFile->GetLastError();
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+void CArchive::Write(const void *pBuf, UINT nCount)
+{
+    const BYTE *p = static_cast<const BYTE *>(pBuf);
+    if (m_nBuffered + nCount > sizeof(m_buffer)) {
+        Flush();
+        if (nCount >= sizeof(m_buffer)) {
+            if (!m_dwError && !m_pFile->Write(p, nCount))
+                m_dwError = m_pFile->GetLastError();
+            return;
+        }
+    }
+    memcpy(m_buffer + m_nBuffered, p, nCount);
+    m_nBuffered += nCount;
+}
+
+BOOL CArchive::Flush()
+{
+    if (m_nBuffered && !m_dwError && !m_pFile->Write(m_buffer, m_nBuffered))
+        m_dwError = m_pFile->GetLastError();
+    m_nBuffered = 0;
+    return m_dwError == 0;
+}

@@ -1,0 +1,80 @@
+// CFile: a file handle with the calls the document layer needs, and
+// CArchive: the stream a document reads or writes its file through.
+// Nothing here throws: failures are returned and the Windows error code is
+// kept (CFile::GetLastError, CArchive::GetError) for the error message.
+#pragma once
+
+#include "Framework/String.h"
+
+class CDocument;
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyWrite = 0x0020,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,
+        typeBinary = 0x8000,
+    };
+
+    CFile();
+    ~CFile(); // closes the file
+    CFile(const CFile &) = delete;
+    CFile &operator=(const CFile &) = delete;
+
+    HANDLE m_hFile;
+
+    // FALSE when the file cannot be opened; the Windows error code is then in
+    // *pError (when given) and GetLastError.
+    BOOL Open(const char *pszFileName, UINT nOpenFlags, DWORD *pError = nullptr);
+    void Close();
+    BOOL IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+
+    // Bytes read; 0 at the end of the file or after an error (see GetLastError).
+    UINT Read(void *pBuf, UINT nCount);
+    // TRUE when all bytes were written.
+    BOOL Write(const void *pBuf, UINT nCount);
+    ULONGLONG GetLength() const;
+    const CString &GetFilePath() const { return m_strFileName; }
+    // The Windows error of the last call, 0 when it succeeded.
+    DWORD GetLastError() const { return m_dwError; }
+
+private:
+    CString m_strFileName;
+    DWORD m_dwError;
+};
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    CArchive(CFile *pFile, UINT nMode);
+    ~CArchive(); // writes what is still buffered
+    CArchive(const CArchive &) = delete;
+    CArchive &operator=(const CArchive &) = delete;
+
+    BOOL IsLoading() const { return m_nMode == load; }
+    BOOL IsStoring() const { return m_nMode == store; }
+    CFile *GetFile() const { return m_pFile; }
+
+    // Bytes read (fewer at the end of the file).
+    UINT Read(void *pBuf, UINT nCount);
+    // Written through a buffer; a failure is remembered and reported by GetError.
+    void Write(const void *pBuf, UINT nCount);
+    // Writes the buffer out; FALSE after any write error.
+    BOOL Flush();
+    // The first Windows error of the archive's file calls, 0 for none.
+    DWORD GetError() const { return m_dwError; }
+
+    CDocument *m_pDocument; // the document being loaded or saved
+
+private:
+    CFile *m_pFile;
+    UINT m_nMode;
+    DWORD m_dwError;
+    BYTE m_buffer[8192];
+    UINT m_nBuffered;
+};

@@ -1,0 +1,595 @@
+#include "Framework/FrameWnd.h"
+
+#include "Framework/CmdUI.h"
+#include "Framework/ControlBar.h"
+#include "Framework/Document.h"
+#include "Framework/Menu.h"
+#include "Framework/View.h"
+#include "Framework/WinApp.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_SETFOCUS()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
+    ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+END_MESSAGE_MAP()
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+CFrameWnd *CWnd::GetParentFrame() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        CWnd *wnd = FromHandlePermanent(h);
+        if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd *>(wnd);
+    }
+    return nullptr;
+}
+
+CFrameWnd::CFrameWnd()
+    : m_hAccelTable(nullptr), m_hMenuDefault(nullptr), m_dwDockStyle(0), m_bAutoMenuEnable(TRUE),
+      m_pViewActive(nullptr), m_nIDTracking(0), m_nIdleFlags(0)
+{
+}
+
+CFrameWnd::~CFrameWnd()
+{
+    // A menu that never reached a window.
+    if (m_hMenuDefault)
+        ::DestroyMenu(m_hMenuDefault);
+    for (CControlBar *bar : m_listControlBars)
+        bar->m_pDockSite = nullptr;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA &cs)
+{
+    if (!cs.lpszClass) {
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                                           (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!cs.lpszClass)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(const char *pszClassName, const char *pszWindowName, DWORD dwStyle, const RECT &rect,
+                       CWnd *pParentWnd, const char *pszMenuName, DWORD dwExStyle, CCreateContext *pContext)
+{
+    HMENU hMenu = nullptr;
+    if (pszMenuName) {
+        hMenu = ::LoadMenuA(AfxGetResourceHandle(), pszMenuName);
+        if (!hMenu)
+            return FALSE;
+    }
+    m_hMenuDefault = hMenu;
+    if (m_strTitle.IsEmpty() && pszWindowName)
+        m_strTitle = pszWindowName;
+    if (!CreateEx(dwExStyle, pszClassName, pszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, hMenu, pContext)) {
+        // The frame may already have deleted itself (PostNcDestroy); only the
+        // menu, which no window took, is freed here.
+        if (hMenu)
+            ::DestroyMenu(hMenu);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd *pParentWnd, CCreateContext *pContext)
+{
+    HINSTANCE hRes = AfxGetResourceHandle();
+    CString full;
+    full.LoadString(nIDResource);
+    int newline = full.Find('\n');
+    m_strTitle = newline < 0 ? full : full.Left(newline);
+
+    HICON hIcon = ::LoadIconA(hRes, MAKEINTRESOURCEA(nIDResource));
+    const char *className = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                                                (HBRUSH)(COLOR_BTNFACE + 1), hIcon);
+    if (!className)
+        return FALSE;
+    const char *menuName = ::FindResourceA(hRes, MAKEINTRESOURCEA(nIDResource), (LPCSTR)RT_MENU)
+                               ? MAKEINTRESOURCEA(nIDResource)
+                               : nullptr;
+    m_hAccelTable = ::LoadAcceleratorsA(hRes, MAKEINTRESOURCEA(nIDResource));
+    return Create(className, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, menuName, 0, pContext);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCTA lpcs)
+{
+    if (CWnd::OnCreate(lpcs) == -1)
+        return -1;
+    return OnCreateHelper(lpcs, static_cast<CCreateContext *>(lpcs->lpCreateParams)) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateHelper(LPCREATESTRUCTA lpcs, CCreateContext *pContext)
+{
+    if (!OnCreateClient(lpcs, pContext))
+        return FALSE;
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext *pContext)
+{
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd *CFrameWnd::CreateView(CCreateContext *pContext, UINT nID)
+{
+    CWnd *view = static_cast<CWnd *>(AfxCreateObjectOfKind(pContext->m_pNewViewClass, RUNTIME_CLASS(CWnd)));
+    if (!view)
+        return nullptr;
+    // A view whose window came to life deletes itself when creation fails.
+    if (!view->CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID,
+                        pContext))
+        return nullptr;
+    return view;
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible()) {
+            nCmdShow = SW_SHOW;
+            CWinApp *app = AfxGetApp();
+            // The main window takes the show state the program was started with, once.
+            if (app && app->m_pMainWnd == this && app->m_nCmdShow != -1) {
+                nCmdShow = app->m_nCmdShow;
+                app->m_nCmdShow = -1;
+            }
+        } else if (IsIconic()) {
+            nCmdShow = SW_RESTORE;
+        }
+    }
+    if (nCmdShow != -1) {
+        ShowWindow(nCmdShow);
+        if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE)
+            ::BringWindowToTop(m_hWnd);
+    }
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible)
+{
+    CView *view = m_pViewActive;
+    if (!view) {
+        CWnd *pane = FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+        if (pane && pane->IsKindOf(RUNTIME_CLASS(CView))) {
+            view = static_cast<CView *>(pane);
+            SetActiveView(view, FALSE);
+        }
+    }
+    if (bMakeVisible) {
+        if (pDoc) {
+            for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
+                CView *each = pDoc->GetNextView(pos);
+                if (each->GetParentFrame() == this)
+                    each->OnInitialUpdate();
+            }
+        }
+        ActivateFrame();
+        if (view)
+            view->OnActivateView(TRUE, view, view);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::SetActiveView(CView *pViewNew, BOOL bNotify)
+{
+    CView *old = m_pViewActive;
+    if (pViewNew == old)
+        return;
+    m_pViewActive = pViewNew;
+    if (bNotify && old)
+        old->OnActivateView(FALSE, pViewNew, old);
+    if (bNotify && pViewNew)
+        pViewNew->OnActivateView(TRUE, pViewNew, old);
+}
+
+CDocument *CFrameWnd::GetActiveDocument()
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!m_hWnd)
+        return;
+    CString title = m_strTitle;
+    CDocument *doc = GetActiveDocument();
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc)
+        title = doc->GetTitle() + " - " + m_strTitle;
+    CString current;
+    GetWindowText(current);
+    if (current != title)
+        SetWindowText(title);
+}
+
+void CFrameWnd::DelayUpdateFrameTitle()
+{
+    m_nIdleFlags |= idleTitle;
+}
+
+void CFrameWnd::DelayRecalcLayout(BOOL bNotify)
+{
+    m_nIdleFlags |= idleLayout | (bNotify ? idleNotify : 0);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString &rMessage) const
+{
+    rMessage.Empty();
+    CString full;
+    if (!full.LoadString(nID))
+        return;
+    int newline = full.Find('\n');
+    rMessage = newline < 0 ? full : full.Left(newline);
+}
+
+void CFrameWnd::SetMessageText(const char *pszText)
+{
+    HWND hBar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+    if (hBar)
+        ::SetWindowTextA(hBar, pszText ? pszText : "");
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    CString text;
+    if (nID == AFX_IDS_IDLEMESSAGE)
+        text.LoadString(nID);
+    else
+        GetMessageString(nID, text);
+    SetMessageText(text);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    UINT last = m_nIDTracking;
+    if (wParam)
+        SetMessageText((UINT)wParam);
+    else
+        SetMessageText((const char *)lParam);
+    m_nIDTracking = (UINT)wParam;
+    return last;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
+{
+    return OnSetMessageString(wParam, lParam);
+}
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    Default();
+    UINT nID = LOWORD(wParam);
+    UINT flags = HIWORD(wParam);
+    if (flags == 0xFFFF && !lParam) {
+        // The menu closed.
+        SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    } else if ((flags & (MF_POPUP | MF_SEPARATOR)) || nID >= 0xF000 || nID == 0) {
+        m_nIDTracking = 0;
+        SetMessageText("");
+    } else {
+        SendMessage(WM_SETMESSAGESTRING, nID);
+    }
+    return 0;
+}
+
+LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM)
+{
+    Default();
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
+{
+    UINT flags = m_nIdleFlags;
+    m_nIdleFlags = 0;
+    if (flags & idleTitle)
+        OnUpdateFrameTitle(TRUE);
+    if (flags & idleLayout)
+        RecalcLayout((flags & idleNotify) != 0);
+    // A bar's update handler may add or remove bars: work on a copy.
+    std::vector<CControlBar *> bars = m_listControlBars;
+    for (CControlBar *bar : bars) {
+        if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) != m_listControlBars.end())
+            bar->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
+    }
+    return 0;
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (!m_hWnd)
+        return;
+    CRect rest;
+    GetClientRect(&rest);
+    HDWP hdwp = ::BeginDeferWindowPos((int)m_listControlBars.size() + 1);
+    // Fixed bars (the status bar) lie along the frame's edges, docked bars
+    // inside them, each in the order the bars were created.
+    std::vector<CControlBar *> order;
+    for (CControlBar *bar : m_listControlBars)
+        if (!bar->m_dwDockStyle)
+            order.push_back(bar);
+    for (CControlBar *bar : m_listControlBars)
+        if (bar->m_dwDockStyle)
+            order.push_back(bar);
+    for (CControlBar *bar : order) {
+        if (!bar->IsVisible())
+            continue;
+        DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+        BOOL horz = (align & CBRS_ORIENT_HORZ) || !align;
+        CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)
+                         ? bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK)
+                         : bar->CalcFixedLayout(TRUE, horz);
+        // Each bar takes a full row or column of its side.
+        CRect place = rest;
+        if (align & CBRS_ALIGN_BOTTOM) {
+            place.top = std::max(rest.top, rest.bottom - (int)size.cy);
+            rest.bottom = place.top;
+        } else if (align & CBRS_ALIGN_LEFT) {
+            place.right = std::min(rest.right, rest.left + (int)size.cx);
+            rest.left = place.right;
+        } else if (align & CBRS_ALIGN_RIGHT) {
+            place.left = std::max(rest.left, rest.right - (int)size.cx);
+            rest.right = place.left;
+        } else {
+            place.bottom = std::min(rest.bottom, rest.top + (int)size.cy);
+            rest.top = place.bottom;
+        }
+        if (hdwp)
+            hdwp = ::DeferWindowPos(hdwp, bar->m_hWnd, nullptr, place.left, place.top, place.Width(),
+                                    place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HWND hView = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (hView && hdwp)
+        hdwp = ::DeferWindowPos(hdwp, hView, nullptr, rest.left, rest.top, rest.Width(), rest.Height(),
+                                SWP_NOZORDER | SWP_NOACTIVATE);
+    if (hdwp)
+        ::EndDeferWindowPos(hdwp);
+}
+
+HACCEL CFrameWnd::GetDefaultAccelerator()
+{
+    CDocument *doc = GetActiveDocument();
+    if (doc) {
+        HACCEL hAccel = doc->GetDefaultAccelerator();
+        if (hAccel)
+            return hAccel;
+    }
+    return m_hAccelTable;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG *pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        HACCEL hAccel = GetDefaultAccelerator();
+        if (hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg))
+            return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp *app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // Any command ends the prompt of the menu item that sent it.
+    if (!lParam && m_nIDTracking && m_nIDTracking == LOWORD(wParam))
+        m_nIDTracking = 0;
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument *doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this))
+        return;
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!doc && !app->SaveAllModified())
+            return;
+        // Closing the documents destroys their frames, this one too.
+        app->CloseAllDocuments(FALSE);
+        if (!app->m_pMainWnd)
+            return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy()
+{
+    if (m_pViewActive)
+        SetActiveView(nullptr, FALSE);
+    // The window destroys the menu it shows; a default menu it no longer
+    // shows is freed here.
+    if (m_hMenuDefault && ::GetMenu(m_hWnd) != m_hMenuDefault)
+        ::DestroyMenu(m_hMenuDefault);
+    m_hMenuDefault = nullptr;
+    CWnd::OnDestroy();
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+    delete this;
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd *pOldWnd)
+{
+    if (m_pViewActive && m_pViewActive->m_hWnd)
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(pOldWnd);
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC *pDC)
+{
+    // The view covers the client area.
+    if (m_pViewActive)
+        return TRUE;
+    return CWnd::OnEraseBkgnd(pDC);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, UINT, BOOL bSysMenu)
+{
+    Default();
+    if (!bSysMenu && pPopupMenu)
+        UpdateMenuItems(pPopupMenu, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI *pCmdUI)
+{
+    int key = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL
+              : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                  : VK_SCROLL;
+    pCmdUI->Enable(::GetKeyState(key) & 1);
+}
+
+// ---------------------------------------------------------------------------
+// Control bars
+
+void CFrameWnd::AddControlBar(CControlBar *pBar)
+{
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+        m_listControlBars.push_back(pBar);
+    pBar->m_pDockSite = this;
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar *pBar)
+{
+    auto it = std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar);
+    if (it != m_listControlBars.end())
+        m_listControlBars.erase(it);
+    if (pBar->m_pDockSite == this)
+        pBar->m_pDockSite = nullptr;
+    DelayRecalcLayout();
+}
+
+CControlBar *CFrameWnd::GetControlBar(UINT nID)
+{
+    for (CControlBar *bar : m_listControlBars) {
+        if (bar->m_hWnd && (UINT)bar->GetDlgCtrlID() == nID)
+            return bar;
+    }
+    return nullptr;
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+{
+    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+}
+
+void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT)
+{
+    DWORD allowed = pBar->m_dwDockStyle & m_dwDockStyle;
+    DWORD side = 0;
+    switch (nDockBarID) {
+    case 0: {
+        static const DWORD order[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+        for (DWORD candidate : order) {
+            if (allowed & candidate) {
+                side = candidate;
+                break;
+            }
+        }
+        break;
+    }
+    case AFX_IDW_DOCKBAR_TOP:
+        side = CBRS_ALIGN_TOP;
+        break;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        side = CBRS_ALIGN_BOTTOM;
+        break;
+    case AFX_IDW_DOCKBAR_LEFT:
+        side = CBRS_ALIGN_LEFT;
+        break;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        side = CBRS_ALIGN_RIGHT;
+        break;
+    default:
+        break;
+    }
+    // A side the frame or the bar does not allow leaves the bar where it is.
+    if (!(side & allowed))
+        return;
+    AddControlBar(pBar);
+    pBar->m_bDelayedButtonLayout = TRUE;
+    pBar->SetBarStyle((pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | side);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay)
+{
+    pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                           (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (bDelay)
+        DelayRecalcLayout();
+    else
+        RecalcLayout();
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar *bar = GetControlBar(nID);
+    if (!bar)
+        return FALSE;
+    ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnBarCommand(UINT nID)
+{
+    OnBarCheck(nID);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI *pCmdUI)
+{
+    CControlBar *bar = GetControlBar(pCmdUI->m_nID);
+    if (bar)
+        pCmdUI->SetCheck(bar->IsVisible());
+    else
+        pCmdUI->ContinueRouting();
+}

@@ -1,0 +1,133 @@
+// CFrameWnd: the main window of a document: menu, accelerators, icon and
+// title come from one resource id; the client area holds the view (pane id
+// AFX_IDW_PANE_FIRST) and the control bars docked on its sides.  Commands
+// go to the active view (and through it to the document) first, then to the
+// frame, then to the application.
+#pragma once
+
+#include "Framework/AfxRes.h"
+#include "Framework/Wnd.h"
+
+#include <vector>
+
+class CCmdUI;
+class CControlBar;
+class CDocument;
+class CView;
+struct CCreateContext;
+
+// Framework messages.  WM_SETMESSAGESTRING: wParam a string id, or 0 with
+// the text in lParam; the frame shows it in its status bar's first pane.
+const UINT WM_SETMESSAGESTRING = 0x0362;
+// Sent in idle time to the main frame and by it to its bars; wParam TRUE
+// disables items whose command has no handler.
+const UINT WM_IDLEUPDATECMDUI = 0x0363;
+// Puts the idle text back when wParam is AFX_IDS_IDLEMESSAGE, else as
+// WM_SETMESSAGESTRING.
+const UINT WM_POPMESSAGESTRING = 0x0375;
+
+// Frame styles: the title shows the document's name before the frame's.
+const DWORD FWS_ADDTOTITLE = 0x00008000L;
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Creates the frame with menu, accelerators, icon and title (the first
+    // part of string nIDResource up to '\n') of resource nIDResource.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd *pParentWnd = nullptr, CCreateContext *pContext = nullptr);
+    BOOL Create(const char *pszClassName, const char *pszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                const RECT &rect = rectDefault, CWnd *pParentWnd = nullptr, const char *pszMenuName = nullptr,
+                DWORD dwExStyle = 0, CCreateContext *pContext = nullptr);
+    static const CRect rectDefault;
+
+    // Creates the client: the view of pContext.
+    virtual BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext *pContext);
+    CWnd *CreateView(CCreateContext *pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    // Shows the frame (nCmdShow -1: SW_SHOW, or the application's show state
+    // for its main window) and brings it to the front.
+    virtual void ActivateFrame(int nCmdShow = -1);
+    // Sends the views OnInitialUpdate, makes the first view active and shows
+    // the frame when bMakeVisible.
+    void InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible);
+
+    CView *GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView *pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument *GetActiveDocument();
+
+    // "name - title" with a document (FWS_ADDTOTITLE), else the title.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // The title of the frame without the document part.
+    CString m_strTitle;
+
+    // Status texts: in the first pane of the status bar.
+    void SetMessageText(const char *pszText);
+    void SetMessageText(UINT nID);
+    // The status prompt of a command: string resource nID up to its '\n'.
+    virtual void GetMessageString(UINT nID, CString &rMessage) const;
+
+    // Places the bars on the frame's sides and the view in the rest.
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    void DelayUpdateFrameTitle();
+
+    // The active document's accelerators, else the frame's own.
+    virtual HACCEL GetDefaultAccelerator();
+    HACCEL m_hAccelTable;
+    HMENU m_hMenuDefault;
+
+    // Control bars and docking.  Bars register themselves at creation; a
+    // docked bar takes the side given by its CBRS_ALIGN_ style.
+    void EnableDocking(DWORD dwDockStyle);
+    // nDockBarID: AFX_IDW_DOCKBAR_TOP, _BOTTOM, _LEFT or _RIGHT, or 0 for the
+    // first side both the frame and the bar allow (top, bottom, left, right).
+    void DockControlBar(CControlBar *pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay);
+    CControlBar *GetControlBar(UINT nID);
+    void AddControlBar(CControlBar *pBar);
+    void RemoveControlBar(CControlBar *pBar);
+    // ID_VIEW_TOOLBAR / ID_VIEW_STATUS_BAR: shows or hides the bar.
+    BOOL OnBarCheck(UINT nID);
+    void OnUpdateControlBarMenu(CCmdUI *pCmdUI);
+    DWORD m_dwDockStyle; // CBRS_ALIGN_ sides where bars may dock
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG *pMsg) override;
+    BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
+
+    // Menu items whose command has no handler are disabled.
+    BOOL m_bAutoMenuEnable;
+
+protected:
+    void PostNcDestroy() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnClose();
+    void OnSetFocus(CWnd *pOldWnd);
+    void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    BOOL OnEraseBkgnd(CDC *pDC);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    void OnUpdateKeyIndicator(CCmdUI *pCmdUI);
+    void OnBarCommand(UINT nID);
+
+    CView *m_pViewActive;
+    UINT m_nIDTracking; // the id whose prompt the status bar shows
+    UINT m_nIdleFlags;
+    enum { idleLayout = 1, idleNotify = 2, idleTitle = 4 };
+    std::vector<CControlBar *> m_listControlBars;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL OnCreateHelper(LPCREATESTRUCTA lpcs, CCreateContext *pContext);
+};

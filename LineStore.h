@@ -1,0 +1,153 @@
+// The line store of the text view: one heap record per line holding the
+// line's UTF-8 text, its colour bytes and the colouring state at its end,
+// and the operations that insert, replace, delete and hand out text.
+// Positions are cells (column, line): columns count display cells with tabs
+// expanded and every UTF-8 character one column; byte offsets are derived
+// per line.  Text crosses the store's borders as Latin-1, UTF-8 or UTF-16.
+#pragma once
+
+#include <cstddef>
+
+// Text forms of the text operations (neither flag: Latin-1, where a code
+// point above 255 becomes the byte 0xFF).
+const int TEXT_UTF8 = 0x400;
+const int TEXT_UTF16 = 0x800;
+// Insert the text as new lines only.
+const int TEXT_AS_LINES = 0x1;
+// Forms of GetColoredText.
+const int COLORED_EXPAND_TABS = 0x1;
+const int COLORED_UTF8 = 0x100;
+const int COLORED_UTF16 = 0x200;
+
+struct TextLine {
+    int userValue;                // the owner's; kept when the text is replaced
+    unsigned short length;        // text bytes without terminator
+    unsigned short indentWidth;   // columns of the leading blanks and tabs
+    unsigned short displayWidth;  // columns of the whole line
+    unsigned char groupBits;      // character-group state at the line's end
+    unsigned char openRegion;     // index + 1 of the region open at the end
+    unsigned char *colors;        // one colour byte per text byte, or null
+    char text[4];                 // the text and its NUL, in the same block
+};
+
+// Receives what the store does to its lines.
+class ILineStoreListener {
+public:
+    virtual void OnLineInserted(int index) = 0;
+    // Called before the line is removed.
+    virtual void OnLineDeleted(int index) = 0;
+
+protected:
+    ~ILineStoreListener() = default;
+};
+
+class CLineStore {
+public:
+    CLineStore(int maxLineLength, int maxLineCount);
+    ~CLineStore();
+    CLineStore(const CLineStore &) = delete;
+    CLineStore &operator=(const CLineStore &) = delete;
+
+    // --- records (static helpers) ---
+    // Byte size of the block of a line of the length; its last byte counts
+    // the misspelt words of the line.
+    static size_t BlockSize(int length);
+    static unsigned char &MisspeltCount(TextLine *line);
+    static int ColumnToByte(int column, const char *text, int length, int tabWidth);
+    static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
+    static void MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display);
+    // A new record of the text (cut to no more than the length given).
+    TextLine *NewLine(const char *text, int length) const;
+    static void FreeLine(TextLine *line);
+
+    // --- access ---
+    int GetCount() const { return m_count; }
+    int GetCapacity() const { return m_capacity; }
+    int GetMaxLineLength() const { return m_maxLineLength; }
+    int GetMaxLineCount() const { return m_maxLineCount; }
+    // The record, or a shared empty record outside the text.
+    const TextLine *GetLine(int index) const;
+    TextLine *GetLineForUpdate(int index) const;
+    // The text and its length; null and 0 outside the text.
+    const char *GetLineText(int index, int *length) const;
+    int GetLineLength(int index) const;
+    int LineUserValue(int index, bool set, int value);
+    void SetTabWidth(int tabWidth) { m_tabWidth = tabWidth; }
+    int GetTabWidth() const { return m_tabWidth; }
+    void SetListener(ILineStoreListener *listener) { m_listener = listener; }
+    // While the lines are not owned every change is refused and no line is
+    // freed by the store.
+    void SetLinesNotOwned(bool notOwned) { m_notOwned = notOwned; }
+    bool LinesNotOwned() const { return m_notOwned; }
+
+    // --- line primitives: 0 and no change while the lines are not owned ---
+    // 0 at the maximum line count; an index past the end appends.
+    int InsertLine(int index, const char *text, int length);
+    // An index at or past the end inserts; the user value, group bits and
+    // open region stay, the colours go.
+    int ReplaceLine(int index, const char *text, int length);
+    int DeleteLine(int index);
+    // Removes every line (the listener hears of each, last first).
+    int DeleteAllLines();
+
+    // --- text operations ---
+    // Where the last insertion ended and how the caret line moved.
+    struct InsertResult {
+        int newLines;   // lines added, -1 when the line count limit stopped it
+        int endColumn;  // cell just after the inserted text
+        int endLine;
+    };
+    // Inserts a text of length bytes in the form of the flags at the cell;
+    // caretLine follows the lines inserted at or above it.
+    InsertResult InsertText(const void *text, int column, int line, int flags, int length, int &caretLine);
+    // Removes the text between two cells (ordered here); caretLine follows.
+    // 0 for an empty range or a first line past the end.
+    int DeleteRange(int x1, int y1, int x2, int y2, int &caretLine);
+    // The text between two cells, lines joined by CR LF, in the form of the
+    // flags, as a new block (malloc) with a terminator; its length in bytes.
+    int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
+    // GetText into a buffer, cut to capacity - 1 bytes and terminated.
+    int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
+    // Replaces a line's text (appends at or past the end) from a text of the
+    // form of the flags; the line index, -1 when refused.
+    int SetLine(const void *text, int line, int length, int flags);
+
+    // Colours of a line without colour bytes: by column from an array (as
+    // far as it reaches), else one colour.
+    struct ColourDefaults {
+        const unsigned char *columnColours;
+        int columnCount;
+        int colour;
+    };
+    // The text of the columns [firstColumn, endColumn) of a line (an end
+    // below 0: the line's width) with one colour byte per output unit, both
+    // new blocks (malloc) with a terminator; the number of units.  Flags:
+    // COLORED_UTF16 units, COLORED_UTF8 bytes for characters above 127, else
+    // Latin-1 bytes; COLORED_EXPAND_TABS blanks up to each tab stop in the
+    // tab's colour.
+    int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn, int flags,
+                       const ColourDefaults &defaults) const;
+    // The colour at a byte offset of a line by the same rules.
+    int GetColorAt(int offset, int line, const ColourDefaults &defaults) const;
+
+private:
+    class PieceReader;
+    bool Place(int index, TextLine *line);
+    void CheckCapacity();
+    bool Resize(int capacity);
+    // Converts as much of a piece as fits after `used` bytes of a line into
+    // out; returns the bytes written and advances the reader.
+    int ConvertChunk(PieceReader &reader, int used, char *out) const;
+    int Padding(char *out, int fromColumn, int toColumn) const;
+    int CutToCharacter(const char *text, int length) const;
+
+    TextLine **m_lines;
+    int m_capacity;
+    int m_count;
+    int m_maxLineLength;
+    int m_maxLineCount;
+    char *m_scratch; // maximum line length + 16 bytes
+    bool m_notOwned;
+    int m_tabWidth;
+    ILineStoreListener *m_listener;
+};

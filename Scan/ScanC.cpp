@@ -1,0 +1,1003 @@
+// The C and C++ scanner.  The parser reads the text statement by statement
+// and compiles nothing: it skips comments, literals, directives,
+// initialisers and every brace block that holds no declarations of
+// interest, and takes a statement head that ends in '(' as a function.
+// Checkpoints between statements let a later scan resume just before the
+// first changed line.
+#include "Scan/ScanC.h"
+
+#include "Scan/ScanCursor.h"
+#include "Scan/ScanProcs.h"
+#include "Scan/ScanText.h"
+
+#include "TextLib/CaseMap.h"
+#include "TextLib/StrBound.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Type names: an identifier of this table after a parameter list marks a
+// declaration, not a macro call.  Searched linearly without regard to case.
+const char *const ScanCTypeNames[] = {
+    "const", "char", "int", "short", "long", "unsigned", "double", "float", "void", "INT",
+    "LONG", "UINT", "LPCSTR", "LPSTR", "HWND", "CWnd", "CString", "time_t", "FLOAT", "DOUBLE",
+    "HANDLE", "HBRUSH", "HDC", "HBITMAP", "CONST", "CHAR", "BOOL", "BOOLEAN", "CALLBACK", "VOID",
+    "COLORREF", "HCURSOR", "HDROP", "HFILE", "HFONT", "HGLOBAL", "HICON", "HKEY", "HMODULE",
+    "HPEN", "LPARAM", "WLPARAM", "LPBOOL", "LPBYTE", "LPVOID", "LPCVOID", "LPWORD", "LPCWORD",
+    "LPDWORD", "LPCDWORD", "UNSIGNED", "LPCBYTE", "LPINT", "LPUINT", "LPLONG", "LRESULT",
+    "uchar", "ushort", "ulong", "size_t", "__int64", "__int32", "__int16", "__int8", "TCHAR",
+    "BYTE", "WORD", "DWORD", "QWORD", "byte", "word", "dword", "qword", "CStringChain",
+    "CFileBuffer", "CRegKeys", "CDataField", "CDataList", "CMapFile", "CFile", "CView", "CEdit",
+    "CComboBox", "CListCtrl", "CTreeCtrl", "CListbox", "CButton", "CDC", "CTreeListCtrl",
+    "CStartProg", "CTextBuffer", "CListBox", "QString", "QFile", "QStringList", "QTable",
+    "QComboTableItem", "QCheckTableItem", "QPopupMenu", "QToolBar", "QToolButton",
+    "QTextBrowser", "QWidget", "QMessageBox", "QProcess", "QUrl", "QListViewItem", "QListView",
+    "QListBoxItem", "QListBox", "QTextStream", "QSocket", "QDictIterator", "QDict", "QMap",
+    "QPoint", "QSize", "QApplication", "QBrush", "QButton", "QCanvas", "QChar", "QCheckBox",
+    "QClipboard", "QColor", "QComboBox", "QComboTableItem", "QCursor", "QDate", "QDir",
+    "QDialog", "QEvent", "QFileDialog", "QFont", "QIconView", "QImage", "QLabel", "QMenuBar",
+    "QMouseEvent", "QMoveEvent", "QObject", "QPen", "QPixmap", "QProgressBar", "QPtrList",
+    "QRect", "QScrollBar", "QSlider", "QSound", "QTabBar", "QTabDialog", "QTable", "QTextEdit",
+    "QTimer", "QTimerEvent",
+};
+static_assert(sizeof ScanCTypeNames / sizeof *ScanCTypeNames == 155, "155 type names");
+
+// Macros that wrap a member's name or type, in ascending byte order.
+const char *const ScanCAccessMacros[] = {
+    "_INLINE_FUNCTION",       "_INTERFACE_DECLARATION", "_INTERFACE_METHOD",
+    "_PRIVATE_DECLARATION",   "_PRIVATE_FUNCTION",      "_PROTECTED_DECLARATION",
+    "_PROTECTED_FUNCTION",    "_PUBLIC_DECLARATION",    "_PUBLIC_FUNCTION",
+};
+
+// What the skippers look for; the end of a line is handled apart, since
+// lines carry no line break.
+constexpr CharSet blockSet = Scan_MakeCharSet("\"#'/{}");
+constexpr CharSet bracketSet = Scan_MakeCharSet("\"#'/;[]{}");
+constexpr CharSet initialiserSet = Scan_MakeCharSet("\"#'(),/;{}");
+constexpr CharSet functionRestSet = Scan_MakeCharSet("\"#'(),/:;{}");
+constexpr CharSet macroCallStops = Scan_MakeCharSet("():{}~");
+
+const char headStops[] = "{}()[=;";
+const char restStops[] = "{};";
+
+const int maxOpenBodies = 64;
+const int maxClassName = 63;
+const int maxEntryText = 1023;
+// Statement texts keep at most this many bytes; the parse reads on.
+const size_t maxStatementText = 8192;
+
+bool IsIdent(int c)
+{
+    return c >= 0 && (CharClassTable[c & 0xFF] & SCAN_IDENT) != 0;
+}
+
+bool StartsWith(const std::string &text, const char *prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool IsTypeName(const char *word, int length)
+{
+    for (const char *name : ScanCTypeNames) {
+        if ((int)std::strlen(name) == length && Str_CompareNoCaseNA(word, name, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsAccessMacro(const std::string &head)
+{
+    int low = 0, high = (int)(sizeof ScanCAccessMacros / sizeof *ScanCAccessMacros) - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        int order = head.compare(ScanCAccessMacros[mid]);
+        if (order == 0)
+            return true;
+        if (order < 0)
+            high = mid - 1;
+        else
+            low = mid + 1;
+    }
+    return false;
+}
+
+// Start of the identifier that ends at `end` in the text.
+size_t IdentStart(const std::string &text, size_t end)
+{
+    while (end > 0 && IsIdent((unsigned char)text[end - 1]))
+        --end;
+    return end;
+}
+
+// True when the last identifier of the head, symbols after it passed
+// over, is "operator".
+bool EndsWithOperator(const std::string &head)
+{
+    size_t end = head.size();
+    while (end > 0 && !IsIdent((unsigned char)head[end - 1]) && head[end - 1] != ' ')
+        --end;
+    size_t start = IdentStart(head, end);
+    return head.compare(start, end - start, "operator") == 0;
+}
+
+// The function name at the end of a head: the last identifier, or
+// "operator" and the symbols after it; a '~' before it and one "::"
+// qualifier belong to it.  Empty when the head ends in something else.
+std::string FunctionName(const std::string &head)
+{
+    size_t end = head.size();
+    size_t start = IdentStart(head, end);
+    if (start == end) {
+        size_t symbols = end;
+        while (symbols > 0 && !IsIdent((unsigned char)head[symbols - 1]) && head[symbols - 1] != ' ')
+            --symbols;
+        start = IdentStart(head, symbols);
+        if (head.compare(start, symbols - start, "operator") != 0)
+            return std::string();
+    }
+    if (start > 0 && head[start - 1] == '~')
+        --start;
+    if (start >= 2 && head.compare(start - 2, 2, "::") == 0)
+        start = IdentStart(head, start - 2);
+    return head.substr(start);
+}
+
+// The macro-call test: after the first parenthesised group of a function's
+// rest, an identifier that is no type name and a character of '(', ')',
+// ':', '{', '}' or '~' after it mark a macro call such as
+// 'IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'.
+bool IsMacroCall(const std::string &rest)
+{
+    size_t n = rest.size(), i = 0;
+    int depth = 0;
+    for (; i < n; ++i) {
+        char c = rest[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < n && rest[i] != c; ++i) {
+                if (rest[i] == '\\')
+                    ++i;
+            }
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0)
+                break;
+        } else if (c == ';' || c == '{' || c == '}') {
+            return false;
+        } else if (c == ':' && (i + 1 >= n || rest[i + 1] != ':') && (i == 0 || rest[i - 1] != ':')) {
+            return false;
+        }
+    }
+    if (i >= n)
+        return false;
+    i += 1 + Str_SpanClassNA(rest.data() + i + 1, SCAN_BLANK, (int)(n - i - 1));
+    int wordLength = Str_SpanClassNA(rest.data() + i, SCAN_IDENT | CC_HIGH, (int)(n - i));
+    if (wordLength == 0)
+        return false;
+    const char *word = rest.data() + i;
+    if (wordLength >= 5 && Str_CompareNoCaseNA(word, "const", 5) == 0)
+        return false;
+    if (IsTypeName(word, wordLength))
+        return false;
+    size_t after = i + wordLength;
+    return CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) < (int)(n - after);
+}
+
+enum BodyKind : char {
+    BODY_CLASS = 'C',
+    BODY_STRUCT = 'S',
+    BODY_NAMESPACE = 'N',
+    BODY_EXTERN = 'E',
+};
+
+// A body the parser stepped into, with what its end restores.
+struct OpenBody {
+    char kind;
+    char savedAccess;
+    char className[maxClassName + 1]; // class bodies: the class name
+};
+
+class CParser : private ScanCursor {
+public:
+    CParser(ScanLineReader &reader, int accessLevel, CStringChain *entries,
+            CStringChain *declarations, CStringChain *checkpoints)
+        : ScanCursor(reader), accessLevel(accessLevel & 0xFF), entries(entries),
+          declarations(declarations), checkpoints(checkpoints)
+    {
+    }
+
+    int Run(int32_t firstChangedLine);
+
+private:
+    // Passes over ordinary characters: up to the next member of the set or
+    // the end of the line, at least one character.
+    void SkipOrdinary(const CharSet &set)
+    {
+        int n = CharSet_CSpanNA(rd.text + pos, &set, rd.length - pos);
+        pos += n > 0 ? n : 1;
+    }
+    bool AtSingleColon() const
+    {
+        return Cur() == ':' && NextChar() != ':' && (pos == 0 || rd.text[pos - 1] != ':');
+    }
+
+    void Restart(int32_t firstChangedLine);
+    void StartFresh();
+    void AddCheckpoint();
+    std::string BodiesText() const;
+    void RestoreBodies(const char *text);
+    const char *ClassName() const;
+
+    void SkipBlockDirective();
+    void SkipConditionalRest();
+    bool SkipNoise(int c, bool inBlock);
+    void SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
+                   const CharSet &set);
+    void SkipBlock();
+    void SkipBrackets();
+    void SkipParens();
+    void SkipInitialiser();
+    void SkipFunctionRest();
+    int Collect(std::string &out, const char *stops);
+    int CollectHead(std::string &head);
+
+    void StripAccessLabels(std::string &head);
+    bool IsFunctionPointerAt() const;
+    bool IsMessageMapCall(const std::string &head) const;
+    int AccessMacroArgument(std::string &head);
+    void Statement();
+    void OpenClass(const std::string &head);
+    void EnterBody(char kind, const char *className);
+    void CloseBody();
+    void Function(const std::string &head);
+
+    int accessLevel;
+    CStringChain *entries;
+    CStringChain *declarations;
+    CStringChain *checkpoints;
+
+    int32_t statementLine = -1;
+    int access = 0;
+    int classDepth = 0;
+    int bodyCount = 0;
+    OpenBody bodies[maxOpenBodies];
+};
+
+int CParser::Run(int32_t firstChangedLine)
+{
+    Restart(firstChangedLine);
+    while (rd.text) {
+        int c = Cur();
+        if (c == '\n') {
+            Step();
+            continue;
+        }
+        AddCheckpoint();
+        if (AtComment()) {
+            statementLine = rd.line;
+            SkipComment();
+            SkipBlanks();
+        } else if (CharClassTable[c] & SCAN_BLANK) {
+            SkipBlanks();
+        } else if (c == '"' || c == '\'') {
+            SkipLiteral();
+        } else if (c == '#') {
+            statementLine = rd.line;
+            SkipDirective();
+            SkipBlanks();
+        } else if (c == ';') {
+            ++pos;
+        } else {
+            int32_t startLine = rd.line;
+            int startPos = pos;
+            Statement();
+            // A statement that ends where it began (a stray ')', say) must
+            // not stop the parse.
+            if (rd.text && rd.line == startLine && pos == startPos)
+                Step();
+        }
+    }
+    AddCheckpoint();
+    return entries->GetCount();
+}
+
+// --- Checkpoints ---------------------------------------------------------
+
+void CParser::StartFresh()
+{
+    entries->RemoveAll();
+    declarations->RemoveAll();
+    if (checkpoints) {
+        checkpoints->RemoveAll();
+        checkpoints->SetUserDataSize(sizeof(ScanCCheckpoint));
+    }
+    Begin();
+}
+
+void CParser::Restart(int32_t firstChangedLine)
+{
+    if (!checkpoints || checkpoints->GetCount() == 0) {
+        StartFresh();
+        return;
+    }
+    // The last checkpoint whose resume line lies before the changed line:
+    // everything read up to it is unchanged.  (A checkpoint chosen by its
+    // statement line alone may resume after the change, inside a statement
+    // that spans lines.)
+    int index = checkpoints->BinarySearchUserIntAt(firstChangedLine,
+                                                   offsetof(ScanCCheckpoint, currentLine), 0, -1,
+                                                   2 | 8) - 1;
+    if (index < 0) {
+        StartFresh();
+        return;
+    }
+    ScanCCheckpoint point;
+    checkpoints->GetUserData(index, &point);
+    RestoreBodies(checkpoints->GetText(index));
+    checkpoints->RemoveRange(index + 1, -1);
+    entries->RemoveRange(point.entryCount, -1);
+    declarations->RemoveRange(point.declarationCount, -1);
+    statementLine = point.statementLine;
+    access = point.access;
+    if (rd.line != point.currentLine || !rd.text)
+        rd.ReadLine(point.currentLine);
+    pos = point.position < rd.length ? point.position : rd.length;
+}
+
+void CParser::AddCheckpoint()
+{
+    if (!checkpoints || rd.line == statementLine)
+        return;
+    int count = checkpoints->GetCount();
+    if (count > 0) {
+        ScanCCheckpoint last;
+        checkpoints->GetUserData(count - 1, &last);
+        if (last.statementLine >= statementLine)
+            return;
+    }
+    // The counts are 16 bits wide; past that no resume point is recorded,
+    // so a later parse resumes before the counts overflowed.
+    if (entries->GetCount() > 0xFFFF || declarations->GetCount() > 0xFFFF)
+        return;
+    ScanCCheckpoint point;
+    point.statementLine = statementLine;
+    point.currentLine = rd.line;
+    point.position = pos;
+    point.classDepth = (int16_t)classDepth;
+    point.access = (int16_t)access;
+    point.entryCount = (uint16_t)entries->GetCount();
+    point.declarationCount = (uint16_t)declarations->GetCount();
+    std::string text = BodiesText();
+    checkpoints->InsertN((int)text.size(), text.data(), -1, &point);
+}
+
+// The open bodies as text: per body its kind, the access its end restores
+// and, for a class, its name, each ended by a line feed.
+std::string CParser::BodiesText() const
+{
+    std::string text;
+    for (int i = 0; i < bodyCount; ++i) {
+        text += bodies[i].kind;
+        text += (char)('0' + bodies[i].savedAccess);
+        text += bodies[i].className;
+        text += '\n';
+    }
+    return text;
+}
+
+void CParser::RestoreBodies(const char *text)
+{
+    bodyCount = 0;
+    classDepth = 0;
+    while (text && *text && bodyCount < maxOpenBodies) {
+        int length = Str_IndexOfCharA(text, '\n');
+        if (length < 2)
+            break;
+        OpenBody &body = bodies[bodyCount++];
+        body.kind = text[0];
+        body.savedAccess = (char)(text[1] - '0');
+        Str_CopyBoundNA(body.className, text + 2, sizeof body.className, length - 2);
+        if (body.kind == BODY_CLASS)
+            ++classDepth;
+        text += text[length] ? length + 1 : length;
+    }
+}
+
+const char *CParser::ClassName() const
+{
+    for (int i = bodyCount - 1; i >= 0; --i) {
+        if (bodies[i].kind == BODY_CLASS)
+            return bodies[i].className;
+    }
+    return "";
+}
+
+// --- Skippers --------------------------------------------------------------
+
+// Inside blocks, "#else" and "#elif" pass over the rest of the conditional,
+// so only its first branch is read.
+void CParser::SkipBlockDirective()
+{
+    int word = pos + 1 + Str_SpanClassNA(rd.text + pos + 1, SCAN_SPACE, rd.length - pos - 1);
+    int room = rd.length - word;
+    if (room >= 4 && (std::memcmp(rd.text + word, "else", 4) == 0 ||
+                      std::memcmp(rd.text + word, "elif", 4) == 0))
+        SkipConditionalRest();
+    else
+        SkipDirective();
+}
+
+// Passes over lines up to the "#endif" that closes the current conditional,
+// counting nested "#if" directives.
+void CParser::SkipConditionalRest()
+{
+    int nesting = 0;
+    for (;;) {
+        ToLineEnd();
+        Step();
+        if (!rd.text)
+            return;
+        int hash = Str_SpanClassNA(rd.text, SCAN_SPACE, rd.length);
+        if (hash >= rd.length || rd.text[hash] != '#')
+            continue;
+        int word = hash + 1 + Str_SpanClassNA(rd.text + hash + 1, SCAN_SPACE, rd.length - hash - 1);
+        int room = rd.length - word;
+        if (room >= 5 && std::memcmp(rd.text + word, "endif", 5) == 0) {
+            if (nesting-- == 0) {
+                ToLineEnd();
+                return;
+            }
+        } else if (room >= 2 && std::memcmp(rd.text + word, "if", 2) == 0) {
+            ++nesting;
+        }
+    }
+}
+
+// Passes over a line end, literal, comment or directive at the position;
+// false when none stands there.  Inside blocks only the first branch of a
+// conditional is read.
+bool CParser::SkipNoise(int c, bool inBlock)
+{
+    if (c == '\n')
+        Step();
+    else if (c == '"' || c == '\'')
+        SkipLiteral();
+    else if (AtComment())
+        SkipComment();
+    else if (c == '#' && inBlock)
+        SkipBlockDirective();
+    else if (c == '#')
+        SkipDirective();
+    else
+        return false;
+    return true;
+}
+
+// From an opening character to just past its matching closing one.  It
+// stops early, on the character, at one of the stops (and, with
+// stopAtColon, at a single ':').
+void CParser::SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
+                        const CharSet &set)
+{
+    int depth = 0;
+    for (;;) {
+        int c = Cur();
+        if (c == endOfText || (c != 0 && std::strchr(stops, c)) || (stopAtColon && AtSingleColon()))
+            return;
+        if (c == open) {
+            ++depth;
+            ++pos;
+        } else if (c == close) {
+            ++pos;
+            if (--depth <= 0)
+                return;
+        } else if (!SkipNoise(c, inBlock)) {
+            SkipOrdinary(set);
+        }
+    }
+}
+
+// From '{' to its matching '}'.
+void CParser::SkipBlock()
+{
+    SkipGroup('{', '}', "", false, true, blockSet);
+}
+
+// From '[' to its matching ']'; it stops early at the end of the line, ';',
+// '{' or '}'.
+void CParser::SkipBrackets()
+{
+    SkipGroup('[', ']', "\n;{}", false, true, bracketSet);
+}
+
+// From '(' to its matching ')'; it stops at ';', '{', '}' or a single ':'.
+void CParser::SkipParens()
+{
+    SkipGroup('(', ')', ";{}", true, false, functionRestSet);
+}
+
+// From the position (a leading '=' passed over) to just past the ';' or ','
+// that ends an initialiser, or just past the '}' that closes the braces it
+// opened.  A '}' of an enclosing body ends it without being taken.
+void CParser::SkipInitialiser()
+{
+    if (Cur() == '=')
+        ++pos;
+    int braces = 0, parens = 0;
+    for (;;) {
+        int c = Cur();
+        if (c == endOfText)
+            return;
+        if (c == '{') {
+            ++braces;
+            ++pos;
+        } else if (c == '}') {
+            if (braces == 0)
+                return;
+            ++pos;
+            if (--braces == 0)
+                return;
+        } else if (c == ';' && braces == 0) {
+            ++pos;
+            return;
+        } else if (c == ',' && braces == 0 && parens == 0) {
+            ++pos;
+            return;
+        } else if (c == '(') {
+            ++parens;
+            ++pos;
+        } else if (c == ')') {
+            if (parens > 0)
+                --parens;
+            ++pos;
+        } else if (!SkipNoise(c, false)) {
+            SkipOrdinary(initialiserSet);
+        }
+    }
+}
+
+// From '(' over a parameter list and what follows it: a body is skipped as
+// a block; ';' or ',' outside parentheses and '}' end it, and so does an
+// access label ("public:") or "signals:", before its word.
+void CParser::SkipFunctionRest()
+{
+    int depth = 0;
+    for (;;) {
+        int c = Cur();
+        if (c == endOfText || c == '}')
+            return;
+        if (c == '(') {
+            ++depth;
+            ++pos;
+        } else if (c == ')') {
+            if (depth > 0)
+                --depth;
+            ++pos;
+        } else if (c == '{') {
+            SkipBlock();
+            if (depth == 0)
+                return;
+        } else if (c == ';') {
+            if (depth == 0)
+                ++pos;
+            return;
+        } else if (c == ',' && depth == 0) {
+            ++pos;
+            return;
+        } else if (depth == 0 && AtSingleColon()) {
+            int end = pos - Str_SpanClassBackNA(rd.text + pos, SCAN_SPACE, pos);
+            int start = end - Str_SpanClassBackNA(rd.text + end, SCAN_IDENT, end);
+            std::string word(rd.text + start, end - start);
+            if (word == "signals" || word == "public" || word == "protected" || word == "private") {
+                pos = start;
+                return;
+            }
+            ++pos;
+        } else if (!SkipNoise(c, false)) {
+            SkipOrdinary(functionRestSet);
+        }
+    }
+}
+
+// --- Statement texts ---------------------------------------------------------
+
+// Appends the normalised text up to the first stop character outside
+// literals, comments and directives, and returns that character (the
+// position stays on it), or endOfText.  Blanks survive only between two
+// identifier characters, comments and directives count as blanks, literals
+// are copied with their quotes, and "__declspec(...)" is dropped.
+int CParser::Collect(std::string &out, const char *stops)
+{
+    bool blank = false;
+    auto append = [&](const char *text, int length) {
+        if (blank && !out.empty() && IsIdent((unsigned char)out.back()) &&
+            IsIdent((unsigned char)text[0]))
+            out += ' ';
+        blank = false;
+        if (out.size() < maxStatementText)
+            out.append(text, length);
+    };
+    for (;;) {
+        int c = Cur();
+        if (c == endOfText)
+            return endOfText;
+        if (c == '\n') {
+            blank = true;
+            Step();
+        } else if (CharClassTable[c] & SCAN_BLANK) {
+            blank = true;
+            pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
+        } else if (c != 0 && std::strchr(stops, c)) {
+            return c;
+        } else if (AtComment()) {
+            SkipComment();
+            blank = true;
+        } else if (c == '#') {
+            SkipDirective();
+            blank = true;
+        } else if (c == '"' || c == '\'') {
+            blank = false;
+            SkipLiteral(&out);
+        } else if (IsIdent(c)) {
+            int length = Str_SpanClassNA(rd.text + pos, SCAN_IDENT, rd.length - pos);
+            if (length == 10 && std::memcmp(rd.text + pos, "__declspec", 10) == 0) {
+                pos += length;
+                SkipBlanksAndComments();
+                if (Cur() == '(')
+                    SkipParens();
+                blank = true;
+            } else {
+                append(rd.text + pos, length);
+                pos += length;
+            }
+        } else {
+            append(rd.text + pos, 1);
+            ++pos;
+        }
+    }
+}
+
+// Collects a statement head.  "__attribute__((...))" is dropped from it
+// and collecting goes on, so the identifier after it takes its place.
+int CParser::CollectHead(std::string &head)
+{
+    for (;;) {
+        int stop = Collect(head, headStops);
+        const size_t length = 13;
+        if (stop != '(' || head.size() < length ||
+            head.compare(head.size() - length, length, "__attribute__") != 0 ||
+            IsIdent(head.size() > length ? (unsigned char)head[head.size() - length - 1] : ' '))
+            return stop;
+        head.resize(head.size() - length);
+        if (!head.empty() && head.back() == ' ')
+            head.pop_back();
+        SkipParens();
+    }
+}
+
+// --- Statements ------------------------------------------------------------
+
+// 'public:', 'protected:' and 'private:' before a head set the access level.
+void CParser::StripAccessLabels(std::string &head)
+{
+    static const struct {
+        const char *label;
+        int access;
+    } labels[] = {
+        {"public:", 1},      {"protected:", 2},      {"private:", 3},
+        {"public slot:", 1}, {"protected slot:", 2}, {"private slot:", 3},
+    };
+    while (!head.empty() && head[0] == 'p') {
+        bool found = false;
+        for (const auto &entry : labels) {
+            if (StartsWith(head, entry.label)) {
+                access = entry.access;
+                head.erase(0, std::strlen(entry.label));
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return;
+    }
+}
+
+// '(' [name] '*' name ')' '(' ... ')' on the current line: the declarator
+// of a function pointer, such as 'void (*handler)(int)'.
+bool CParser::IsFunctionPointerAt() const
+{
+    const char *text = rd.text;
+    int length = rd.length;
+    int p = pos + 1;
+    auto blanks = [&] { p = Scan_SkipClass(text, p, length, SCAN_BLANK); };
+    blanks();
+    p = Scan_SkipClass(text, p, length, SCAN_IDENT);
+    blanks();
+    if (p >= length || text[p] != '*')
+        return false;
+    ++p;
+    blanks();
+    int name = p;
+    p = Scan_SkipClass(text, p, length, SCAN_IDENT);
+    if (p == name)
+        return false;
+    blanks();
+    if (p >= length || text[p] != ')')
+        return false;
+    ++p;
+    blanks();
+    if (p >= length || text[p] != '(')
+        return false;
+    int depth = 0;
+    for (; p < length; ++p) {
+        char c = text[p];
+        if (c == '"' || c == '\'' || c == ';' || c == '{' || c == '}')
+            return false;
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return true;
+    }
+    return false;
+}
+
+// Message-map lines such as 'ON_COMMAND(ID_OPEN, OnOpen)' alone on their
+// line, 'DECLARE_MESSAGE_MAP()' and the map's begin and end.
+bool CParser::IsMessageMapCall(const std::string &head) const
+{
+    for (char c : head) {
+        if (!IsIdent((unsigned char)c))
+            return false;
+    }
+    if (head == "BEGIN_MESSAGE_MAP" || head == "END_MESSAGE_MAP")
+        return true;
+    bool declare = StartsWith(head, "DECLARE_");
+    if (!declare && !StartsWith(head, "ON_"))
+        return false;
+    const char *text = rd.text;
+    int length = rd.length;
+    int p = Scan_SkipClass(text, pos + 1, length, SCAN_SPACE);
+    if (p < length && text[p] != ')') {
+        for (;;) {
+            int word = p;
+            p = Scan_SkipClass(text, p, length, SCAN_IDENT);
+            if (p == word)
+                return false;
+            p = Scan_SkipClass(text, p, length, SCAN_SPACE);
+            if (p >= length || text[p] != ',')
+                break;
+            p = Scan_SkipClass(text, p + 1, length, SCAN_SPACE);
+        }
+    }
+    if (p >= length || text[p] != ')')
+        return false;
+    p = Scan_SkipClass(text, p + 1, length, SCAN_SPACE);
+    if (declare && p < length && text[p] == ';')
+        p = Scan_SkipClass(text, p + 1, length, SCAN_SPACE);
+    return p == length;
+}
+
+// '_PUBLIC_FUNCTION(Draw)(CDC*pDC)': the macro's argument, when it is a
+// plain name or type, becomes the head, and the character after its ')'
+// takes the place of the stop character.  Otherwise nothing changes.
+int CParser::AccessMacroArgument(std::string &head)
+{
+    int32_t line = rd.line;
+    int start = pos;
+    ++pos;
+    std::string argument;
+    int stop = Collect(argument, headStops);
+    bool plain = stop == ')';
+    for (char c : argument)
+        plain = plain && (IsIdent((unsigned char)c) || c == ' ' || c == '*');
+    if (plain) {
+        head = argument;
+        ++pos;
+        return Cur();
+    }
+    if (rd.line != line)
+        rd.ReadLine(line);
+    pos = start;
+    return '(';
+}
+
+void CParser::Statement()
+{
+    statementLine = rd.line;
+    std::string head;
+    int stop = CollectHead(head);
+    if (stop == endOfText)
+        return;
+    if (stop == '{' && StartsWith(head, "namespace ")) {
+        EnterBody(BODY_NAMESPACE, "");
+        return;
+    }
+    if (stop == '{' && head == "extern\"C\"") {
+        EnterBody(BODY_EXTERN, "");
+        return;
+    }
+    if (StartsWith(head, "typedef ")) {
+        SkipInitialiser();
+        return;
+    }
+    StripAccessLabels(head);
+    if (stop == '{' && StartsWith(head, "class ")) {
+        OpenClass(head);
+        return;
+    }
+    // A struct body holds declarations as a namespace does; only "class"
+    // names a class.
+    if (stop == '{' && StartsWith(head, "struct ")) {
+        EnterBody(BODY_STRUCT, "");
+        return;
+    }
+    if (stop == '[') {
+        SkipBrackets();
+        return;
+    }
+    if (stop == '(' && IsAccessMacro(head))
+        stop = AccessMacroArgument(head);
+    if (stop == '(' && IsFunctionPointerAt()) {
+        SkipParens();
+        SkipBlanks();
+        SkipParens();
+        return;
+    }
+    if (stop == '(' && IsMessageMapCall(head)) {
+        SkipParens();
+        return;
+    }
+    // 'operator=', 'operator+=', 'operator==': the '=' belongs to the name.
+    while (stop == '=') {
+        if (!EndsWithOperator(head)) {
+            SkipInitialiser();
+            return;
+        }
+        head += '=';
+        ++pos;
+        SkipBlanksAndComments();
+        stop = Cur() == '(' ? '(' : Collect(head, headStops);
+    }
+    switch (stop) {
+    case '{':
+        SkipBlock();
+        return;
+    case '}':
+        // The '}' ends a body once: a head before it is dropped and the '}'
+        // is read again as a statement of its own.
+        if (head.empty()) {
+            CloseBody();
+            ++pos;
+        }
+        return;
+    case '(':
+        if (head.empty())
+            SkipFunctionRest();
+        else
+            Function(head);
+        return;
+    default:
+        return;
+    }
+}
+
+// 'class DLLAPI CView : public CBase {': the name is the identifier before
+// the first ':' (or the end of the head).
+void CParser::OpenClass(const std::string &head)
+{
+    size_t end = head.find(':', 6);
+    if (end == std::string::npos)
+        end = head.size();
+    while (end > 6 && head[end - 1] == ' ')
+        --end;
+    size_t start = IdentStart(head, end);
+    if (start == end || start < 6 || bodyCount >= maxOpenBodies) {
+        SkipBlock();
+        return;
+    }
+    std::string name = head.substr(start, end - start);
+    if (name.size() > (size_t)maxClassName)
+        name.resize(maxClassName);
+    int32_t declaration = declarations->GetCount();
+    declarations->Insert(head.c_str(), -1, &statementLine);
+    entries->Insert(name.c_str(), -1, &declaration);
+    EnterBody(BODY_CLASS, name.c_str());
+    access = 3;
+}
+
+void CParser::EnterBody(char kind, const char *className)
+{
+    if (bodyCount >= maxOpenBodies) {
+        SkipBlock();
+        return;
+    }
+    OpenBody &body = bodies[bodyCount++];
+    body.kind = kind;
+    body.savedAccess = (char)access;
+    Str_CopyBoundA(body.className, className, sizeof body.className);
+    if (kind == BODY_CLASS)
+        ++classDepth;
+    ++pos;
+}
+
+// The end of a body restores the class and access level around it.
+void CParser::CloseBody()
+{
+    if (bodyCount == 0) {
+        access = 0;
+        return;
+    }
+    const OpenBody &body = bodies[--bodyCount];
+    if (body.kind == BODY_CLASS)
+        --classDepth;
+    access = body.savedAccess;
+}
+
+void CParser::Function(const std::string &head)
+{
+    std::string name = FunctionName(head);
+    bool inClass = classDepth > 0;
+    // Access labels in a body that is no class, or a member more private
+    // than asked for: not listed.
+    if (name.empty() || (access > 0 && !inClass) || (inClass && access > accessLevel)) {
+        SkipFunctionRest();
+        return;
+    }
+    std::string entry;
+    if (inClass) {
+        entry = ClassName();
+        entry += "::";
+        entry += name;
+    } else {
+        entry = StartsWith(name, "::") ? name.substr(2) : name;
+    }
+    if (entry.size() > (size_t)maxEntryText)
+        entry.resize(maxEntryText);
+
+    int32_t headLine = rd.line;
+    std::string rest;
+    Collect(rest, restStops);
+    if (IsMacroCall(rest)) {
+        if (rd.line != headLine)
+            rd.ReadLine(headLine);
+        ToLineEnd();
+        return;
+    }
+    size_t skip = head.size() > 7 && Str_CompareNoCaseNA(head.c_str(), "inline ", 7) == 0 ? 7 : 0;
+    std::string declaration = head.substr(skip) + rest;
+    int32_t index = declarations->GetCount();
+    declarations->InsertN((int)declaration.size(), declaration.data(), -1, &statementLine);
+    entries->InsertN((int)entry.size(), entry.data(), -1, &index);
+}
+
+} // namespace
+
+int ScanCParse(ScanLineReader *reader, int accessLevel, CStringChain *entries,
+               CStringChain *declarations, CStringChain *checkpoints, int32_t firstChangedLine)
+{
+    CParser parser(*reader, accessLevel, entries, declarations, checkpoints);
+    return parser.Run(firstChangedLine);
+}
+
+int32_t __stdcall ScanProcC(ScanRequest *request)
+{
+    ScanState *state = Scan_StateOf(request);
+    switch (request->mode) {
+    case SCAN_MODE_QUERY:
+        return SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES;
+    case SCAN_MODE_FIRST:
+        if (!state)
+            return SCAN_RESULT_END;
+        state->nextEntry = 0;
+        state->reader.Reset();
+        ScanCParse(&state->reader, 3, &state->entryList, &state->auxList, &state->checkpointList,
+                   request->line);
+        return Scan_NextEntry(request, state, state->auxList);
+    case SCAN_MODE_NEXT:
+        return state ? Scan_NextEntry(request, state, state->auxList) : SCAN_RESULT_END;
+    default:
+        return Scan_StateModes(request);
+    }
+}

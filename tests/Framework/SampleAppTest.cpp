@@ -1,0 +1,336 @@
+// The framework's document/view sample program, started as its own process
+// and driven as a user would: commands, keys, the save question.
+#include "Framework/AfxRes.h"
+#include "tests/Framework/SampleApp/SampleRes.h"
+#include "tests/Support/TestSupport.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kSampleKey[] = "Software\\QW_FwSample";
+
+// One run of the sample program.
+class SampleProcess {
+public:
+    explicit SampleProcess(const std::string &arguments)
+    {
+        std::string command = "\"" + qwtest::BinDir() + "\\FwSampleApp.exe\"";
+        if (!arguments.empty())
+            command += " " + arguments;
+        STARTUPINFOA si;
+        ZeroMemory(&si, sizeof(si));
+        si.cb = sizeof(si);
+        ZeroMemory(&m_pi, sizeof(m_pi));
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            ZeroMemory(&m_pi, sizeof(m_pi));
+    }
+    ~SampleProcess()
+    {
+        if (m_pi.hProcess) {
+            if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(m_pi.hProcess, 1);
+                WaitForSingleObject(m_pi.hProcess, 5000);
+            }
+            CloseHandle(m_pi.hProcess);
+            CloseHandle(m_pi.hThread);
+        }
+    }
+    bool Started() const { return m_pi.hProcess != nullptr; }
+
+    // The first visible top-level window of the process whose class is cls
+    // (any class when null).
+    HWND FindWindowOfClass(const char *cls) const
+    {
+        Search search = {m_pi.dwProcessId, cls, nullptr};
+        EnumWindows(MatchWindow, (LPARAM)&search);
+        return search.found;
+    }
+    HWND WaitForMainWindow()
+    {
+        HWND found = nullptr;
+        qwtest::WaitFor([&] {
+            HWND h = FindWindowOfClass(nullptr);
+            char name[64] = "";
+            if (h)
+                GetClassNameA(h, name, sizeof(name));
+            found = h && std::string(name).rfind("QwFw:", 0) == 0 ? h : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+    HWND WaitForMessageBox()
+    {
+        HWND found = nullptr;
+        qwtest::WaitFor([&] { return (found = FindWindowOfClass("#32770")) != nullptr; });
+        return found;
+    }
+    bool WaitForExit(DWORD *pExitCode = nullptr)
+    {
+        if (WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
+            return false;
+        if (pExitCode)
+            GetExitCodeProcess(m_pi.hProcess, pExitCode);
+        return true;
+    }
+
+private:
+    struct Search {
+        DWORD pid;
+        const char *cls;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
+    {
+        Search *s = (Search *)lParam;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        char name[64] = "";
+        GetClassNameA(hWnd, name, sizeof(name));
+        if (pid == s->pid && IsWindowVisible(hWnd) && (!s->cls || lstrcmpA(name, s->cls) == 0)) {
+            s->found = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    PROCESS_INFORMATION m_pi;
+};
+
+std::string Text(HWND hWnd)
+{
+    char text[256] = "";
+    GetWindowTextA(hWnd, text, sizeof(text));
+    return text;
+}
+
+// The message text of a message box (the static control of the box).
+std::string MessageText(HWND hBox)
+{
+    for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char cls[32] = "";
+        GetClassNameA(h, cls, sizeof(cls));
+        if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(h) > 0)
+            return Text(h);
+    }
+    return std::string();
+}
+
+void Press(HWND hBox, int nID)
+{
+    PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hBox, nID));
+}
+
+bool WaitForTitle(HWND hWnd, const std::string &title)
+{
+    return qwtest::WaitFor([&] { return Text(hWnd) == title; });
+}
+
+class SampleAppTest : public ::testing::Test {
+protected:
+    SampleAppTest() { RegDeleteTreeA(HKEY_CURRENT_USER, kSampleKey); }
+    ~SampleAppTest() override { RegDeleteTreeA(HKEY_CURRENT_USER, kSampleKey); }
+
+    qwtest::TempDir dir;
+};
+
+bool ButtonEnabled(HWND hFrame, UINT nID)
+{
+    HWND bar = GetDlgItem(hFrame, AFX_IDW_TOOLBAR);
+    return (SendMessageA(bar, TB_GETSTATE, nID, 0) & TBSTATE_ENABLED) != 0;
+}
+
+TEST_F(SampleAppTest, OpenModifyAnswerTheSaveQuestionAndSave)
+{
+    std::string path = dir.File("a.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "abc"));
+    SampleProcess app("\"" + path + "\"");
+    ASSERT_TRUE(app.Started());
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(WaitForTitle(frame, "a.txt - Sample"));
+
+    // Menus: a command without a handler is disabled, one with a handler
+    // enabled, an update handler's check mark shows.
+    EXPECT_EQ((UINT)(MF_GRAYED | MF_DISABLED), SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_SAMPLE_NOHANDLER, 0) & (MF_GRAYED | MF_DISABLED));
+    EXPECT_EQ(0u, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_EDIT_APPEND, 0) & MF_GRAYED);
+    EXPECT_EQ(0u, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_SAMPLE_TOGGLE, 0) & MF_CHECKED);
+    SendMessageA(frame, WM_COMMAND, ID_SAMPLE_TOGGLE, 0);
+    EXPECT_EQ((UINT)MF_CHECKED, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_SAMPLE_TOGGLE, 0) & MF_CHECKED);
+
+    // The accelerator F5 appends an x; the document is now modified.
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(nullptr, view);
+    PostMessageA(view, WM_KEYDOWN, VK_F5, 0x003F0001);
+
+    // Cancel keeps the program and the changes.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Sollen die Änderungen in a.txt gespeichert werden?", MessageText(box));
+    Press(box, IDCANCEL);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return app.FindWindowOfClass("#32770") == nullptr; }));
+    EXPECT_TRUE(IsWindow(frame));
+
+    // Yes saves and ends.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    box = app.WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    Press(box, IDYES);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(app.WaitForExit(&exitCode));
+    EXPECT_EQ(0u, exitCode);
+    std::string bytes;
+    ASSERT_TRUE(qwtest::ReadFileBytes(path, bytes));
+    EXPECT_EQ("abcx", bytes);
+}
+
+TEST_F(SampleAppTest, FileNewReusesTheOneDocumentAfterNo)
+{
+    std::string path = dir.File("b.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "b"));
+    SampleProcess app("\"" + path + "\"");
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitForTitle(frame, "b.txt - Sample"));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    LRESULT document = SendMessageA(frame, WM_SAMPLE_DOCUMENT, 0, 0);
+    // The tool bar's clear button follows its update handler in idle time.
+    EXPECT_TRUE(qwtest::WaitFor([&] { return ButtonEnabled(frame, ID_EDIT_CLEAR_TEXT); }));
+
+    SendMessageA(frame, WM_COMMAND, ID_EDIT_APPEND, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    Press(box, IDNO);
+    EXPECT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
+    EXPECT_EQ(document, SendMessageA(frame, WM_SAMPLE_DOCUMENT, 0, 0));
+    EXPECT_EQ(view, GetDlgItem(frame, AFX_IDW_PANE_FIRST));
+    EXPECT_TRUE(qwtest::WaitFor([&] { return !ButtonEnabled(frame, ID_EDIT_CLEAR_TEXT); }));
+    std::string bytes;
+    ASSERT_TRUE(qwtest::ReadFileBytes(path, bytes));
+    EXPECT_EQ("b", bytes);
+
+    // Nothing changed since: closing asks nothing.
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+TEST_F(SampleAppTest, HidingTheToolBarGivesTheViewItsRoom)
+{
+    SampleProcess app("");
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
+    HWND bar = GetDlgItem(frame, AFX_IDW_TOOLBAR);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    RECT barRect, before, after;
+    GetWindowRect(bar, &barRect);
+    GetWindowRect(view, &before);
+    EXPECT_EQ(barRect.bottom, before.top);
+    EXPECT_EQ((UINT)MF_CHECKED, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_VIEW_TOOLBAR, 0) & MF_CHECKED);
+
+    SendMessageA(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    GetWindowRect(view, &after);
+    EXPECT_EQ(barRect.top, after.top);
+    EXPECT_EQ(before.bottom, after.bottom);
+    EXPECT_EQ(0u, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_VIEW_TOOLBAR, 0) & MF_CHECKED);
+
+    SendMessageA(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    GetWindowRect(view, &after);
+    EXPECT_EQ(before.top, after.top);
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+TEST_F(SampleAppTest, RecentFilePersistsAcrossRuns)
+{
+    std::string path = dir.File("c.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "c"));
+    {
+        SampleProcess first("\"" + path + "\"");
+        HWND frame = first.WaitForMainWindow();
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(WaitForTitle(frame, "c.txt - Sample"));
+        PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+        ASSERT_TRUE(first.WaitForExit());
+    }
+    char stored[MAX_PATH] = "";
+    DWORD cb = sizeof(stored);
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, "Software\\QW_FwSample\\Sample\\Recent File List",
+                                          "File1", RRF_RT_REG_SZ, nullptr, stored, &cb));
+    EXPECT_EQ(0, lstrcmpiA(path.c_str(), stored));
+
+    SampleProcess second("");
+    HWND frame = second.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
+    EXPECT_EQ(0u, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_FILE_MRU_FILE1, 0) & MF_GRAYED);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+    EXPECT_TRUE(WaitForTitle(frame, "c.txt - Sample"));
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(second.WaitForExit());
+}
+
+// Types a name into the open or save dialog of the process and accepts it.
+bool ChooseFile(SampleProcess &app, const char *title, const std::string &path)
+{
+    HWND dialog = nullptr;
+    if (!qwtest::WaitFor([&] {
+            dialog = app.FindWindowOfClass("#32770");
+            return dialog && Text(dialog) == title;
+        }))
+        return false;
+    // The name box: a combo box with an edit in explorer-style dialogs.
+    HWND name = GetDlgItem(dialog, 1148);
+    HWND edit = name ? FindWindowExA(name, nullptr, "Edit", nullptr) : GetDlgItem(dialog, 1152);
+    if (!edit)
+        edit = name;
+    if (!edit)
+        return false;
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    Press(dialog, IDOK);
+    return true;
+}
+
+TEST_F(SampleAppTest, SavingAnUntitledTextAsksForANameAndOpenLoadsAFile)
+{
+    std::string saved = dir.File("neu.txt");
+    std::string other = dir.File("anderer.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(other, "zz"));
+    SampleProcess app("");
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
+
+    SendMessageA(frame, WM_COMMAND, ID_EDIT_APPEND, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+    ASSERT_TRUE(ChooseFile(app, "Speichern unter", saved));
+    EXPECT_TRUE(WaitForTitle(frame, "neu.txt - Sample"));
+    std::string bytes;
+    ASSERT_TRUE(qwtest::ReadFileBytes(saved, bytes));
+    EXPECT_EQ("x", bytes);
+
+    PostMessageA(frame, WM_COMMAND, ID_FILE_OPEN, 0);
+    ASSERT_TRUE(ChooseFile(app, "Öffnen", other));
+    EXPECT_TRUE(WaitForTitle(frame, "anderer.txt - Sample"));
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+TEST_F(SampleAppTest, MissingFileIsReportedAndEndsTheProgram)
+{
+    SampleProcess app("\"" + dir.File("fehlt.txt") + "\"");
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("fehlt.txt wurde nicht gefunden.", MessageText(box));
+    Press(box, IDOK);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The C and C++ scanner: classes and function heads, and the incremental
+// parse that resumes before the first changed line.
+#include "Scan/ScanC.h"
+#include "tests/Scan/ScanHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace scantest;
+
+TEST(CScanner, CText)
+{
+    EXPECT_EQ(ListFixture("ScanProcC", "sample.c"), (std::vector<Section>{{"old_style", 19},
+                                                    {"buffer_find", 26},
+                                                    {"die", 38},
+                                                    {"buffer_append", 43},
+                                                    {"platform_init", 46},
+                                                    {"last_function", 55}}));
+}
+
+TEST(CScanner, CppText)
+{
+    EXPECT_EQ(ListFixture("ScanProcC", "sample.cpp"), (std::vector<Section>{{"CVec", 5},
+                                                    {"CVec::operator+", 7},
+                                                    {"CVec::operator=", 9},
+                                                    {"CVec::operator==", 10},
+                                                    {"CVec::Length", 11},
+                                                    {"CVec::Normalise", 14},
+                                                    {"CVec::operator+", 18},
+                                                    {"ExportedEntry", 30},
+                                                    {"CView", 42},
+                                                    {"CView::CView", 45},
+                                                    {"CView::~CView", 47},
+                                                    {"CInner", 48},
+                                                    {"CInner::InnerWork", 50},
+                                                    {"CView::Area", 53},
+                                                    {"CView::Draw", 54},
+                                                    {"CView::Convert", 56},
+                                                    {"CView::CView", 59},
+                                                    {"CView::~CView", 64},
+                                                    {"CView::Draw", 68},
+                                                    {"PlainMember", 76},
+                                                    {"Maximum", 85}}));
+}
+
+TEST(CScanner, DeclarationsAreNormalised)
+{
+    CStringChain entries(4), declarations(4);
+    ScanText text({"inline unsigned  long *", " Foo ( int a ) // note", "{", "}",
+                   "__declspec(dllexport) int /* c */ Bar(const char *s, ...);",
+                   "void Baz(const char *s = \"x(\") const;"});
+    ScanLineReader reader = {nullptr, &text, &ScanText::GetLine, -1, 0};
+    EXPECT_EQ(ScanCParse(&reader, 3, &entries, &declarations, nullptr, 0), 3);
+    EXPECT_STREQ(declarations.GetText(0), "unsigned long*Foo(int a)");
+    EXPECT_EQ(declarations.GetUserInt(0), 0);
+    EXPECT_STREQ(declarations.GetText(1), "int Bar(const char*s,...)");
+    EXPECT_STREQ(declarations.GetText(2), "void Baz(const char*s=\"x(\")const");
+    EXPECT_STREQ(entries.GetText(2), "Baz");
+    EXPECT_EQ(entries.GetUserInt(2), 2);
+}
+
+TEST(CScanner, WhatMakesAnEntry)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<Section> sections;
+    } cases[] = {
+        {{"ON_COMMAND(ID_OPEN, OnOpen)"}, {}},
+        {{"int x = f(1);"}, {}},
+        {{"/* class X {", "void f(); */"}, {}},
+        {{"namespace N {", "void f();", "}"}, {{"f", 1}}},
+        {{"namespace {", "void f();", "}", "void g();"}, {{"g", 3}}},
+        {{"extern \"C\" {", "void f();", "}"}, {{"f", 1}}},
+        {{"extern \"C++\" {", "void f();", "}"}, {}},
+        {{"struct S { void g(); };"}, {{"g", 0}}},
+        {{"struct S { public: void g(); };"}, {}},
+        {{"class A { class B { }; void f(); };"}, {{"A", 0}, {"B", 0}, {"A::f", 0}}},
+        {{"class A { struct P { int x; }; void f(); }; void g();"}, {{"A", 0}, {"A::f", 0}, {"g", 0}}},
+        {{"class Fwd;", "void f();"}, {{"f", 1}}},
+        {{"typedef struct { int a, b; } Pair;", "Pair make(void);"}, {{"make", 1}}},
+        {{"IMPLEMENT_DYNAMIC(CView, CWnd) BEGIN_X(y)", "void h();"}, {{"h", 1}}},
+        {{"_PUBLIC_FUNCTION(void) Draw(CDC*pDC);"}, {{"Draw", 0}}},
+        {{"void (*handler)(int);", "int (WINAPI *api)(void) = 0;", "void after();"},
+         {{"after", 2}}},
+        {{"void f(int a) {", "#if A", "  {", "#else", "  {", "#endif", "  }", "}", "void g();"},
+         {{"f", 0}, {"g", 8}}},
+        {{"class C {", "#if A", "  void a();", "#else", "  void b();", "#endif", "};"},
+         {{"C", 0}, {"C::a", 2}, {"C::b", 4}}},
+        {{"class C { int x; MACRO_LINE }", "void after();"}, {{"C", 0}, {"after", 1}}},
+        {{"CVec operator+(const CVec&);"}, {{"operator+", 0}}},
+        {{"bool operator<=(int);", "int operator=();"}, {{"operator<=", 0}, {"operator=", 1}}},
+        {{"int a[] = { f(1), g(2) }, b = h(3, i(4));", "void k();"}, {{"k", 1}}},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(ListText("ScanProcC", entry.lines), entry.sections) << entry.lines[0];
+}
+
+namespace {
+
+// A generated text of about a thousand lines: classes with members, free
+// functions with multi-line heads, comments, directives and initialisers.
+std::vector<std::string> GeneratedText()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; lines.size() < 1000; ++i) {
+        std::string n = std::to_string(i);
+        switch (i % 5) {
+        case 0:
+            lines.push_back("class C" + n + " : public Base");
+            lines.push_back("{");
+            lines.push_back("public:");
+            lines.push_back("    int Get" + n + "() const { return m; }");
+            lines.push_back("    void Set" + n + "(int v);");
+            lines.push_back("};");
+            break;
+        case 1:
+            lines.push_back("static unsigned long");
+            lines.push_back("Compute" + n + "(int a,");
+            lines.push_back("         int b)");
+            lines.push_back("{");
+            lines.push_back("    return a + b; /* } */");
+            lines.push_back("}");
+            break;
+        case 2:
+            lines.push_back("// comment " + n);
+            lines.push_back("#define VALUE" + n + " " + n);
+            lines.push_back("int table" + n + "[] = { 1, 2, 3 };");
+            break;
+        case 3:
+            lines.push_back("namespace N" + n + " {");
+            lines.push_back("void Inner" + n + "(void);");
+            lines.push_back("}");
+            break;
+        default:
+            lines.push_back("void C" + std::to_string(i - 4) + "::Set" + std::to_string(i - 4) +
+                            "(int v)");
+            lines.push_back("{");
+            lines.push_back("    m = v;");
+            lines.push_back("}");
+            lines.push_back("");
+            break;
+        }
+    }
+    return lines;
+}
+
+const char *const replacementLines[] = {
+    "}", "{", "};", "class X {", "void Added(int a);", "/*", "*/", "int y = g(2);",
+    "namespace M {", "#if 0", "#endif", "\"", "  int b)", "public:", "", "extern \"C\" {",
+    "struct S {", "static int", "Fn(void)", ")", "(", "void K() { }",
+};
+
+} // namespace
+
+// After every edit, resuming from the first changed line gives the list a
+// fresh parse of the whole text gives.
+TEST(CScanner, IncrementalParseEqualsFullParse)
+{
+    ScanText text(GeneratedText());
+    ScanSession incremental("ScanProcC", text);
+    incremental.Attach();
+    incremental.List(0);
+
+    std::mt19937 random(27182818);
+    auto check = [&](int changedLine, const std::string &what) {
+        std::vector<Section> resumed = incremental.List(changedLine);
+        ScanSession full("ScanProcC", text);
+        full.Attach();
+        ASSERT_EQ(resumed, full.List(0)) << what << " at line " << changedLine;
+    };
+
+    text.SetLine(500, "void EditedAt500();");
+    check(500, "edit of line 500");
+    // The second line of a three-line head.
+    text.SetLine(7, "Renamed1(int a,");
+    check(7, "edit inside a multi-line head");
+    // A class loses its closing brace.
+    text.SetLine(5, "");
+    check(5, "removed '}'");
+    check(text.LineCount(), "unchanged text");
+
+    for (int edit = 0; edit < 300; ++edit) {
+        int line = (int)(random() % (text.LineCount() + 1));
+        std::string replacement = replacementLines[random() % (sizeof replacementLines /
+                                                                sizeof *replacementLines)];
+        int kind = (int)(random() % 3);
+        if (kind == 0 && line < text.LineCount())
+            text.SetLine(line, replacement);
+        else if (kind == 1)
+            text.InsertLine(line, replacement);
+        else if (line < text.LineCount())
+            text.RemoveLines(line, 1);
+        check(line, "random edit " + std::to_string(edit));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(CScanner, ResumingReadsOnlyTheEnd)
+{
+    ScanText text(GeneratedText());
+    ScanSession session("ScanProcC", text);
+    session.Attach();
+    session.List(0);
+    int before = text.Reads();
+    session.List(text.LineCount() - 3);
+    EXPECT_LT(text.Reads() - before, 20);
+}

@@ -1,0 +1,306 @@
+#include "WinKit/OfnEnhancer.h"
+
+#include "WinKit/PopupList.h"
+#include "Framework/FileDialog.h"
+#include "WinKit/Clipboard.h"
+#include "tests/Support/TestSupport.h"
+#include "tests/WinKit/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_hookInitDialogs;
+
+UINT_PTR CALLBACK CountingHook(HWND, UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_INITDIALOG)
+        ++g_hookInitDialogs;
+    return 0;
+}
+
+const char kHistoryKey[] = "Software\\QW\\Common\\OfnList";
+
+std::string ClassOf(HWND hwnd)
+{
+    char name[32] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+// Runs `action` on the file dialog once it is open.
+class DialogDriver : public wktest::ModalDriver {
+public:
+    explicit DialogDriver(std::function<void(HWND)> action)
+        : ModalDriver([](HWND hwnd) { return ClassOf(hwnd) == "#32770"; }, std::move(action))
+    {
+    }
+};
+
+// The enhancer's combo box: in place of the file-name edit 1152, or of the
+// file-name combo box 1148 where the dialog shows that instead (Wine does).
+HWND HistoryCombo(HWND dialog)
+{
+    for (int id : {OFN_FILENAME_ID, OFN_FILENAME_COMBO_ID}) {
+        HWND control = GetDlgItem(dialog, id);
+        if (control && ClassOf(control) == "ComboBox")
+            return control;
+    }
+    return nullptr;
+}
+
+// Ends a dialog the test could not end otherwise, so that a failure never
+// leaves it waiting.
+void CancelLater(HWND dialog)
+{
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+std::vector<std::string> ListItems(HWND list, UINT countMsg, UINT lengthMsg, UINT textMsg)
+{
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(list, countMsg, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::string item(SendMessageA(list, lengthMsg, i, 0), '\0');
+        SendMessageA(list, textMsg, i, reinterpret_cast<LPARAM>(&item[0]));
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<std::string> StoredHistory()
+{
+    std::vector<std::string> entries;
+    char data[8192];
+    DWORD size = sizeof data;
+    if (RegGetValueA(HKEY_CURRENT_USER, kHistoryKey, "OfnListTxt", RRF_RT_REG_MULTI_SZ, nullptr, data, &size) !=
+        ERROR_SUCCESS)
+        return entries;
+    for (const char *p = data; p < data + size && *p; p += strlen(p) + 1)
+        entries.push_back(p);
+    return entries;
+}
+
+class OfnEnhancerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Ofn_InstallHooks(nullptr); }
+    void SetUp() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kHistoryKey);
+        std::memset(&ofn, 0, sizeof ofn);
+        ofn.lStructSize = sizeof ofn;
+        ofn.lpstrFilter = filter;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrDefExt = "txt";
+        ofn.lpstrInitialDir = dir.Path().c_str();
+        ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+        file[0] = '\0';
+    }
+    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kHistoryKey); }
+
+    qwtest::TempDir dir;
+    OPENFILENAMEA ofn;
+    char file[MAX_PATH];
+    char filter[64] = "Texte\0*.txt\0Alle\0*.*\0";
+};
+
+// Types into the history combo's field and waits for the completion popup
+// to show `count` names; returns them.
+std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *typed, size_t count, bool &visible)
+{
+    HWND edit = GetWindow(HistoryCombo(dialog), GW_CHILD);
+    SetFocus(edit);
+    for (const char *c = typed; *c; ++c)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 0);
+    HWND popup = nullptr;
+    auto findPopup = [&] {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w;
+             w = FindWindowExA(nullptr, w, "Static", nullptr))
+            if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog)
+                return w;
+        return static_cast<HWND>(nullptr);
+    };
+    qwtest::WaitFor([&] {
+        popup = findPopup();
+        return popup && IsWindowVisible(popup) &&
+               SendMessageA(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(count);
+    });
+    visible = popup && IsWindowVisible(popup);
+    return popup ? ListItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT)
+                 : std::vector<std::string>{};
+}
+
+} // namespace
+
+TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
+{
+    std::string earlier = dir.Path() + "\\";
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, kHistoryKey, &key));
+    std::string stored = "C:\\Alt\\" + std::string(1, '\0') + '\0';
+    RegSetValueExA(key, "OfnListTxt", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE *>(stored.data()),
+                   static_cast<DWORD>(stored.size()));
+    RegCloseKey(key);
+    std::string chosen = dir.File("brief.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(chosen, "x"));
+
+    std::string fieldClass;
+    std::vector<std::string> history;
+    bool hiddenPartner = false;
+    DialogDriver driver([&](HWND dialog) {
+        HWND combo = HistoryCombo(dialog);
+        fieldClass = ClassOf(combo);
+        history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        HWND hidden = GetDlgItem(dialog, GetDlgCtrlID(combo) ^ 0x5555);
+        hiddenPartner = hidden && !IsWindowVisible(hidden);
+        SetWindowTextA(combo, chosen.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        CancelLater(dialog);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(chosen.c_str(), file);
+    EXPECT_EQ("ComboBox", fieldClass);
+    EXPECT_TRUE(hiddenPartner);
+    EXPECT_EQ(std::vector<std::string>{"C:\\Alt\\"}, history);
+    // The folder of the confirmed file went to the top.
+    std::vector<std::string> expected = {earlier, "C:\\Alt\\"};
+    EXPECT_EQ(expected, StoredHistory());
+    // The caller's record is as it was.
+    EXPECT_EQ(filter, ofn.lpstrFilter);
+    EXPECT_EQ(nullptr, ofn.lpfnHook);
+    EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFN_HIDEREADONLY), ofn.Flags & ~OFN_READONLY);
+}
+
+TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
+{
+    for (const char *name : {"readme.txt", "Report.doc", "x.txt"})
+        ASSERT_TRUE(qwtest::WriteFileBytes(dir.File(name), "x"));
+    std::vector<std::string> shown;
+    bool visible = false;
+    int copied = 0;
+    char clipboard[MAX_PATH] = "";
+    DialogDriver driver([&](HWND dialog) {
+        shown = TypeAndWaitForCompletions(dialog, "re", 2, visible);
+        // The context menu's command copies the current folder.
+        SendMessageA(dialog, WM_COMMAND, OFN_COPY_PATH_COMMAND, 0);
+        copied = Clip_GetTextInto(clipboard, sizeof clipboard);
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ((std::vector<std::string>{"readme.txt", "Report.doc"}), shown);
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(0, lstrcmpiA(dir.Path().c_str(), clipboard)) << clipboard;
+    // Closing the dialog stopped the worker: nothing is left to post.
+    EXPECT_EQ(0, PopupList_PendingStrings());
+}
+
+TEST_F(OfnEnhancerTest, AtMostAHundredCompletionsAndArrowKeysPickThem)
+{
+    for (int i = 0; i < 130; ++i) {
+        char name[16];
+        wsprintfA(name, "f%03d.txt", i);
+        ASSERT_TRUE(qwtest::WriteFileBytes(dir.File(name), ""));
+    }
+    std::vector<std::string> shown;
+    bool visible = false;
+    std::string picked;
+    DialogDriver driver([&](HWND dialog) {
+        shown = TypeAndWaitForCompletions(dialog, "f", 100, visible);
+        // Down in the field moves through the popup and takes its text.
+        HWND combo = HistoryCombo(dialog);
+        HWND edit = GetWindow(combo, GW_CHILD);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        char text[MAX_PATH] = "";
+        GetWindowTextA(combo, text, sizeof text);
+        picked = text;
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(visible);
+    ASSERT_EQ(100u, shown.size());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown[1], picked);
+}
+
+TEST_F(OfnEnhancerTest, ClassLibraryDialogsAreEnhancedToo)
+{
+    ASSERT_TRUE(qwtest::WriteFileBytes(dir.File("rechnung.txt"), "x"));
+    ASSERT_TRUE(qwtest::WriteFileBytes(dir.File("rezept.txt"), "x"));
+    CFileDialog dialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Texte|*.txt||");
+    dialog.m_ofn.lpstrInitialDir = dir.Path().c_str();
+    std::vector<std::string> shown;
+    bool visible = false;
+    std::string chosen = dir.File("rezept.txt");
+    DialogDriver driver([&](HWND frame) {
+        // The folder reached the worker through the dialog's notifications.
+        shown = TypeAndWaitForCompletions(frame, "re", 2, visible);
+        SetWindowTextA(HistoryCombo(frame), chosen.c_str());
+        PostMessageA(frame, WM_COMMAND, IDOK, 0);
+        CancelLater(frame);
+    });
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"rechnung.txt", "rezept.txt"}), shown);
+    EXPECT_EQ(chosen, std::string(dialog.GetPathName().GetString()));
+    EXPECT_EQ(std::vector<std::string>{dir.Path() + "\\"}, StoredHistory());
+}
+
+TEST_F(OfnEnhancerTest, SaveWithCheckBoxCaptionIsShownAsOpen)
+{
+    char captioned[] = "Als Kopie@Texte\0*.txt\0\0";
+    ofn.lpstrFilter = captioned;
+    ofn.Flags = OFN_EXPLORER | OFNX_CHECKBOXTEXT;
+    std::string okText;
+    DialogDriver driver([&](HWND dialog) {
+        char text[64] = "";
+        GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+        okText = text;
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(okText == "&Speichern" || okText == "&Save") << okText;
+    EXPECT_EQ(captioned, ofn.lpstrFilter);
+    EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFNX_CHECKBOXTEXT), ofn.Flags);
+}
+
+TEST_F(OfnEnhancerTest, NoHistoryModeLeavesTheDialogAlone)
+{
+    ofn.Flags |= OFNX_HISTORY_NONE;
+    std::string fieldClass;
+    DialogDriver driver([&](HWND dialog) {
+        fieldClass = HistoryCombo(dialog) ? "ComboBox" : "";
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_NE("ComboBox", fieldClass);
+    EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFN_HIDEREADONLY | OFNX_HISTORY_NONE), ofn.Flags);
+}
+
+TEST_F(OfnEnhancerTest, CallersHookIsCalledOnceAndTheRecordCanBeReused)
+{
+    g_hookInitDialogs = 0;
+    ofn.Flags |= OFN_ENABLEHOOK | OFNX_HISTORY_LIST;
+    ofn.lpfnHook = CountingHook;
+    char list[] = "C:\\Eins\0C:\\Zwei\0";
+    ofn.lpstrCustomFilter = list;
+    for (int run = 0; run < 2; ++run) {
+        std::vector<std::string> history;
+        DialogDriver driver([&](HWND dialog) {
+            HWND combo = HistoryCombo(dialog);
+            history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_FALSE(GetOpenFileNameA(&ofn));
+        EXPECT_EQ((std::vector<std::string>{"C:\\Eins", "C:\\Zwei"}), history) << "run " << run;
+        EXPECT_EQ(list, ofn.lpstrCustomFilter);
+    }
+    EXPECT_EQ(2, g_hookInitDialogs);
+}

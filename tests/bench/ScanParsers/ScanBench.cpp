@@ -1,0 +1,84 @@
+// Benchmark of the C and C++ scanner: the sections of a C text of about one
+// megabyte, parsed whole and resumed near its end after an edit.  Prints
+// its figures; it sets no limit.
+#include "Scan/ScanC.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines;
+
+const char *__cdecl GetLine(void *, int32_t line, int32_t *length)
+{
+    if (line < 0 || line >= (int32_t)lines.size()) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = (int32_t)lines[line].size();
+    return lines[line].data();
+}
+
+double Milliseconds(LARGE_INTEGER start, LARGE_INTEGER end)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+}
+
+} // namespace
+
+int main()
+{
+    size_t bytes = 0;
+    for (int i = 0; bytes < 1024 * 1024; ++i) {
+        std::string n = std::to_string(i);
+        const std::string block[] = {
+            "/* Function " + n + ": computes { something } */",
+            "static unsigned long",
+            "Compute" + n + "(const char *text, int length)",
+            "{",
+            "    const char *brace = \"}\";",
+            "    return length > 0 ? text[0] : 0;",
+            "}",
+            "",
+            "class CItem" + n + " : public CBase",
+            "{",
+            "public:",
+            "    int Get() const { return m_value; }",
+            "    void Set(int value);",
+            "private:",
+            "    int m_value = " + n + ";",
+            "};",
+            "",
+        };
+        for (const std::string &line : block) {
+            lines.push_back(line);
+            bytes += line.size() + 2;
+        }
+    }
+
+    CStringChain entries(4), declarations(4), checkpoints(0);
+    ScanLineReader reader = {nullptr, nullptr, &GetLine, -1, 0};
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    int count = ScanCParse(&reader, 3, &entries, &declarations, &checkpoints, 0);
+    QueryPerformanceCounter(&end);
+    std::printf("full parse of %u bytes, %u lines: %d entries in %.1f ms\n", (unsigned)bytes,
+                (unsigned)lines.size(), count, Milliseconds(start, end));
+
+    lines[lines.size() - 10] = "void Edited(void);";
+    reader.text = nullptr;
+    reader.line = -1;
+    QueryPerformanceCounter(&start);
+    count = ScanCParse(&reader, 3, &entries, &declarations, &checkpoints,
+                       (int32_t)lines.size() - 10);
+    QueryPerformanceCounter(&end);
+    std::printf("resumed parse after an edit near the end: %d entries in %.3f ms\n", count,
+                Milliseconds(start, end));
+    return 0;
+}
