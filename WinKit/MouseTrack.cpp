@@ -141,7 +141,7 @@ int Clamp(int value, int low, int high)
 // Runs a drag: onMove turns a mouse position (client coordinates) into the
 // frames to show.  True when accepted.
 template <typename OnMove>
-bool RunDrag(DragSession &session, HWND window, OnMove onMove)
+bool RunDrag(DragSession &session, OnMove onMove)
 {
     for (;;) {
         POINT point;
@@ -176,7 +176,7 @@ int Track_ResizeRect(HWND window, RECT *rect, int startX, int startY, int minWid
     HCURSOR previous = cursor ? SetCursor(cursor) : nullptr;
     RECT current = *rect;
     session.Draw({current}, kFrame);
-    bool accepted = RunDrag(session, window, [&](POINT point) {
+    bool accepted = RunDrag(session, [&](POINT point) {
         POINT screen = ToScreen(window, point);
         int dx = screen.x - startX, dy = screen.y - startY;
         RECT next = *rect;
@@ -233,7 +233,7 @@ int Track_SplitterDrag(HWND window, int mode, const RECT *bounds, int start, int
     if (!session.Begin())
         return 0;
     session.Draw(frames(), thickness);
-    bool accepted = RunDrag(session, window, [&](POINT point) {
+    bool accepted = RunDrag(session, [&](POINT point) {
         if (moveX)
             x = Clamp(point.x - gripX, lowX, highX);
         if (moveY)
@@ -258,7 +258,7 @@ int64_t Track_MoveRect(HWND window, const RECT *rect, int startX, int startY)
         return 0;
     POINT offset = {0, 0};
     session.Draw({*rect}, kFrame);
-    bool accepted = RunDrag(session, window, [&](POINT point) {
+    bool accepted = RunDrag(session, [&](POINT point) {
         POINT screen = ToScreen(window, point);
         offset = {screen.x - startX, screen.y - startY};
         RECT moved = *rect;
