@@ -256,6 +256,15 @@ TEST(BitmapLoad, PngData)
     EXPECT_EQ(0xFFFFFFFFu, Pixel32(info, bits, 1, 1));
     Dib_Free(info);
 
+    // The icon mask of the decoded image makes the clear pixel the DC's
+    // background colour.
+    ColoursDC dc(0, RGB(1, 2, 3));
+    info = Dib_FromPng(dc.Get(), png, size, LOADBMP_CONVERT | LOADBMP_TRANSPARENT_ICONMASK, &bits);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(0x00010203u, Pixel32(info, bits, 1, 0));
+    EXPECT_EQ(0xFFFF0000u, Pixel32(info, bits, 0, 0));
+    Dib_Free(info);
+
     // Too short for its header, a wrong signature, or no header chunk.
     std::string bytes(static_cast<const char *>(png), size);
     std::string noHeader = bytes;
