@@ -4,6 +4,8 @@
 #include "PrintSettings.h"
 
 #include "Framework/Dc.h"
+
+#include "WinKit/SplitBar.h"
 #include "Framework/FontDialog.h"
 
 #include "SysLib/RegKeys.h"
@@ -967,6 +969,8 @@ void CAnsiView::OnDraw(CDC *pDC)
 
     m_painter.ResetCaches();
     SelectAttribute(&dc, 0, 0);
+    if (dirty & DIRTY_ALL)
+        DrawSplitBars(dc);
     const int panes[4] = {0, 1, 2, 3};
     for (int pane : panes) {
         if ((pane & 1) && !m_panes.columnSplit)
@@ -984,6 +988,30 @@ void CAnsiView::OnDraw(CDC *pDC)
         dc.FillSolidRect(m_panes.areaWidth, m_panes.areaHeight, m_panes.clientWidth - m_panes.areaWidth,
                          m_panes.clientHeight - m_panes.areaHeight, s_cornerColor);
     delete own;
+}
+
+void CAnsiView::DrawSplitBars(CDC &dc)
+{
+    HDC hdc = dc.GetSafeHdc();
+    const AnsiPaneLayout &p = m_panes;
+    const bool rowBox = !p.rowSplit && (m_style & AVS_SPLIT_ROWS);
+    if (p.columnSplit) {
+        Bar_DrawSplitBar(hdc, p.splitX, p.clientHeight, FALSE);
+        if (p.rowSplit) {
+            // The row bar on both sides of the column bar, and where they
+            // cross the face colour without an outline.
+            Bar_DrawSplitBarAt(0, hdc, p.splitY, p.splitX + 1, TRUE);
+            Bar_DrawSplitBarAt(p.splitX + 6, hdc, p.splitY, p.clientWidth - p.splitX - 6, TRUE);
+            dc.FillSolidRect(p.splitX + 1, p.splitY + 2, 6, 4, GetSysColor(COLOR_BTNFACE));
+        }
+    } else {
+        if (p.rowSplit)
+            Bar_DrawSplitBar(hdc, p.splitY, p.clientWidth, TRUE);
+        if (m_style & AVS_SPLIT_COLUMNS)
+            Bar_DrawSplitBarAt(p.areaHeight, hdc, 0, p.clientHeight - p.areaHeight, FALSE);
+    }
+    if (rowBox)
+        Bar_DrawSplitBarAt(p.areaWidth, hdc, 0, p.clientWidth - p.areaWidth, TRUE);
 }
 
 void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)

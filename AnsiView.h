@@ -183,6 +183,7 @@ private:
     void ApplyCellSize(bool relayout);
     void LayOut();
     void SetupScrollRanges();
+    void DrawSplitBars(CDC &dc);
     void PaintPane(CDC &dc, int pane, unsigned dirty);
     void PlaceCaret();
 };

@@ -1,5 +1,6 @@
 #include "AnsiView.h"
 
+#include "Framework/Dc.h"
 #include "Framework/WinApp.h"
 
 #include "SysLib/RegKeys.h"
@@ -205,6 +206,60 @@ TEST_F(ViewWindow, SplitsAndPanes)
     EXPECT_EQ(HIT_PANE, view.HitTest(10, 300, origin));
     view.SetStyle(0, AVS_SPLIT_ROWS);
     EXPECT_EQ(0, view.SetSplit(AVS_SPLIT_ROWS, 100));
+}
+
+} // namespace
+
+namespace {
+
+// Paints a view completely into a memory DC of its client size.
+class CViewPicture {
+public:
+    explicit CViewPicture(CAnsiView &view)
+    {
+        RECT client;
+        view.GetClientRect(&client);
+        HDC screen = GetDC(nullptr);
+        m_dc = CreateCompatibleDC(screen);
+        m_bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(nullptr, screen);
+        m_old = SelectObject(m_dc, m_bitmap);
+        CDC *dc = CDC::FromHandle(m_dc);
+        view.OnDraw(dc);
+    }
+    ~CViewPicture()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    COLORREF Pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
+TEST_F(ViewWindow, SplitBarsAndCellsArePainted)
+{
+    CArrayView *created = Create("ViewTest", 400, 300);
+    ASSERT_TRUE(created);
+    CArrayView &view = *created;
+    view.AddColor(0, 0xFFFFFF, "Weiss", 76, 0);
+    int entry = view.AddColor(0x0000FF, 0x00FF00, "Gruen", 77, 0);
+    ASSERT_EQ(2, entry); // odd lines of the test view use entry 2
+    view.SetLines({"aaaa", "    ", "bbbb"});
+    view.SetSplit(AVS_SPLIT_ROWS | AVS_SPLIT_COLUMNS, MAKELONG(200, 150));
+
+    CViewPicture picture(view);
+    EXPECT_EQ(GetSysColor(COLOR_3DLIGHT), picture.Pixel(100, 150));
+    EXPECT_EQ((COLORREF)0, picture.Pixel(100, 156));        // the black edge of the row bar
+    EXPECT_EQ((COLORREF)0, picture.Pixel(206, 100));        // and of the column bar
+    // Line 1 of every pane has the green background of entry 2.
+    int ch = view.GetCellHeight(), cw = view.GetCellWidth();
+    EXPECT_EQ((COLORREF)0x00FF00, picture.Pixel(cw / 2, ch + ch / 2));
+    EXPECT_EQ((COLORREF)0x00FF00, picture.Pixel(207 + cw / 2, 157 + ch + ch / 2));
 }
 
 } // namespace
