@@ -80,8 +80,7 @@ void CAnsiView::Construct(const char *settingsName, int columns, int extraLines)
     m_lastCaretColumn = m_lastCaretLine = 0;
     for (int &position : m_barPosition)
         position = -1;
-    m_rangeCount[0] = m_rangeCount[1] = -1;
-    m_rangePage[0] = m_rangePage[1] = -1;
+    ResetScrollRanges();
     m_caretShown = false;
     m_appliedStyle = m_style;
     m_sizeNesting = 0;
@@ -565,22 +564,35 @@ unsigned CAnsiView::SetStyle(unsigned bits, unsigned mask)
     return previous;
 }
 
+void CAnsiView::ResetScrollRanges()
+{
+    for (int bar = 0; bar < 4; ++bar)
+        m_rangeCount[bar] = m_rangePage[bar] = -1;
+}
+
 void CAnsiView::SetupScrollRanges()
 {
-    const int c = m_panes.activePane & 1, r = (m_panes.activePane >> 1) & 1;
-    struct Axis { int count; int page; int position; bool lines; int logical; int index; };
-    const Axis axes[2] = {
-        {m_columnCount, m_panes.visibleColumns[c], m_panes.firstColumn[c], false, 0, 0},
-        {m_lineCount, m_panes.visibleRows[r], m_panes.firstLine[r], true, 1, 1},
-    };
     bool relayout = false;
-    for (const Axis &axis : axes) {
-        if (axis.count == m_rangeCount[axis.index] && axis.page == m_rangePage[axis.index])
+    // Bars 0 and 2 serve the left and right pane column, 1 and 3 the top and
+    // bottom pane row; 2 and 3 only while their split exists.
+    for (int bar = 0; bar < 4; ++bar) {
+        const bool lines = (bar & 1) != 0;
+        const int half = bar >> 1;
+        if (half && !(lines ? m_panes.rowSplit : m_panes.columnSplit))
             continue;
-        m_rangeCount[axis.index] = axis.count;
-        m_rangePage[axis.index] = axis.page;
-        SCROLLINFO info = AnsiPanes_ScrollRange(axis.count, axis.page, axis.position, m_style, axis.lines);
-        int bar = AnsiPanes_BarOfLogical(axis.logical, m_panes.activePane);
+        int count = lines ? m_lineCount : m_columnCount;
+        int page = lines ? m_panes.visibleRows[half] : m_panes.visibleColumns[half];
+        if (count == m_rangeCount[bar] && page == m_rangePage[bar])
+            continue;
+        m_rangeCount[bar] = count;
+        m_rangePage[bar] = page;
+        int &first = lines ? m_panes.firstLine[half] : m_panes.firstColumn[half];
+        SCROLLINFO info = AnsiPanes_ScrollRange(count, page, first, m_style, lines);
+        if (info.nMax - (int)info.nPage < first) {
+            int limit = lines ? count - page / 2 : info.nMax - (int)info.nPage;
+            first = limit < 0 ? 0 : limit;
+            info.nPos = first;
+        }
         bool needed = AnsiPanes_BarNeeded(info);
         if (bar < 2 && needed != m_panes.barShown[bar]) {
             m_panes.barShown[bar] = needed;
@@ -620,7 +632,7 @@ void CAnsiView::UpdateView(unsigned flags)
         if (changed & (AVS_SPLIT_COLUMNS | AVS_SPLIT_ROWS))
             OnSplitChanged(m_style & (AVS_SPLIT_COLUMNS | AVS_SPLIT_ROWS), m_panes.requestedSplitX,
                            m_panes.requestedSplitY);
-        m_rangeCount[0] = m_rangeCount[1] = -1;
+        ResetScrollRanges();
     }
 
     const CSize pageBefore = GetPageSize();
@@ -778,6 +790,9 @@ int CAnsiView::SetSplit(unsigned which, int position)
         LayOut();
         OnSplitChanged(m_style & (AVS_SPLIT_COLUMNS | AVS_SPLIT_ROWS), m_panes.requestedSplitX,
                        m_panes.requestedSplitY);
+        // The bars of a new pane column or row get their ranges.
+        ResetScrollRanges();
+        UpdateView(0);
     }
     return result;
 }
@@ -791,7 +806,7 @@ int CAnsiView::SetActivePane(int pane, bool repaint)
     if (pane == m_panes.activePane)
         return 0;
     m_panes.activePane = pane;
-    m_rangeCount[0] = m_rangeCount[1] = -1;
+    ResetScrollRanges();
     if (m_caretShown) {
         ::HideCaret(m_hWnd);
         m_caretShown = false;

@@ -168,8 +168,8 @@ protected:
     int m_lastCaretColumn;
     int m_lastCaretLine;
     int m_barPosition[4];
-    int m_rangeCount[2];
-    int m_rangePage[2];
+    int m_rangeCount[4]; // count and page last given to each bar's range
+    int m_rangePage[4];
     bool m_caretShown;
     unsigned m_appliedStyle;
     int m_sizeNesting;
@@ -183,6 +183,7 @@ private:
     void ApplyCellSize(bool relayout);
     void LayOut();
     void SetupScrollRanges();
+    void ResetScrollRanges();
     void DrawSplitBars(CDC &dc);
     void PaintPane(CDC &dc, int pane, unsigned dirty);
     void PlaceCaret();

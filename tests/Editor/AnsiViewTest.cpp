@@ -194,6 +194,12 @@ TEST_F(ViewWindow, SplitsAndPanes)
     CArrayView &view = *created;
     view.SetLines(std::vector<std::string>(300, "x"));
     EXPECT_EQ(2, view.SetSplit(AVS_SPLIT_ROWS, 0x1230080));
+    // The bottom row's bar scrolls the same lines with its own page.
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(view.GetScrollInfo(3, info, SIF_ALL));
+    int bottomRows = (int)info.nPage;
+    EXPECT_EQ(300 + bottomRows / 2 - 2, info.nMax);
     POINT origin;
     EXPECT_EQ(HIT_ROW_SPLIT, view.HitTest(10, 203, origin));
     EXPECT_EQ(HIT_PANE | 2, view.HitTest(10, 300, origin));
