@@ -268,18 +268,10 @@ int CAnsiView::GetCellSizeFromRegistry(const char *path, int &width, int &height
 
 int CAnsiView::ChooseViewFont()
 {
-    const AnsiFontRecord &record = m_settings->font;
-    LOGFONTA lf = {};
-    lf.lfHeight = record.height;
-    lf.lfWidth = record.width;
-    lf.lfWeight = (record.flags & ANSIFONT_BOLD) ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = (BYTE)(record.flags & ANSIFONT_ITALIC);
-    lf.lfUnderline = (BYTE)(record.flags & ANSIFONT_UNDERLINE);
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfOutPrecision = OUT_RASTER_PRECIS;
+    LOGFONTA lf;
+    AnsiFont_ToLogFont(m_settings->font, lf);
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfPitchAndFamily = FIXED_PITCH;
-    memcpy(lf.lfFaceName, record.faceName, sizeof(record.faceName) - 1);
 
     CClientDC dc(this);
     CFontDialog dlg(&lf, CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FIXEDPITCHONLY,
