@@ -1,4 +1,5 @@
 #include "AnsiView.h"
+#include "AnsiColorDlg.h"
 
 #include "Framework/Dc.h"
 #include "Framework/WinApp.h"
@@ -6,6 +7,7 @@
 #include "SysLib/RegKeys.h"
 
 #include "EditorRegKey.h"
+#include "tests/Support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,36 @@ TEST_F(ViewWindow, SplitBarsAndCellsArePainted)
     int ch = view.GetCellHeight(), cw = view.GetCellWidth();
     EXPECT_EQ((COLORREF)0x00FF00, picture.Pixel(cw / 2, ch + ch / 2));
     EXPECT_EQ((COLORREF)0x00FF00, picture.Pixel(207 + cw / 2, 157 + ch + ch / 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewWindow, ColourCommandSavesTheSettingsOnOk)
+{
+    CArrayView *created = Create("Farbtest");
+    ASSERT_TRUE(created);
+    CArrayView &view = *created;
+    std::string key = "HKEY_CURRENT_USER\\" + Path("Farbtest");
+    view.SetRegistryBase(key.c_str());
+    qwtest::DialogDriver driver([](qwtest::DialogDriver &d) {
+        HWND dlg = d.WaitDialog("Farben einstellen");
+        if (!dlg)
+            return;
+        d.Select(dlg, IDC_COLOR_TX_SWATCHES, 30);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_COLOR_TX_SWATCHES, LBN_SELCHANGE),
+                     (LPARAM)GetDlgItem(dlg, IDC_COLOR_TX_SWATCHES));
+        d.Click(dlg, IDOK);
+        d.WaitGone(dlg);
+    });
+    view.SendMessage(WM_COMMAND, ID_VIEW_COLORS);
+    EXPECT_EQ("", driver.Join());
+
+    DWORD text = 0, size = sizeof(text);
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, Path("Farbtest\\Colors\\1").c_str(), "TX",
+                                          RRF_RT_REG_DWORD, nullptr, &text, &size));
+    EXPECT_EQ(0x0000FFu, text);
 }
 
 } // namespace
