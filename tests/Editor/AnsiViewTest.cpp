@@ -301,3 +301,21 @@ TEST_F(ViewWindow, ColourCommandSavesTheSettingsOnOk)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewWindow, DestroyingTheWindowDeletesTheView)
+{
+    for (int i = 0; i < 2; ++i) {
+        CArrayView *view = Create(i ? "Zwei" : "Eins");
+        ASSERT_TRUE(view);
+        view->SetLineCount(1000000);
+        view->ScrollTo(0, 1000000);
+        view->DestroyWindow();
+    }
+    CArrayView *last = Create("Eins");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(1, last->GetSettings()->refCount);
+}
+
+} // namespace
