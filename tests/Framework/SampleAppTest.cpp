@@ -323,6 +323,30 @@ TEST_F(SampleAppTest, SavingAnUntitledTextAsksForANameAndOpenLoadsAFile)
     EXPECT_TRUE(app.WaitForExit());
 }
 
+TEST_F(SampleAppTest, SavingAReadOnlyFileAsksForAnotherName)
+{
+    std::string path = dir.File("geschuetzt.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    SampleProcess app("\"" + path + "\"");
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitForTitle(frame, "geschuetzt.txt - Sample"));
+    SendMessageA(frame, WM_COMMAND, ID_EDIT_APPEND, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+    std::string copy = dir.File("kopie.txt");
+    ASSERT_TRUE(ChooseFile(app, "Speichern unter", copy));
+    EXPECT_TRUE(WaitForTitle(frame, "kopie.txt - Sample"));
+    std::string bytes;
+    ASSERT_TRUE(qwtest::ReadFileBytes(path, bytes));
+    EXPECT_EQ("alt", bytes);
+    ASSERT_TRUE(qwtest::ReadFileBytes(copy, bytes));
+    EXPECT_EQ("altx", bytes);
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(app.WaitForExit());
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(SampleAppTest, MissingFileIsReportedAndEndsTheProgram)
 {
     SampleProcess app("\"" + dir.File("fehlt.txt") + "\"");
