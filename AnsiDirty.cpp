@@ -64,3 +64,43 @@ bool Dirty_LineSpan(unsigned word, int &first, int &last)
     }
     return false;
 }
+
+DirtyRows Dirty_RowsOfPane(unsigned word, int firstLine, int rows, int firstColumn, int caretColumn,
+                           int caretLine)
+{
+    DirtyRows result = {0, -1, -1, -1, -1};
+    int lineFirst = 0, lineLast = 0;
+    if (word & DIRTY_ALL) {
+        result.last = rows - 1;
+    } else if (Dirty_LineSpan(word, lineFirst, lineLast)) {
+        int from = lineFirst - firstLine;
+        int to = lineLast < 0 ? rows - 1 : lineLast - firstLine;
+        if (from < 0)
+            from = 0;
+        if (to > rows - 1)
+            to = rows - 1;
+        if (from <= to) {
+            result.first = from;
+            result.last = to;
+        }
+    }
+    const int caretRow = caretLine - firstLine;
+    const bool caretVisible = caretRow >= 0 && caretRow < rows;
+    if ((word & DIRTY_BELOW_CARET) && caretRow + 1 < rows) {
+        int below = caretRow + 1 < 0 ? 0 : caretRow + 1;
+        result.first = result.first <= result.last && result.first < below ? result.first : below;
+        result.last = rows - 1;
+    }
+    // Dirty cells left of the pane's first column make the whole line dirty.
+    bool cellsAsLine = (word & DIRTY_CARET_CELLS) && firstColumn >= caretColumn - 2;
+    bool inRange = caretRow >= result.first && caretRow <= result.last;
+    if (caretVisible && !inRange) {
+        if ((word & DIRTY_CARET_LINE) || cellsAsLine) {
+            result.caretRow = caretRow;
+        } else if (word & DIRTY_CARET_CELLS) {
+            result.caretCellsRow = caretRow;
+            result.caretCellsColumn = caretColumn - 2;
+        }
+    }
+    return result;
+}

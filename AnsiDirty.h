@@ -26,3 +26,17 @@ void Dirty_MarkFromLine(unsigned &word, int line);
 // The lines a word names: first and last (last -1 = to the end); false when
 // it names no line kind.
 bool Dirty_LineSpan(unsigned word, int &first, int &last);
+
+// What a paint pass repaints of one pane: the rows first to last (relative
+// to the pane; none when first > last), the caret row once more when the
+// range misses it (-1: not), and the caret row's cells from a column on when
+// only those are dirty (-1: not).
+struct DirtyRows {
+    int first;
+    int last;
+    int caretRow;
+    int caretCellsRow;
+    int caretCellsColumn;
+};
+DirtyRows Dirty_RowsOfPane(unsigned word, int firstLine, int rows, int firstColumn, int caretColumn,
+                           int caretLine);

@@ -76,21 +76,18 @@ HFONT AnsiFont_Create(const AnsiFontRecord &record)
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = (record.flags & ANSIFONT_FIXED) ? FIXED_PITCH : VARIABLE_PITCH;
     memcpy(lf.lfFaceName, record.faceName, sizeof(lf.lfFaceName) - 1);
-    HFONT font = CreateFontIndirectA(&lf);
-    if (!font || !lf.lfFaceName[0])
-        return font;
+    return CreateFontIndirectA(&lf);
+}
 
+bool AnsiFont_HasFace(HFONT font, const char *face)
+{
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     char chosen[LF_FACESIZE] = "";
     GetTextFaceA(dc, sizeof(chosen), chosen);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    if (lstrcmpiA(chosen, lf.lfFaceName) != 0) {
-        DeleteObject(font);
-        return nullptr;
-    }
-    return font;
+    return lstrcmpiA(chosen, face) == 0;
 }
 
 bool AnsiFont_Measure(HFONT font, HDC dc, int &width, int &height)
@@ -150,8 +147,14 @@ bool AnsiViewSettings_SetFont(AnsiViewSettings &block, int size, const char *fac
     const char *candidates[] = {first, kFallbackFaces[0], kFallbackFaces[1], kFallbackFaces[2], kFallbackFaces[3]};
     for (const char *candidate : candidates) {
         CopyFace(record.faceName, candidate);
-        if ((font = AnsiFont_Create(record)) != nullptr)
+        font = AnsiFont_Create(record);
+        // The system substitutes a face it lacks; only the empty face
+        // leaves the choice to it.
+        if (font && (!*candidate || AnsiFont_HasFace(font, candidate)))
             break;
+        if (font)
+            DeleteObject(font);
+        font = nullptr;
     }
     if (!font)
         return false;
@@ -285,5 +288,81 @@ bool AnsiViewSettings_Write(const AnsiViewSettings &block, CRegKeys &keys)
         keys.CloseKey();
     }
     keys.CloseKey();
+    return true;
+}
+
+namespace {
+// Appends a part when the whole still fits with its terminator.
+bool AppendPart(char *buffer, int capacity, int &length, const char *part, int partLength)
+{
+    if (length + partLength + 1 > capacity)
+        return false;
+    memcpy(buffer + length, part, partLength);
+    length += partLength;
+    buffer[length] = 0;
+    return true;
+}
+} // namespace
+
+int AnsiViewSettings_BuildRegistryPath(char *buffer, int capacity, const char *name, const char *explicitBase)
+{
+    if (capacity <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (!name)
+        name = "";
+    if (name[0] == '#') {
+        int length = 0;
+        return AppendPart(buffer, capacity, length, name + 1, (int)strlen(name + 1)) ? length : 0;
+    }
+    char appKey[512];
+    const char *base = explicitBase;
+    if (!base) {
+        CRegKeys::GetAppKeyPath(appKey, sizeof(appKey), nullptr);
+        base = appKey;
+    }
+    int length = 0;
+    // The base part by part ("Software", "\", key, "\", profile), then the name.
+    for (const char *part = base; *part;) {
+        const char *separator = strchr(part, '\\');
+        int partLength = separator ? (int)(separator - part) : (int)strlen(part);
+        if (!AppendPart(buffer, capacity, length, part, partLength))
+            return length;
+        if (!separator)
+            break;
+        if (!AppendPart(buffer, capacity, length, "\\", 1))
+            return length;
+        part = separator + 1;
+    }
+    if (!AppendPart(buffer, capacity, length, "\\", 1))
+        return length;
+    AppendPart(buffer, capacity, length, name, (int)strlen(name));
+    return length;
+}
+
+bool AnsiViewSettings_CellSizeFromRegistry(const char *path, int &width, int &height)
+{
+    AnsiFontRecord record = {0, 15, ANSIFONT_FIXED, "Courier"};
+    if (path) {
+        CRegKeys keys;
+        if (keys.Open(HKEY_CURRENT_USER, path, 0) || keys.Open(HKEY_LOCAL_MACHINE, path, 0)) {
+            AnsiFontRecord stored;
+            ZeroMemory(&stored, sizeof(stored));
+            if (ReadBinary(keys, "Font", &stored, sizeof(stored)) > 0) {
+                stored.faceName[sizeof(stored.faceName) - 1] = 0;
+                record = stored;
+            }
+        }
+    }
+    HFONT font = AnsiFont_Create(record);
+    if (!font)
+        return false;
+    int w = 0, h = 0;
+    bool ok = AnsiFont_Measure(font, nullptr, w, h);
+    DeleteObject(font);
+    if (!ok || w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
     return true;
 }

@@ -25,10 +25,11 @@ struct AnsiFontRecord {
 };
 static_assert(sizeof(AnsiFontRecord) == 44, "the registry layout of the font record");
 
-// Makes a GDI font from a record.  Null when it cannot be made, and when the
-// record names a face the system does not have: the system would quietly
-// substitute another, so the face it chose is compared with the one asked for.
+// Makes a GDI font from a record; null when it cannot be made.
 HFONT AnsiFont_Create(const AnsiFontRecord &record);
+// Whether the system gave the font the face asked for (it substitutes
+// another for a face it lacks).
+bool AnsiFont_HasFace(HFONT font, const char *face);
 
 // Average character width and height of a font; false when the font cannot
 // be measured.  A null DC measures on the screen.
@@ -56,8 +57,8 @@ AnsiViewSettings *AnsiViewSettings_New(const char *name);
 // the block.
 void AnsiViewSettings_Release(AnsiViewSettings *block);
 
-// Makes the record's font (or, failing that, one of the fallback faces)
-// the base font; size 0 keeps the record, another size makes a plain fixed
+// Makes the record's font (or, when the system lacks that face, the first of
+// "Courier", "Terminal", "Fixedsys" it has, else its own choice) the base font; size 0 keeps the record, another size makes a plain fixed
 // pitch record of that height (6 to 48) on the given face.  False, and
 // nothing changed, when no face works.
 bool AnsiViewSettings_SetFont(AnsiViewSettings &block, int size, const char *face);
@@ -80,3 +81,15 @@ bool AnsiViewSettings_ReadColors(AnsiViewSettings &block, CRegKeys &keys);
 // Writes everything to the key open for writing; false when "Colors" cannot
 // be opened.
 bool AnsiViewSettings_Write(const AnsiViewSettings &block, CRegKeys &keys);
+
+// The settings key of a name: a name starting with "#" is the key itself
+// (without the "#"); else the explicit base (when given) or the application
+// key "Software\<registry key>\<profile name>", then "\" and the name.  Parts
+// are appended only while the whole fits the capacity with its terminator.
+// Returns the length (0 for a capacity of 0 or less).
+int AnsiViewSettings_BuildRegistryPath(char *buffer, int capacity, const char *name, const char *explicitBase);
+
+// The cell size of the font stored below a settings key (the user's key
+// first, then the machine's; without a path or a stored font "Courier" at
+// height 15) measured on the screen; false unless both are positive.
+bool AnsiViewSettings_CellSizeFromRegistry(const char *path, int &width, int &height);

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Message to the main frame, which hands it on unchanged to the active view
+// and returns the view's answer.
+const UINT WM_VIEW_REQUEST = 0x27F3;
+
 // Message to the main frame: wParam a code, lParam its argument.
 const UINT WM_EDITOR_REQUEST = 0x27F5;
 // Codes of WM_EDITOR_REQUEST.

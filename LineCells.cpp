@@ -77,7 +77,7 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
     int tab = in.tabWidth >= 1 && in.tabWidth <= 32 ? in.tabWidth : 4;
     int rowEnd = in.firstColumn + in.columnCount;
 
-    unsigned char backgrounds[4 * LINECELLS_MAX + 4];
+    unsigned char backgrounds[4 * CELLS_MAX + 4];
     unsigned char *markBytes = nullptr;
     int markLength = in.length < static_cast<int>(sizeof backgrounds) ? in.length : 0;
     if ((in.wordMark || in.caretMark) && markLength > 0) {
@@ -101,7 +101,7 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
     }
     out.firstColumn = column;
 
-    while (pos < in.length && column < rowEnd && out.count < LINECELLS_MAX) {
+    while (pos < in.length && column < rowEnd && out.count < CELLS_MAX) {
         int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
         if (n < 1)
             n = 1;
@@ -140,14 +140,14 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
             // entry 0 to the row's end.
             int from = in.selectFrom > column ? in.selectFrom : column;
             int to = in.selectTo < rowEnd ? in.selectTo : rowEnd;
-            for (int c = column; c < to && out.count < LINECELLS_MAX; ++c) {
+            for (int c = column; c < to && out.count < CELLS_MAX; ++c) {
                 if (c < in.firstColumn)
                     continue;
                 out.text[out.bytes++] = ' ';
                 out.attributes[out.count++] = c >= from ? kSelected : 0;
             }
             out.attributes[out.count] = in.selectTo == LINECELLS_TO_ROW_END ? kSelected : 0;
-            out.restFlags = LINECELLS_FILL_ROW;
+            out.restFlags = CELLS_TO_EDGE;
             return out.count;
         }
         if (in.selectTo == LINECELLS_TO_ROW_END) {
@@ -155,15 +155,74 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
             // visible part; or the whole rest of the row.
             out.attributes[out.count] = kSelected;
             if (in.selectToRowEnd)
-                out.restFlags = LINECELLS_FILL_ROW;
+                out.restFlags = CELLS_TO_EDGE;
             else if (column >= in.firstColumn)
-                out.restFlags = LINECELLS_ONE_MORE;
+                out.restFlags = CELLS_ONE_MORE;
             return out.count;
         }
     }
     if (in.rangeRow) {
         out.attributes[out.count] = WithBackground(0, in.rangeColour);
-        out.restFlags = LINECELLS_FILL_ROW;
+        out.restFlags = CELLS_TO_EDGE;
     }
     return out.count;
+}
+
+bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,
+                               int line, int &from, int &to)
+{
+    from = to = -1;
+    if (anchorLine == caretLine) {
+        if (line != caretLine || anchorColumn == caretColumn)
+            return false;
+        from = anchorColumn < caretColumn ? anchorColumn : caretColumn;
+        to = anchorColumn < caretColumn ? caretColumn : anchorColumn;
+        return true;
+    }
+    bool anchorFirst = anchorLine < caretLine;
+    int firstColumn = anchorFirst ? anchorColumn : caretColumn;
+    int firstLine = anchorFirst ? anchorLine : caretLine;
+    int lastColumn = anchorFirst ? caretColumn : anchorColumn;
+    int lastLine = anchorFirst ? caretLine : anchorLine;
+    if (line < firstLine || line > lastLine)
+        return false;
+    if (line == lastLine) {
+        if (lastColumn <= 0)
+            return false;
+        from = 0;
+        to = lineWise ? LINECELLS_TO_ROW_END : lastColumn;
+        return true;
+    }
+    from = line == firstLine && !lineWise ? firstColumn : 0;
+    to = LINECELLS_TO_ROW_END;
+    return true;
+}
+
+void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int caretLine, int partnerColumn,
+                           int partnerLine, bool range, unsigned char pairColour, unsigned char rangeColour)
+{
+    in.pairColumns[0] = in.pairColumns[1] = -1;
+    in.rangeFrom = in.rangeTo = -1;
+    in.rangeRow = false;
+    if (!range) {
+        in.pairColour = pairColour;
+        if (caretLine == line)
+            in.pairColumns[0] = caretColumn;
+        if (partnerLine == line)
+            in.pairColumns[1] = partnerColumn;
+        return;
+    }
+    // Positions compare as line * 16384 + column.
+    long long caret = static_cast<long long>(caretLine) * 16384 + caretColumn;
+    long long partner = static_cast<long long>(partnerLine) * 16384 + partnerColumn;
+    long long first = caret < partner ? caret : partner;
+    long long last = caret < partner ? partner : caret;
+    int firstLine = static_cast<int>(first / 16384);
+    int lastLine = static_cast<int>(last / 16384);
+    if (line < firstLine || line > lastLine)
+        return;
+    in.rangeColour = rangeColour;
+    in.rangeFrom = line == firstLine ? static_cast<int>(first % 16384) : 0;
+    in.rangeTo = line == lastLine ? static_cast<int>(last % 16384) : LINECELLS_TO_ROW_END;
+    in.rangeRow = line > firstLine && line < lastLine;
 }

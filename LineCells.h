@@ -4,13 +4,10 @@
 // marks.  The text view's line painter hands the result to the cell renderer.
 #pragma once
 
+#include "AnsiCells.h"
+
 // Columns of a selection that runs on through the line's end.
 const int LINECELLS_TO_ROW_END = 0x7FFFFFFF;
-// Most characters one row hands to the cell renderer.
-const int LINECELLS_MAX = 1024;
-// Renderer flags of the rest of the row (after the last cell).
-const int LINECELLS_ONE_MORE = 0x100;
-const int LINECELLS_FILL_ROW = 0x200;
 
 // A word mark as the line painter reads it: the text's first byte under the
 // case mask (0 = no mark), the case mask (0xDF ignores ASCII case, else
@@ -56,17 +53,17 @@ struct LineCellsInput {
 struct LineCells {
     // The characters to draw: the line's bytes from the first visible
     // character, followed by blanks for selected cells beyond the text.
-    char text[4 * LINECELLS_MAX + 4];
+    char text[4 * CELLS_MAX + 4];
     int bytes;
     // One attribute per character and one for the rest of the row.
-    unsigned short attributes[LINECELLS_MAX + 1];
+    unsigned short attributes[CELLS_MAX + 1];
     int count;
     // Column of the first cell (left of the first visible column when a tab
     // reaches into the visible part).
     int firstColumn;
-    // LINECELLS_ONE_MORE, LINECELLS_FILL_ROW or 0: how the rest of the row
-    // takes the attribute after the last cell.
-    int restFlags;
+    // CELLS_ONE_MORE, CELLS_TO_EDGE or 0: how the rest of the row takes
+    // the attribute after the last cell.
+    unsigned restFlags;
     // Whether a colour byte carries a misspelling mark (bit 7).
     bool marked;
 };
@@ -77,3 +74,16 @@ bool LineCells_MarkAt(const LineMark &mark, const char *text, int length, int at
 // Works out the cells of the visible part of a line.  Returns the number of
 // characters (cells of text and blanks).
 int LineCells_Build(const LineCellsInput &in, LineCells &out);
+
+// The selected columns of one line, [from, to) (to LINECELLS_TO_ROW_END for
+// a line selected through its end), from a selection between the anchor and
+// the caret; line-wise selections take their lines whole, the later end's
+// line only when its column is above 0.  False when the line holds nothing
+// of the selection.
+bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,
+                               int line, int &from, int &to);
+
+// Fills the bracket fields of `in` for one line: without range the pair
+// cells on that line, with range the cells from the caret to the partner.
+void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int caretLine, int partnerColumn,
+                           int partnerLine, bool range, unsigned char pairColour, unsigned char rangeColour);

@@ -696,3 +696,106 @@ int CLineStore::SetLine(const void *text, int line, int length, int flags)
     }
     return ReplaceLine(line, m_scratch, used) ? line : -1;
 }
+
+int CLineStore::GetColorAt(int offset, int line, const ColourDefaults &defaults) const
+{
+    const TextLine *record = GetLine(line);
+    if (record->colors && offset >= 0 && offset < record->length)
+        return record->colors[offset];
+    if (defaults.columnColours) {
+        int column = ByteToColumn(offset, record->text, record->length, m_tabWidth);
+        if (column >= 0 && column < defaults.columnCount)
+            return defaults.columnColours[column];
+    }
+    return defaults.colour;
+}
+
+int CLineStore::GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
+                               int flags, const ColourDefaults &defaults) const
+{
+    const TextLine *record = GetLine(line);
+    const int width = record->displayWidth;
+    if (endColumn < 0 || endColumn > width)
+        endColumn = width;
+    if (firstColumn < 0)
+        firstColumn = 0;
+    if (firstColumn > endColumn)
+        firstColumn = endColumn;
+    const bool wide = (flags & COLORED_UTF16) != 0;
+    // At most four output units per column (a UTF-8 character), and the
+    // terminators.
+    const int capacity = (endColumn - firstColumn) * 4 + 2;
+    char *bytes = wide ? nullptr : (char *)malloc(capacity);
+    wchar_t *units = wide ? (wchar_t *)malloc(capacity * sizeof(wchar_t)) : nullptr;
+    unsigned char *out = (unsigned char *)malloc(capacity);
+    if ((!bytes && !units) || !out) {
+        free(bytes);
+        free(units);
+        free(out);
+        *text = nullptr;
+        *colours = nullptr;
+        return 0;
+    }
+
+    int n = 0;
+    int column = 0;
+    for (int offset = 0; offset < record->length && column < endColumn;) {
+        unsigned char c = (unsigned char)record->text[offset];
+        int length = 1;
+        int columns = 1;
+        unsigned codePoint = c;
+        if (c == '\t') {
+            columns = m_tabWidth - column % m_tabWidth;
+        } else if (c >= 0xC0) {
+            length = Utf8_Decode(record->text + offset, codePoint);
+            if (length > record->length - offset)
+                length = record->length - offset;
+        }
+        int colour = GetColorAt(offset, line, defaults);
+        if (column + columns > firstColumn) {
+            int produced = 0;
+            unsigned char encoded[4];
+            wchar_t pair[2];
+            if (c == '\t' && (flags & COLORED_EXPAND_TABS)) {
+                // Blanks for the visible part of the tab.
+                int from = column < firstColumn ? firstColumn : column;
+                int to = column + columns < endColumn ? column + columns : endColumn;
+                for (int k = from; k < to; ++k) {
+                    if (wide)
+                        units[n] = L' ';
+                    else
+                        bytes[n] = ' ';
+                    out[n++] = (unsigned char)colour;
+                }
+            } else if (wide) {
+                produced = Utf16_Encode(pair, codePoint);
+                for (int k = 0; k < produced; ++k) {
+                    units[n] = pair[k];
+                    out[n++] = (unsigned char)colour;
+                }
+            } else if ((flags & COLORED_UTF8) && codePoint > 127) {
+                produced = Utf8_Encode((char *)encoded, codePoint);
+                for (int k = 0; k < produced; ++k) {
+                    bytes[n] = (char)encoded[k];
+                    out[n++] = (unsigned char)colour;
+                }
+            } else {
+                bytes[n] = codePoint > 255 ? (char)0xFF : (char)codePoint;
+                out[n++] = (unsigned char)colour;
+            }
+        }
+        column += columns;
+        offset += length;
+    }
+    if (wide)
+        units[n] = 0;
+    else
+        bytes[n] = 0;
+    out[n] = 0;
+    // 255 marks a line whose colouring is not known yet.
+    if (n > 0 && out[0] == 255)
+        out[0] = 0;
+    *text = wide ? (void *)units : (void *)bytes;
+    *colours = out;
+    return n;
+}

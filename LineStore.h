@@ -14,6 +14,10 @@ const int TEXT_UTF8 = 0x400;
 const int TEXT_UTF16 = 0x800;
 // Insert the text as new lines only.
 const int TEXT_AS_LINES = 0x1;
+// Forms of GetColoredText.
+const int COLORED_EXPAND_TABS = 0x1;
+const int COLORED_UTF8 = 0x100;
+const int COLORED_UTF16 = 0x200;
 
 struct TextLine {
     int userValue;                // the owner's; kept when the text is replaced
@@ -107,6 +111,24 @@ public:
     // Replaces a line's text (appends at or past the end) from a text of the
     // form of the flags; the line index, -1 when refused.
     int SetLine(const void *text, int line, int length, int flags);
+
+    // Colours of a line without colour bytes: by column from an array (as
+    // far as it reaches), else one colour.
+    struct ColourDefaults {
+        const unsigned char *columnColours;
+        int columnCount;
+        int colour;
+    };
+    // The text of the columns [firstColumn, endColumn) of a line (an end
+    // below 0: the line's width) with one colour byte per output unit, both
+    // new blocks (malloc) with a terminator; the number of units.  Flags:
+    // COLORED_UTF16 units, COLORED_UTF8 bytes for characters above 127, else
+    // Latin-1 bytes; COLORED_EXPAND_TABS blanks up to each tab stop in the
+    // tab's colour.
+    int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn, int flags,
+                       const ColourDefaults &defaults) const;
+    // The colour at a byte offset of a line by the same rules.
+    int GetColorAt(int offset, int line, const ColourDefaults &defaults) const;
 
 private:
     class PieceReader;

@@ -329,17 +329,19 @@ int CSyntaxScheme::Load(const char *settingsPath, const char *name, const unsign
 int CSyntaxScheme::Read(CRegKeys &key, const unsigned char *idIndex)
 {
     Reset();
-    for (int entry = 0; entry < 4; ++entry)
-        MarkUsed(entry);
-
     unsigned plain = 0;
     bool hasPlain = QueryNumber(key, "Color", &plain);
     unsigned char columnIds[256];
     int columns = QueryBytes(key, "ColorArray", columnIds, sizeof columnIds);
+    int result = 1;
     if (columns >= 0)
-        return SetColorArray(columnIds, columns, hasPlain ? plain : 0, idIndex);
-    if (hasPlain)
-        return SetPlainColor(plain, idIndex);
+        result = SetColorArray(columnIds, columns, hasPlain ? plain : 0, idIndex);
+    else if (hasPlain)
+        result = SetPlainColor(plain, idIndex);
+    for (int entry = 0; entry < 4; ++entry)
+        MarkUsed(entry);
+    if (columns >= 0 || hasPlain)
+        return result;
 
     std::string text;
     if (QueryText(key, "UpperLower", text) && text.size() >= 2) {
@@ -620,6 +622,15 @@ int CSyntaxScheme::FindKeyword(const LineScan &scan, int at, unsigned char prevC
             return i;
     }
     return -1;
+}
+
+const unsigned char *CSyntaxScheme::ColorLine(const char *text, int length, SchemeLineState start,
+                                             SchemeLineState *end, int *firstChange)
+{
+    if (static_cast<int>(m_colours.size()) < length + 1)
+        m_colours.resize(length + 1);
+    *firstChange = ColorText(text, length, start, m_colours.data(), end);
+    return m_colours.data();
 }
 
 int CSyntaxScheme::ColorText(const char *text, int length, SchemeLineState start, unsigned char *colours,

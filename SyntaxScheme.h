@@ -125,6 +125,9 @@ public:
     // colouring the column array's byte or the plain colour, else the colour
     // of the region the line starts in (from the previous line's open region).
     unsigned char DefaultColor(int column, unsigned char prevRegion) const;
+    // ColorText into a buffer of the scheme's own, valid until the next call.
+    const unsigned char *ColorLine(const char *text, int length, SchemeLineState start, SchemeLineState *end,
+                                   int *firstChange);
 
     // --- what other parts of the view read ---
     const char *Name() const { return m_name; }
@@ -205,4 +208,5 @@ private:
     // 255) and the byte offset of each.
     std::vector<unsigned char> m_chars;
     std::vector<int> m_offsets;
+    std::vector<unsigned char> m_colours;
 };

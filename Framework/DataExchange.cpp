@@ -55,8 +55,8 @@ void ExchangeInteger(CDataExchange *pDX, int nIDC, T &value, long long minValue,
         CWnd::FromHandle(hCtl)->GetWindowText(text);
         long long parsed = 0;
         if (!ParseInteger(text, minValue, maxValue, parsed)) {
-            AfxMessageBox(pszError, MB_ICONEXCLAMATION);
             pDX->Fail();
+            AfxMessageBox(pszError, MB_ICONEXCLAMATION);
             return;
         }
         value = (T)parsed;
@@ -301,8 +301,8 @@ void DDV_MaxChars(CDataExchange *pDX, const CString &value, int nChars)
         if (value.GetLength() > nChars) {
             CString prompt;
             prompt.Format("Geben Sie höchstens %d Zeichen ein.", nChars);
-            AfxMessageBox(prompt, MB_ICONEXCLAMATION);
             pDX->Fail();
+            AfxMessageBox(prompt, MB_ICONEXCLAMATION);
         }
     } else if (pDX->m_bEditLastControl) {
         ::SendMessageA(pDX->m_hWndLastControl, EM_LIMITTEXT, (WPARAM)nChars, 0);
@@ -319,8 +319,8 @@ void DDV_MinMaxInt(CDataExchange *pDX, int value, int minVal, int maxVal)
         return;
     CString prompt;
     prompt.Format("Geben Sie eine ganze Zahl zwischen %d und %d ein.", minVal, maxVal);
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
     pDX->Fail();
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
 }
 
 void DDV_MinMaxUInt(CDataExchange *pDX, UINT value, UINT minVal, UINT maxVal)
@@ -329,6 +329,6 @@ void DDV_MinMaxUInt(CDataExchange *pDX, UINT value, UINT minVal, UINT maxVal)
         return;
     CString prompt;
     prompt.Format("Geben Sie eine ganze Zahl zwischen %u und %u ein.", minVal, maxVal);
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
     pDX->Fail();
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
 }

@@ -1,8 +1,9 @@
 // Dialog data exchange.  A window's DoDataExchange calls DDX_ functions, each
 // moving one member to its control (m_bSaveAndValidate FALSE) or from its
 // control to the member, checking the text (TRUE), and DDV_ functions that
-// validate the member just read.  A failing field tells the user (in German),
-// gets the focus and marks the exchange failed; every DDX_/DDV_ function,
+// validate the member just read.  A failing field gets the focus, tells the
+// user (in German; the focus is moved first, so that the dialog gives it back
+// to the field when the message box closes) and marks the exchange failed; every DDX_/DDV_ function,
 // custom ones included, does nothing once m_bFailed is set.
 #pragma once
 

@@ -51,7 +51,7 @@ public:
         o.m_dataObject.Attach(pData, TRUE);
         CPoint point = ClientPoint(pt);
         DROPEFFECT effect = o.OnDragEnter(Window(), &o.m_dataObject, grfKeyState, point);
-        o.m_dropEffect = *pdwEffect = FilterEffect(effect, *pdwEffect);
+        *pdwEffect = FilterEffect(effect, *pdwEffect);
         return S_OK;
     }
 
@@ -62,7 +62,7 @@ public:
         DROPEFFECT effect = o.OnDragScroll(Window(), grfKeyState, point);
         if (!(effect & DROPEFFECT_SCROLL))
             effect = o.OnDragOver(Window(), &o.m_dataObject, grfKeyState, point);
-        o.m_dropEffect = *pdwEffect = FilterEffect(effect, *pdwEffect);
+        *pdwEffect = FilterEffect(effect, *pdwEffect);
         return S_OK;
     }
 
@@ -71,25 +71,25 @@ public:
         COleDropTarget &o = *m_owner;
         o.OnDragLeave(Window());
         o.m_dataObject.Release();
-        o.m_dropEffect = DROPEFFECT_NONE;
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject *pData, DWORD, POINTL pt, DWORD *pdwEffect) override
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject *pData, DWORD grfKeyState, POINTL pt, DWORD *pdwEffect) override
     {
         COleDropTarget &o = *m_owner;
         if (o.m_dataObject.GetIDataObject() != pData) {
             pData->AddRef();
             o.m_dataObject.Attach(pData, TRUE);
         }
+        // The effect for the keys held at the moment of the drop (the last
+        // DragOver may lie a moment back or not have come at all).
         CPoint point = ClientPoint(pt);
-        // The effect last answered, as the source may offer it now.
-        DROPEFFECT effect = FilterEffect(o.m_dropEffect, *pdwEffect) & ~DROPEFFECT_SCROLL;
+        DROPEFFECT effect = o.OnDragOver(Window(), &o.m_dataObject, grfKeyState, point);
+        effect = FilterEffect(effect, *pdwEffect) & ~DROPEFFECT_SCROLL;
         if (effect != DROPEFFECT_NONE && !o.OnDrop(Window(), &o.m_dataObject, effect, point))
             effect = DROPEFFECT_NONE;
         *pdwEffect = effect;
         o.m_dataObject.Release();
-        o.m_dropEffect = DROPEFFECT_NONE;
         return S_OK;
     }
 
@@ -105,7 +105,7 @@ private:
     COleDropTarget *m_owner;
 };
 
-COleDropTarget::COleDropTarget() : m_hWnd(nullptr), m_pTarget(new Target(this)), m_dropEffect(DROPEFFECT_NONE) {}
+COleDropTarget::COleDropTarget() : m_hWnd(nullptr), m_pTarget(new Target(this)) {}
 
 COleDropTarget::~COleDropTarget()
 {

@@ -21,7 +21,8 @@ public:
     virtual DROPEFFECT OnDragEnter(CWnd *pWnd, COleDataObject *pDataObject, DWORD dwKeyState, CPoint point);
     virtual DROPEFFECT OnDragOver(CWnd *pWnd, COleDataObject *pDataObject, DWORD dwKeyState, CPoint point);
     virtual void OnDragLeave(CWnd *pWnd);
-    // TRUE when the data was taken.
+    // TRUE when the data was taken; dropEffect is what OnDragOver answers for
+    // the keys held at the drop.
     virtual BOOL OnDrop(CWnd *pWnd, COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoint point);
     // Asked before OnDragOver; an effect with DROPEFFECT_SCROLL means the
     // window scrolled and OnDragOver is skipped.
@@ -35,5 +36,4 @@ private:
     friend class Target;
     Target *m_pTarget;
     COleDataObject m_dataObject; // the data of the drag over the window
-    DROPEFFECT m_dropEffect;     // the effect last answered
 };

@@ -1,5 +1,7 @@
 #include "WinKit/Fonts.h"
 
+#include "SysLib/SysFunctions.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -240,10 +242,10 @@ HFONT Font_GetStandard(int index)
     if (g_standard[index].font)
         return g_standard[index].font;
 
-    // The program runs on Windows 6 and later only (the build targets it),
-    // so the icon-title font is always the starting point.
+    // From Windows 6 on the fonts follow the icon-title font; before, and
+    // when that fails, the stock fonts.
     LOGFONTA description = {};
-    HFONT font = MakeFromIconTitleFont(index, description);
+    HFONT font = (Sys_GetOsVersion() >> 16) >= 6 ? MakeFromIconTitleFont(index, description) : nullptr;
     if (!font)
         font = MakeFromStockFont(index, description);
 

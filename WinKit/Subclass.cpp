@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <initializer_list>
 
 ATOM CeData;
 
@@ -122,15 +123,21 @@ HWND PartnerOf(HWND control)
     return GetDlgItem(GetParent(control), GetDlgCtrlID(control) ^ PARTNER_ID_XOR);
 }
 
-// Offers a key to `reporter`'s parent.  A handled key is remembered in
-// `remembered` (and true returned), an unhandled one clears it.
-bool OfferKey(HWND reporter, UINT code, WPARAM key, LPARAM keyData, UINT &remembered)
+// Offers a key to `reporter`'s parent; true when the parent handled it.
+bool ReportKey(HWND reporter, UINT code, WPARAM key, LPARAM keyData)
 {
     NMKEY notify = {};
     notify.hdr.code = code;
     notify.nVKey = static_cast<UINT>(key);
     notify.uFlags = static_cast<UINT>(keyData);
-    if (Subclass_NotifyKey(reporter, &notify)) {
+    return Subclass_NotifyKey(reporter, &notify) != 0;
+}
+
+// The same for a member that remembers the handled key in `remembered`
+// (an unhandled one clears it).
+bool OfferKey(HWND reporter, UINT code, WPARAM key, LPARAM keyData, UINT &remembered)
+{
+    if (ReportKey(reporter, code, key, keyData)) {
         remembered = static_cast<UINT>(key);
         return true;
     }
@@ -177,6 +184,35 @@ bool TakeDroppedFile(WPARAM wParam, char (&name)[MAX_PATH])
                  DragQueryFileA(drop, 0, name, MAX_PATH) > 0;
     DragFinish(drop);
     return found;
+}
+
+// Where a dropped file's name goes and who hears of it.
+struct DropTarget {
+    HWND textWindow;  // takes the name through its previous procedure (no mirroring)
+    HWND combo;       // its list selection is cleared first, or null
+    HWND control;     // the notifications carry its id and go to its parent
+    HWND from;        // lParam of the notifications
+    bool partner;     // the control's partner gets the name too
+};
+
+// The drop steps shared by the drop members: the first file's name, then
+// the notifications posted in the order given.  Always answers 0.
+LRESULT HandleDrop(WPARAM drop, const DropTarget &target, std::initializer_list<WORD> codes)
+{
+    char name[MAX_PATH];
+    if (!TakeDroppedFile(drop, name))
+        return 0;
+    if (target.combo)
+        SendMessageA(target.combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    CallPrevious(target.textWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    HWND partner = target.partner ? PartnerOf(target.control) : nullptr;
+    if (partner)
+        SendMessageA(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    HWND parent = GetParent(target.control);
+    int id = GetDlgCtrlID(target.control);
+    for (WORD code : codes)
+        PostCommand(parent, id, code, target.from);
+    return 0;
 }
 
 // Swallows what a read-only edit must not do: typing, clipboard edits and
@@ -380,14 +416,8 @@ LRESULT CALLBACK Subclass_PartnerComboEditProc(HWND hwnd, UINT msg, WPARAM wPara
                          reinterpret_cast<LPARAM>(combo));
         return result;
     }
-    if (msg == WM_KEYDOWN) {
-        NMKEY notify = {};
-        notify.hdr.code = static_cast<UINT>(NM_KEYDOWN);
-        notify.nVKey = static_cast<UINT>(wParam);
-        notify.uFlags = static_cast<UINT>(lParam);
-        if (Subclass_NotifyKey(hwnd, &notify))
-            return 0;
-    }
+    if (msg == WM_KEYDOWN && ReportKey(hwnd, NM_KEYDOWN, wParam, lParam))
+        return 0;
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
 
@@ -425,15 +455,10 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
             return result;
         }
         break;
-    case WM_KEYDOWN: {
-        NMKEY notify = {};
-        notify.hdr.code = static_cast<UINT>(NM_KEYDOWN);
-        notify.nVKey = static_cast<UINT>(wParam);
-        notify.uFlags = static_cast<UINT>(lParam);
-        if (Subclass_NotifyKey(hwnd, &notify))
+    case WM_KEYDOWN:
+        if (ReportKey(hwnd, NM_KEYDOWN, wParam, lParam))
             return 0;
         break;
-    }
     case WM_COMMAND: {
         WORD code = HIWORD(wParam);
         if (!edit || reinterpret_cast<HWND>(lParam) != edit || !IsMirroredEditNotification(code))
@@ -454,24 +479,10 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
         }
         return result;
     }
-    case WM_DROPFILES: {
+    case WM_DROPFILES:
         if (!(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
             break;
-        char name[MAX_PATH];
-        if (TakeDroppedFile(wParam, name)) {
-            CallPrevious(hwnd, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-            CallPrevious(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
-            HWND partner = PartnerOf(hwnd);
-            if (partner)
-                SendMessageA(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
-            HWND parent = GetParent(hwnd);
-            int id = GetDlgCtrlID(hwnd);
-            PostCommand(parent, id, CBN_EDITCHANGE, hwnd);
-            PostCommand(parent, id, EN_CHANGE, hwnd);
-            PostCommand(parent, id, SCN_FILEDROPPED, hwnd);
-        }
-        return 0;
-    }
+        return HandleDrop(wParam, {hwnd, hwnd, hwnd, hwnd, true}, {CBN_EDITCHANGE, EN_CHANGE, SCN_FILEDROPPED});
     default:
         if (IsEditMessage(msg) && edit)
             return SendMessageA(edit, msg, wParam, lParam);
@@ -496,14 +507,8 @@ LRESULT CALLBACK Subclass_PartnerHiddenEditProc(HWND hwnd, UINT msg, WPARAM wPar
     }
     if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
         HWND partner = PartnerOf(hwnd);
-        if (partner) {
-            NMKEY notify = {};
-            notify.hdr.code = static_cast<UINT>(NM_KEYDOWN);
-            notify.nVKey = static_cast<UINT>(wParam);
-            notify.uFlags = static_cast<UINT>(lParam);
-            if (Subclass_NotifyKey(partner, &notify))
-                return 0;
-        }
+        if (partner && ReportKey(partner, NM_KEYDOWN, wParam, lParam))
+            return 0;
     }
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
@@ -514,17 +519,8 @@ LRESULT CALLBACK Subclass_DropComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, 
     if (HandleEditProtocol(hwnd, msg, lParam, Subclass_DropComboEditProc, result))
         return result;
     if (msg == WM_DROPFILES) {
-        char name[MAX_PATH];
-        if (TakeDroppedFile(wParam, name)) {
-            HWND combo = GetParent(hwnd);
-            SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-            CallPrevious(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
-            HWND parent = GetParent(combo);
-            int id = GetDlgCtrlID(combo);
-            PostCommand(parent, id, CBN_EDITCHANGE, hwnd);
-            PostCommand(parent, id, SCN_FILEDROPPED, hwnd);
-        }
-        return 0;
+        HWND combo = GetParent(hwnd);
+        return HandleDrop(wParam, {hwnd, combo, combo, hwnd, false}, {CBN_EDITCHANGE, SCN_FILEDROPPED});
     }
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
@@ -534,18 +530,8 @@ LRESULT CALLBACK Subclass_DropComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     LRESULT result;
     if (HandleComboProtocol(hwnd, msg, lParam, Subclass_DropComboProc, Subclass_DropComboEditProc, result))
         return result;
-    if (msg == WM_DROPFILES) {
-        char name[MAX_PATH];
-        if (TakeDroppedFile(wParam, name)) {
-            CallPrevious(hwnd, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-            CallPrevious(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
-            HWND parent = GetParent(hwnd);
-            int id = GetDlgCtrlID(hwnd);
-            PostCommand(parent, id, CBN_EDITCHANGE, hwnd);
-            PostCommand(parent, id, SCN_FILEDROPPED, hwnd);
-        }
-        return 0;
-    }
+    if (msg == WM_DROPFILES)
+        return HandleDrop(wParam, {hwnd, hwnd, hwnd, hwnd, false}, {CBN_EDITCHANGE, SCN_FILEDROPPED});
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
 
@@ -554,17 +540,8 @@ LRESULT CALLBACK Subclass_DropEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     LRESULT result;
     if (HandleEditProtocol(hwnd, msg, lParam, Subclass_DropEditProc, result))
         return result;
-    if (msg == WM_DROPFILES) {
-        char name[MAX_PATH];
-        if (TakeDroppedFile(wParam, name)) {
-            CallPrevious(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
-            HWND parent = GetParent(hwnd);
-            int id = GetDlgCtrlID(hwnd);
-            PostCommand(parent, id, EN_CHANGE, hwnd);
-            PostCommand(parent, id, SCN_FILEDROPPED, hwnd);
-        }
-        return 0;
-    }
+    if (msg == WM_DROPFILES)
+        return HandleDrop(wParam, {hwnd, nullptr, hwnd, hwnd, false}, {EN_CHANGE, SCN_FILEDROPPED});
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
 

@@ -1,5 +1,6 @@
 #include "WinKit/Theme.h"
 
+#include "SysLib/SysFunctions.h"
 #include "WinKit/DibObject.h"
 
 ThemeBinding Theme_Binding;
@@ -42,6 +43,23 @@ bool ReadThemeName(wchar_t (&name)[256])
         FAILED(Theme_Binding.GetCurrentThemeName(name, 256, nullptr, 0, nullptr, 0)))
         name[0] = L'\0';
     return name[0] != L'\0';
+}
+
+// The style's name into a caller's buffer, 8-bit text taking the low byte
+// of each unit.
+template <typename Char>
+int CopyThemeName(Char *buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return 0;
+    wchar_t name[256];
+    bool found = ReadThemeName(name);
+    int limit = (capacity < 256 ? capacity : 256) - 1;
+    int i = 0;
+    for (; i < limit && name[i]; ++i)
+        buffer[i] = static_cast<Char>(name[i] & (sizeof(Char) == 1 ? 0xFF : 0xFFFF));
+    buffer[i] = 0;
+    return found && i > 0 ? 1 : 0;
 }
 
 // Samples the themed menu part over a known background.
@@ -107,36 +125,20 @@ void Theme_Init()
             MeasureThemedGlyph(kButtonCheckBox, theme.checkBox);
             MeasureThemedGlyph(kButtonRadio, theme.radioButton);
         }
+        // The combo-button drawing finds the kernel version cached.
+        Sys_GetKernelVersion();
     }
     theme.initialised = true;
 }
 
 int Theme_GetCurrentThemeNameW(wchar_t *buffer, int capacity)
 {
-    if (!buffer || capacity <= 0)
-        return 0;
-    wchar_t name[256];
-    bool found = ReadThemeName(name);
-    int limit = (capacity < 256 ? capacity : 256) - 1;
-    int i = 0;
-    for (; i < limit && name[i]; ++i)
-        buffer[i] = name[i];
-    buffer[i] = L'\0';
-    return found && i > 0 ? 1 : 0;
+    return CopyThemeName(buffer, capacity);
 }
 
 int Theme_GetCurrentThemeNameA(char *buffer, int capacity)
 {
-    if (!buffer || capacity <= 0)
-        return 0;
-    wchar_t name[256];
-    bool found = ReadThemeName(name);
-    int limit = (capacity < 256 ? capacity : 256) - 1;
-    int i = 0;
-    for (; i < limit && name[i]; ++i)
-        buffer[i] = static_cast<char>(name[i] & 0xFF);
-    buffer[i] = '\0';
-    return found && i > 0 ? 1 : 0;
+    return CopyThemeName(buffer, capacity);
 }
 
 int Theme_GetCheckBoxSize(int index, SIZE *size)

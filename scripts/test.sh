@@ -47,6 +47,10 @@ wine wineboot >/dev/null 2>&1 </dev/null || true
 # A crashing test must end with an error code, not wait in Wine's crash dialog.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
   >/dev/null 2>&1 </dev/null || true
+# Xvfb runs no window manager: Wine would wait for one for two seconds each
+# time a top-level window is hidden.  Wine then manages the windows itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+  >/dev/null 2>&1 </dev/null || true
 
 status=0
 # Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from

@@ -46,3 +46,43 @@ TEST(DirtyWord, LineSpans)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DirtyWord, RowsOfAPane)
+{
+    // A pane showing lines 10 to 29 from column 0, the caret at (5, 15).
+    struct Case { unsigned word; int first, last, caretRow, cellsRow; };
+    const Case cases[] = {
+        {DIRTY_ALL, 0, 19, -1, -1},
+        {DIRTY_ONE_LINE | 12, 2, 2, -1, -1},
+        {DIRTY_ONE_LINE | 40, 0, -1, -1, -1},                // not visible
+        {DIRTY_FROM_LINE | 25, 15, 19, -1, -1},
+        {DIRTY_LINE_RANGE | 8 | (4u << 17), 0, 2, -1, -1},    // clipped at the top
+        {DIRTY_ONE_LINE | 12 | DIRTY_BELOW_CARET, 2, 19, -1, -1},
+        {DIRTY_BELOW_CARET, 6, 19, -1, -1},
+        {DIRTY_ONE_LINE | 12 | DIRTY_CARET_LINE, 2, 2, 5, -1},
+        {DIRTY_FROM_LINE | 12 | DIRTY_CARET_LINE, 2, 19, -1, -1}, // already in the range
+        {DIRTY_CARET_CELLS, 0, -1, -1, 5},
+    };
+    for (const Case &c : cases) {
+        DirtyRows rows = Dirty_RowsOfPane(c.word, 10, 20, 0, 5, 15);
+        if (c.first <= c.last) {
+            EXPECT_EQ(c.first, rows.first) << std::hex << c.word;
+            EXPECT_EQ(c.last, rows.last) << std::hex << c.word;
+        } else {
+            EXPECT_GT(rows.first, rows.last) << std::hex << c.word;
+        }
+        EXPECT_EQ(c.caretRow, rows.caretRow) << std::hex << c.word;
+        EXPECT_EQ(c.cellsRow, rows.caretCellsRow) << std::hex << c.word;
+    }
+    DirtyRows cells = Dirty_RowsOfPane(DIRTY_CARET_CELLS, 10, 20, 0, 5, 15);
+    EXPECT_EQ(3, cells.caretCellsColumn);
+    // With the caret in column 1 the cells to repaint start left of the
+    // pane: the whole caret line is repainted.
+    DirtyRows whole = Dirty_RowsOfPane(DIRTY_CARET_CELLS, 10, 20, 0, 1, 15);
+    EXPECT_EQ(5, whole.caretRow);
+    EXPECT_EQ(-1, whole.caretCellsRow);
+}
+
+} // namespace

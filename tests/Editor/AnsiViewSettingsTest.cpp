@@ -186,3 +186,48 @@ TEST(AnsiViewFonts, StyleFontsKeepTheCellOrAreTheBaseFont)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnsiViewRegistryPath, BuiltAndCutByParts)
+{
+    CRegKeys::SetAppKeyNames("QW", "Editor");
+    char buffer[64];
+    EXPECT_EQ(23, AnsiViewSettings_BuildRegistryPath(buffer, sizeof(buffer), "Text", nullptr));
+    EXPECT_STREQ("Software\\QW\\Editor\\Text", buffer);
+    EXPECT_EQ(15, AnsiViewSettings_BuildRegistryPath(buffer, sizeof(buffer), "Text", "Software\\X"));
+    EXPECT_STREQ("Software\\X\\Text", buffer);
+    EXPECT_EQ(9, AnsiViewSettings_BuildRegistryPath(buffer, sizeof(buffer), "#Eigen\\Weg", nullptr));
+    EXPECT_STREQ("Eigen\\Weg", buffer);
+
+    struct Case { int capacity; const char *expected; };
+    const Case cases[] = {
+        {9, "Software"},              // the first part and its terminator
+        {10, "Software\\"},
+        {12, "Software\\QW"},
+        {19, "Software\\QW\\Editor"}, // no room for the separator before the name
+        {23, "Software\\QW\\Editor\\"},
+        {1, ""},
+    };
+    for (const Case &c : cases) {
+        int length = AnsiViewSettings_BuildRegistryPath(buffer, c.capacity, "Text", nullptr);
+        EXPECT_STREQ(c.expected, buffer) << c.capacity;
+        EXPECT_EQ((int)strlen(c.expected), length);
+    }
+    EXPECT_EQ(0, AnsiViewSettings_BuildRegistryPath(buffer, 0, "Text", nullptr));
+    EXPECT_EQ(0, AnsiViewSettings_BuildRegistryPath(buffer, 5, "#Zu lang", nullptr));
+    CRegKeys::SetAppKeyNames(nullptr, nullptr);
+}
+
+TEST_F(SettingsRegistry, CellSizeFromTheStoredFont)
+{
+    int defaultWidth = 0, defaultHeight = 0;
+    ASSERT_TRUE(AnsiViewSettings_CellSizeFromRegistry(nullptr, defaultWidth, defaultHeight));
+    block->font = AnsiFontRecord{0, 30, ANSIFONT_FIXED, "Courier"};
+    ASSERT_TRUE(Write(*block));
+    int width = 0, height = 0;
+    ASSERT_TRUE(AnsiViewSettings_CellSizeFromRegistry(Path().c_str(), width, height));
+    EXPECT_GT(height, defaultHeight);
+}
+
+} // namespace

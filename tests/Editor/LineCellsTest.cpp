@@ -62,10 +62,10 @@ TEST(LineCells, SelectionAndRestOfRow)
     in.selectTo = LINECELLS_TO_ROW_END;
     EXPECT_EQ(0, LineCells_Build(in, cells));
     EXPECT_EQ("|1", Attributes(cells));
-    EXPECT_EQ(LINECELLS_ONE_MORE, cells.restFlags);
+    EXPECT_EQ(CELLS_ONE_MORE, cells.restFlags);
     in.selectToRowEnd = true;
     LineCells_Build(in, cells);
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
 
     // A selection inside one line; the colour bytes elsewhere.
     const unsigned char colours[] = {4, 4, 5, 5, 6};
@@ -86,7 +86,7 @@ TEST(LineCells, SelectionAndRestOfRow)
     EXPECT_EQ(6, LineCells_Build(in, cells));
     EXPECT_EQ("0 0 0 0 1 1|0", Attributes(cells));
     EXPECT_EQ(std::string("ab    "), std::string(cells.text, cells.bytes));
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
 }
 
 TEST(LineCells, TabsAndCharacters)
@@ -183,5 +183,56 @@ TEST(LineCells, BracketPairAndRange)
     in.rangeColour = 10;
     LineCells_Build(in, cells);
     EXPECT_EQ("a00|a00", Attributes(cells));
-    EXPECT_EQ(LINECELLS_FILL_ROW, cells.restFlags);
+    EXPECT_EQ(CELLS_TO_EDGE, cells.restFlags);
+}
+
+TEST(LineCells, SelectedColumnsOfALine)
+{
+    const int E = LINECELLS_TO_ROW_END;
+    const struct {
+        int anchorColumn, anchorLine, caretColumn, caretLine;
+        bool lineWise;
+        int line;
+        bool selected;
+        int from, to;
+    } cases[] = {
+        {2, 5, 6, 5, false, 5, true, 2, 6},  {6, 5, 2, 5, false, 5, true, 2, 6},
+        {2, 5, 2, 5, false, 5, false, -1, -1}, {2, 5, 6, 5, false, 4, false, -1, -1},
+        {3, 2, 4, 6, false, 2, true, 3, E},  {3, 2, 4, 6, false, 4, true, 0, E},
+        {3, 2, 4, 6, false, 6, true, 0, 4},  {4, 6, 3, 2, false, 2, true, 3, E},
+        {3, 2, 0, 6, false, 6, false, -1, -1}, {3, 2, 4, 6, true, 2, true, 0, E},
+        {3, 2, 4, 6, true, 6, true, 0, E},   {3, 2, 4, 6, true, 7, false, -1, -1},
+    };
+    for (const auto &c : cases) {
+        int from = 0, to = 0;
+        EXPECT_EQ(c.selected, LineCells_SelectedColumns(c.anchorColumn, c.anchorLine, c.caretColumn, c.caretLine,
+                                                        c.lineWise, c.line, from, to))
+            << c.anchorColumn << "," << c.anchorLine << " " << c.caretColumn << "," << c.caretLine << " line " << c.line;
+        EXPECT_EQ(c.from, from);
+        EXPECT_EQ(c.to, to);
+    }
+}
+
+TEST(LineCells, BracketFieldsOfALine)
+{
+    LineCellsInput in = Input("");
+    // Pair: the caret cell and the partner cell, each on its own line.
+    LineCells_SetBrackets(in, 3, 5, 3, 1, 7, false, 9, 10);
+    EXPECT_EQ(5, in.pairColumns[0]);
+    EXPECT_EQ(-1, in.pairColumns[1]);
+    LineCells_SetBrackets(in, 7, 5, 3, 1, 7, false, 9, 10);
+    EXPECT_EQ(1, in.pairColumns[1]);
+
+    // Range from the caret back to a partner two lines up.
+    LineCells_SetBrackets(in, 1, 5, 3, 8, 1, true, 9, 10);
+    EXPECT_EQ(8, in.rangeFrom);
+    EXPECT_EQ(LINECELLS_TO_ROW_END, in.rangeTo);
+    EXPECT_FALSE(in.rangeRow);
+    LineCells_SetBrackets(in, 2, 5, 3, 8, 1, true, 9, 10);
+    EXPECT_TRUE(in.rangeRow);
+    LineCells_SetBrackets(in, 3, 5, 3, 8, 1, true, 9, 10);
+    EXPECT_EQ(0, in.rangeFrom);
+    EXPECT_EQ(5, in.rangeTo);
+    LineCells_SetBrackets(in, 4, 5, 3, 8, 1, true, 9, 10);
+    EXPECT_EQ(-1, in.rangeFrom);
 }

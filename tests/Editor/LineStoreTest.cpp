@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,53 @@ TEST(LineStore, ArrayGrowsAndShrinksWithIntactHeap)
     }
     EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
     EXPECT_LE(store.GetCapacity(), 1024);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineStore, ColouredTextForTheExporters)
+{
+    CLineStore store(2048, 100);
+    Fill(store, {"a\tb\xC3\xA4", "xyz"});
+    TextLine *line = store.GetLineForUpdate(0);
+    line->colors = (unsigned char *)calloc(16, 1);
+    const unsigned char colours[] = {1, 2, 3, 4, 4};
+    memcpy(line->colors, colours, sizeof(colours));
+    const CLineStore::ColourDefaults none = {nullptr, 0, 0};
+
+    void *text = nullptr;
+    unsigned char *out = nullptr;
+    // Tabs expanded to blanks in the tab's colour; "ä" as Latin-1.
+    int n = store.GetColoredText(&text, &out, 0, 0, -1, COLORED_EXPAND_TABS, none);
+    EXPECT_EQ("a   b\xE4", std::string((char *)text, n));
+    EXPECT_EQ(std::string("\x01\x02\x02\x02\x03\x04"), std::string((char *)out, n));
+    free(text);
+    free(out);
+
+    // A column range starting inside the tab, UTF-8 kept.
+    n = store.GetColoredText(&text, &out, 0, 2, 6, COLORED_EXPAND_TABS | COLORED_UTF8, none);
+    EXPECT_EQ("  b\xC3\xA4", std::string((char *)text, n));
+    free(text);
+    free(out);
+
+    n = store.GetColoredText(&text, &out, 0, 0, -1, COLORED_UTF16, none);
+    ASSERT_EQ(4, n);
+    EXPECT_EQ(L'\t', ((wchar_t *)text)[1]);
+    EXPECT_EQ(0xE4, ((wchar_t *)text)[3]);
+    free(text);
+    free(out);
+
+    // A line without colour bytes takes the column colours, then the colour.
+    const unsigned char byColumn[] = {7, 8};
+    const CLineStore::ColourDefaults columns = {byColumn, 2, 9};
+    n = store.GetColoredText(&text, &out, 1, 0, -1, 0, columns);
+    EXPECT_EQ(std::string("\x07\x08\x09"), std::string((char *)out, n));
+    EXPECT_EQ(9, store.GetColorAt(2, 1, columns));
+    EXPECT_EQ(3, store.GetColorAt(2, 0, none));
+    free(text);
+    free(out);
 }
 
 } // namespace

@@ -196,6 +196,8 @@ TEST_F(SyntaxSchemeTest, PlainSchemes)
     EXPECT_EQ(EntryOfId(11), scheme.PlainColor());
     EXPECT_EQ(EntryOfId(11), scheme.DefaultColor(3, 0));
     EXPECT_EQ(nullptr, scheme.ColumnColors());
+    EXPECT_TRUE(scheme.UsesColor(EntryOfId(11)));
+    EXPECT_TRUE(scheme.UsesColor(3));
 
     EXPECT_EQ(0, scheme.Load(kSchemeSettingsKey, "Unknown", IdIndex()));  // id 99 has no entry
     EXPECT_EQ(0, scheme.PlainColor());

@@ -93,11 +93,44 @@ void DialogDriver::Fail(const std::string &what)
     m_failures += what + "\n";
 }
 
+namespace {
+
+BOOL CALLBACK DescribeWindow(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != GetCurrentProcessId())
+        return TRUE;
+    char cls[64] = "", text[128] = "";
+    GetClassNameA(hWnd, cls, sizeof(cls));
+    GetWindowTextA(hWnd, text, sizeof(text));
+    std::string *all = (std::string *)lParam;
+    *all += std::string(" [") + cls + " \"" + text + "\"" + (IsWindowVisible(hWnd) ? " visible" : "") + "]";
+    return TRUE;
+}
+
+// Closes the visible windows of this process, so that a test whose dialog
+// did not show up as expected does not wait for it forever.
+BOOL CALLBACK CloseWindow(HWND hWnd, LPARAM)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(hWnd))
+        PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+} // namespace
+
 HWND DialogDriver::WaitDialog(const char *title, DWORD timeoutMs)
 {
     HWND found = nullptr;
-    if (!WaitUntil([&] { return (found = FindDialog(title)) != nullptr; }, timeoutMs))
-        Fail(std::string("no dialog \"") + (title ? title : "*") + "\" opened");
+    if (!WaitUntil([&] { return (found = FindDialog(title)) != nullptr; }, timeoutMs)) {
+        std::string windows;
+        EnumWindows(DescribeWindow, (LPARAM)&windows);
+        Fail(std::string("no dialog \"") + (title ? title : "*") + "\" opened; windows:" + windows);
+        EnumWindows(CloseWindow, 0);
+    }
     return found;
 }
 

@@ -13,48 +13,14 @@
 
 namespace {
 
-// Runs `action` on the message box once it is open, from a thread timer
-// that the box's modal loop dispatches.
-class BoxDriver {
+// Runs `action` on the message box once it is open.
+class BoxDriver : public wktest::ModalDriver {
 public:
     explicit BoxDriver(std::function<void(HWND)> action)
+        : ModalDriver([](HWND hwnd) { return GetPropA(hwnd, "ROS_MSGBOX") != nullptr; }, std::move(action))
     {
-        s_action = std::move(action);
-        s_timer = SetTimer(nullptr, 0, 30, Tick);
     }
-    ~BoxDriver()
-    {
-        if (s_timer)
-            KillTimer(nullptr, s_timer);
-        s_timer = 0;
-    }
-
-private:
-    static BOOL CALLBACK FindBox(HWND hwnd, LPARAM found)
-    {
-        if (GetPropA(hwnd, "ROS_MSGBOX") && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND *>(found) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-        if (!box || !s_action)
-            return;
-        KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        auto action = std::move(s_action);
-        s_action = nullptr;
-        action(box);
-    }
-    static std::function<void(HWND)> s_action;
-    static UINT_PTR s_timer;
 };
-std::function<void(HWND)> BoxDriver::s_action;
-UINT_PTR BoxDriver::s_timer;
 
 std::string TextOf(HWND hwnd)
 {
@@ -327,6 +293,39 @@ TEST(MsgBoxShow, TextReachesTheColorListBoxLineByLine)
             EXPECT_NE(' ', lines[i].back());
         }
     }
+}
+
+namespace {
+HELPINFO g_help;
+void CALLBACK RecordHelp(LPHELPINFO help)
+{
+    g_help = *help;
+}
+} // namespace
+
+TEST(MsgBoxShow, WideTextAndHelpButton)
+{
+    MSGBOXPARAMSA params = {};
+    params.cbSize = sizeof params;
+    params.lpszText = reinterpret_cast<const char *>(L"Gr\u00fc\u00dfe\nzwei");
+    params.lpszCaption = reinterpret_cast<const char *>(L"Breit");
+    params.dwStyle = MB_OK | MB_HELP | MBX_WIDE;
+    params.dwContextHelpId = 4711;
+    params.lpfnMsgBoxCallback = RecordHelp;
+    g_help = {};
+    std::vector<std::string> lines;
+    std::string caption;
+    BoxDriver driver([&](HWND box) {
+        lines = ListLines(box);
+        caption = TextOf(box);
+        SendMessageA(box, WM_COMMAND, IDHELP, 0);  // the box stays open
+        Press(box, IDOK);
+    });
+    EXPECT_EQ(IDOK, MsgBox_ShowIndirect(&params, nullptr, -1));
+    EXPECT_EQ((std::vector<std::string>{"Grüße", "zwei"}), lines);
+    EXPECT_EQ("Breit", caption);
+    EXPECT_EQ(4711u, g_help.dwContextId);
+    EXPECT_EQ(IDHELP, g_help.iCtrlId);
 }
 
 TEST(ColorListBox, PaintsColouredLinesAndCopiesItsText)

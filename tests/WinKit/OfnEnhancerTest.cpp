@@ -4,6 +4,7 @@
 #include "Framework/FileDialog.h"
 #include "WinKit/Clipboard.h"
 #include "tests/Support/TestSupport.h"
+#include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,58 +27,21 @@ UINT_PTR CALLBACK CountingHook(HWND, UINT msg, WPARAM, LPARAM)
 
 const char kHistoryKey[] = "Software\\QW\\Common\\OfnList";
 
-// Runs `action` on the file dialog once it is open, from a thread timer
-// that the dialog's modal loop dispatches.
-class DialogDriver {
-public:
-    explicit DialogDriver(std::function<void(HWND)> action)
-    {
-        s_action = std::move(action);
-        s_timer = SetTimer(nullptr, 0, 50, Tick);
-    }
-    ~DialogDriver()
-    {
-        if (s_timer)
-            KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        s_action = nullptr;
-    }
-
-private:
-    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found)
-    {
-        char name[16] = "";
-        GetClassNameA(hwnd, name, sizeof name);
-        if (std::string(name) == "#32770" && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND *>(found) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog || !s_action)
-            return;
-        KillTimer(nullptr, s_timer);
-        s_timer = 0;
-        auto action = std::move(s_action);
-        s_action = nullptr;
-        action(dialog);
-    }
-    static std::function<void(HWND)> s_action;
-    static UINT_PTR s_timer;
-};
-std::function<void(HWND)> DialogDriver::s_action;
-UINT_PTR DialogDriver::s_timer;
-
 std::string ClassOf(HWND hwnd)
 {
     char name[32] = "";
     GetClassNameA(hwnd, name, sizeof name);
     return name;
 }
+
+// Runs `action` on the file dialog once it is open.
+class DialogDriver : public wktest::ModalDriver {
+public:
+    explicit DialogDriver(std::function<void(HWND)> action)
+        : ModalDriver([](HWND hwnd) { return ClassOf(hwnd) == "#32770"; }, std::move(action))
+    {
+    }
+};
 
 // The enhancer's combo box: in place of the file-name edit 1152, or of the
 // file-name combo box 1148 where the dialog shows that instead (Wine does).
@@ -236,6 +200,35 @@ TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
     EXPECT_EQ(0, lstrcmpiA(dir.Path().c_str(), clipboard)) << clipboard;
     // Closing the dialog stopped the worker: nothing is left to post.
     EXPECT_EQ(0, PopupList_PendingStrings());
+}
+
+TEST_F(OfnEnhancerTest, AtMostAHundredCompletionsAndArrowKeysPickThem)
+{
+    for (int i = 0; i < 130; ++i) {
+        char name[16];
+        wsprintfA(name, "f%03d.txt", i);
+        ASSERT_TRUE(qwtest::WriteFileBytes(dir.File(name), ""));
+    }
+    std::vector<std::string> shown;
+    bool visible = false;
+    std::string picked;
+    DialogDriver driver([&](HWND dialog) {
+        shown = TypeAndWaitForCompletions(dialog, "f", 100, visible);
+        // Down in the field moves through the popup and takes its text.
+        HWND combo = HistoryCombo(dialog);
+        HWND edit = GetWindow(combo, GW_CHILD);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        char text[MAX_PATH] = "";
+        GetWindowTextA(combo, text, sizeof text);
+        picked = text;
+        CancelLater(dialog);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(visible);
+    ASSERT_EQ(100u, shown.size());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown[1], picked);
 }
 
 TEST_F(OfnEnhancerTest, ClassLibraryDialogsAreEnhancedToo)

@@ -57,3 +57,45 @@ DWORD Pixel32(const BITMAPINFO *info, const void *bits, int x, int y)
 }
 
 } // namespace wktest
+
+#include "WinKit/DibObject.h"
+
+namespace wktest {
+
+Surface::Surface(int width, int height, COLORREF fill)
+    : m_info(Dib_Create(nullptr, width, height, 32, nullptr)), m_dc(Dib_GetDC(m_info)), m_width(width),
+      m_height(height)
+{
+    RECT all = {0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(m_dc, &all, brush);
+    DeleteObject(brush);
+}
+
+Surface::~Surface()
+{
+    Dib_Free(m_info);
+}
+
+COLORREF Surface::At(int x, int y) const
+{
+    GdiFlush();
+    return GetPixel(m_dc, x, y);
+}
+
+bool Surface::Bounds(COLORREF except, RECT &bounds) const
+{
+    GdiFlush();
+    bounds = {m_width, m_height, -1, -1};
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            if (GetPixel(m_dc, x, y) != except) {
+                bounds.left = x < bounds.left ? x : bounds.left;
+                bounds.top = y < bounds.top ? y : bounds.top;
+                bounds.right = x > bounds.right ? x : bounds.right;
+                bounds.bottom = y > bounds.bottom ? y : bounds.bottom;
+            }
+    return bounds.right >= 0;
+}
+
+} // namespace wktest

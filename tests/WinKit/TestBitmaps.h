@@ -39,3 +39,27 @@ private:
 DWORD Pixel32(const BITMAPINFO *info, const void *bits, int x, int y);
 
 } // namespace wktest
+
+namespace wktest {
+
+// A 32-bit drawing surface (a DibObject with its memory DC) filled with one
+// colour; pixels are read back as COLORREF values.
+class Surface {
+public:
+    Surface(int width, int height, COLORREF fill);
+    ~Surface();
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
+
+    HDC Dc() const { return m_dc; }
+    COLORREF At(int x, int y) const;
+    // Columns (or rows) that hold any colour other than `except`.
+    bool Bounds(COLORREF except, RECT &bounds) const;
+
+private:
+    BITMAPINFO *m_info;
+    HDC m_dc;
+    int m_width, m_height;
+};
+
+} // namespace wktest

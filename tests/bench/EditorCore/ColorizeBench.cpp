@@ -1,7 +1,10 @@
-// Benchmark of the syntax colouring engine: a C text of 25,000 to 100,000
-// lines coloured line by line with a C scheme, carrying the state from line
-// to line as the view does.  The time per line should not grow with the
-// text.  Prints figures; never fails on a time.
+// Benchmark of syntax colouring: a C text of 25,000 to 100,000 lines
+// coloured with a C scheme, first by the engine alone, carrying the state
+// from line to line, then in a line store with its colour arrays, and the
+// recolouring after one-character edits.  The time per line should not grow
+// with the text.  Prints figures; never fails on a time.
+#include "LineStore.h"
+#include "SyntaxColoring.h"
 #include "SyntaxScheme.h"
 
 #include <windows.h>
@@ -99,8 +102,34 @@ int main()
             bytes += length;
         }
         double seconds = Seconds(start);
-        printf("colour %6d lines (%7lld bytes): %8.2f ms, %6.1f ns per byte\n", count, bytes, seconds * 1000.0,
+        printf("engine: %6d lines (%7lld bytes): %8.2f ms, %6.1f ns per byte\n", count, bytes, seconds * 1000.0,
                seconds * 1e9 / double(bytes));
+    }
+
+    for (int count : {25000, 50000, 100000}) {
+        CLineStore store(2048, count);
+        for (int line = 0; line < count; ++line) {
+            const char *text = kLines[line % kinds];
+            store.InsertLine(line, text, static_cast<int>(strlen(text)));
+        }
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        for (int line = 0; line < count;)
+            line = SyntaxColoring_ColorLines(scheme, store, line).next;
+        double all = Seconds(start);
+
+        // A one-character edit outside any region recolours one line; one
+        // that opens a comment recolours the lines up to the next comment end.
+        store.ReplaceLine(3, "static int count_lines(const char *text, unsigned long size)", 60);
+        QueryPerformanceCounter(&start);
+        int reach = SyntaxColoring_ColorLines(scheme, store, 3).next - 3;
+        double outside = Seconds(start);
+        store.ReplaceLine(5, "    int lines = 0; /* running count", 35);
+        QueryPerformanceCounter(&start);
+        int opened = SyntaxColoring_ColorLines(scheme, store, 5).next - 5;
+        double comment = Seconds(start);
+        printf("store:  %6d lines: all %8.2f ms; edit %d line(s) %6.3f ms; comment opened: %d lines %6.3f ms\n",
+               count, all * 1000.0, reach, outside * 1000.0, opened, comment * 1000.0);
     }
     return 0;
 }

@@ -1,0 +1,111 @@
+// Colouring the lines of a line store with a syntax scheme.
+#include "SyntaxColoring.h"
+
+#include "LineStore.h"
+#include "SyntaxScheme.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+SchemeLineState EndState(const TextLine *line)
+{
+    SchemeLineState state = {line->groupBits, line->openRegion};
+    return state;
+}
+
+// The state line `index` starts in, from the previous line as stored.
+SchemeLineState StartOf(const CSyntaxScheme &scheme, const CLineStore &store, int index)
+{
+    if (index <= 0) {
+        SchemeLineState none = {0, 0};
+        return scheme.StartState(none, nullptr, 0);
+    }
+    const TextLine *prev = store.GetLine(index - 1);
+    return scheme.StartState(EndState(prev), prev->text, prev->length);
+}
+
+// Puts the new colours into the line; whether what it shows changed.
+// `oldStart` is the colour the line showed without colour array before.
+bool StoreColors(TextLine *line, const unsigned char *colours, int firstChange, unsigned char oldStart,
+                 unsigned char newStart)
+{
+    if (firstChange < 0) {
+        if (!line->colors)
+            return oldStart != newStart && line->length > 0;
+        free(line->colors);
+        line->colors = nullptr;
+        return true;
+    }
+    if (line->colors) {
+        if (memcmp(line->colors, colours, line->length) == 0)
+            return false;
+        memcpy(line->colors, colours, line->length);
+        return true;
+    }
+    size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
+    line->colors = static_cast<unsigned char *>(malloc(size));
+    if (!line->colors)
+        return oldStart != newStart;  // shows its start colour as before
+    memcpy(line->colors, colours, line->length);
+    memset(line->colors + line->length, newStart, size - line->length);
+    return true;
+}
+
+} // namespace
+
+LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line)
+{
+    LineColoring result = {line < 0 ? 0 : line, -1, -1};
+    if (scheme.IsPlain())
+        return result;
+    int count = store.GetCount();
+    int index = result.next;
+    // The start colour the line showed before this pass, from the end state
+    // of the previous line as it was.
+    unsigned char oldStart = scheme.StartColor(StartOf(scheme, store, index));
+    while (index < count) {
+        TextLine *current = store.GetLineForUpdate(index);
+        SchemeLineState start = StartOf(scheme, store, index);
+        SchemeLineState end = {0, 0};
+        int firstChange = -1;
+        const unsigned char *colours = scheme.ColorLine(current->text, current->length, start, &end, &firstChange);
+        unsigned char newStart = scheme.StartColor(start);
+        if (StoreColors(current, colours, firstChange, oldStart, newStart)) {
+            if (result.firstChanged < 0)
+                result.firstChanged = index;
+            result.lastChanged = index;
+        }
+        SchemeLineState oldEnd = EndState(current);
+        ++index;
+        if (oldEnd.groups == end.groups && oldEnd.region == end.region)
+            break;
+        oldStart = scheme.StartColor(scheme.StartState(oldEnd, current->text, current->length));
+        current->groupBits = end.groups;
+        current->openRegion = end.region;
+    }
+    result.next = index;
+    return result;
+}
+
+void SyntaxColoring_ClearLines(CLineStore &store)
+{
+    int count = store.GetCount();
+    for (int i = 0; i < count; ++i) {
+        TextLine *line = store.GetLineForUpdate(i);
+        free(line->colors);
+        line->colors = nullptr;
+        line->groupBits = 0;
+        line->openRegion = 0;
+    }
+}
+
+unsigned char SyntaxColoring_ColorAt(const CSyntaxScheme &scheme, const CLineStore &store, int line, int offset)
+{
+    const TextLine *text = store.GetLine(line);
+    if (text->colors && offset >= 0 && offset < text->length)
+        return text->colors[offset];
+    unsigned char prevRegion = line > 0 ? store.GetLine(line - 1)->openRegion : 0;
+    return scheme.DefaultColor(offset, prevRegion);
+}

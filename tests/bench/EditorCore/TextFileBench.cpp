@@ -1,0 +1,96 @@
+// Benchmark of reading text files into lines: 1, 10 and 100 MB of UTF-8
+// text with a byte-order mark, about 50 bytes per line.  Prints the times
+// and the ratio of each size to the one before; never fails on a time.
+#include "TextFile.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+double SecondsSince(LARGE_INTEGER start)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+bool WriteTestFile(const char *path, long bytes)
+{
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return false;
+    std::mt19937 random(1);
+    fputs("\xEF\xBB\xBF", file);
+    std::string line;
+    for (long written = 3; written < bytes; written += static_cast<long>(line.size())) {
+        line.clear();
+        for (unsigned n = random() % 96; n > 0; --n)
+            line += random() % 16 == 0 ? "\xC3\xA4" : std::string(1, 'a' + static_cast<char>(random() % 26));
+        line += "\r\n";
+        fwrite(line.data(), 1, line.size(), file);
+    }
+    return fclose(file) == 0;
+}
+
+class FileReader : public TextByteReader {
+public:
+    explicit FileReader(HANDLE file) : m_file(file) {}
+    int Read(void *buffer, int count) override
+    {
+        DWORD got = 0;
+        return ReadFile(m_file, buffer, count, &got, nullptr) ? static_cast<int>(got) : 0;
+    }
+
+private:
+    HANDLE m_file;
+};
+
+class CountingSink : public TextLineSink {
+public:
+    bool AppendLine(const void *, int bytes, TextLineForm) override
+    {
+        ++lines;
+        this->bytes += bytes;
+        return true;
+    }
+    long lines = 0;
+    long long bytes = 0;
+};
+
+} // namespace
+
+int main()
+{
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "qwb", 0, path);
+    double previous = 0;
+    for (long megabytes : {1L, 10L, 100L}) {
+        if (!WriteTestFile(path, megabytes * 1024 * 1024)) {
+            printf("cannot write %s\n", path);
+            return 1;
+        }
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        FileReader reader(file);
+        CountingSink sink;
+        TextFileFormat format;
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        TextFile_Read(reader, sink, 0, format);
+        double seconds = SecondsSince(start);
+        CloseHandle(file);
+        printf("TextFile_Read %4ld MB: %8ld lines %8.3f s", megabytes, sink.lines, seconds);
+        if (previous > 0)
+            printf("  (%.1fx the size before)", seconds / previous);
+        printf("\n");
+        previous = seconds;
+    }
+    DeleteFileA(path);
+    return 0;
+}
