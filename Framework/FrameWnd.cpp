@@ -340,7 +340,7 @@ void CFrameWnd::RecalcLayout(BOOL)
         if (!bar->IsVisible())
             continue;
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
-        BOOL horz = (align & CBRS_ORIENT_HORZ) || !align;
+        BOOL horz = bar->IsHorz();
         CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)
                          ? bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK)
                          : bar->CalcFixedLayout(TRUE, horz);
