@@ -85,3 +85,22 @@ TEST(Startup, FrameSettingsAreReadAndWrittenBack)
               ERROR_SUCCESS);
     EXPECT_EQ(value, 1u); // the default, written at exit
 }
+
+TEST(Startup, F1ShowsAboutAndEscEnds)
+{
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start());
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageA(frame, WM_KEYDOWN, VK_F1, 0);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr) << "F1 showed no about box";
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+
+    PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
+    EXPECT_EQ(exitCode, 0u);
+}
