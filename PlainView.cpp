@@ -1,8 +1,7 @@
 #include "PlainView.h"
 
-#include "Framework/Dc.h"
-
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -19,15 +18,17 @@ int FormFlags(TextLineForm form)
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CPlainView, CView)
+IMPLEMENT_DYNCREATE(CPlainView, CAnsiView)
 
-CPlainView::CPlainView() : m_store(kMaxLineLength, kMaxLineCount) {}
+CPlainView::CPlainView() : CAnsiView("Null", kMaxLineLength, 0), m_store(kMaxLineLength, kMaxLineCount) {}
 
 bool CPlainView::AppendLine(const void *text, int bytes, TextLineForm form)
 {
     int caretLine = 0;
-    return m_store.InsertText(text, 0, m_store.GetCount(), TEXT_AS_LINES | FormFlags(form), bytes, caretLine)
-               .newLines >= 0;
+    bool added = m_store.InsertText(text, 0, m_store.GetCount(), TEXT_AS_LINES | FormFlags(form), bytes, caretLine)
+                     .newLines >= 0;
+    SetLineCount(m_store.GetCount());
+    return added;
 }
 
 void CPlainView::GetLineText(int line, TextLineForm form, std::string &text)
@@ -41,23 +42,24 @@ void CPlainView::GetLineText(int line, TextLineForm form, std::string &text)
 void CPlainView::DeleteAll()
 {
     m_store.DeleteAllLines();
-    if (m_hWnd)
-        Invalidate();
+    SetLineCount(0);
+    MoveCursor(0, 0, false);
+    ScrollTo(0, 0);
+    InvalidateAll();
 }
 
-void CPlainView::OnDraw(CDC *pDC)
+int CPlainView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags)
 {
-    CRect client;
-    GetClientRect(&client);
-    ::FillRect(pDC->m_hDC, &client, ::GetSysColorBrush(COLOR_WINDOW));
-    HGDIOBJ oldFont = ::SelectObject(pDC->m_hDC, ::GetStockObject(ANSI_FIXED_FONT));
-    TEXTMETRICA metrics;
-    ::GetTextMetricsA(pDC->m_hDC, &metrics);
-    int lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 16;
-    std::string text;
-    for (int line = 0; line < GetLineCount() && line * lineHeight < client.bottom; ++line) {
-        GetLineText(line, TEXT_LINE_LATIN1, text);
-        ::TextOutA(pDC->m_hDC, 2, line * lineHeight, text.data(), static_cast<int>(text.size()));
-    }
-    ::SelectObject(pDC->m_hDC, oldFont);
+    int length = 0;
+    const char *text = m_store.GetLineText(line, &length);
+    if (!text)
+        return 0;
+    int from = CLineStore::ColumnToByte(firstColumn, text, length, m_store.GetTabWidth());
+    int to = CLineStore::ColumnToByte(firstColumn + columns + 1, text, length, m_store.GetTabWidth());
+    if (to <= from)
+        return 0;
+    std::vector<unsigned short> attributes(to - from + 1, 0);
+    return DrawCells(pDC, rect, text + from, attributes.data(), to - from, (flags & 0xFFFFF000) | CELLS_UTF8,
+                     m_store.GetTabWidth()) /
+           GetCellWidth();
 }
