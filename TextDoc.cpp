@@ -43,6 +43,7 @@ IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_LAST_OTHER, OpenLastOtherFile)
+    ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
 END_MESSAGE_MAP()
 
 CTextDoc::CTextDoc()
@@ -183,6 +184,11 @@ void CTextDoc::OpenLastOtherFile()
         main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
     else if (app->GetRecentFileName(1))
         main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+}
+
+void CTextDoc::OnSaveKey()
+{
+    DoFileSave();
 }
 
 int CTextDoc::StorePosition(const char *path, POINT caret, POINT scroll)

@@ -28,6 +28,9 @@ public:
 
     // F2: switches to the newest recent file other than this one.
     void OpenLastOtherFile();
+    // Ctrl+S: saves the text.  A key snippet of the format for 'S' is to
+    // take precedence once the view offers key snippets.
+    void OnSaveKey();
 
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);

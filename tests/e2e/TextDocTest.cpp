@@ -34,10 +34,10 @@ bool Open(HWND frame, const std::string &path)
 // Overwrites the file behind the editor's back, saves, and returns what the
 // file then holds.  The save runs inside the sent command, so the file is
 // not read while the editor writes it.
-std::string SaveOver(HWND frame, const std::string &path)
+std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSave)
 {
     WriteFileBytes(path, "stale");
-    SendWithin(frame, WM_COMMAND, kFileSave, 0);
+    SendWithin(frame, WM_COMMAND, command, 0);
     std::string bytes;
     ReadFileBytes(path, bytes);
     return bytes;
@@ -59,6 +59,7 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         {"utf16le.txt", "\xFF\xFE" + Utf16(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
         {"utf16be.txt", "\xFE\xFF" + Utf16(L"a\u20AC\nb\n", true), ""},
         {"binary.bin", std::string("\x01\x02\x7F\x80\xFF\n", 6), ""},
+        {"utf8_invalid.txt", "\xEF\xBB\xBF" "a\xC3(\xFF\xE2\x82\r\n", ""},
         {"empty.txt", "", ""},
     };
     TempDir dir;
@@ -88,7 +89,8 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     ASSERT_TRUE(editor.Start("-U \"" + path + "\""));
     HWND frame = editor.WaitForMainWindow();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(SaveOver(frame, path), bytes);
+    const WPARAM kSaveKey = 32846; // Ctrl+S
+    EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
     EXPECT_EQ(exitCode, 0u);
@@ -182,4 +184,30 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
     EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(TextDocument, MegabyteLineComesBackInPieces)
+{
+    TempDir dir;
+    std::string path = dir.File("long_line.txt");
+    std::string line;
+    for (int i = 0; i < 1024 * 1024; ++i)
+        line += static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + path + "\""));
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+
+    // Every character is kept, in lines of at most 2047 bytes.
+    std::string saved = SaveOver(frame, path), joined;
+    size_t start = 0;
+    for (size_t end; (end = saved.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 2047u);
+        joined += saved.substr(start, end - start);
+    }
+    EXPECT_EQ(start, saved.size());
+    EXPECT_TRUE(joined == line);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
 }
