@@ -38,7 +38,7 @@ CTextView::CTextView() : CTextView(2048, 50000, 0, "Text") {}
 
 CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName)
     : CAnsiView(settingsName, 80, 0), m_lines(maxLineLength, maxLineCount), m_readOnly(flags & TEXTVIEW_READ_ONLY),
-      m_modified(0), m_flags(flags), m_hooks()
+      m_modified(0), m_hooks()
 {
     ++s_liveTextViews;
     m_columnCount = maxLineLength;

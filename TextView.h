@@ -99,7 +99,6 @@ protected:
     CLineStore m_lines;
     int m_readOnly;
     int m_modified;
-    int m_flags;
 
 private:
     void OnLineInserted(int index) override;
