@@ -11,13 +11,7 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT n
 
 void CComboBox::GetLBText(int nIndex, CString &rString) const
 {
-    int len = GetLBTextLen(nIndex);
-    if (len <= 0) {
-        rString.Empty();
-        return;
-    }
-    int got = GetLBText(nIndex, rString.GetBuffer(len));
-    rString.ReleaseBuffer(got > 0 ? got : 0);
+    rString = AfxGetItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex);
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

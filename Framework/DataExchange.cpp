@@ -1,5 +1,6 @@
 #include "Framework/DataExchange.h"
 
+#include "Framework/ListBox.h"
 #include "Framework/WinApp.h"
 #include "Framework/Wnd.h"
 
@@ -40,14 +41,21 @@ bool ParseInteger(const char *text, long long minValue, long long maxValue, long
     return true;
 }
 
+// The control of a DDX_ call; null when the exchange failed already or the
+// dialog has no such control.
+HWND ControlFor(CDataExchange *pDX, int nIDC, bool edit = false)
+{
+    if (pDX->m_bFailed)
+        return nullptr;
+    return edit ? pDX->PrepareEditCtrl(nIDC) : pDX->PrepareCtrl(nIDC);
+}
+
 // Reads or writes a control's text as an integer of the given range.
 template <class T>
 void ExchangeInteger(CDataExchange *pDX, int nIDC, T &value, long long minValue, long long maxValue,
                      const char *pszFormat, const char *pszError)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC, true);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -67,26 +75,22 @@ void ExchangeInteger(CDataExchange *pDX, int nIDC, T &value, long long minValue,
     }
 }
 
-HWND ComboBoxOf(CDataExchange *pDX, int nIDC)
+// A number the control keeps, read and set by a message pair (check state,
+// selection index).
+void ExchangeByMessages(CDataExchange *pDX, int nIDC, int &value, UINT getMsg, UINT setMsg)
 {
-    return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
+    if (!hCtl)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = (int)::SendMessageA(hCtl, getMsg, 0, 0);
+    else
+        ::SendMessageA(hCtl, setMsg, (WPARAM)value, 0);
 }
 
 bool IsEditableCombo(HWND hCombo)
 {
     return (::GetWindowLongPtrA(hCombo, GWL_STYLE) & 3) != CBS_DROPDOWNLIST;
-}
-
-// The text of a list item (list box or combo box).
-CString ItemText(HWND hCtl, UINT lenMsg, UINT textMsg, int index)
-{
-    CString text;
-    LRESULT len = ::SendMessageA(hCtl, lenMsg, (WPARAM)index, 0);
-    if (len > 0) {
-        LRESULT got = ::SendMessageA(hCtl, textMsg, (WPARAM)index, (LPARAM)text.GetBuffer((int)len));
-        text.ReleaseBuffer(got > 0 ? (int)got : 0);
-    }
-    return text;
 }
 
 } // namespace
@@ -129,9 +133,7 @@ void CDataExchange::Fail()
 
 void DDX_Text(CDataExchange *pDX, int nIDC, CString &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC, true);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -162,9 +164,7 @@ void DDX_Text(CDataExchange *pDX, int nIDC, DWORD &value)
 
 void DDX_Text(CDataExchange *pDX, int nIDC, char *value, int nMaxLen)
 {
-    if (pDX->m_bFailed || nMaxLen <= 0)
-        return;
-    HWND hCtl = pDX->PrepareEditCtrl(nIDC);
+    HWND hCtl = nMaxLen > 0 ? ControlFor(pDX, nIDC, true) : nullptr;
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -177,22 +177,12 @@ void DDX_Text(CDataExchange *pDX, int nIDC, char *value, int nMaxLen)
 
 void DDX_Check(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = (int)::SendMessageA(hCtl, BM_GETCHECK, 0, 0);
-    else
-        ::SendMessageA(hCtl, BM_SETCHECK, (WPARAM)value, 0);
+    ExchangeByMessages(pDX, nIDC, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_Radio(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hFirst = pDX->PrepareCtrl(nIDC);
+    HWND hFirst = ControlFor(pDX, nIDC);
     if (!hFirst)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -217,20 +207,14 @@ void DDX_Radio(CDataExchange *pDX, int nIDC, int &value)
 
 void DDX_CBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    HWND hCtl = ComboBoxOf(pDX, nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = (int)::SendMessageA(hCtl, CB_GETCURSEL, 0, 0);
-    else
-        ::SendMessageA(hCtl, CB_SETCURSEL, (WPARAM)index, 0);
+    ExchangeByMessages(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 namespace {
 
 void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT findMsg)
 {
-    HWND hCtl = ComboBoxOf(pDX, nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -238,7 +222,7 @@ void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT find
             CWnd::FromHandle(hCtl)->GetWindowText(value);
         } else {
             int sel = (int)::SendMessageA(hCtl, CB_GETCURSEL, 0, 0);
-            value = sel >= 0 ? ItemText(hCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
+            value = sel >= 0 ? AfxGetItemText(hCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
         }
         return;
     }
@@ -250,14 +234,12 @@ void ExchangeComboString(CDataExchange *pDX, int nIDC, CString &value, UINT find
 
 void ExchangeListString(CDataExchange *pDX, int nIDC, CString &value, UINT findMsg)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
+    HWND hCtl = ControlFor(pDX, nIDC);
     if (!hCtl)
         return;
     if (pDX->m_bSaveAndValidate) {
         int sel = (int)::SendMessageA(hCtl, LB_GETCURSEL, 0, 0);
-        value = sel >= 0 ? ItemText(hCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
+        value = sel >= 0 ? AfxGetItemText(hCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
     } else {
         int found = (int)::SendMessageA(hCtl, findMsg, (WPARAM)-1, (LPARAM)value.GetString());
         ::SendMessageA(hCtl, LB_SETCURSEL, (WPARAM)found, 0);
@@ -273,15 +255,7 @@ void DDX_LBStringExact(CDataExchange *pDX, int nIDC, CString &value) { ExchangeL
 
 void DDX_LBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (!hCtl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = (int)::SendMessageA(hCtl, LB_GETCURSEL, 0, 0);
-    else
-        ::SendMessageA(hCtl, LB_SETCURSEL, (WPARAM)index, 0);
+    ExchangeByMessages(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)

@@ -16,24 +16,9 @@ namespace {
 // One map of temporary wrappers per kind, so that FromHandle of a kind hands
 // out an object of that class.
 template <class T>
-CObject *NewTemp(HANDLE h)
-{
-    T *p = new T;
-    p->m_hObject = (HGDIOBJ)h;
-    return p;
-}
-
-void DeleteTemp(CObject *p)
-{
-    static_cast<CGdiObject *>(p)->m_hObject = nullptr;
-    delete p;
-}
-
-template <class T>
 CHandleMap &TempMap()
 {
-    static CHandleMap map(NewTemp<T>, DeleteTemp);
-    return map;
+    return HandleMapOf<T, &CGdiObject::m_hObject>();
 }
 
 template <class T>

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 class CObject;
 
@@ -43,3 +45,23 @@ private:
     std::unordered_map<HANDLE, CObject *> m_permanent;
     std::unordered_map<HANDLE, Temp> m_temporary;
 };
+
+// The handle map of wrapper class T whose handle is the member `handle`:
+// temporary wrappers are plain T objects holding the handle, which is taken
+// out again before such a wrapper is deleted (so it does not destroy it).
+template <class T, auto handle>
+CHandleMap &HandleMapOf()
+{
+    using H = std::remove_reference_t<decltype(std::declval<T &>().*handle)>;
+    static CHandleMap map(
+        [](HANDLE h) -> CObject * {
+            T *p = new T;
+            p->*handle = (H)h;
+            return p;
+        },
+        [](CObject *p) {
+            static_cast<T *>(p)->*handle = nullptr;
+            delete p;
+        });
+    return map;
+}

@@ -7,23 +7,9 @@ IMPLEMENT_DYNAMIC(CImageList, CObject)
 
 namespace {
 
-CObject *NewTempImageList(HANDLE h)
-{
-    CImageList *p = new CImageList;
-    p->m_hImageList = (HIMAGELIST)h;
-    return p;
-}
-
-void DeleteTempImageList(CObject *p)
-{
-    static_cast<CImageList *>(p)->m_hImageList = nullptr;
-    delete p;
-}
-
 CHandleMap &ImageListMap()
 {
-    static CHandleMap map(NewTempImageList, DeleteTempImageList);
-    return map;
+    return HandleMapOf<CImageList, &CImageList::m_hImageList>();
 }
 
 } // namespace

@@ -7,15 +7,20 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nI
     return CWnd::Create("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
+CString AfxGetItemText(HWND hCtl, UINT lenMsg, UINT textMsg, int index)
+{
+    CString text;
+    LRESULT len = ::SendMessageA(hCtl, lenMsg, (WPARAM)index, 0);
+    if (len > 0) {
+        LRESULT got = ::SendMessageA(hCtl, textMsg, (WPARAM)index, (LPARAM)text.GetBuffer((int)len));
+        text.ReleaseBuffer(got > 0 ? (int)got : 0);
+    }
+    return text;
+}
+
 void CListBox::GetText(int nIndex, CString &rString) const
 {
-    int len = GetTextLen(nIndex);
-    if (len <= 0) {
-        rString.Empty();
-        return;
-    }
-    int got = GetText(nIndex, rString.GetBuffer(len));
-    rString.ReleaseBuffer(got > 0 ? got : 0);
+    rString = AfxGetItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, nIndex);
 }
 
 UINT CListBox::ItemFromPoint(CPoint pt, BOOL &bOutside) const

@@ -56,6 +56,10 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
 };
 
+// The text of item `index` of a list box or combo box, asked with the
+// control's length and text messages; empty for a bad index.
+CString AfxGetItemText(HWND hCtl, UINT lenMsg, UINT textMsg, int index);
+
 // Plain drawing of an owner-drawn list item: background and text in the
 // system's colours for its state, the focus frame.
 void AfxDrawListItem(LPDRAWITEMSTRUCT lpDrawItemStruct, const CString &text);

@@ -8,23 +8,9 @@ IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 namespace {
 
-CObject *NewTempMenu(HANDLE h)
-{
-    CMenu *p = new CMenu;
-    p->m_hMenu = (HMENU)h;
-    return p;
-}
-
-void DeleteTempMenu(CObject *p)
-{
-    static_cast<CMenu *>(p)->m_hMenu = nullptr;
-    delete p;
-}
-
 CHandleMap &MenuMap()
 {
-    static CHandleMap map(NewTempMenu, DeleteTempMenu);
-    return map;
+    return HandleMapOf<CMenu, &CMenu::m_hMenu>();
 }
 
 } // namespace

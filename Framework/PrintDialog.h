@@ -24,6 +24,7 @@ public:
     // A DC of the chosen printer (owned by the caller), made from the device
     // names and mode; null when there is no printer.
     HDC CreatePrinterDC();
+    // The DC the dialog made (PD_RETURNDC); the caller deletes it.
     HDC GetPrinterDC() const { return m_pd.hDC; }
 
     CString GetDeviceName() const;

@@ -3,6 +3,7 @@
 #include "Framework/WinApp.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,12 +122,15 @@ CString &CString::operator=(char ch)
 
 void CString::Reserve(int nCapacity)
 {
+    // A negative request means a length computation overflowed.
+    if (nCapacity < 0 || nCapacity == INT_MAX)
+        abort();
     if (nCapacity <= m_nCapacity)
         return;
     // Grow geometrically so that repeated appends stay linear.
-    int grown = m_nCapacity + m_nCapacity / 2;
+    long long grown = (long long)m_nCapacity + m_nCapacity / 2;
     if (grown > nCapacity)
-        nCapacity = grown;
+        nCapacity = grown < INT_MAX ? (int)grown : INT_MAX - 1;
     char *p = (char *)AllocOrDie(m_nCapacity ? m_pchData : nullptr, (size_t)nCapacity + 1);
     if (!m_nCapacity)
         p[0] = 0;
@@ -211,6 +215,8 @@ void CString::Append(const char *pch, int nLength)
 {
     if (!pch || nLength <= 0)
         return;
+    if (nLength > INT_MAX - 1 - m_nLength)
+        abort();
     // Appending a piece of this string: remember its offset across growth.
     if (pch >= m_pchData && pch <= m_pchData + m_nLength && m_nCapacity) {
         ptrdiff_t offset = pch - m_pchData;
@@ -306,9 +312,10 @@ int CString::CompareNoCase(const char *psz) const
 void CString::FormatV(const char *pszFormat, va_list args)
 {
     // Try a modest buffer first, then the size the runtime reports (or twice
-    // the size, for runtimes that only report failure).
-    int size = 256;
-    for (;;) {
+    // the size, for runtimes that only report failure).  A format the runtime
+    // cannot expand even into 64 MB leaves the string empty.
+    const int kMaxSize = 64 << 20;
+    for (int size = 256; size <= kMaxSize;) {
         char *buf = GetBuffer(size);
         va_list copy;
         va_copy(copy, args);
@@ -320,6 +327,7 @@ void CString::FormatV(const char *pszFormat, va_list args)
         }
         size = n > size ? n : size * 2;
     }
+    Empty();
 }
 
 void CString::Format(const char *pszFormat, ...)

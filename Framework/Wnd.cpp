@@ -28,23 +28,9 @@ namespace {
 // that its messages still reach it when the wrapper has been detached.
 const char kSuperProp[] = "QwFwSuperProc";
 
-CObject *NewTempWnd(HANDLE h)
-{
-    CWnd *p = new CWnd;
-    p->m_hWnd = (HWND)h;
-    return p;
-}
-
-void DeleteTempWnd(CObject *p)
-{
-    static_cast<CWnd *>(p)->m_hWnd = nullptr;
-    delete p;
-}
-
 CHandleMap &WndMap()
 {
-    static CHandleMap map(NewTempWnd, DeleteTempWnd);
-    return map;
+    return HandleMapOf<CWnd, &CWnd::m_hWnd>();
 }
 
 // Per-thread state of the window procedure and of window creation.
@@ -57,10 +43,11 @@ struct ThreadState {
     PendingCreation pending; // the innermost creation in progress
     HHOOK hHook;             // the creation hook, installed while creations are pending
     int nCreateDepth;
-    std::vector<PendingCreation> *outer; // creations interrupted by nested ones
     MSG lastMsg;             // the message being handled (for Default)
 };
 thread_local ThreadState t_state;
+// Creations interrupted by nested ones (a window created in OnCreate).
+thread_local std::vector<PendingCreation> t_outerCreations;
 
 // Asks the update handlers whether a command is enabled, without touching any
 // user-interface item.
@@ -146,9 +133,7 @@ void CWnd::BeginCreationHook(CWnd *pWnd, CreationFilter pfnAccept)
     if (state.nCreateDepth++ == 0) {
         state.hHook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     } else {
-        if (!state.outer)
-            state.outer = new std::vector<PendingCreation>;
-        state.outer->push_back(state.pending);
+        t_outerCreations.push_back(state.pending);
     }
     state.pending.pWnd = pWnd;
     state.pending.pfnAccept = pfnAccept;
@@ -164,8 +149,8 @@ bool CWnd::EndCreationHook()
             UnhookWindowsHookEx(state.hHook);
         state.hHook = nullptr;
     } else {
-        state.pending = state.outer->back();
-        state.outer->pop_back();
+        state.pending = t_outerCreations.back();
+        t_outerCreations.pop_back();
     }
     return caught;
 }

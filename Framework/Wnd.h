@@ -33,8 +33,9 @@ class CRgn;
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
-// Registers (once) a window class that uses the framework's window procedure
-// path and returns its generated name; null when it cannot be registered.
+// Registers (once per set of arguments) a window class for framework windows
+// and returns its generated name; null when it cannot be registered.  Its
+// procedure is the default one: the creation hook puts AfxWndProc in front.
 const char *AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
                                 HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 

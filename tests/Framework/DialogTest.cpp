@@ -1,5 +1,6 @@
 #include "Framework/DataExchange.h"
 #include "Framework/Dialog.h"
+#include "Framework/Menu.h"
 #include "Framework/WinApp.h"
 
 #include "tests/Support/DialogDriver.h"
@@ -238,6 +239,48 @@ TEST_F(DialogTest, FirstEndDialogResultWinsAndFailuresReturnMinusOne)
     EXPECT_EQ(-1, missing.DoModal());
 }
 
+class CResourceDlg : public CDialog {
+public:
+    CResourceDlg() : CDialog(200) {}
+    CString m_text = "vorbelegt";
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override { DDX_Text(pDX, 100, m_text); }
+};
+
+TEST_F(DialogTest, DialogStringAndMenuResourcesLoad)
+{
+    CResourceDlg dlg;
+    std::string shown;
+    DialogDriver driver([&shown](DialogDriver &d) {
+        HWND h = d.WaitDialog("Aus der Ressource");
+        if (!h)
+            return;
+        shown = d.GetText(h, 100);
+        d.SetText(h, 100, "geändert");
+        d.Click(h, IDOK);
+        d.WaitGone(h);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("", driver.Join());
+    EXPECT_EQ("vorbelegt", shown);
+    EXPECT_EQ("geändert", dlg.m_text);
+
+    CString text;
+    EXPECT_TRUE(text.LoadString(201));
+    EXPECT_EQ("Größe prüfen", text);
+
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(202));
+    CMenu *file = menu.GetSubMenu(0);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(3, file->GetMenuItemCount());
+    char item[32] = "";
+    file->GetMenuString(300, item, sizeof(item), MF_BYCOMMAND);
+    EXPECT_STREQ("&Öffnen", item);
+    CMenu::DeleteTempMap();
+}
+
 TEST_F(DialogTest, ModelessDialogIsAFrameworkWindow)
 {
     DialogTemplate t("Ohne Modus", 200, 120);
@@ -253,6 +296,48 @@ TEST_F(DialogTest, ModelessDialogIsAFrameworkWindow)
     EXPECT_EQ(77, dlg.m_count);
     dlg.DestroyWindow();
     EXPECT_EQ(nullptr, dlg.m_hWnd);
+}
+
+class CExactDlg : public CDataDlg {
+public:
+    CString m_exactCombo = "Be";
+    CString m_exactList = "zw";
+    int m_listIndex = -1;
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override
+    {
+        DDX_CBStringExact(pDX, kCombo, m_exactCombo);
+        DDX_LBStringExact(pDX, kList, m_exactList);
+        DDX_LBIndex(pDX, kList, m_listIndex);
+    }
+};
+
+TEST_F(DialogTest, ExactStringExchangeSelectsOnlyEqualItems)
+{
+    DialogTemplate t("Genau", 200, 120);
+    BuildDataDialog(t);
+    CExactDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t.Get()));
+    // "Be" only starts "Beta": the combo keeps no selection but shows the
+    // text; the list box selects nothing.
+    EXPECT_EQ(CB_ERR, SendDlgItemMessageA(dlg.m_hWnd, kCombo, CB_GETCURSEL, 0, 0));
+    CString text;
+    dlg.GetDlgItemText(kCombo, text);
+    EXPECT_EQ("Be", text);
+    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(dlg.m_hWnd, kList, LB_GETCURSEL, 0, 0));
+
+    dlg.m_exactCombo = "Beta";
+    dlg.m_exactList = "drei";
+    dlg.m_listIndex = 2;
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(1, SendDlgItemMessageA(dlg.m_hWnd, kCombo, CB_GETCURSEL, 0, 0));
+    SendDlgItemMessageA(dlg.m_hWnd, kList, LB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ("Beta", dlg.m_exactCombo);
+    EXPECT_EQ("eins", dlg.m_exactList);
+    EXPECT_EQ(0, dlg.m_listIndex);
+    dlg.DestroyWindow();
 }
 
 } // namespace

@@ -91,3 +91,26 @@ TEST(WinAppNoKeyTest, ProfileWithoutRegistryKeyFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaitCursorTest, NestedWaitCursorsRestoreTheCursorAtTheEnd)
+{
+    HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    HCURSOR wait = LoadCursorA(nullptr, (LPCSTR)IDC_WAIT);
+    SetCursor(arrow);
+    {
+        CWaitCursor outer;
+        EXPECT_EQ(wait, GetCursor());
+        {
+            CWaitCursor inner;
+            SetCursor(arrow); // as a dialog might do
+            inner.Restore();
+            EXPECT_EQ(wait, GetCursor());
+        }
+        EXPECT_EQ(wait, GetCursor()); // the outer one still wants it
+    }
+    EXPECT_EQ(arrow, GetCursor());
+}
+
+} // namespace

@@ -134,8 +134,38 @@ TEST_F(WndTest, MessageMapsDispatchTypedHandlersAndDerivedEntriesWin)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));
 }
 
-TEST_F(WndTest, FailedOnCreateFailsCreationAndCleansUp)
+// Creates a child window while its own creation is still running.
+class CNestingWnd : public CWnd {
+public:
+    CBaseWnd child;
+    bool childCreated = false;
+
+protected:
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        childCreated = child.Create(nullptr, "child", WS_VISIBLE, CRect(0, 0, 10, 10), this, 3) != FALSE;
+        return CWnd::OnCreate(cs);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNestingWnd, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, CreationHookHandlesNestingAndFailure)
 {
+    CNestingWnd outer;
+    ASSERT_TRUE(outer.CreateEx(0, nullptr, "outer", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    EXPECT_TRUE(outer.childCreated);
+    EXPECT_EQ(&outer, CWnd::FromHandlePermanent(outer.m_hWnd));
+    EXPECT_EQ(&outer.child, CWnd::FromHandlePermanent(outer.child.m_hWnd));
+    EXPECT_EQ(outer.m_hWnd, ::GetParent(outer.child.m_hWnd));
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ("create child", g_log.front());
+    outer.DestroyWindow();
+    EXPECT_TRUE(outer.child.destroyed);
+
     CBaseWnd wnd;
     wnd.failCreate = true;
     EXPECT_FALSE(wnd.CreateEx(0, nullptr, "bad", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));

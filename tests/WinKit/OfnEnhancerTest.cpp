@@ -131,7 +131,7 @@ std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *type
         popup = findPopup();
         return popup && IsWindowVisible(popup) &&
                SendMessageA(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(count);
-    });
+    }, 15000);  // the completion worker lists the folder; a loaded machine is slow
     visible = popup && IsWindowVisible(popup);
     return popup ? ListItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT)
                  : std::vector<std::string>{};

@@ -1,9 +1,12 @@
-// The editor starts, shows its main window and ends cleanly when closed.
+// The editor starts, shows its main window and ends cleanly when closed;
+// its command line opens files and is read by its own switches.
 #include "tests/e2e/EditorProcess.h"
+
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using qwtest::EditorProcess;
+using namespace qwtest;
 
 TEST(Startup, ShowsMainWindowAndEndsOnClose)
 {
@@ -20,4 +23,65 @@ TEST(Startup, ShowsMainWindowAndEndsOnClose)
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Editor.exe did not end after WM_CLOSE";
     EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(Startup, FileNameSplitAtBlanksOpensWithItsDiskSpelling)
+{
+    TempDir dir;
+    CreateDirectoryA(dir.File("Mixed Case").c_str(), nullptr);
+    std::string file = dir.File("Mixed Case\\ReadMe.Txt");
+    ASSERT_TRUE(WriteFileBytes(file, "text\r\n"));
+    std::string lower = dir.File("mixed case\\readme.txt");
+
+    EditorProcess editor;
+    // Unquoted: the shell hands the name over as two words.
+    ASSERT_TRUE(editor.Start("-J:3:1 " + lower + " /U"));
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+    PathAnswer answer = RequestPath(frame);
+    EXPECT_EQ(_stricmp(answer.text.c_str(), file.c_str()), 0) << answer.text;
+    EXPECT_NE(answer.text.find("Mixed Case\\ReadMe.Txt"), std::string::npos) << answer.text;
+
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.RequestExit(frame, exitCode));
+}
+
+TEST(Startup, ImportSwitchEndsWithoutWindow)
+{
+    TempDir dir;
+    std::string file = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(file, "a\r\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("-T:.cpp /a \"" + file + "\""));
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor did not end after -A";
+    EXPECT_EQ(editor.WaitForMainWindow(0), nullptr);
+}
+
+TEST(Startup, FrameSettingsAreReadAndWrittenBack)
+{
+    const char kSettings[] = "Software\\QW\\Editor\\Settings";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD zero = 0;
+    RegSetValueExA(key, "SplitMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&zero), sizeof zero);
+    RegDeleteValueA(key, "FlatMode");
+    RegCloseKey(key);
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start());
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.RequestExit(frame, exitCode));
+
+    DWORD value = 99, size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u); // kept as read
+    size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "FlatMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u); // the default, written at exit
 }
