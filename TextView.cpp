@@ -134,6 +134,18 @@ int CTextView::DeleteLine(int index)
     return result;
 }
 
+int CTextView::DeleteAll()
+{
+    m_lines.DeleteAllLines();
+    SyncLineCount();
+    m_caretColumn = m_caretLine = 0;
+    ScrollToEx(0, 0, false);
+    Refresh(0);
+    int modified = m_modified;
+    m_modified = 0;
+    return modified;
+}
+
 void CTextView::RepaintFromLine(int line, int flags)
 {
     InvalidateFromLine(line);

@@ -69,6 +69,10 @@ public:
     int InsertLine(int index, const char *text, int length);
     int ReplaceLine(int index, const char *text, int length);
     int DeleteLine(int index);
+    // Empties the text (unless the lines are not owned), puts the caret
+    // and the scroll origin at the start and repaints; returns the modified
+    // flag, which it clears.
+    int DeleteAll();
     CLineStore &GetLineStore() { return m_lines; }
 
     // --- text ---

@@ -79,6 +79,12 @@ TEST(TextView, LinesForTheScannerAndTheDocument)
     EXPECT_EQ(12, view->GetTextToBuffer(buffer, sizeof(buffer), 2, 0, 7, 1, TEXT_UTF8));
     EXPECT_STREQ("ste\r\nzweite\t", buffer);
 
+    view->SetModified(1);
+    EXPECT_EQ(1, view->DeleteAll());
+    EXPECT_EQ(0, view->GetLineCount());
+    EXPECT_EQ(0, view->DeleteAll()); // an empty view: the flag, caret at the start
+    EXPECT_EQ(CPoint(0, 0), view->GetCursorPos());
+
     EXPECT_EQ(1, view->SetEditable(0));
     EXPECT_EQ(1, view->IsReadOnly());
     delete view;
