@@ -76,10 +76,20 @@ BOOL CEditorApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    // 9.-12. The position switches, the format switch, the first-start
-    // import of the configuration files, the format's tool menu and the
-    // caller link are applied here once the text view, the formats, the
-    // import, the tool menus and the caller link exist.
+    // 9. Dropped files, then the position switches.  Extending the
+    // selection ("-M:") follows once the text view exists.
+    CPlainView *view = static_cast<CPlainView *>(GetView());
+    if (view) {
+        view->AcceptFiles(true);
+        if (switches.scroll.given)
+            view->ScrollToPt(POINT{switches.scroll.column, switches.scroll.line});
+        if (switches.caret.given)
+            view->MoveCursorPt(POINT{switches.caret.column, switches.caret.line}, false);
+    }
+
+    // 10.-12. The format switch, the first-start import of the configuration
+    // files, the format's tool menu and the caller link are applied here once
+    // the formats, the import, the tool menus and the caller link exist.
 
     // 13. Show the main window.
     m_pMainWnd->ShowWindow(SW_SHOW);

@@ -1,67 +1,65 @@
 #include "PlainView.h"
 
-#include "TextLib/Utf.h"
+#include <cstdlib>
+#include <vector>
 
-#include "Framework/Dc.h"
+namespace {
 
-IMPLEMENT_DYNCREATE(CPlainView, CView)
+// Longest line and most lines of the document's view.
+const int kMaxLineLength = 2048;
+const int kMaxLineCount = 50000;
+// A column past the end of every line.
+const int kLineEndColumn = 100000;
+
+int FormFlags(TextLineForm form)
+{
+    return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CPlainView, CAnsiView)
+
+CPlainView::CPlainView() : CAnsiView("Null", kMaxLineLength, 0), m_store(kMaxLineLength, kMaxLineCount) {}
 
 bool CPlainView::AppendLine(const void *text, int bytes, TextLineForm form)
 {
-    if (GetLineCount() >= kMaxLines)
-        return false;
-    std::string utf8;
-    if (form == TEXT_LINE_UTF8) {
-        utf8.assign(static_cast<const char *>(text), bytes);
-    } else {
-        // Room for the widest conversion and the converters' slack.
-        utf8.assign(4 * static_cast<size_t>(bytes) + 8, '\0');
-        int size = static_cast<int>(utf8.size());
-        int n = form == TEXT_LINE_UTF16
-                    ? Utf8_FromUtf16N(&utf8[0], static_cast<const wchar_t *>(text), size, bytes / 2)
-                    : Utf8_FromLatin1N(&utf8[0], static_cast<const char *>(text), size, bytes);
-        utf8.resize(n);
-    }
-    m_lines.push_back(std::move(utf8));
-    return true;
+    int caretLine = 0;
+    bool added = m_store.InsertText(text, 0, m_store.GetCount(), TEXT_AS_LINES | FormFlags(form), bytes, caretLine)
+                     .newLines >= 0;
+    SetLineCount(m_store.GetCount());
+    return added;
 }
 
 void CPlainView::GetLineText(int line, TextLineForm form, std::string &text)
 {
-    const std::string &utf8 = m_lines[line];
-    int length = static_cast<int>(utf8.size());
-    if (form == TEXT_LINE_UTF8) {
-        text = utf8;
-    } else if (form == TEXT_LINE_LATIN1) {
-        text.assign(utf8.size() + 2, '\0');
-        text.resize(Utf8_ToLatin1N(&text[0], utf8.data(), static_cast<int>(text.size()), length));
-    } else {
-        std::wstring units(utf8.size() + 3, L'\0');
-        units.resize(Utf8_ToUtf16N(&units[0], utf8.data(), static_cast<int>(units.size()), length));
-        text.assign(reinterpret_cast<const char *>(units.data()), units.size() * sizeof(wchar_t));
-    }
+    char *buffer = nullptr;
+    int length = m_store.GetText(&buffer, 0, line, kLineEndColumn, line, FormFlags(form));
+    text.assign(buffer ? buffer : "", buffer ? length : 0);
+    free(buffer);
 }
 
 void CPlainView::DeleteAll()
 {
-    m_lines.clear();
-    if (m_hWnd)
-        Invalidate();
+    m_store.DeleteAllLines();
+    SetLineCount(0);
+    MoveCursor(0, 0, false);
+    ScrollTo(0, 0);
+    InvalidateAll();
 }
 
-void CPlainView::OnDraw(CDC *pDC)
+int CPlainView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags)
 {
-    CRect client;
-    GetClientRect(&client);
-    ::FillRect(pDC->m_hDC, &client, ::GetSysColorBrush(COLOR_WINDOW));
-    HGDIOBJ oldFont = ::SelectObject(pDC->m_hDC, ::GetStockObject(ANSI_FIXED_FONT));
-    TEXTMETRICA metrics;
-    ::GetTextMetricsA(pDC->m_hDC, &metrics);
-    int lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 16;
-    std::string text;
-    for (int line = 0; line < GetLineCount() && line * lineHeight < client.bottom; ++line) {
-        GetLineText(line, TEXT_LINE_LATIN1, text);
-        ::TextOutA(pDC->m_hDC, 2, line * lineHeight, text.data(), static_cast<int>(text.size()));
-    }
-    ::SelectObject(pDC->m_hDC, oldFont);
+    int length = 0;
+    const char *text = m_store.GetLineText(line, &length);
+    if (!text)
+        return 0;
+    int from = CLineStore::ColumnToByte(firstColumn, text, length, m_store.GetTabWidth());
+    int to = CLineStore::ColumnToByte(firstColumn + columns + 1, text, length, m_store.GetTabWidth());
+    if (to <= from)
+        return 0;
+    std::vector<unsigned short> attributes(to - from + 1, 0);
+    return DrawCells(pDC, rect, text + from, attributes.data(), to - from, (flags & 0xFFFFF000) | CELLS_UTF8,
+                     m_store.GetTabWidth()) /
+           GetCellWidth();
 }

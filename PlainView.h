@@ -1,28 +1,27 @@
-// CPlainView: a view that holds the document's lines as UTF-8 and paints
-// them, without editing.  It stands in for the editor's text view in the
-// document template until that view exists.
+// CPlainView: a character-cell view that holds the document's lines in a
+// line store and shows them, without editing.  It stands in for the
+// editor's text view in the document template until that view exists.
 #pragma once
 
+#include "AnsiView.h"
+#include "LineStore.h"
 #include "TextFile.h"
 
-#include "Framework/View.h"
-
-#include <string>
-#include <vector>
-
-class CPlainView : public CView, public TextLineSink, public TextLineSource {
+class CPlainView : public CAnsiView, public TextLineSink, public TextLineSource {
     DECLARE_DYNCREATE(CPlainView)
 public:
-    // Most lines a view holds; a longer text is refused.
-    static const int kMaxLines = 50000;
+    CPlainView();
 
-    void OnDraw(CDC *pDC) override;
-
+    // Appends a line after the last; false at the store's line limit.
     bool AppendLine(const void *text, int bytes, TextLineForm form) override;
-    int GetLineCount() override { return static_cast<int>(m_lines.size()); }
+    int GetLineCount() override { return m_store.GetCount(); }
     void GetLineText(int line, TextLineForm form, std::string &text) override;
+    // Removes every line; caret and scroll origin go back to the start.
     void DeleteAll();
 
+    int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
+    int GetLineLength(int line) override { return m_store.GetLineLength(line); }
+
 private:
-    std::vector<std::string> m_lines; // UTF-8
+    CLineStore m_store;
 };

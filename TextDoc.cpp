@@ -82,7 +82,14 @@ void CTextDoc::Load(CArchive &ar, CPlainView &view)
         ::MessageBoxA(MessageOwner(), "Datei ist zu groß.\n Es wurde nur ein Teil geladen!", AfxGetApp()->m_pszAppName,
                       MB_OK | MB_ICONSTOP);
 
+    // Back to where the caret and the scroll origin were when this file was
+    // last replaced by another.
     positionPath = ar.GetFile()->GetFilePath();
+    POINT caret = {0, 0}, scroll = {0, 0};
+    if (!positionPath.IsEmpty())
+        RecallPosition(positionPath, caret, scroll);
+    view.MoveCursorPt(caret, false);
+    view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
     view.Invalidate();
 }
@@ -99,7 +106,10 @@ void CTextDoc::DeleteContents()
     CPlainView *view = GetTextView();
     if (!view)
         return;
-    positionPath.Empty();
+    if (!positionPath.IsEmpty()) {
+        StorePosition(positionPath, view->GetCursorPos(), view->GetScrollOrigin());
+        positionPath.Empty();
+    }
     view->DeleteAll();
 }
 

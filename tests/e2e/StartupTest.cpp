@@ -58,16 +58,51 @@ TEST(Startup, ImportSwitchEndsWithoutWindow)
     EXPECT_EQ(editor.WaitForMainWindow(0), nullptr);
 }
 
-TEST(Startup, FrameSettingsAreReadAndWrittenBack)
+namespace {
+
+const char kSettings[] = "Software\\QW\\Editor\\Settings";
+
+void SetSplitMode(DWORD value)
 {
-    const char kSettings[] = "Software\\QW\\Editor\\Settings";
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    DWORD zero = 0;
-    RegSetValueExA(key, "SplitMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&zero), sizeof zero);
+    RegSetValueExA(key, "SplitMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
     RegDeleteValueA(key, "FlatMode");
     RegCloseKey(key);
+}
+
+DWORD SplitModeAfter(int toggles)
+{
+    EditorProcess editor;
+    if (!editor.Start())
+        return 99;
+    HWND frame = editor.WaitForMainWindow();
+    if (!frame)
+        return 99;
+    for (int i = 0; i < toggles; ++i)
+        SendWithin(frame, WM_COMMAND, 32864, 0); // "Fenster teilen"
+    DWORD exitCode = 1234, value = 99, size = sizeof value;
+    if (!editor.RequestExit(frame, exitCode))
+        return 99;
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+} // namespace
+
+TEST(Startup, SplitModeFollowsTheLastSplitState)
+{
+    // Started with "SplitMode" 0 the view shows unsplit; one toggle splits it.
+    SetSplitMode(0);
+    EXPECT_EQ(SplitModeAfter(1), 1u);
+    SetSplitMode(0);
+    EXPECT_EQ(SplitModeAfter(2), 0u);
+}
+
+TEST(Startup, FrameSettingsAreReadAndWrittenBack)
+{
+    SetSplitMode(0);
 
     EditorProcess editor;
     ASSERT_TRUE(editor.Start());
@@ -84,4 +119,23 @@ TEST(Startup, FrameSettingsAreReadAndWrittenBack)
     EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "FlatMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(value, 1u); // the default, written at exit
+}
+
+TEST(Startup, F1ShowsAboutAndEscEnds)
+{
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start());
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageA(frame, WM_KEYDOWN, VK_F1, 0);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr) << "F1 showed no about box";
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+
+    PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
+    EXPECT_EQ(exitCode, 0u);
 }

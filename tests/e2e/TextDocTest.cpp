@@ -31,17 +31,17 @@ bool Open(HWND frame, const std::string &path)
     return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
 }
 
-// Overwrites the file behind the editor's back, saves, and waits until the
-// file holds `expected`; returns what it holds.
-std::string SaveOver(HWND frame, const std::string &path, const std::string &expected)
+// Overwrites the file behind the editor's back, saves, and returns what the
+// file then holds.  The save runs inside the sent command, so the file is
+// not read while the editor writes it.
+std::string SaveOver(HWND frame, const std::string &path)
 {
     WriteFileBytes(path, "stale");
-    PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+    SendWithin(frame, WM_COMMAND, kFileSave, 0);
     std::string bytes;
-    WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == expected; }, 5000);
+    ReadFileBytes(path, bytes);
     return bytes;
 }
-
 
 } // namespace
 
@@ -71,7 +71,7 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         ASSERT_TRUE(Open(frame, path)) << c.name;
         std::string expected = c.saved.empty() ? c.bytes : c.saved;
-        EXPECT_EQ(SaveOver(frame, path, expected), expected) << c.name;
+        EXPECT_EQ(SaveOver(frame, path), expected) << c.name;
     }
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
@@ -88,7 +88,7 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     ASSERT_TRUE(editor.Start("-U \"" + path + "\""));
     HWND frame = editor.WaitForMainWindow();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(SaveOver(frame, path, bytes), bytes);
+    EXPECT_EQ(SaveOver(frame, path), bytes);
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
     EXPECT_EQ(exitCode, 0u);
@@ -112,6 +112,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    SendWithin(frame, WM_NULL, 0, 0);
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "stale");
@@ -122,7 +123,10 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDYES, 0);
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == "text\r\n"; }));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "text\r\n");
     EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
@@ -142,6 +146,7 @@ TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
     HWND note = editor.WaitForDialog("Editor");
     ASSERT_NE(note, nullptr) << "no note about the partial load";
     PostMessageA(note, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
     HWND frame = editor.WaitForMainWindow();
     ASSERT_NE(frame, nullptr);
 
