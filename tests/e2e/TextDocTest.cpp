@@ -64,8 +64,7 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
     };
     TempDir dir;
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
     for (const Case &c : cases) {
         std::string path = dir.File(c.name);
@@ -74,9 +73,7 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         std::string expected = c.saved.empty() ? c.bytes : c.saved;
         EXPECT_EQ(SaveOver(frame, path), expected) << c.name;
     }
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
@@ -86,14 +83,11 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     const std::string bytes = "\xC3\xA4\xE2\x82\xAC\n";
     ASSERT_TRUE(WriteFileBytes(path, bytes));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("-U \"" + path + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("-U \"" + path + "\"");
     ASSERT_NE(frame, nullptr);
     const WPARAM kSaveKey = 32846; // Ctrl+S
     EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
@@ -102,8 +96,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     std::string path = dir.File("protected.txt");
     ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + path + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
 
     // Cancel: nothing is written and the protection stays.
@@ -130,9 +123,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "text\r\n");
     EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
@@ -171,8 +162,7 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     ASSERT_TRUE(WriteFileBytes(a, "a\r\n"));
     ASSERT_TRUE(WriteFileBytes(b, "b\r\n"));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + a + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("\"" + a + "\"");
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Open(frame, b)); // recent files: b, a
 
@@ -181,9 +171,7 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     EXPECT_EQ(RequestPath(frame).text, a);
     SendWithin(frame, WM_COMMAND, kLastOther, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, MegabyteLineComesBackInPieces)
@@ -195,8 +183,7 @@ TEST(TextDocument, MegabyteLineComesBackInPieces)
         line += static_cast<char>('a' + i % 26);
     ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + path + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
 
     // Every character is kept, in lines of at most 2047 bytes.
@@ -208,6 +195,5 @@ TEST(TextDocument, MegabyteLineComesBackInPieces)
     }
     EXPECT_EQ(start, saved.size());
     EXPECT_TRUE(joined == line);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
