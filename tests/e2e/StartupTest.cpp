@@ -131,3 +131,15 @@ TEST(Startup, F1ShowsAboutAndEscEnds)
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
     EXPECT_EQ(exitCode, 0u);
 }
+
+TEST(Startup, MissingFileIsReportedAndEndsTheProgram)
+{
+    TempDir dir;
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + dir.File("missing.txt") + "\""));
+    HWND report = editor.WaitForDialog("Editor");
+    ASSERT_NE(report, nullptr) << "the missing file was not reported";
+    PostMessageA(report, WM_COMMAND, IDOK, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on without its file";
+}
