@@ -77,7 +77,7 @@ BOOL CEditorApp::InitInstance()
         return FALSE;
 
     // 9. Dropped files, then the position switches.  Extending the
-    // selection ("-M:") follows once the text view exists.
+    // selection ("-M:") follows once the text view can select.
     CTextView *view = static_cast<CTextView *>(GetView());
     if (view) {
         view->AcceptFiles(true);

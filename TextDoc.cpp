@@ -149,7 +149,6 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     ArchiveWriter writer(ar);
     ViewLines lines(view);
     TextFile_Write(lines, writer, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
-    view.SetModified(0);
 }
 
 void CTextDoc::DeleteContents()
@@ -199,9 +198,14 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
-    if (!GetTextView() || !AllowOverwrite(pszPathName, false))
+    CTextView *view = GetTextView();
+    if (!view || !AllowOverwrite(pszPathName, false))
         return FALSE;
-    return CDocument::OnSaveDocument(pszPathName);
+    // The text counts as saved only once the whole file was written.
+    if (!CDocument::OnSaveDocument(pszPathName))
+        return FALSE;
+    view->SetModified(0);
+    return TRUE;
 }
 
 BOOL CTextDoc::DoFileSave()
