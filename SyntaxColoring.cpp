@@ -101,11 +101,15 @@ void SyntaxColoring_ClearLines(CLineStore &store)
     }
 }
 
-unsigned char SyntaxColoring_ColorAt(const CSyntaxScheme &scheme, const CLineStore &store, int line, int offset)
+CLineStore::ColourDefaults SyntaxColoring_Defaults(const CSyntaxScheme &scheme, const CLineStore &store, int line)
 {
-    const TextLine *text = store.GetLine(line);
-    if (text->colors && offset >= 0 && offset < text->length)
-        return text->colors[offset];
-    unsigned char prevRegion = line > 0 ? store.GetLine(line - 1)->openRegion : 0;
-    return scheme.DefaultColor(offset, prevRegion);
+    CLineStore::ColourDefaults defaults = {nullptr, 0, 0};
+    if (scheme.IsPlain()) {
+        defaults.columnColours = scheme.ColumnColors();
+        defaults.columnCount = scheme.ColumnColorCount();
+        defaults.colour = scheme.PlainColor();
+    } else if (line > 0) {
+        defaults.colour = scheme.DefaultColor(0, store.GetLine(line - 1)->openRegion);
+    }
+    return defaults;
 }

@@ -134,6 +134,7 @@ public:
     void SetName(const char *name);
     int PlainColor() const { return m_plainColor; }
     const unsigned char *ColumnColors() const { return m_columnColors; }
+    int ColumnColorCount() const { return m_columnColors ? m_maxLineLength + 16 : 0; }
     int KeywordCount() const { return static_cast<int>(m_records.size()); }
     const KeywordRecord *Keyword(int index) const { return m_records[index]; }
     int RegionCount() const { return m_regionCount; }
