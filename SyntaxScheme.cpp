@@ -91,9 +91,9 @@ void ForEachSubKey(CRegKeys &key, const char *name, Read read)
 
 int SyntaxScheme_MapColor(const unsigned char *idIndex, unsigned id)
 {
-    if (id >= 256 || !idIndex)
+    if (id >= 256)
         return 0;
-    return idIndex[id] ? idIndex[id] - 1 : -1;
+    return idIndex && idIndex[id] ? idIndex[id] - 1 : -1;
 }
 
 // The decoded characters of one line with the virtual line feed after them.

@@ -70,15 +70,19 @@ struct SchemeLineState {
 };
 
 // Maps a colour id through a 256-byte id index: the entry index, -1 for an
-// unknown id, 0 for ids of 256 or more and when there is no index.
+// unknown id (or no index), 0 for ids of 256 or more.
 int SyntaxScheme_MapColor(const unsigned char *idIndex, unsigned id);
 
 class CSyntaxScheme {
 public:
-    explicit CSyntaxScheme(int maxLineLength);
+    // The maximum line length bounds the column colours of plain colouring.
+    explicit CSyntaxScheme(int maxLineLength = 2048);
     ~CSyntaxScheme();
     CSyntaxScheme(const CSyntaxScheme &) = delete;
     CSyntaxScheme &operator=(const CSyntaxScheme &) = delete;
+
+    // Takes effect at the next SetColorArray.
+    void SetMaxLineLength(int maxLineLength) { m_maxLineLength = maxLineLength > 0 ? maxLineLength : 0; }
 
     // Frees the keywords, the column colours and the bracket set and gives
     // every table and scalar its default.  The scheme name stays.
