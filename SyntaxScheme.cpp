@@ -309,7 +309,8 @@ void CSyntaxScheme::BuildIndex()
 int CSyntaxScheme::Load(const char *settingsPath, const char *name, const unsigned char *idIndex)
 {
     Reset();
-    if (!name)
+    SetName("");
+    if (!name || !settingsPath)
         return 0;
     CRegKeys key;
     if (!key.Open(HKEY_LOCAL_MACHINE, settingsPath, 0) && !key.Open(HKEY_CURRENT_USER, settingsPath, 0))

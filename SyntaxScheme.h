@@ -88,8 +88,9 @@ public:
     // every table and scalar its default.  The scheme name stays.
     void Reset();
 
-    // Resets the scheme and reads the one named (an alias starting with '.'
-    // or '#' is resolved through the string value of that name, upper-cased)
+    // Resets the scheme, empties its name and reads the one named (an alias
+    // starting with '.' or '#' is resolved through the string value of that
+    // name, upper-cased, which becomes the scheme's name)
     // below the settings key, which is looked for under HKEY_LOCAL_MACHINE,
     // else under HKEY_CURRENT_USER.  Returns 1 for a keyword scheme, the
     // result of SetPlainColor / SetColorArray for a plain one, 0 when the key,
