@@ -4,7 +4,9 @@
 #pragma once
 
 #include "AnsiView.h"
+#include "LineMargin.h"
 #include "LineStore.h"
+#include "SyntaxScheme.h"
 
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
@@ -88,6 +90,21 @@ public:
     int SetLine(const void *text, int line, int length, int flags);
     int SetLineText(const char *text, int line, int flags);
 
+    // --- syntax scheme and colouring ---
+    int LoadScheme(const char *name);
+    int SetPlainColor(unsigned id);
+    int SetColorArray(const unsigned char *ids, int count, unsigned fillId);
+    int ColorizeLine(int line);
+    int MapColor(unsigned id);
+    int AddKeyword(const KeywordMode &mode, const char *text, int size);
+    const CSyntaxScheme &GetScheme() const { return m_scheme; }
+
+    // --- rendering ---
+    int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
+    void DrawMargin(CDC *pDC, const RECT &rect, int line) override;
+    int SetNumberMarginWidth(int pixels);
+    int GetNumberMarginWidth() const { return m_numberMarginWidth; }
+
     // --- state ---
     int SetModified(int modified);
     int IsModified() const { return m_modified; }
@@ -101,6 +118,8 @@ protected:
     void RepaintFromLine(int line, int flags);
 
     CLineStore m_lines;
+    CSyntaxScheme m_scheme;
+    int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
     int m_readOnly;
     int m_modified;
 
@@ -108,6 +127,7 @@ private:
     void OnLineInserted(int index) override;
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
+    void ColorAllLines();
 
     struct ViewHook {
         ViewHookProc callback;
