@@ -1,9 +1,9 @@
 #include "EditorApp.h"
 
 #include "MainFrm.h"
-#include "PlainView.h"
 #include "StartSwitches.h"
 #include "TextDoc.h"
+#include "TextView.h"
 #include "resource.h"
 
 #include "Framework/CommandLineInfo.h"
@@ -54,7 +54,7 @@ BOOL CEditorApp::InitInstance()
 
     // 4. The document template.
     m_pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMainFrame),
-                                            RUNTIME_CLASS(CPlainView));
+                                            RUNTIME_CLASS(CTextView));
     AddDocTemplate(m_pDocTemplate);
 
     // 5. The framework's own command line.
@@ -76,10 +76,20 @@ BOOL CEditorApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    // 9.-12. The position switches, the format switch, the first-start
-    // import of the configuration files, the format's tool menu and the
-    // caller link are applied here once the text view, the formats, the
-    // import, the tool menus and the caller link exist.
+    // 9. Dropped files, then the position switches.  Extending the
+    // selection ("-M:") follows once the text view can select.
+    CTextView *view = static_cast<CTextView *>(GetView());
+    if (view) {
+        view->AcceptFiles(true);
+        if (switches.scroll.given)
+            view->ScrollToPt(POINT{switches.scroll.column, switches.scroll.line});
+        if (switches.caret.given)
+            view->MoveCursorPt(POINT{switches.caret.column, switches.caret.line}, false);
+    }
+
+    // 10.-12. The format switch, the first-start import of the configuration
+    // files, the format's tool menu and the caller link are applied here once
+    // the formats, the import, the tool menus and the caller link exist.
 
     // 13. Show the main window.
     m_pMainWnd->ShowWindow(SW_SHOW);
@@ -122,8 +132,9 @@ void CEditorApp::OnAppAbout()
 
 void CEditorApp::OnAppExit()
 {
-    // An untitled text that is one empty line is to be dropped without the
-    // save question; that test needs the text view's lines.
+    CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
+    if (doc)
+        doc->ForgetEmptyUntitledText();
     CWinApp::OnAppExit();
 }
 

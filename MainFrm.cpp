@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include "AnsiView.h"
 #include "resource.h"
 
 #include "Framework/CmdUI.h"
@@ -17,6 +18,10 @@ const char kSettingsKey[] = "Settings";
 // How long a window named by WM_EDITOR_REQUEST code 2 may take to take the
 // path; a hung or slow window must not hang the editor.
 const UINT kSendPathTimeoutMs = 5000;
+// The view's split styles, and a split at half the pane area's height (the
+// relative position 128/256 in the form the view takes).
+const unsigned kSplitBits = AVS_SPLIT_COLUMNS | AVS_SPLIT_ROWS;
+const int kHalfHeight = 0x1230080;
 
 } // namespace
 
@@ -29,6 +34,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_EDITOR_REQUEST, OnInstanceRequest)
     ON_COMMAND(ID_WINDOW_TOPMOST, OnWindowTopMost)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_TOPMOST, OnUpdateWindowTopMost)
+    ON_COMMAND(ID_WINDOW_SPLIT, OnWindowSplit)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_SPLIT, OnUpdateWindowSplit)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : flatMode(1), topMost(0), splitMode(1)
@@ -63,8 +70,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     return 0;
 }
 
+CAnsiView *CMainFrame::GetCellView() const
+{
+    CView *view = GetActiveView();
+    return view && view->IsKindOf(RUNTIME_CLASS(CAnsiView)) ? static_cast<CAnsiView *>(view) : nullptr;
+}
+
 void CMainFrame::ActivateFrame(int)
 {
+    CAnsiView *view = GetCellView();
+    if (view && !splitMode)
+        view->SetStyle(0, kSplitBits);
     CFrameWnd::ActivateFrame(SW_SHOW);
 }
 
@@ -142,4 +158,28 @@ void CMainFrame::OnWindowTopMost()
 void CMainFrame::OnUpdateWindowTopMost(CCmdUI *pCmdUI)
 {
     pCmdUI->SetCheck(topMost);
+}
+
+void CMainFrame::OnWindowSplit()
+{
+    CAnsiView *view = GetCellView();
+    if (!view)
+        return;
+    if (view->GetStyle() & kSplitBits) {
+        splitMode = 0;
+        view->SetStyle(0, kSplitBits);
+    } else {
+        splitMode = 1;
+        view->SetStyle(kSplitBits, kSplitBits);
+        view->SetSplit(AVS_SPLIT_ROWS, kHalfHeight);
+    }
+}
+
+void CMainFrame::OnUpdateWindowSplit(CCmdUI *pCmdUI)
+{
+    CAnsiView *view = GetCellView();
+    if (!view)
+        return;
+    splitMode = (view->GetStyle() & AVS_SPLIT_ROWS) != 0;
+    pCmdUI->SetCheck(splitMode);
 }

@@ -10,6 +10,7 @@
 #include "Framework/StatusBar.h"
 #include "Framework/String.h"
 
+class CAnsiView;
 class CCmdUI;
 
 // The menu look, flat (1) or classic (0); setting "MenuMode".
@@ -34,6 +35,8 @@ protected:
     LRESULT OnInstanceRequest(WPARAM wParam, LPARAM lParam);
     void OnWindowTopMost();
     void OnUpdateWindowTopMost(CCmdUI *pCmdUI);
+    void OnWindowSplit();
+    void OnUpdateWindowSplit(CCmdUI *pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 
@@ -41,6 +44,8 @@ private:
     // WM_EDITOR_REQUEST code 2: the active document's path to window target.
     LRESULT SendPathTo(HWND target);
     CString ActivePath();
+    // The active view as a character-cell view, or null.
+    CAnsiView *GetCellView() const;
 
     CStatusBar m_wndStatusBar;
     CString m_storedString;

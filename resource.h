@@ -9,5 +9,7 @@
 
 // Commands of the frame.
 #define ID_WINDOW_TOPMOST 32852  // "Fenster fixieren"
+#define ID_WINDOW_SPLIT 32864    // "Fenster teilen"
 // Commands of the document.
 #define ID_FILE_LAST_OTHER 32790 // F2: the last other file
+#define ID_FILE_SAVE_KEY 32846   // Ctrl+S

@@ -1,5 +1,6 @@
 #include "AnsiView.h"
 #include "AnsiColorDlg.h"
+#include "PrintSettings.h"
 
 #include "Framework/Dc.h"
 #include "Framework/WinApp.h"
@@ -316,6 +317,39 @@ TEST_F(ViewWindow, DestroyingTheWindowDeletesTheView)
     CArrayView *last = Create("Eins");
     ASSERT_TRUE(last);
     EXPECT_EQ(1, last->GetSettings()->refCount);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewWindow, UserSettingsOverrideTheMachineOnes)
+{
+    const std::string key = Path("Schichten");
+    AnsiFontRecord machineFont = {0, 20, ANSIFONT_FIXED, "Terminal"};
+    AnsiFontRecord userFont = {0, 24, ANSIFONT_FIXED, "Courier"};
+    HKEY machine = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr) !=
+        ERROR_SUCCESS)
+        GTEST_SKIP() << "the machine key cannot be written here";
+    RegSetValueExA(machine, "Header", 0, REG_SZ, (const BYTE *)"Kopf", 5);
+    RegSetValueExA(machine, "Font", 0, REG_BINARY, (const BYTE *)&machineFont, sizeof(machineFont));
+    RegCloseKey(machine);
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "Font", REG_BINARY, &userFont, sizeof(userFont));
+
+    CArrayView *created = Create("Schichten");
+    ASSERT_TRUE(created);
+    created->SetRegistryBase(key.c_str());
+    EXPECT_EQ(0, created->LoadSettings(nullptr, 1)); // no "Colors": 0, values applied
+    EXPECT_STREQ("Kopf", PrintSettings_Get().header);
+    EXPECT_EQ(0, created->LoadSettings(nullptr, 0));
+    EXPECT_EQ(nullptr, PrintSettings_Get().header); // the user key has none
+    EXPECT_EQ(24, created->GetSettings()->font.height);
+
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, Path().c_str());         // only when empty
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\QW-EditorTests");
 }
 
 } // namespace
