@@ -6,6 +6,7 @@
 #include "AnsiView.h"
 #include "LineMargin.h"
 #include "LineStore.h"
+#include "TextEdit.h"
 #include "SyntaxScheme.h"
 
 // Construction flags.
@@ -112,6 +113,39 @@ public:
     int IsReadOnly() const { return m_readOnly; }
     static int GetLiveViewCount();
 
+    // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
+    int SetCursorPos(int x, int y, unsigned flags) override;
+    int OnCharHook(UINT character, UINT keyFlags) override;
+    int OnKeyDownHook(UINT virtualKey, UINT keyFlags) override;
+    int EditChar(UINT character, int record);
+    int DeleteSelection(int pair);
+    int BlockIndent(int outdent);
+    int UndoSnapshotBefore(int first, int end);
+    int UndoSnapshotAfter(int first, int end);
+    int UndoRedo(int count);
+    void ClearUndo() { m_edit.ClearUndo(); }
+    CPoint GetAnchor() const;
+    CPoint SelectTo(int column, int line);
+    CPoint SelectToPt(POINT point) { return SelectTo(point.x, point.y); }
+    int GetSelectionStart(int &column, int &line) const { return m_edit.GetSelectionStart(column, line); }
+    int GetSelectedLines(int &first, int &end) const { return m_edit.GetSelectedLines(first, end); }
+    int HitSelection(int column, int line) const { return m_edit.HitSelection(column, line); }
+    void SelectAll();
+    void SetViewOptions(unsigned options) { m_edit.SetViewOptions(options); }
+    unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
+    CTextEdit &GetEditor() { return m_edit; }
+
+protected:
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditClear();
+    void OnSelectAll();
+    DECLARE_MESSAGE_MAP()
+    // Runs an engine operation with the view's flags and takes over its
+    // caret, line count, modified flag and repaint marks.
+    template <class Op> int RunEdit(Op op);
+    static int AskChangeVeto(void *view, int column, int line, int modified);
+
 protected:
     // Keeps the base view's line count with the store's.
     void SyncLineCount();
@@ -122,6 +156,7 @@ protected:
     int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
     int m_readOnly;
     int m_modified;
+    CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
 
 private:
     void OnLineInserted(int index) override;
