@@ -5,6 +5,8 @@
 #include "InstanceRequest.h"
 #include "TextEdit.h"
 
+#include "StoreText.h"
+
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 
@@ -67,17 +69,7 @@ public:
         m_caretColumn = edit.GetCaretColumn();
         m_caretLine = edit.GetCaretLine();
     }
-    std::string Text() const
-    {
-        std::string all;
-        for (int i = 0; i < store.GetCount(); ++i) {
-            int length = 0;
-            const char *text = store.GetLineText(i, &length);
-            all.append(text, length);
-            all += '|';
-        }
-        return all;
-    }
+    std::string Text() const { return StoreText(store); }
 
     CLineStore store;
     CTextEdit edit;

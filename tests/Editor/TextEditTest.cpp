@@ -1,5 +1,7 @@
 #include "TextEdit.h"
 
+#include "StoreText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,17 +22,7 @@ struct Editor {
         edit.SetBeep(CountBeep);
         g_beeps = 0;
     }
-    std::string Text() const
-    {
-        std::string all;
-        for (int i = 0; i < store.GetCount(); ++i) {
-            int length = 0;
-            const char *text = store.GetLineText(i, &length);
-            all.append(text, length);
-            all += '|';
-        }
-        return all;
-    }
+    std::string Text() const { return StoreText(store); }
     void Type(const char *keys)
     {
         for (const char *k = keys; *k; ++k)
