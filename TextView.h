@@ -117,6 +117,16 @@ public:
     int SetCursorPos(int x, int y, unsigned flags) override;
     int OnCharHook(UINT character, UINT keyFlags) override;
     int OnKeyDownHook(UINT virtualKey, UINT keyFlags) override;
+    int OnLButtonDblClkHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    int OnLButtonDownHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    void OnScrolled() override;
+    int SelectWordAt(int column, int line);
+    int SelectWordAtCaret() { return SelectWordAt(m_caretColumn, m_caretLine); }
+    void SaveSelection() { m_edit.SaveSelection(); }
+    int SetSavedSelection(int x1, int y1, int x2, int y2) { return m_edit.SetSavedSelection(x1, y1, x2, y2); }
+    int InSavedSelection(int column, int line) const { return m_edit.InSavedSelection(column, line); }
+    // The tick count of the click handling (a seam for tests).
+    static DWORD(WINAPI *s_tickCount)();
     int EditChar(UINT character, int record);
     int DeleteSelection(int pair);
     int BlockIndent(int outdent);
@@ -140,6 +150,7 @@ protected:
     void OnEditRedo();
     void OnEditClear();
     void OnSelectAll();
+    void OnSelectWord();
     DECLARE_MESSAGE_MAP()
     // Runs an engine operation with the view's flags and takes over its
     // caret, line count, modified flag and repaint marks.

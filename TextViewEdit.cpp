@@ -11,6 +11,10 @@ const UINT kCommandUndo = 57643;
 const UINT kCommandRedo = 32800;
 const UINT kCommandDelete = 57632;
 const UINT kCommandSelectAll = 32845;
+const UINT kCommandSelectWord = 34891;
+
+// Set while a scroll re-evaluates the bracket pair.
+bool s_inScrolled = false;
 
 } // namespace
 
@@ -19,6 +23,7 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_COMMAND(kCommandRedo, OnEditRedo)
     ON_COMMAND(kCommandDelete, OnEditClear)
     ON_COMMAND(kCommandSelectAll, OnSelectAll)
+    ON_COMMAND(kCommandSelectWord, OnSelectWord)
 END_MESSAGE_MAP()
 
 int CTextView::AskChangeVeto(void *view, int column, int line, int modified)
@@ -30,8 +35,14 @@ int CTextView::AskChangeVeto(void *view, int column, int line, int modified)
     return reinterpret_cast<ViewVetoHookProc>(hook.callback)(self, hook.user, column, line, modified);
 }
 
+DWORD(WINAPI *CTextView::s_tickCount)() = GetTickCount;
+
 template <class Op> int CTextView::RunEdit(Op op)
 {
+    m_edit.SetBrackets(m_scheme.BracketOpen(), m_scheme.BracketClose(), m_scheme.BracketExcluded());
+    const CPoint origin = GetScrollOrigin();
+    m_edit.SetVisibleLines(origin.y, origin.y + GetPageSize().cy - 1);
+    const CPoint caretBefore(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
     m_edit.SetReadOnly(m_readOnly != 0);
     m_edit.SetModified(m_modified != 0);
     m_edit.SetVeto(AskChangeVeto, this);
@@ -49,6 +60,9 @@ template <class Op> int CTextView::RunEdit(Op op)
         SyncLineCount();
     m_caretColumn = m_edit.GetCaretColumn();
     m_caretLine = m_edit.GetCaretLine();
+    const ViewHook &moved = m_hooks[VIEWHOOK_CARETMOVED - 1];
+    if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
+        reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
     return result;
 }
 
@@ -79,7 +93,12 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool overwrite = m_edit.IsOverwrite();
+    const int columnBefore = m_caretColumn;
     int handled = RunEdit([&] { return m_edit.OnKeyDown(virtualKey, shift, ctrl); });
+    // Home that lands near the line start shows the page from column 0.
+    if (handled && virtualKey == VK_HOME && !ctrl && m_caretColumn < columnBefore && m_caretColumn <= 8 &&
+        GetPageSize().cx > 16 && GetScrollOrigin().x > 0)
+        ScrollToEx(0, GetScrollOrigin().y, false);
     if (m_edit.IsOverwrite() != overwrite)
         SetCaretMode((m_caretMode & ~AVCARET_THIN) | (m_edit.IsOverwrite() ? 0 : AVCARET_THIN));
     return handled;
@@ -155,3 +174,35 @@ void CTextView::OnEditClear()
 }
 
 void CTextView::OnSelectAll() { SelectAll(); }
+
+int CTextView::SelectWordAt(int column, int line)
+{
+    int mode = RunEdit([&] { return m_edit.SelectWordAt(column, line); });
+    UpdateView(0);
+    RepaintIfDirty();
+    return mode;
+}
+
+void CTextView::OnSelectWord() { SelectWordAtCaret(); }
+
+int CTextView::OnLButtonDblClkHook(UINT, int, int, int column, int line)
+{
+    if (line >= m_lines.GetCount())
+        return 1;
+    RunEdit([&] { return m_edit.OnDoubleClick(column, line, s_tickCount()); });
+    return 1;
+}
+
+int CTextView::OnLButtonDownHook(UINT, int, int, int column, int line)
+{
+    return RunEdit([&] { return m_edit.OnClick(column, line, s_tickCount()); });
+}
+
+void CTextView::OnScrolled()
+{
+    if (s_inScrolled || !m_edit.BracketPairShown())
+        return;
+    s_inScrolled = true;
+    SetCursorPos(0, 0, CARET_RELATIVE | (m_edit.GetSelectionMode() ? CARET_EXTEND : 0));
+    s_inScrolled = false;
+}
