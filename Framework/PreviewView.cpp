@@ -32,7 +32,6 @@ namespace {
 const int kToolBarHeight = 30; // the strip with the buttons
 const int kGap = 8;            // space around the pages
 const UINT kHiddenViewID = AFX_IDW_PANE_FIRST + 0xFF; // the view's id meanwhile
-const int kPageDescID = 0xE3FF;
 
 struct ToolButton {
     UINT id;
@@ -123,7 +122,7 @@ void CPreviewView::CreateToolBar()
         x += kButtonWidth + 4;
     }
     HWND desc = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, x + 8, 3, 160,
-                                  kToolBarHeight - 6, m_hWnd, (HMENU)(UINT_PTR)kPageDescID,
+                                  kToolBarHeight - 6, m_hWnd, (HMENU)(UINT_PTR)AFX_IDC_PREVIEW_PAGEDESC,
                                   AfxGetInstanceHandle(), nullptr);
     ::SendMessageA(desc, WM_SETFONT, (WPARAM)font, FALSE);
 }
@@ -287,7 +286,7 @@ void CPreviewView::UpdateControls()
     BOOL countKnown = m_pInfo->GetMaxPage() != 0xFFFF;
     if (format.LoadString(countKnown ? AFX_IDS_PREVIEWPAGEDESC : AFX_IDS_PRINTPAGENUM))
         desc.Format(format, m_nCurrentPage, m_pInfo->GetMaxPage());
-    ::SetDlgItemTextA(m_hWnd, kPageDescID, desc);
+    ::SetDlgItemTextA(m_hWnd, AFX_IDC_PREVIEW_PAGEDESC, desc);
 
     // Zoomed, the page is as wide as the window and scrolls up and down.
     ::ShowScrollBar(m_hWnd, SB_VERT, m_bZoomed);
@@ -348,6 +347,15 @@ void CPreviewView::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
+void CPreviewView::ShowChanged()
+{
+    UpdateControls();
+    Invalidate(FALSE);
+    // A clicked button took the focus; the keys belong to the preview.
+    if (::IsChild(m_hWnd, ::GetFocus()))
+        SetFocus();
+}
+
 void CPreviewView::OnPreviewNext()
 {
     UINT next = m_nCurrentPage + GetPagesShown();
@@ -355,8 +363,7 @@ void CPreviewView::OnPreviewNext()
         return;
     m_nCurrentPage = next;
     m_nScrollPos = 0;
-    UpdateControls();
-    Invalidate(FALSE);
+    ShowChanged();
 }
 
 void CPreviewView::OnPreviewPrev()
@@ -366,8 +373,7 @@ void CPreviewView::OnPreviewPrev()
         return;
     m_nCurrentPage = std::max(minPage, m_nCurrentPage - std::min(m_nCurrentPage - minPage, GetPagesShown()));
     m_nScrollPos = 0;
-    UpdateControls();
-    Invalidate(FALSE);
+    ShowChanged();
 }
 
 void CPreviewView::OnPreviewNumPage()
@@ -375,16 +381,14 @@ void CPreviewView::OnPreviewNumPage()
     if (m_bZoomed)
         return;
     m_nPages = m_nPages == 1 ? 2 : 1;
-    UpdateControls();
-    Invalidate(FALSE);
+    ShowChanged();
 }
 
 void CPreviewView::OnPreviewZoom()
 {
     m_bZoomed = !m_bZoomed;
     m_nScrollPos = 0;
-    UpdateControls();
-    Invalidate(FALSE);
+    ShowChanged();
 }
 
 void CPreviewView::OnPreviewClose()

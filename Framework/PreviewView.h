@@ -67,6 +67,8 @@ private:
     void CreateToolBar();
     // Button states, button texts, page description and scroll bar.
     void UpdateControls();
+    // After a page turn, zoom or page-count change: controls, redraw, focus.
+    void ShowChanged();
     void ScrollTo(int nPos);
     CView *LivePrintView() const;
 

@@ -315,14 +315,17 @@ TEST_F(PreviewTest, PagesTurnAndClosingRestoresTheFrame)
     EXPECT_EQ(1u, preview->GetCurrentPage());
     EXPECT_EQ(kPageColors[0], PageColor(preview, 0));
     EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_PREV));
+    // A clicked button hands the keyboard back to the preview.
+    ::SetFocus(::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT));
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->m_hWnd, ::GetFocus());
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(3u, preview->GetCurrentPage());
     EXPECT_EQ(kPageColors[2], PageColor(preview, 0));
     EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_NEXT));
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT); // past the last page: stays
     EXPECT_EQ(3u, preview->GetCurrentPage());
-    EXPECT_EQ("Seite 3 von 3", Text(::GetDlgItem(preview->m_hWnd, 0xE3FF)));
+    EXPECT_EQ("Seite 3 von 3", Text(::GetDlgItem(preview->m_hWnd, AFX_IDC_PREVIEW_PAGEDESC)));
 
     // Two pages side by side, turned two at a time.
     preview->SendMessage(WM_KEYDOWN, VK_PRIOR);
