@@ -34,6 +34,8 @@ public:
 
     // Draws the document; pDC is prepared by OnPrepareDC.
     virtual void OnDraw(CDC *pDC) = 0;
+    // pInfo is set while printing or previewing a page; for a document
+    // without a known page count the base lets only page 1 print.
     virtual void OnPrepareDC(CDC *pDC, CPrintInfo *pInfo = nullptr);
     // Once, when the frame first shows the document: OnUpdate(null, 0, null).
     virtual void OnInitialUpdate();
