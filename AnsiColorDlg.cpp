@@ -267,7 +267,7 @@ void CAnsiColorDlg::OnStyleClicked()
 
 void CAnsiColorDlg::OnDefineBackground()
 {
-    if (!PickColor(m_background))
+    if (!PickColor(m_background, COLOR_WINDOW))
         return;
     m_pWork[m_current].background = m_background;
     SelectSwatches();
@@ -276,16 +276,16 @@ void CAnsiColorDlg::OnDefineBackground()
 
 void CAnsiColorDlg::OnDefineText()
 {
-    if (!PickColor(m_text))
+    if (!PickColor(m_text, COLOR_WINDOWTEXT))
         return;
     m_pWork[m_current].text = m_text;
     SelectSwatches();
     PaintPreview();
 }
 
-bool CAnsiColorDlg::PickColor(COLORREF &color)
+bool CAnsiColorDlg::PickColor(COLORREF &color, int sysColor)
 {
-    COLORREF start = color == COLOR_SYSTEM ? 0 : color;
+    COLORREF start = ResolveColor(color, sysColor);
     COLORREF custom[16];
     for (COLORREF &c : custom)
         c = start;

@@ -64,8 +64,9 @@ private:
     void FillEntryList();
     void SelectSwatches();
     void PaintPreview();
-    // The system colour dialog started at the colour; false when cancelled.
-    bool PickColor(COLORREF &color);
+    // The system colour dialog started at the colour (a system colour as it
+    // is now); false when cancelled.
+    bool PickColor(COLORREF &color, int sysColor);
 
     ColorEntry *m_pEntries;          // the caller's entries
     ColorEntry *m_pWork;             // working copy (plus a placeholder)

@@ -61,9 +61,8 @@ void DeleteStyleFonts(AnsiViewSettings &block)
 
 } // namespace
 
-HFONT AnsiFont_Create(const AnsiFontRecord &record)
+void AnsiFont_ToLogFont(const AnsiFontRecord &record, LOGFONTA &lf)
 {
-    LOGFONTA lf;
     ZeroMemory(&lf, sizeof(lf));
     lf.lfHeight = record.height;
     lf.lfWidth = record.width;
@@ -75,7 +74,13 @@ HFONT AnsiFont_Create(const AnsiFontRecord &record)
     lf.lfClipPrecision = (record.flags & ANSIFONT_CLIP) ? 15 : CLIP_STROKE_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = (record.flags & ANSIFONT_FIXED) ? FIXED_PITCH : VARIABLE_PITCH;
-    memcpy(lf.lfFaceName, record.faceName, sizeof(lf.lfFaceName) - 1);
+    memcpy(lf.lfFaceName, record.faceName, sizeof(record.faceName) - 1);
+}
+
+HFONT AnsiFont_Create(const AnsiFontRecord &record)
+{
+    LOGFONTA lf;
+    AnsiFont_ToLogFont(record, lf);
     return CreateFontIndirectA(&lf);
 }
 

@@ -25,6 +25,8 @@ struct AnsiFontRecord {
 };
 static_assert(sizeof(AnsiFontRecord) == 44, "the registry layout of the font record");
 
+// The logical font of a record.
+void AnsiFont_ToLogFont(const AnsiFontRecord &record, LOGFONTA &lf);
 // Makes a GDI font from a record; null when it cannot be made.
 HFONT AnsiFont_Create(const AnsiFontRecord &record);
 // Whether the system gave the font the face asked for (it substitutes

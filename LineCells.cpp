@@ -128,6 +128,7 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
         pos += n;
     }
     out.attributes[out.count] = 0;
+    out.endColumn = column;
     if (pos < in.length || column >= rowEnd)
         return out.count;
 

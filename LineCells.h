@@ -59,8 +59,10 @@ struct LineCells {
     unsigned short attributes[CELLS_MAX + 1];
     int count;
     // Column of the first cell (left of the first visible column when a tab
-    // reaches into the visible part).
+    // reaches into the visible part) and the column after the last cell of
+    // text.
     int firstColumn;
+    int endColumn;
     // CELLS_ONE_MORE, CELLS_TO_EDGE or 0: how the rest of the row takes
     // the attribute after the last cell.
     unsigned restFlags;

@@ -1,8 +1,12 @@
-// Colouring the lines of a line store with a syntax scheme.
+// Colouring the lines of a line store with a syntax scheme, and the text
+// view's scheme operations.
 #include "SyntaxColoring.h"
 
+#include "AnsiViewSettings.h"
+#include "ColorTable.h"
 #include "LineStore.h"
 #include "SyntaxScheme.h"
+#include "TextView.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -101,11 +105,98 @@ void SyntaxColoring_ClearLines(CLineStore &store)
     }
 }
 
-unsigned char SyntaxColoring_ColorAt(const CSyntaxScheme &scheme, const CLineStore &store, int line, int offset)
+CLineStore::ColourDefaults SyntaxColoring_Defaults(const CSyntaxScheme &scheme, const CLineStore &store, int line)
 {
-    const TextLine *text = store.GetLine(line);
-    if (text->colors && offset >= 0 && offset < text->length)
-        return text->colors[offset];
-    unsigned char prevRegion = line > 0 ? store.GetLine(line - 1)->openRegion : 0;
-    return scheme.DefaultColor(offset, prevRegion);
+    CLineStore::ColourDefaults defaults = {nullptr, 0, 0};
+    if (scheme.IsPlain()) {
+        defaults.columnColours = scheme.ColumnColors();
+        defaults.columnCount = scheme.ColumnColorCount();
+        defaults.colour = scheme.PlainColor();
+    } else if (line > 0) {
+        defaults.colour = scheme.DefaultColor(0, store.GetLine(line - 1)->openRegion);
+    }
+    return defaults;
+}
+
+// ---------------------------------------------------------------------------
+// The text view's scheme
+
+namespace {
+
+// The colour table's id index of the view's settings, built on first use
+// (the settings drop it whenever an entry is added).
+const unsigned char *IdIndexOf(AnsiViewSettings *settings)
+{
+    if (!settings)
+        return nullptr;
+    if (!settings->idIndex)
+        settings->idIndex = CColorTable::BuildIdIndex(settings->colors.m_entries);
+    return settings->idIndex;
+}
+
+} // namespace
+
+int CTextView::MapColor(unsigned id)
+{
+    return SyntaxScheme_MapColor(IdIndexOf(GetSettings()), id);
+}
+
+int CTextView::AddKeyword(const KeywordMode &mode, const char *text, int size)
+{
+    return m_scheme.AddKeyword(mode, text, size);
+}
+
+int CTextView::LoadScheme(const char *name)
+{
+    SyntaxColoring_ClearLines(m_lines);
+    m_scheme.SetMaxLineLength(m_lines.GetMaxLineLength());
+    AnsiViewSettings *settings = GetSettings();
+    int result = m_scheme.Load(settings ? settings->registryPath : nullptr, name, IdIndexOf(settings));
+    ColorAllLines();
+    return result;
+}
+
+int CTextView::SetPlainColor(unsigned id)
+{
+    SyntaxColoring_ClearLines(m_lines);
+    int result = m_scheme.SetPlainColor(id, IdIndexOf(GetSettings()));
+    ColorAllLines();
+    return result;
+}
+
+int CTextView::SetColorArray(const unsigned char *ids, int count, unsigned fillId)
+{
+    SyntaxColoring_ClearLines(m_lines);
+    m_scheme.SetMaxLineLength(m_lines.GetMaxLineLength());
+    int result = m_scheme.SetColorArray(ids, count, fillId, IdIndexOf(GetSettings()));
+    ColorAllLines();
+    return result;
+}
+
+void CTextView::ColorAllLines()
+{
+    for (int line = 0; line < m_lines.GetCount();)
+        line = ColorizeLine(line);
+    InvalidateAll();
+}
+
+int CTextView::ColorizeLine(int line)
+{
+    const ViewHook &hook = m_hooks[VIEWHOOK_LINECOLORED - 1];
+    if (hook.callback)
+        reinterpret_cast<ViewLineHookProc>(hook.callback)(this, hook.user, line);
+    int count = m_lines.GetCount();
+    if (m_scheme.IsPlain())
+        return (line < count ? count : line) + 1;
+    LineColoring coloring = SyntaxColoring_ColorLines(m_scheme, m_lines, line);
+    // The caller repaints the line it changed; what changed below it is
+    // marked here.
+    int from = coloring.firstChanged == line ? line + 1 : coloring.firstChanged;
+    if (coloring.firstChanged >= 0 && coloring.lastChanged >= from) {
+        if (from == coloring.lastChanged)
+            InvalidateLine(from);
+        else
+            InvalidateFromLine(from);
+    }
+    return coloring.next > line ? coloring.next : line + 1;
 }

@@ -3,7 +3,8 @@
 // a line's end no longer changes.
 #pragma once
 
-class CLineStore;
+#include "LineStore.h"
+
 class CSyntaxScheme;
 
 struct LineColoring {
@@ -20,6 +21,7 @@ LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store,
 // Frees every line's colour array and forgets its colouring state.
 void SyntaxColoring_ClearLines(CLineStore &store);
 
-// The colour of a byte of a line as a reader sees it: the line's colour byte
-// when it has colours, else the scheme's default for the position.
-unsigned char SyntaxColoring_ColorAt(const CSyntaxScheme &scheme, const CLineStore &store, int line, int offset);
+// The colours a line shows where it has no colour bytes: with plain
+// colouring the column colours or the plain colour, else the colour of the
+// region the line starts in (entry 0 outside any).
+CLineStore::ColourDefaults SyntaxColoring_Defaults(const CSyntaxScheme &scheme, const CLineStore &store, int line);

@@ -91,9 +91,9 @@ void ForEachSubKey(CRegKeys &key, const char *name, Read read)
 
 int SyntaxScheme_MapColor(const unsigned char *idIndex, unsigned id)
 {
-    if (id >= 256 || !idIndex)
+    if (id >= 256)
         return 0;
-    return idIndex[id] ? idIndex[id] - 1 : -1;
+    return idIndex && idIndex[id] ? idIndex[id] - 1 : -1;
 }
 
 // The decoded characters of one line with the virtual line feed after them.
@@ -309,7 +309,8 @@ void CSyntaxScheme::BuildIndex()
 int CSyntaxScheme::Load(const char *settingsPath, const char *name, const unsigned char *idIndex)
 {
     Reset();
-    if (!name)
+    SetName("");
+    if (!name || !settingsPath)
         return 0;
     CRegKeys key;
     if (!key.Open(HKEY_LOCAL_MACHINE, settingsPath, 0) && !key.Open(HKEY_CURRENT_USER, settingsPath, 0))

@@ -70,22 +70,27 @@ struct SchemeLineState {
 };
 
 // Maps a colour id through a 256-byte id index: the entry index, -1 for an
-// unknown id, 0 for ids of 256 or more and when there is no index.
+// unknown id (or no index), 0 for ids of 256 or more.
 int SyntaxScheme_MapColor(const unsigned char *idIndex, unsigned id);
 
 class CSyntaxScheme {
 public:
-    explicit CSyntaxScheme(int maxLineLength);
+    // The maximum line length bounds the column colours of plain colouring.
+    explicit CSyntaxScheme(int maxLineLength = 2048);
     ~CSyntaxScheme();
     CSyntaxScheme(const CSyntaxScheme &) = delete;
     CSyntaxScheme &operator=(const CSyntaxScheme &) = delete;
+
+    // Takes effect at the next SetColorArray.
+    void SetMaxLineLength(int maxLineLength) { m_maxLineLength = maxLineLength > 0 ? maxLineLength : 0; }
 
     // Frees the keywords, the column colours and the bracket set and gives
     // every table and scalar its default.  The scheme name stays.
     void Reset();
 
-    // Resets the scheme and reads the one named (an alias starting with '.'
-    // or '#' is resolved through the string value of that name, upper-cased)
+    // Resets the scheme, empties its name and reads the one named (an alias
+    // starting with '.' or '#' is resolved through the string value of that
+    // name, upper-cased, which becomes the scheme's name)
     // below the settings key, which is looked for under HKEY_LOCAL_MACHINE,
     // else under HKEY_CURRENT_USER.  Returns 1 for a keyword scheme, the
     // result of SetPlainColor / SetColorArray for a plain one, 0 when the key,
@@ -134,6 +139,7 @@ public:
     void SetName(const char *name);
     int PlainColor() const { return m_plainColor; }
     const unsigned char *ColumnColors() const { return m_columnColors; }
+    int ColumnColorCount() const { return m_columnColors ? m_maxLineLength + 16 : 0; }
     int KeywordCount() const { return static_cast<int>(m_records.size()); }
     const KeywordRecord *Keyword(int index) const { return m_records[index]; }
     int RegionCount() const { return m_regionCount; }

@@ -62,7 +62,8 @@ public:
     void EnableDocking(DWORD dwDockStyle);
     CFrameWnd *GetDockingFrame() const { return m_pDockSite; }
     BOOL IsVisible() const;
-    BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+    // Horizontal unless docked on the left or right side.
+    BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_VERT) == 0; }
 
     // The bar's size; bStretch: as long as the frame's side.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);

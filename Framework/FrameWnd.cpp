@@ -53,8 +53,8 @@ CFrameWnd::CFrameWnd()
 
 CFrameWnd::~CFrameWnd()
 {
-    // A menu that never reached a window.
-    if (m_hMenuDefault)
+    // A default menu the window no longer shows is not freed with it.
+    if (m_hMenuDefault && (!m_hWnd || ::GetMenu(m_hWnd) != m_hMenuDefault))
         ::DestroyMenu(m_hMenuDefault);
     for (CControlBar *bar : m_listControlBars)
         bar->m_pDockSite = nullptr;
@@ -80,17 +80,17 @@ BOOL CFrameWnd::Create(const char *pszClassName, const char *pszWindowName, DWOR
         if (!hMenu)
             return FALSE;
     }
-    m_hMenuDefault = hMenu;
     if (m_strTitle.IsEmpty() && pszWindowName)
         m_strTitle = pszWindowName;
     if (!CreateEx(dwExStyle, pszClassName, pszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, hMenu, pContext)) {
-        // The frame may already have deleted itself (PostNcDestroy); only the
-        // menu, which no window took, is freed here.
-        if (hMenu)
+        // A window that existed for a moment took its menu along (and the
+        // frame deleted itself); a menu no window took is freed here.
+        if (hMenu && ::IsMenu(hMenu))
             ::DestroyMenu(hMenu);
         return FALSE;
     }
+    m_hMenuDefault = hMenu;
     return TRUE;
 }
 
@@ -340,7 +340,7 @@ void CFrameWnd::RecalcLayout(BOOL)
         if (!bar->IsVisible())
             continue;
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
-        BOOL horz = (align & CBRS_ORIENT_HORZ) || !align;
+        BOOL horz = bar->IsHorz();
         CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)
                          ? bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK)
                          : bar->CalcFixedLayout(TRUE, horz);

@@ -4,6 +4,8 @@
 #include "WinKit/DibObject.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -403,9 +405,8 @@ int Dib_FilterRect(BITMAPINFO *info, void *bits, int x, int y, int width, int he
 
     // The rectangle, top row first, with a border that repeats its edges.
     LONG bw = w + 2, bh = h + 2;
-    std::vector<DWORD> buffer;
-    buffer.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh));
-    if (buffer.empty())
+    std::unique_ptr<DWORD[]> buffer(new (std::nothrow) DWORD[static_cast<size_t>(bw) * static_cast<size_t>(bh)]);
+    if (!buffer)
         return 0;
     auto at = [&](LONG bx, LONG by) -> DWORD & { return buffer[static_cast<size_t>(by) * bw + bx]; };
     for (LONG row = 0; row < h; ++row) {

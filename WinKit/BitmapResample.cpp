@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -204,18 +206,20 @@ int Dib_StretchRect(BITMAPINFO *target, void *targetBits, const BITMAPINFO *sour
     auto alphaOf = [opaque](DWORD pixel) -> DWORD { return opaque ? 255 : pixel >> 24; };
     std::vector<Span> rows = Spans(static_cast<DWORD>(sh), static_cast<DWORD>(th));
     std::vector<Span> columns = Spans(static_cast<DWORD>(sw), static_cast<DWORD>(tw));
-    std::vector<Sums> buffer(static_cast<size_t>(sw));
+    std::unique_ptr<Sums[]> buffer(new (std::nothrow) Sums[static_cast<size_t>(sw)]);
+    if (!buffer)
+        return 0;
 
     for (int row = 0; row < th; ++row) {
         const Span &rowSpan = rows[row];
-        std::memset(buffer.data(), 0, buffer.size() * sizeof(Sums));
+        std::memset(buffer.get(), 0, static_cast<size_t>(sw) * sizeof(Sums));
         ForCovered(rowSpan, [&](DWORD sourceRow, DWORD weight) {
             const DWORD *line = from.At(sourceX, sourceBottom + static_cast<LONG>(sourceRow));
             for (int col = 0; col < sw; ++col)
                 buffer[col].Add(line[col], alphaOf(line[col]), weight);
         });
-        for (Sums &column : buffer)
-            column.Normalise(rowSpan.length);
+        for (int col = 0; col < sw; ++col)
+            buffer[col].Normalise(rowSpan.length);
 
         DWORD *out = to.At(targetX, targetBottom + row);
         for (int col = 0; col < tw; ++col) {

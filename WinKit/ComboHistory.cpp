@@ -16,14 +16,13 @@ constexpr int kFirstEntryBuffer = 2048;
 
 // The messages of a list box or, for any other class, a combo box.
 struct ListMessages {
-    UINT resetContent, addString, insertString, deleteString, getText, getTextLength, getCurSel, setCurSel,
-        getCount;
+    UINT addString, insertString, deleteString, getText, getTextLength, getCurSel, setCurSel;
 };
 
-const ListMessages kListBox = {LB_RESETCONTENT, LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_GETTEXT,
-                               LB_GETTEXTLEN,   LB_GETCURSEL, LB_SETCURSEL,    LB_GETCOUNT};
-const ListMessages kComboBox = {CB_RESETCONTENT, CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_GETLBTEXT,
-                                CB_GETLBTEXTLEN, CB_GETCURSEL, CB_SETCURSEL,    CB_GETCOUNT};
+const ListMessages kListBox = {LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING, LB_GETTEXT,
+                               LB_GETTEXTLEN, LB_GETCURSEL,    LB_SETCURSEL};
+const ListMessages kComboBox = {CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING, CB_GETLBTEXT,
+                                CB_GETLBTEXTLEN, CB_GETCURSEL,    CB_SETCURSEL};
 
 const ListMessages &MessagesOf(HWND window)
 {
@@ -42,6 +41,13 @@ bool ItemText(HWND window, const ListMessages &m, int i, std::string &text)
     LRESULT got = SendMessageA(window, m.getText, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(got < 0 ? 0 : static_cast<size_t>(got));
     return got >= 0;
+}
+
+// Deletes the items one by one, so that a combo box keeps its field's text.
+void DeleteAllItems(HWND window, const ListMessages &m)
+{
+    while (SendMessageA(window, m.deleteString, 0, 0) > 0) {
+    }
 }
 
 HWND ComboOf(CWnd *dialog, int comboId)
@@ -80,7 +86,7 @@ int List_FillFromText(HWND list, const char *text, char separator, BOOL clear)
     const ListMessages &m = MessagesOf(list);
     LRESULT selection = SendMessageA(list, m.getCurSel, 0, 0);
     if (clear)
-        SendMessageA(list, m.resetContent, 0, 0);
+        DeleteAllItems(list, m);
     int added = 0;
     auto add = [&](const char *piece, size_t length) {
         if (length == 0)
@@ -150,9 +156,7 @@ int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegK
                 start = 1;
             }
         } else {
-            // The field keeps its text.
-            while (SendMessageA(combo, CB_DELETESTRING, 0, 0) > 0) {
-            }
+            DeleteAllItems(combo, kComboBox);
         }
     }
     if (buffer && size > 0 && !entries.empty()) {
@@ -244,7 +248,6 @@ int ComboHistory_Save(CWnd *dialog, int comboId, const char *valueName, CRegKeys
     if (selection < 0) {
         // The current text moves to the top of the list.
         List_FillFromText(combo, list.c_str(), 0, TRUE);
-        SetWindowTextA(combo, current.c_str());
     }
     if (!keys.SetMultiStringN(value.data(), static_cast<DWORD>(value.size()), valueName))
         return 0;

@@ -33,6 +33,12 @@ COLORREF Average(COLORREF a, COLORREF b)
     return ((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F);
 }
 
+// Text of hot buttons and menu items: between button text and highlight text.
+COLORREF HotTextColor()
+{
+    return Average(GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHTTEXT));
+}
+
 HTHEME ThemeOf(ThemeClass index)
 {
     Theme_Init();
@@ -403,7 +409,7 @@ void Gdi_DrawPushButton(HDC dc, const void *text, const RECT *rect, DWORD flags,
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         break;
     case 2:
-        SetTextColor(dc, Average(GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHTTEXT)));
+        SetTextColor(dc, HotTextColor());
         break;
     case 3:
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -520,7 +526,7 @@ void Gdi_DrawMenuItem(HDC dc, const void *text, const RECT *rect, DWORD flags, H
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         break;
     case 2:
-        SetTextColor(dc, Average(GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHTTEXT)));
+        SetTextColor(dc, HotTextColor());
         break;
     case 3:
     case 4:

@@ -1,6 +1,7 @@
 #include "WinKit/InputDialogLayout.h"
 
 #include "Framework/Dialog.h"
+#include "Framework/String.h"
 
 #include <vector>
 
@@ -104,4 +105,20 @@ int InputDialog_AdjustWidth(CDialog &dialog, int adjustment, bool widenPrompt)
     Shift(dialog, IDOK, added, 0);
     Shift(dialog, IDCANCEL, added, 0);
     return added;
+}
+
+BOOL InputDialog_Init(CDialog &dialog, LONG_PTR mark, int focus, int &widthAdjust, bool widenPrompt,
+                      const CString &caption, const CString &prompt)
+{
+    HWND window = dialog.GetSafeHwnd();
+    SetWindowLongPtrA(window, GWLP_USERDATA, mark);
+    if (focus)
+        dialog.PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(window, INPUT_DIALOG_EDIT)), TRUE);
+    widthAdjust = InputDialog_AdjustWidth(dialog, widthAdjust, widenPrompt);
+    dialog.CDialog::OnInitDialog();
+    if (!caption.IsEmpty())
+        dialog.SetWindowText(caption);
+    if (!prompt.IsEmpty())
+        SetDlgItemTextA(window, INPUT_DIALOG_PROMPT, prompt);
+    return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 class CDialog;
+class CString;
 
 // Control ids of the input dialogs.
 constexpr int INPUT_DIALOG_EDIT = 1008;
@@ -20,3 +21,10 @@ LPCDLGTEMPLATE InputDialog_Template(bool password);
 // Widens the running dialog by the adjustment, the edit (and the prompt
 // when asked) with it, and moves the buttons right; returns the pixels added.
 int InputDialog_AdjustWidth(CDialog &dialog, int adjustment, bool widenPrompt);
+
+// The common start of both dialogs: marks the window with its user data,
+// asks for the focus in the edit, adjusts the width (widthAdjust receives
+// the pixels added), fills the controls and shows a non-empty caption and
+// prompt.  Returns TRUE.
+BOOL InputDialog_Init(CDialog &dialog, LONG_PTR mark, int focus, int &widthAdjust, bool widenPrompt,
+                      const CString &caption, const CString &prompt);

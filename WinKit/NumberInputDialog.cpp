@@ -141,16 +141,7 @@ void CNumberInputDialog::DoDataExchange(CDataExchange *pDX)
 
 BOOL CNumberInputDialog::OnInitDialog()
 {
-    ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, NUMBER_INPUT_DIALOG_MARK);
-    if (m_focus)
-        PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, INPUT_DIALOG_EDIT)), TRUE);
-    m_widthAdjust = InputDialog_AdjustWidth(*this, m_widthAdjust, false);
-    CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty())
-        SetWindowText(m_caption);
-    if (!m_prompt.IsEmpty())
-        ::SetDlgItemTextA(m_hWnd, INPUT_DIALOG_PROMPT, m_prompt);
-    return TRUE;
+    return InputDialog_Init(*this, NUMBER_INPUT_DIALOG_MARK, m_focus, m_widthAdjust, false, m_caption, m_prompt);
 }
 
 void CNumberInputDialog::OnOK()

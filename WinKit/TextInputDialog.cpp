@@ -56,16 +56,7 @@ void CTextInputDialog::RecreateAsPassword()
 
 BOOL CTextInputDialog::OnInitDialog()
 {
-    ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, TEXT_INPUT_DIALOG_MARK);
     if (m_passwordRecreate)
         RecreateAsPassword();
-    if (m_focus)
-        PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, INPUT_DIALOG_EDIT)), TRUE);
-    m_widthAdjust = InputDialog_AdjustWidth(*this, m_widthAdjust, true);
-    CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty())
-        SetWindowText(m_caption);
-    if (!m_prompt.IsEmpty())
-        ::SetDlgItemTextA(m_hWnd, INPUT_DIALOG_PROMPT, m_prompt);
-    return TRUE;
+    return InputDialog_Init(*this, TEXT_INPUT_DIALOG_MARK, m_focus, m_widthAdjust, true, m_caption, m_prompt);
 }

@@ -5,8 +5,8 @@
 # only what is missing, so a second run takes seconds and needs no network.
 set -euo pipefail
 
-packages=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 xvfb xauth googletest
-          python3 x11-utils imagemagick)
+packages=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation
+          xvfb xauth googletest)
 
 missing=()
 for p in "${packages[@]}"; do

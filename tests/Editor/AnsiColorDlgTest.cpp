@@ -220,3 +220,40 @@ TEST(ColorDialogSwatches, SelectedCellHasLightEdgesAndRing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColorDialog, DefinedColourReplacesTheBackground)
+{
+    DialogDriver driver([](DialogDriver &d) {
+        HWND dlg = d.WaitDialog(kTitle);
+        if (!dlg)
+            return;
+        d.Click(dlg, IDC_COLOR_BG_DEFINE);
+        HWND chooser = nullptr;
+        d.WaitUntil([&] {
+            HWND found = qwtest::FindDialog(nullptr);
+            if (found && found != dlg)
+                chooser = found;
+            return chooser != nullptr;
+        });
+        if (!chooser) {
+            d.Fail("no colour chooser");
+            return;
+        }
+        // Red, green and blue fields of the system colour dialog.
+        d.SetText(chooser, 706, "1");
+        d.SetText(chooser, 707, "2");
+        d.SetText(chooser, 708, "3");
+        d.Click(chooser, IDOK);
+        d.WaitGone(chooser);
+        d.Click(dlg, IDOK);
+        d.WaitGone(dlg);
+    });
+    CAnsiColorDlg dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal(table.m_entries, nullptr, 1, nullptr));
+    EXPECT_EQ("", driver.Join());
+    EXPECT_EQ((COLORREF)RGB(1, 2, 3), table.m_entries[1].background);
+}
+
+} // namespace

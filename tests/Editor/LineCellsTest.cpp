@@ -99,6 +99,7 @@ TEST(LineCells, TabsAndCharacters)
     in.width = 5;
     EXPECT_EQ(2, LineCells_Build(in, cells));
     EXPECT_EQ(2, cells.firstColumn);
+    EXPECT_EQ(5, cells.endColumn);
     EXPECT_EQ(std::string("\tc"), std::string(cells.text, cells.bytes));
     EXPECT_EQ("5 6|0", Attributes(cells));
     in.selectFrom = 0;

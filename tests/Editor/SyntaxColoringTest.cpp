@@ -43,8 +43,9 @@ protected:
     {
         std::string letters;
         int length = m_store.GetLine(line)->length;
+        CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(m_scheme, m_store, line);
         for (int i = 0; i < length; ++i) {
-            unsigned char colour = SyntaxColoring_ColorAt(m_scheme, m_store, line, i);
+            unsigned char colour = static_cast<unsigned char>(m_store.GetColorAt(i, line, defaults));
             letters += ColorLetters(&colour, 1);
         }
         return letters;

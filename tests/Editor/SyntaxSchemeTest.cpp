@@ -187,6 +187,8 @@ TEST_F(SyntaxSchemeTest, NamesThatFindNothing)
 
     EXPECT_EQ(1, scheme.Load(kSchemeSettingsKey, "AVeryLongSchemeNameIndeed", IdIndex()));
     EXPECT_STREQ("AVeryLongScheme", scheme.Name());
+    EXPECT_EQ(0, scheme.Load(kSchemeSettingsKey, ".xyz", IdIndex()));
+    EXPECT_STREQ("", scheme.Name());  // a failed load leaves no name
 }
 
 TEST_F(SyntaxSchemeTest, PlainSchemes)

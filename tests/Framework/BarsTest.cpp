@@ -230,6 +230,44 @@ TEST_F(BarsTest, HoverShowsTipAndFlyByFromTheStringTable)
     EXPECT_EQ("Bereit", frame->m_statusBar.GetPaneText(0));
 }
 
+// A tool bar put over a window the way a derived class creates its own
+// control: not through CToolBar::CreateEx.
+class CDirectToolBar : public CToolBar {
+public:
+    BOOL CreateDirect(CWnd *pParent, UINT nID)
+    {
+        m_dwStyle = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+        if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr,
+                            WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                            CRect(0, 0, 0, 0), pParent, nID))
+            return FALSE;
+        SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+        SetSizes(CSize(30, 28), CSize(16, 15));
+        return TRUE;
+    }
+};
+
+TEST_F(BarsTest, BarOverItsOwnWindowJoinsTheFrameLayout)
+{
+    CDirectToolBar bar;
+    ASSERT_TRUE(bar.CreateDirect(frame, 0xE805));
+    EXPECT_EQ(&bar, frame->GetControlBar(0xE805));
+    const UINT ids[] = {ID_TEST_ONE, ID_TEST_FOUR};
+    ASSERT_TRUE(bar.SetButtons(ids, 2));
+    frame->RecalcLayout();
+    CRect placed = Place(bar.m_hWnd);
+    EXPECT_EQ(0, placed.top); // a fixed bar lies outside the docked one
+    EXPECT_GE(placed.Height(), 28);
+    EXPECT_EQ(placed.bottom, Place(frame->m_toolBar.m_hWnd).top);
+
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(bar.SendMessage(TB_GETSTATE, ID_TEST_ONE) & TBSTATE_ENABLED);
+    EXPECT_FALSE(bar.SendMessage(TB_GETSTATE, ID_TEST_FOUR) & TBSTATE_ENABLED);
+
+    bar.DestroyWindow();
+    EXPECT_EQ(nullptr, frame->GetControlBar(0xE805));
+}
+
 // Colour of the middle of a status pane as the bar paints it.
 COLORREF PaneColor(CStatusBar &bar, int nPane)
 {

@@ -14,6 +14,18 @@ namespace {
 
 const char kSampleKey[] = "Software\\QW_FwSample";
 
+std::string Text(HWND hWnd)
+{
+    char text[256] = "";
+    GetWindowTextA(hWnd, text, sizeof(text));
+    return text;
+}
+
+bool WaitForTitle(HWND hWnd, const std::string &title)
+{
+    return qwtest::WaitFor([&] { return Text(hWnd) == title; });
+}
+
 // One run of the sample program.
 class SampleProcess {
 public:
@@ -63,6 +75,12 @@ public:
         });
         return found;
     }
+    // The main window once it shows the title; null when it does not come.
+    HWND WaitForFrame(const std::string &title)
+    {
+        HWND frame = WaitForMainWindow();
+        return frame && WaitForTitle(frame, title) ? frame : nullptr;
+    }
     HWND WaitForMessageBox()
     {
         HWND found = nullptr;
@@ -101,13 +119,6 @@ private:
     PROCESS_INFORMATION m_pi;
 };
 
-std::string Text(HWND hWnd)
-{
-    char text[256] = "";
-    GetWindowTextA(hWnd, text, sizeof(text));
-    return text;
-}
-
 // The message text of a message box (the static control of the box).
 std::string MessageText(HWND hBox)
 {
@@ -123,11 +134,6 @@ std::string MessageText(HWND hBox)
 void Press(HWND hBox, int nID)
 {
     PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hBox, nID));
-}
-
-bool WaitForTitle(HWND hWnd, const std::string &title)
-{
-    return qwtest::WaitFor([&] { return Text(hWnd) == title; });
 }
 
 class SampleAppTest : public ::testing::Test {
@@ -150,9 +156,8 @@ TEST_F(SampleAppTest, OpenModifyAnswerTheSaveQuestionAndSave)
     ASSERT_TRUE(qwtest::WriteFileBytes(path, "abc"));
     SampleProcess app("\"" + path + "\"");
     ASSERT_TRUE(app.Started());
-    HWND frame = app.WaitForMainWindow();
+    HWND frame = app.WaitForFrame("a.txt - Sample");
     ASSERT_NE(nullptr, frame);
-    EXPECT_TRUE(WaitForTitle(frame, "a.txt - Sample"));
 
     // Menus: a command without a handler is disabled, one with a handler
     // enabled, an update handler's check mark shows.
@@ -194,9 +199,8 @@ TEST_F(SampleAppTest, FileNewReusesTheOneDocumentAfterNo)
     std::string path = dir.File("b.txt");
     ASSERT_TRUE(qwtest::WriteFileBytes(path, "b"));
     SampleProcess app("\"" + path + "\"");
-    HWND frame = app.WaitForMainWindow();
+    HWND frame = app.WaitForFrame("b.txt - Sample");
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(WaitForTitle(frame, "b.txt - Sample"));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     LRESULT document = SendMessageA(frame, WM_SAMPLE_DOCUMENT, 0, 0);
     // The tool bar's clear button follows its update handler in idle time.
@@ -223,9 +227,8 @@ TEST_F(SampleAppTest, FileNewReusesTheOneDocumentAfterNo)
 TEST_F(SampleAppTest, HidingTheToolBarGivesTheViewItsRoom)
 {
     SampleProcess app("");
-    HWND frame = app.WaitForMainWindow();
+    HWND frame = app.WaitForFrame("Unbenannt - Sample");
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
     HWND bar = GetDlgItem(frame, AFX_IDW_TOOLBAR);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     RECT barRect, before, after;
@@ -255,9 +258,8 @@ TEST_F(SampleAppTest, RecentFilePersistsAcrossRuns)
     ASSERT_TRUE(qwtest::WriteFileBytes(path, "c"));
     {
         SampleProcess first("\"" + path + "\"");
-        HWND frame = first.WaitForMainWindow();
+        HWND frame = first.WaitForFrame("c.txt - Sample");
         ASSERT_NE(nullptr, frame);
-        ASSERT_TRUE(WaitForTitle(frame, "c.txt - Sample"));
         PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
         ASSERT_TRUE(first.WaitForExit());
     }
@@ -268,9 +270,8 @@ TEST_F(SampleAppTest, RecentFilePersistsAcrossRuns)
     EXPECT_EQ(0, lstrcmpiA(path.c_str(), stored));
 
     SampleProcess second("");
-    HWND frame = second.WaitForMainWindow();
+    HWND frame = second.WaitForFrame("Unbenannt - Sample");
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
     EXPECT_EQ(0u, SendMessageA(frame, WM_SAMPLE_MENUSTATE, ID_FILE_MRU_FILE1, 0) & MF_GRAYED);
     PostMessageA(frame, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
     EXPECT_TRUE(WaitForTitle(frame, "c.txt - Sample"));
@@ -305,9 +306,8 @@ TEST_F(SampleAppTest, SavingAnUntitledTextAsksForANameAndOpenLoadsAFile)
     std::string other = dir.File("anderer.txt");
     ASSERT_TRUE(qwtest::WriteFileBytes(other, "zz"));
     SampleProcess app("");
-    HWND frame = app.WaitForMainWindow();
+    HWND frame = app.WaitForFrame("Unbenannt - Sample");
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(WaitForTitle(frame, "Unbenannt - Sample"));
 
     SendMessageA(frame, WM_COMMAND, ID_EDIT_APPEND, 0);
     PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
@@ -322,6 +322,29 @@ TEST_F(SampleAppTest, SavingAnUntitledTextAsksForANameAndOpenLoadsAFile)
     EXPECT_TRUE(WaitForTitle(frame, "anderer.txt - Sample"));
     PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_TRUE(app.WaitForExit());
+}
+
+TEST_F(SampleAppTest, SavingAReadOnlyFileAsksForAnotherName)
+{
+    std::string path = dir.File("geschuetzt.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    SampleProcess app("\"" + path + "\"");
+    HWND frame = app.WaitForFrame("geschuetzt.txt - Sample");
+    ASSERT_NE(nullptr, frame);
+    SendMessageA(frame, WM_COMMAND, ID_EDIT_APPEND, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+    std::string copy = dir.File("kopie.txt");
+    ASSERT_TRUE(ChooseFile(app, "Speichern unter", copy));
+    EXPECT_TRUE(WaitForTitle(frame, "kopie.txt - Sample"));
+    std::string bytes;
+    ASSERT_TRUE(qwtest::ReadFileBytes(path, bytes));
+    EXPECT_EQ("alt", bytes);
+    ASSERT_TRUE(qwtest::ReadFileBytes(copy, bytes));
+    EXPECT_EQ("altx", bytes);
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(app.WaitForExit());
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(SampleAppTest, MissingFileIsReportedAndEndsTheProgram)

@@ -87,6 +87,13 @@ TEST(BitmapLoad, BitmapResourceInPlaceOrCopied)
         EXPECT_TRUE(Dib_Free(info));
     }
 
+    void *wideBits = nullptr;
+    EXPECT_EQ(ResourceData(kBitmapId, MAKEINTRESOURCEA(2)),
+              Dib_LoadResourceW(nullptr, nullptr, MAKEINTRESOURCEW(kBitmapId), MAKEINTRESOURCEW(2), 0, &wideBits));
+    SetLastError(0);
+    EXPECT_EQ(nullptr, Dib_LoadResourceA(nullptr, nullptr, MAKEINTRESOURCEA(999), MAKEINTRESOURCEA(2), 0, &wideBits));
+    EXPECT_EQ(nullptr, wideBits);
+
     // Converted to 32 bits, the pixels are the palette's colours.
     info = LoadBitmapResource(LOADBMP_CONVERT, &bits);
     ASSERT_NE(nullptr, info);
@@ -256,6 +263,15 @@ TEST(BitmapLoad, PngData)
     EXPECT_EQ(0xFFFFFFFFu, Pixel32(info, bits, 1, 1));
     Dib_Free(info);
 
+    // The icon mask of the decoded image makes the clear pixel the DC's
+    // background colour.
+    ColoursDC dc(0, RGB(1, 2, 3));
+    info = Dib_FromPng(dc.Get(), png, size, LOADBMP_CONVERT | LOADBMP_TRANSPARENT_ICONMASK, &bits);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(0x00010203u, Pixel32(info, bits, 1, 0));
+    EXPECT_EQ(0xFFFF0000u, Pixel32(info, bits, 0, 0));
+    Dib_Free(info);
+
     // Too short for its header, a wrong signature, or no header chunk.
     std::string bytes(static_cast<const char *>(png), size);
     std::string noHeader = bytes;
@@ -325,6 +341,30 @@ TEST(BitmapLoad, MalformedDataIsRefused)
     EXPECT_EQ(nullptr, Dib_FromPackedData(nullptr, pages + 4096 - 40, 0, &bits));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
     VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+TEST(BitmapLoad, PixelsApartFromTheHeader)
+{
+    // The source-bits form: the header alone in one place, the pixels in another.
+    PackedImage image(2, 1, 24);
+    image.Set(0, 0, 0x123456);
+    image.Set(1, 0, 0xABCDEF);
+    std::vector<BYTE> header = image.Packed();
+    header.resize(44);
+    void *bits = image.Bits();
+    BITMAPINFO *info = Dib_FromPackedData(nullptr, header.data(), LoadBmp_SourceBitsFlags(LOADBMP_CONVERT), &bits);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(32, info->bmiHeader.biBitCount);
+    EXPECT_NE(image.Bits(), bits);
+    EXPECT_EQ(0x123456u, Pixel32(info, bits, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(0xABCDEFu, Pixel32(info, bits, 1, 0) & 0xFFFFFF);
+    Dib_Free(info);
+
+    // Without conversion the header itself comes back with the given pixels.
+    bits = image.Bits();
+    EXPECT_EQ(reinterpret_cast<BITMAPINFO *>(header.data()),
+              Dib_FromPackedData(nullptr, header.data(), LoadBmp_SourceBitsFlags(0), &bits));
+    EXPECT_EQ(image.Bits(), bits);
 }
 
 TEST(BitmapLoad, LongHeadersLoadButDoNotMakeDeviceBitmaps)

@@ -176,6 +176,16 @@ TEST(ListFill, PiecesAndMultiStrings)
     EXPECT_EQ(255u, items[0].size());
     EXPECT_EQ(0, SendMessageA(list, LB_GETCURSEL, 0, 0));
 
+    // Clearing a combo box keeps the text of its field.
+    HWND field = parent.AddChild("COMBOBOX", CBS_DROPDOWN, 303, 0, 120, 10, 100, 100);
+    Fill(field, {"old"});
+    SetWindowTextA(field, "keep");
+    EXPECT_EQ(1, List_FillFromText(field, "new", ';', TRUE));
+    char text[16] = {};
+    GetWindowTextA(field, text, sizeof text);
+    EXPECT_STREQ("keep", text);
+    EXPECT_EQ((std::vector<std::string>{"new"}), Items(field));
+
     HWND combo = parent.AddChild("COMBOBOX", CBS_DROPDOWNLIST, 302, 0, 10, 120, 100, 100);
     Fill(combo, {"a", "b", "c", "d"});
     EXPECT_EQ(0, List_PutFirst(combo, "c", 2, TRUE));

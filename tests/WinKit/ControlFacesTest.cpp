@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 using wktest::Surface;
 
 namespace {
@@ -207,5 +209,24 @@ TEST(ControlFaces, ClassicMenuItemFills)
     EXPECT_EQ(RGB(0, 0, 0), s.At(2, 6));
     EXPECT_EQ(kPaper, s.At(1, 6));
     EXPECT_EQ(kPaper, s.At(2, 5));
+
+    // An image list entry the same way, and the text after the image.
+    HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32, 1, 1);
+    ASSERT_GE(ImageList_Add(list, bitmap, nullptr), 0);
+    Surface listed(60, 16, kPaper);
+    Gdi_DrawMenuItem(listed.Dc(), "Datei", &r, 1 | FACE_CLASSIC | FACE_NARROW_TEXT, list, 0);
+    EXPECT_EQ(RGB(0, 0, 0), listed.At(2, 6));
+    EXPECT_EQ(kPaper, listed.At(1, 6));
+    // The text starts at the indent of image width + 4.
+    int firstText = -1;
+    for (int x = 6; x < 60 && firstText < 0; ++x)
+        for (int y = 0; y < 16; ++y)
+            if (listed.At(x, y) != kPaper) {
+                firstText = x;
+                break;
+            }
+    EXPECT_GE(firstText, 8);
+    EXPECT_LT(firstText, 12);
+    ImageList_Destroy(list);
     DeleteObject(bitmap);
 }

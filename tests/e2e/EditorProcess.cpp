@@ -6,8 +6,12 @@ namespace qwtest {
 
 namespace {
 
+// Message numbers of the editor's interprocess messages.
+const UINT kEditorRequest = 0x27F5;
+
 struct WindowSearch {
     DWORD processId;
+    const char *dialogTitle; // null: the main window
     HWND found;
 };
 
@@ -16,11 +20,38 @@ BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM param)
     auto *search = reinterpret_cast<WindowSearch *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->processId && IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER)) {
-        search->found = hwnd;
-        return FALSE;
+    if (pid != search->processId || !IsWindowVisible(hwnd))
+        return TRUE;
+    if (search->dialogTitle) {
+        char className[32] = {}, title[256] = {};
+        GetClassNameA(hwnd, className, sizeof className);
+        GetWindowTextA(hwnd, title, sizeof title);
+        if (strcmp(className, "#32770") != 0 || strcmp(title, search->dialogTitle) != 0)
+            return TRUE;
+    } else if (GetWindow(hwnd, GW_OWNER)) {
+        return TRUE;
     }
-    return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+PathAnswer *g_pathAnswer;
+
+LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA && g_pathAnswer) {
+        const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+        g_pathAnswer->received = true;
+        g_pathAnswer->code = record->dwData;
+        g_pathAnswer->size = record->cbData;
+        const char *bytes = static_cast<const char *>(record->lpData);
+        DWORD length = 0;
+        while (bytes && length < record->cbData && bytes[length])
+            ++length;
+        g_pathAnswer->text.assign(bytes ? bytes : "", length);
+        return 1;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 } // namespace
@@ -49,7 +80,17 @@ bool EditorProcess::Start(const std::string &arguments)
 
 HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, nullptr};
+    WindowSearch search = {m_info.dwProcessId, nullptr, nullptr};
+    WaitFor([&] {
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, timeoutMs);
+    return search.found;
+}
+
+HWND EditorProcess::WaitForDialog(const char *title, DWORD timeoutMs)
+{
+    WindowSearch search = {m_info.dwProcessId, title, nullptr};
     WaitFor([&] {
         EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
@@ -62,6 +103,65 @@ bool EditorProcess::WaitForExit(DWORD timeoutMs, DWORD &exitCode)
     if (WaitForSingleObject(m_info.hProcess, timeoutMs) != WAIT_OBJECT_0)
         return false;
     return GetExitCodeProcess(m_info.hProcess, &exitCode) != 0;
+}
+
+HWND EditorProcess::StartShown(const std::string &arguments)
+{
+    return Start(arguments) ? WaitForMainWindow() : nullptr;
+}
+
+bool EditorProcess::EndsByRequest(HWND frame)
+{
+    PostMessageA(frame, kEditorRequest, 0, 0);
+    DWORD exitCode = 1234;
+    return WaitForExit(10000, exitCode) && exitCode == 0;
+}
+
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered, DWORD timeoutMs)
+{
+    DWORD_PTR result = 0;
+    bool ok = SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, timeoutMs, &result) != 0;
+    if (answered)
+        *answered = ok;
+    return static_cast<LRESULT>(result);
+}
+
+LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size)
+{
+    COPYDATASTRUCT record;
+    record.dwData = code;
+    record.cbData = size;
+    record.lpData = const_cast<void *>(data);
+    return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+}
+
+PathAnswer RequestPath(HWND frame)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QwTestPathReceiver";
+    RegisterClassA(&wc);
+    HWND receiver = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    PathAnswer answer;
+    g_pathAnswer = &answer;
+    answer.result = SendWithin(frame, kEditorRequest, 2, reinterpret_cast<LPARAM>(receiver));
+    g_pathAnswer = nullptr;
+    DestroyWindow(receiver);
+    return answer;
+}
+
+std::string ReadStoredString(EditorProcess &editor, HWND frame)
+{
+    LRESULT address = SendWithin(frame, kEditorRequest, 4, 0);
+    std::string text;
+    char c;
+    SIZE_T got = 0;
+    while (address && ReadProcessMemory(editor.Process(), reinterpret_cast<const void *>(address + text.size()),
+                                        &c, 1, &got) && got == 1 && c != '\0' && text.size() < 4096)
+        text += c;
+    return text;
 }
 
 } // namespace qwtest

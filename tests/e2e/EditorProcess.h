@@ -1,4 +1,5 @@
-// Starts the built Editor.exe as a child process and finds its main window.
+// Starts the built Editor.exe as a child process, finds its windows and
+// talks to it through its interprocess messages, as another program would.
 #pragma once
 
 #include <windows.h>
@@ -18,13 +19,43 @@ public:
     bool Start(const std::string &arguments = std::string());
     // Waits (bounded) for a visible top-level window of the process.
     HWND WaitForMainWindow(DWORD timeoutMs = 15000);
+    // Waits (bounded) for a visible dialog of the process with the title.
+    HWND WaitForDialog(const char *title, DWORD timeoutMs = 10000);
     // Waits (bounded) for the process to end; stores its exit code.
     bool WaitForExit(DWORD timeoutMs, DWORD &exitCode);
+    // Starts the editor and waits for its main window; null when it showed
+    // none.
+    HWND StartShown(const std::string &arguments = std::string());
+    // Asks the editor to end as another program does (WM_EDITOR_REQUEST
+    // code 0) and waits for it; true when it ended in time with exit code 0.
+    bool EndsByRequest(HWND frame);
 
     DWORD ProcessId() const { return m_info.dwProcessId; }
+    HANDLE Process() const { return m_info.hProcess; }
 
 private:
     PROCESS_INFORMATION m_info = {};
 };
+
+// Sends a message with a time limit; `answered` tells whether the editor
+// answered in time.
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
+                   DWORD timeoutMs = 10000);
+// Sends WM_COPYDATA with the code and the payload; returns the answer.
+LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
+
+// What the editor sent to a window of this process in answer to its
+// request for the current path.
+struct PathAnswer {
+    LRESULT result = 0;     // the editor's answer to the request
+    bool received = false;  // a WM_COPYDATA arrived
+    ULONG_PTR code = 0;     // its dwData
+    DWORD size = 0;         // its cbData
+    std::string text;       // its bytes up to the first NUL
+};
+PathAnswer RequestPath(HWND frame);
+
+// The editor's stored string, read from its memory at the address it gives.
+std::string ReadStoredString(EditorProcess &editor, HWND frame);
 
 } // namespace qwtest

@@ -1,15 +1,17 @@
-// The editor starts, shows its main window and ends cleanly when closed.
+// The editor starts, shows its main window and ends cleanly when closed;
+// its command line opens files and is read by its own switches.
 #include "tests/e2e/EditorProcess.h"
+
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using qwtest::EditorProcess;
+using namespace qwtest;
 
 TEST(Startup, ShowsMainWindowAndEndsOnClose)
 {
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr) << "Editor.exe showed no window";
 
     char title[256] = {};
@@ -20,4 +22,124 @@ TEST(Startup, ShowsMainWindowAndEndsOnClose)
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Editor.exe did not end after WM_CLOSE";
     EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(Startup, FileNameSplitAtBlanksOpensWithItsDiskSpelling)
+{
+    TempDir dir;
+    CreateDirectoryA(dir.File("Mixed Case").c_str(), nullptr);
+    std::string file = dir.File("Mixed Case\\ReadMe.Txt");
+    ASSERT_TRUE(WriteFileBytes(file, "text\r\n"));
+    std::string lower = dir.File("mixed case\\readme.txt");
+
+    EditorProcess editor;
+    // Unquoted: the shell hands the name over as two words.
+    HWND frame = editor.StartShown("-J:3:1 " + lower + " /U");
+    ASSERT_NE(frame, nullptr);
+    PathAnswer answer = RequestPath(frame);
+    EXPECT_EQ(_stricmp(answer.text.c_str(), file.c_str()), 0) << answer.text;
+    EXPECT_NE(answer.text.find("Mixed Case\\ReadMe.Txt"), std::string::npos) << answer.text;
+
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Startup, ImportSwitchEndsWithoutWindow)
+{
+    TempDir dir;
+    std::string file = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(file, "a\r\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("-T:.cpp /a \"" + file + "\""));
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor did not end after -A";
+    EXPECT_EQ(editor.WaitForMainWindow(0), nullptr);
+}
+
+namespace {
+
+const char kSettings[] = "Software\\QW\\Editor\\Settings";
+
+void SetSplitMode(DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "SplitMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegDeleteValueA(key, "FlatMode");
+    RegCloseKey(key);
+}
+
+DWORD SplitModeAfter(int toggles)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    if (!frame)
+        return 99;
+    for (int i = 0; i < toggles; ++i)
+        SendWithin(frame, WM_COMMAND, 32864, 0); // "Fenster teilen"
+    DWORD value = 99, size = sizeof value;
+    if (!editor.EndsByRequest(frame))
+        return 99;
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+} // namespace
+
+TEST(Startup, SplitModeFollowsTheLastSplitState)
+{
+    // Started with "SplitMode" 0 the view shows unsplit; one toggle splits it.
+    SetSplitMode(0);
+    EXPECT_EQ(SplitModeAfter(1), 1u);
+    SetSplitMode(0);
+    EXPECT_EQ(SplitModeAfter(2), 0u);
+}
+
+TEST(Startup, FrameSettingsAreReadAndWrittenBack)
+{
+    SetSplitMode(0);
+
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+
+    DWORD value = 99, size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u); // kept as read
+    size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "FlatMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u); // the default, written at exit
+}
+
+TEST(Startup, F1ShowsAboutAndEscEnds)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageA(frame, WM_KEYDOWN, VK_F1, 0);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr) << "F1 showed no about box";
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+
+    PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(Startup, MissingFileIsReportedAndEndsTheProgram)
+{
+    TempDir dir;
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + dir.File("missing.txt") + "\""));
+    HWND report = editor.WaitForDialog("Editor");
+    ASSERT_NE(report, nullptr) << "the missing file was not reported";
+    PostMessageA(report, WM_COMMAND, IDOK, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on without its file";
 }

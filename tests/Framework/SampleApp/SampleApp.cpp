@@ -1,18 +1,17 @@
 // A small document/view program on the framework, started and driven by the
 // framework tests: a document holding a text, a view painting it, a frame
 // with a tool bar and a status bar, and commands with update handlers.
+#include "Framework/CmdUI.h"
 #include "Framework/CommandLineInfo.h"
 #include "Framework/Dc.h"
 #include "Framework/DocTemplate.h"
 #include "Framework/File.h"
 #include "Framework/FrameWnd.h"
-#include "Framework/Menu.h"
 #include "Framework/PrintInfo.h"
 #include "Framework/StatusBar.h"
 #include "Framework/ToolBar.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
-#include "Framework/CmdUI.h"
 
 #include "tests/Framework/SampleApp/SampleRes.h"
 

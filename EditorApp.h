@@ -1,0 +1,44 @@
+// CEditorApp: the editor's application object.  Its start-up reads the
+// program's own switches, creates the single-document template, opens the
+// file named on the command line, applies the position and format switches
+// and shows the main window.
+#pragma once
+
+#include "Framework/WinApp.h"
+
+class CDocument;
+class CSingleDocTemplate;
+class CView;
+
+// How text files are read, set by "-U" (1: unmarked text as UTF-8) or "-V"
+// (2: byte-order marks not decoded either) when the command line opens a
+// file; read on every load.
+extern int DecodeMode;
+
+class CEditorApp : public CWinApp {
+public:
+    CEditorApp();
+
+    BOOL InitInstance() override;
+
+    // The current (only) document of the template, or null.
+    CDocument *GetDocument();
+    // The first view of the current document, or null.
+    CView *GetView();
+    // The recent-file entry at index (negative taken as 0), null when it does
+    // not exist or is empty.  The text lives until the list changes.
+    const char *GetRecentFileName(int index);
+
+protected:
+    void OnAppAbout();
+    void OnAppExit();
+    void OnOpenRecentFile(UINT nID);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSingleDocTemplate *m_pDocTemplate; // owned by the framework once added
+    CString m_recentName;               // the last entry handed out
+};
+
+CEditorApp *EditorApp();

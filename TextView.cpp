@@ -1,0 +1,259 @@
+#include "TextView.h"
+
+#include <cstring>
+
+namespace {
+
+int s_liveTextViews = 0;
+
+// The colour entries the text view adds to a table that lacks them.
+struct AddedEntry {
+    int maxCount; // added when the table has at most this many entries
+    int id;
+    const char *name;
+    COLORREF text;
+    COLORREF background;
+    bool needsWordMarks;
+};
+const AddedEntry kAddedEntries[] = {
+    {1, 2, "Markierung", 0xFFFFFF, 0xFF0000, false},
+    {2, 3, "Worthervorherbung", 0xFFFFFF, 0xAFD7FF, true},
+    {3, 4, "Wortmarkierungen", 0xFFFFFF, 0xC8FFFF, true},
+};
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CTextView, CAnsiView)
+
+extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, int *length)
+{
+    if (length)
+        *length = 0;
+    if (!view || line < 0)
+        return nullptr;
+    return view->GetLineText(line, length);
+}
+
+CTextView::CTextView() : CTextView(2048, 50000, 0, "Text") {}
+
+CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName)
+    : CAnsiView(settingsName, 80, 0), m_lines(maxLineLength, maxLineCount), m_readOnly(flags & TEXTVIEW_READ_ONLY),
+      m_modified(0), m_hooks()
+{
+    ++s_liveTextViews;
+    m_columnCount = maxLineLength;
+    m_lines.SetListener(this);
+    SyncLineCount();
+    int count = m_settings->colorCount;
+    for (const AddedEntry &entry : kAddedEntries)
+        if (count <= entry.maxCount && !(entry.needsWordMarks && (flags & TEXTVIEW_NO_WORD_MARKS)))
+            AddColor(entry.text, entry.background, entry.name, entry.id, 0);
+}
+
+CTextView::~CTextView()
+{
+    --s_liveTextViews;
+    m_lines.SetListener(nullptr);
+}
+
+int CTextView::GetLiveViewCount()
+{
+    return s_liveTextViews;
+}
+
+ViewHookProc CTextView::SetHook(int kind, ViewHookProc callback, INT_PTR user)
+{
+    if (kind < 1 || kind > 8)
+        return nullptr;
+    ViewHook &hook = m_hooks[kind - 1];
+    ViewHookProc previous = hook.callback;
+    hook.callback = callback;
+    hook.user = user;
+    return previous;
+}
+
+template <class Fn, class... Args> void CTextView::CallLineHook(int kind, Args... args)
+{
+    const ViewHook &hook = m_hooks[kind - 1];
+    if (hook.callback)
+        reinterpret_cast<Fn>(hook.callback)(this, hook.user, args...);
+}
+
+void CTextView::OnLineInserted(int index)
+{
+    CallLineHook<ViewLineHookProc>(VIEWHOOK_LINEINSERTED, index);
+}
+
+void CTextView::OnLineDeleted(int index)
+{
+    CallLineHook<ViewLineHookProc>(VIEWHOOK_LINEDELETED, index);
+}
+
+const TextLine *CTextView::GetLine(int line)
+{
+    return m_lines.GetLine(line);
+}
+
+int CTextView::ColumnToOffset(int line, int column) const
+{
+    int length = 0;
+    const char *text = m_lines.GetLineText(line, &length);
+    return text ? CLineStore::ColumnToByte(column, text, length, m_lines.GetTabWidth()) : 0;
+}
+
+int CTextView::OffsetToColumn(int line, int offset) const
+{
+    int length = 0;
+    const char *text = m_lines.GetLineText(line, &length);
+    return text ? CLineStore::ByteToColumn(offset, text, length, m_lines.GetTabWidth()) : 0;
+}
+
+void CTextView::SyncLineCount()
+{
+    m_lineCount = m_lines.GetCount();
+}
+
+int CTextView::InsertLine(int index, const char *text, int length)
+{
+    int result = m_lines.InsertLine(index, text, length);
+    SyncLineCount();
+    return result;
+}
+
+int CTextView::ReplaceLine(int index, const char *text, int length)
+{
+    int result = m_lines.ReplaceLine(index, text, length);
+    SyncLineCount();
+    return result;
+}
+
+int CTextView::DeleteLine(int index)
+{
+    int result = m_lines.DeleteLine(index);
+    SyncLineCount();
+    return result;
+}
+
+int CTextView::DeleteAll()
+{
+    m_lines.DeleteAllLines();
+    SyncLineCount();
+    m_caretColumn = m_caretLine = 0;
+    ScrollToEx(0, 0, false);
+    Refresh(0);
+    int modified = m_modified;
+    m_modified = 0;
+    return modified;
+}
+
+void CTextView::RepaintFromLine(int line, int flags)
+{
+    InvalidateFromLine(line);
+    if (flags & TEXTOP_REPAINT)
+        UpdateView(0);
+}
+
+int CTextView::InsertText(const void *text, int column, int line, int flags, int length)
+{
+    if (flags & TEXTOP_AT_CARET) {
+        column = m_caretColumn;
+        line = m_caretLine;
+    }
+    int caretLine = m_caretLine;
+    CLineStore::InsertResult result = m_lines.InsertText(text, column, line, flags, length, caretLine);
+    SyncLineCount();
+    m_caretLine = caretLine;
+    if (result.newLines != 0 || length > 0) {
+        if (flags & TEXTOP_CARET_TO_START)
+            SetCursorPos(column, line < m_lineCount ? line : m_lineCount, 0);
+        else if (flags & TEXTOP_CARET_TO_END)
+            SetCursorPos(result.endColumn, result.endLine, 0);
+        RepaintFromLine(line, flags);
+    }
+    return result.newLines;
+}
+
+int CTextView::InsertTextZ(const char *text, int column, int line, int flags)
+{
+    int length = 0;
+    if (text)
+        length = (flags & TEXT_UTF16) ? (int)wcslen((const wchar_t *)text) * 2 : (int)strlen(text);
+    return InsertText(text, column, line, flags, length);
+}
+
+int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
+{
+    if (flags & TEXTOP_AT_CARET) {
+        x1 = m_caretColumn;
+        y1 = m_caretLine;
+    }
+    int caretLine = m_caretLine;
+    int result = m_lines.DeleteRange(x1, y1, x2, y2, caretLine);
+    if (!result)
+        return 0;
+    SyncLineCount();
+    m_caretLine = caretLine;
+    if (flags & (TEXTOP_CARET_TO_START | TEXTOP_CARET_TO_END))
+        SetCursorPos(0, 0, 1); // clamps the caret to the shortened text
+    if (y1 == y2)
+        InvalidateCaretLine();
+    else
+        InvalidateAll();
+    if (flags & TEXTOP_REPAINT)
+        UpdateView(0);
+    return 1;
+}
+
+int CTextView::GetText(char **out, int x1, int y1, int x2, int y2, int flags) const
+{
+    if (flags & TEXTOP_AT_CARET) {
+        x1 = m_caretColumn;
+        y1 = m_caretLine;
+    }
+    return m_lines.GetText(out, x1, y1, x2, y2, flags);
+}
+
+int CTextView::GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const
+{
+    if (flags & TEXTOP_AT_CARET) {
+        x1 = m_caretColumn;
+        y1 = m_caretLine;
+    }
+    return m_lines.GetTextToBuffer(buffer, capacity, x1, y1, x2, y2, flags);
+}
+
+int CTextView::SetLine(const void *text, int line, int length, int flags)
+{
+    int index = m_lines.SetLine(text, line, length, flags);
+    if (index < 0)
+        return -1;
+    SyncLineCount();
+    m_modified = 1;
+    InvalidateLine(index);
+    CPoint origin = GetScrollOrigin();
+    if (index >= origin.y && index <= origin.y + GetPageSize().cy)
+        Refresh(1);
+    return index;
+}
+
+int CTextView::SetLineText(const char *text, int line, int flags)
+{
+    if (!text)
+        return -1;
+    int length = (flags & TEXT_UTF16) ? (int)wcslen((const wchar_t *)text) * 2 : (int)strlen(text);
+    return SetLine(text, line, length, flags);
+}
+
+int CTextView::SetModified(int modified)
+{
+    int previous = m_modified;
+    m_modified = modified;
+    return previous;
+}
+
+int CTextView::SetEditable(int editable)
+{
+    int previous = !m_readOnly;
+    m_readOnly = !editable;
+    return previous;
+}

@@ -1,0 +1,137 @@
+// CTextView: the editor's view.  It holds the document's text in a line
+// store, edits it and draws it on the cell grid of CAnsiView.  Owners watch
+// and steer it through eight hooks.
+#pragma once
+
+#include "AnsiView.h"
+#include "LineMargin.h"
+#include "LineStore.h"
+#include "SyntaxScheme.h"
+
+// Construction flags.
+const int TEXTVIEW_READ_ONLY = 0x1;
+const int TEXTVIEW_NO_WORD_MARKS = 0x2;
+const int TEXTVIEW_NO_CARET_WORD = 0x4;
+
+// Hook kinds.  Every hook is called with the view and its user value first.
+enum ViewHookKind {
+    VIEWHOOK_LINECOLORED = 1,  // (line) before a line is coloured
+    VIEWHOOK_LINEINSERTED = 2, // (line) after a line was inserted
+    VIEWHOOK_LINEDELETED = 3,  // (line) before a line is removed
+    VIEWHOOK_CARETMOVED = 4,   // (column, line) after the caret moved
+    VIEWHOOK_MARGIN = 5,       // (line, text[64], 64, HICON*) -> width
+    VIEWHOOK_STATUSTEXT = 6,   // (column, line, last state, text[256]) -> state
+    VIEWHOOK_CHANGEVETO = 7,   // (column, line, modified) -> 0 refuses
+    VIEWHOOK_CONTEXTMENU = 8,  // (menu, column, line, word or null) -> handled
+};
+
+class CTextView;
+
+// A hook as stored; it is called through the signature of its kind.
+typedef void(__cdecl *ViewHookProc)();
+typedef void(__cdecl *ViewLineHookProc)(CTextView *view, INT_PTR user, int line);
+typedef void(__cdecl *ViewCaretHookProc)(CTextView *view, INT_PTR user, int column, int line);
+typedef int(__cdecl *ViewMarginHookProc)(CTextView *view, INT_PTR user, int line, char *text, int capacity,
+                                         HICON *icon);
+typedef int(__cdecl *ViewStatusHookProc)(CTextView *view, INT_PTR user, int column, int line, int lastState,
+                                         char *text);
+typedef int(__cdecl *ViewVetoHookProc)(CTextView *view, INT_PTR user, int column, int line, int modified);
+typedef int(__cdecl *ViewMenuHookProc)(CTextView *view, INT_PTR user, HMENU menu, int column, int line,
+                                       const char *word);
+
+// The line callback handed to the scanner: a line's text and length, null
+// for a line outside the text.
+extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, int *length);
+
+// Flags of the text operations beyond the text forms of the line store.
+const int TEXTOP_CARET_TO_START = 0x2;
+const int TEXTOP_CARET_TO_END = 0x4;
+const int TEXTOP_REPAINT = 0x8;
+const int TEXTOP_AT_CARET = 0x20;
+
+class CTextView : public CAnsiView, private ILineStoreListener {
+    DECLARE_DYNCREATE(CTextView)
+public:
+    CTextView();
+    CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName);
+    ~CTextView() override;
+
+    // --- hooks ---
+    ViewHookProc SetHook(int kind, ViewHookProc callback, INT_PTR user);
+    ViewHookProc ClearHook(int kind) { return SetHook(kind, nullptr, 0); }
+
+    // --- lines ---
+    virtual const TextLine *GetLine(int line);
+    const char *GetLineText(int line, int *length) const { return m_lines.GetLineText(line, length); }
+    int GetLineLength(int line) override { return m_lines.GetLineLength(line); }
+    int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
+    int ColumnToOffset(int line, int column) const;
+    int OffsetToColumn(int line, int offset) const;
+    TextLine *NewLine(const char *text, int length) const { return m_lines.NewLine(text, length); }
+    int InsertLine(int index, const char *text, int length);
+    int ReplaceLine(int index, const char *text, int length);
+    int DeleteLine(int index);
+    // Empties the text (unless the lines are not owned), puts the caret
+    // and the scroll origin at the start and repaints; returns the modified
+    // flag, which it clears.
+    int DeleteAll();
+    CLineStore &GetLineStore() { return m_lines; }
+
+    // --- text ---
+    int InsertText(const void *text, int column, int line, int flags, int length);
+    int InsertTextZ(const char *text, int column, int line, int flags);
+    int DeleteRange(int x1, int y1, int x2, int y2, int flags);
+    int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
+    int GetTextRange(char **out, int x1, int y1, int x2, int y2, int flags) const
+    {
+        return GetText(out, x1, y1, x2, y2, flags);
+    }
+    int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
+    int SetLine(const void *text, int line, int length, int flags);
+    int SetLineText(const char *text, int line, int flags);
+
+    // --- syntax scheme and colouring ---
+    int LoadScheme(const char *name);
+    int SetPlainColor(unsigned id);
+    int SetColorArray(const unsigned char *ids, int count, unsigned fillId);
+    int ColorizeLine(int line);
+    int MapColor(unsigned id);
+    int AddKeyword(const KeywordMode &mode, const char *text, int size);
+    const CSyntaxScheme &GetScheme() const { return m_scheme; }
+
+    // --- rendering ---
+    int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
+    void DrawMargin(CDC *pDC, const RECT &rect, int line) override;
+    int SetNumberMarginWidth(int pixels);
+    int GetNumberMarginWidth() const { return m_numberMarginWidth; }
+
+    // --- state ---
+    int SetModified(int modified);
+    int IsModified() const { return m_modified; }
+    int SetEditable(int editable);
+    int IsReadOnly() const { return m_readOnly; }
+    static int GetLiveViewCount();
+
+protected:
+    // Keeps the base view's line count with the store's.
+    void SyncLineCount();
+    void RepaintFromLine(int line, int flags);
+
+    CLineStore m_lines;
+    CSyntaxScheme m_scheme;
+    int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
+    int m_readOnly;
+    int m_modified;
+
+private:
+    void OnLineInserted(int index) override;
+    void OnLineDeleted(int index) override;
+    template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
+    void ColorAllLines();
+
+    struct ViewHook {
+        ViewHookProc callback;
+        INT_PTR user;
+    };
+    ViewHook m_hooks[8];
+};

@@ -1,0 +1,267 @@
+#include "WinKit/AutoScroll.h"
+#include "WinKit/MouseTrack.h"
+
+#include "Framework/Wnd.h"
+
+#include "tests/WinKit/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A plain child window that records the scroll messages it receives; on
+// its timer it posts Escape, which ends an auto-scroll run.
+struct ScrollRecord {
+    UINT message;
+    WORD code;
+    short position;
+};
+std::vector<ScrollRecord> scrolls;
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HSCROLL || message == WM_VSCROLL)
+        scrolls.push_back({message, LOWORD(wParam), static_cast<short>(HIWORD(wParam))});
+    if (message == WM_TIMER) {
+        KillTimer(hwnd, wParam);
+        PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class TrackWindow {
+public:
+    TrackWindow()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ViewProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "QwTrackView";
+        RegisterClassA(&wc);
+        m_hwnd = CreateWindowExA(0, "QwTrackView", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300,
+                                 wktest::HostWindow(), nullptr, wc.hInstance, nullptr);
+        scrolls.clear();
+    }
+    ~TrackWindow()
+    {
+        if (GetCapture() == m_hwnd)
+            ReleaseCapture();
+        DestroyWindow(m_hwnd);
+    }
+    HWND Hwnd() const { return m_hwnd; }
+    POINT Screen(int x, int y) const
+    {
+        POINT p = {x, y};
+        ClientToScreen(m_hwnd, &p);
+        return p;
+    }
+    // Posts a message with a client position.
+    void Post(UINT message, int x, int y, WPARAM wParam = 0) const
+    {
+        PostMessageA(m_hwnd, message, wParam, MAKELPARAM(x, y));
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+void DropPending(HWND hwnd)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
+    }
+}
+
+} // namespace
+
+TEST(MouseTrack, ResizeByTheGrabbedEdges)
+{
+    TrackWindow window;
+    POINT origin = window.Screen(0, 0);
+    RECT rect = {origin.x + 100, origin.y + 100, origin.x + 250, origin.y + 200};
+
+    // Top-left corner moved by (-9, -4).
+    window.Post(WM_MOUSEMOVE, 150, 150);
+    window.Post(WM_MOUSEMOVE, 92, 97);
+    window.Post(WM_LBUTTONUP, 92, 97);
+    RECT result = rect;
+    ASSERT_EQ(1, Track_ResizeRect(window.Hwnd(), &result, origin.x + 101, origin.y + 101, 20, 20));
+    EXPECT_EQ(origin.x + 91, result.left);
+    EXPECT_EQ(origin.y + 96, result.top);
+    EXPECT_EQ(rect.right, result.right);
+    EXPECT_EQ(rect.bottom, result.bottom);
+    EXPECT_NE(window.Hwnd(), GetCapture());
+
+    // The right edge stops at the minimum width.
+    result = rect;
+    window.Post(WM_MOUSEMOVE, 0, 150);
+    window.Post(WM_LBUTTONUP, 0, 150);
+    ASSERT_EQ(1, Track_ResizeRect(window.Hwnd(), &result, origin.x + 249, origin.y + 150, 60, 20));
+    EXPECT_EQ(rect.left + 60, result.right);
+    EXPECT_EQ(rect.top, result.top);
+
+    // Escape cancels and keeps the rectangle; a start inside does not start;
+    // a negative minimum width keeps the side edges.
+    result = rect;
+    window.Post(WM_MOUSEMOVE, 0, 0);
+    window.Post(WM_KEYDOWN, 0, 0, VK_ESCAPE);
+    EXPECT_EQ(0, Track_ResizeRect(window.Hwnd(), &result, origin.x + 101, origin.y + 101, 0, 0));
+    EXPECT_EQ(rect.left, result.left);
+    EXPECT_EQ(0, Track_ResizeRect(window.Hwnd(), &result, origin.x + 175, origin.y + 150, 0, 0));
+    EXPECT_EQ(0, Track_ResizeRect(window.Hwnd(), &result, origin.x + 101, origin.y + 150, -1, 0));
+}
+
+TEST(MouseTrack, NothingStartsWhileAnotherWindowHasTheCapture)
+{
+    TrackWindow window, other;
+    SetCapture(other.Hwnd());
+    RECT rect = {0, 0, 100, 100};
+    RECT bounds = {0, 0, 200, 200};
+    EXPECT_EQ(0, Track_ResizeRect(window.Hwnd(), &rect, 1, 1, 0, 0));
+    EXPECT_EQ(0, Track_SplitterDrag(window.Hwnd(), 0, &bounds, 50, TRACK_DEFAULT, TRACK_DEFAULT, 6, 0,
+                                    TRACK_DEFAULT));
+    EXPECT_EQ(0, Track_MoveRect(window.Hwnd(), &rect, 1, 1));
+    EXPECT_EQ(other.Hwnd(), GetCapture());
+    ReleaseCapture();
+}
+
+TEST(MouseTrack, SplitterDrag)
+{
+    TrackWindow window;
+    RECT bounds = {0, 0, 200, 300};
+    // A horizontal bar of 6 pixels from 100 to the mouse at 150 less the grip.
+    window.Post(WM_MOUSEMOVE, 10, 150);
+    window.Post(WM_LBUTTONUP, 10, 150);
+    EXPECT_EQ(47, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_HORIZONTAL_BAR, &bounds, 100, TRACK_DEFAULT,
+                                     TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
+    // Kept inside the bounds less the bar.
+    window.Post(WM_MOUSEMOVE, 500, 10);
+    window.Post(WM_LBUTTONUP, 500, 10);
+    EXPECT_EQ(194 - 100, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_VERTICAL_BAR, &bounds, 100, TRACK_DEFAULT,
+                                            TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
+    // The right button cancels.
+    window.Post(WM_MOUSEMOVE, 10, 150);
+    window.Post(WM_RBUTTONDOWN, 10, 150);
+    EXPECT_EQ(0, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_HORIZONTAL_BAR, &bounds, 100, TRACK_DEFAULT,
+                                    TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
+    // Both bars: positions and result packed x low, y high.
+    window.Post(WM_MOUSEMOVE, 80, 100);
+    window.Post(WM_LBUTTONUP, 80, 100);
+    int moved = Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_CROSS, &bounds, MAKELONG(50, 60), TRACK_DEFAULT,
+                                   TRACK_DEFAULT, 6, 0, TRACK_DEFAULT);
+    EXPECT_EQ(27, static_cast<short>(LOWORD(moved)));
+    EXPECT_EQ(37, static_cast<short>(HIWORD(moved)));
+    window.Post(WM_MOUSEMOVE, 10, 10);
+    window.Post(WM_LBUTTONUP, 10, 10);
+    moved = Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_CROSS, &bounds, MAKELONG(50, 60), TRACK_DEFAULT,
+                               TRACK_DEFAULT, 6, 0, TRACK_DEFAULT);
+    EXPECT_EQ(-43, static_cast<short>(LOWORD(moved)));
+    EXPECT_EQ(-53, static_cast<short>(HIWORD(moved)));
+}
+
+TEST(MouseTrack, MoveRectAndQuit)
+{
+    TrackWindow window;
+    POINT origin = window.Screen(0, 0);
+    RECT rect = {origin.x + 10, origin.y + 10, origin.x + 60, origin.y + 40};
+    window.Post(WM_MOUSEMOVE, 30, 15);
+    window.Post(WM_LBUTTONUP, 30, 15);
+    int64_t offset = Track_MoveRect(window.Hwnd(), &rect, origin.x + 20, origin.y + 20);
+    EXPECT_EQ(10, static_cast<int32_t>(offset & 0xFFFFFFFF));
+    EXPECT_EQ(-5, static_cast<int32_t>(offset >> 32));
+
+    // A quit message cancels and stays for the caller's loop.
+    window.Post(WM_MOUSEMOVE, 30, 15);
+    PostQuitMessage(3);
+    EXPECT_EQ(0, Track_MoveRect(window.Hwnd(), &rect, origin.x + 20, origin.y + 20));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(3u, msg.wParam);
+    DropPending(window.Hwnd());
+}
+
+TEST(AutoScroll, DirectionAndSpeed)
+{
+    struct Case {
+        int dx, dy, mode, direction, speed;
+    } cases[] = {
+        {100, 0, AUTOSCROLL_BOTH, AUTOSCROLL_RIGHT, 6},
+        {-100, 0, AUTOSCROLL_BOTH, AUTOSCROLL_LEFT, 7},
+        {0, 100, AUTOSCROLL_VERTICAL, AUTOSCROLL_DOWN, 6},
+        {100, 0, AUTOSCROLL_VERTICAL, AUTOSCROLL_NONE, 0},
+        {0, -100, AUTOSCROLL_HORIZONTAL, AUTOSCROLL_NONE, 0},
+        {100, 100, AUTOSCROLL_BOTH, AUTOSCROLL_RIGHT_DOWN, 12},
+        {100, -100, AUTOSCROLL_BOTH, AUTOSCROLL_RIGHT_UP, 13},
+        {-100, 100, AUTOSCROLL_BOTH, AUTOSCROLL_LEFT_DOWN, 13},
+        {-100, -100, AUTOSCROLL_BOTH, AUTOSCROLL_LEFT_UP, 14},
+        {100, -100, AUTOSCROLL_HORIZONTAL, AUTOSCROLL_RIGHT, 6},
+        {12, 15, AUTOSCROLL_BOTH, AUTOSCROLL_NONE, 0},
+        {0, 0, AUTOSCROLL_BOTH, AUTOSCROLL_NONE, 0},
+        {10, 300, AUTOSCROLL_BOTH, AUTOSCROLL_DOWN, 18},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.direction, AutoScroll_GetDirection(c.dx, c.dy, c.mode)) << c.dx << "," << c.dy << " " << c.mode;
+        EXPECT_EQ(c.speed, AutoScroll_GetSpeed(c.dx, c.dy, c.mode)) << c.dx << "," << c.dy << " " << c.mode;
+    }
+}
+
+namespace {
+
+// Runs a panning from (150, 150) with one mouse move, ended by Escape
+// after `ms`; returns the thumb-track records.
+std::vector<ScrollRecord> Pan(TrackWindow &window, int mode, int x, int y, UINT ms)
+{
+    scrolls.clear();
+    window.Post(WM_MOUSEMOVE, x, y);
+    SetTimer(window.Hwnd(), 1, ms, nullptr);
+    EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, mode));
+    std::vector<ScrollRecord> tracks;
+    for (const ScrollRecord &r : scrolls)
+        if (r.code == SB_THUMBTRACK)
+            tracks.push_back(r);
+    return tracks;
+}
+
+} // namespace
+
+TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
+{
+    TrackWindow window;
+    std::vector<ScrollRecord> tracks = Pan(window, AUTOSCROLL_VERTICAL, 150, 250, 700);
+    ASSERT_GE(tracks.size(), 2u);
+    for (const ScrollRecord &r : tracks) {
+        EXPECT_EQ(static_cast<UINT>(WM_VSCROLL), r.message);
+        EXPECT_EQ(6, r.position);
+    }
+    EXPECT_EQ(nullptr, GetDlgItem(window.Hwnd(), AUTOSCROLL_MARK_ID));
+    EXPECT_NE(window.Hwnd(), GetCapture());
+
+    // The final positions come after the run; the worker posts no more.
+    size_t before = scrolls.size();
+    wktest::RecordingParent::Pump();
+    ASSERT_EQ(before + 2, scrolls.size());
+    EXPECT_EQ(SB_THUMBPOSITION, scrolls[before].code);
+    Sleep(450);
+    wktest::RecordingParent::Pump();
+    EXPECT_EQ(before + 2, scrolls.size());
+
+    // A second panning: sideways in vertical mode does not scroll.
+    tracks = Pan(window, AUTOSCROLL_VERTICAL, 250, 150, 500);
+    EXPECT_TRUE(tracks.empty());
+    // Diagonal panning moves both ways.
+    tracks = Pan(window, AUTOSCROLL_BOTH, 250, 50, 500);
+    bool horizontal = false, vertical = false;
+    for (const ScrollRecord &r : tracks) {
+        horizontal |= r.message == WM_HSCROLL && r.position == 13;
+        vertical |= r.message == WM_VSCROLL && r.position == -13;
+    }
+    EXPECT_TRUE(horizontal);
+    EXPECT_TRUE(vertical);
+    wktest::RecordingParent::Pump();
+
+    EXPECT_EQ(0, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 0, 0, 4));
+    EXPECT_EQ(0, AutoScroll_Run(nullptr, 0, 0, AUTOSCROLL_BOTH));
+}

@@ -1,0 +1,199 @@
+// Loading and saving text files through the running editor: every encoding
+// and line-end form comes back byte for byte, write protection is asked
+// about, and a text loaded only in part is not taken for the file.
+#include "tests/e2e/EditorProcess.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qwtest;
+
+namespace {
+
+const ULONG_PTR kOpenFile = 0x27F50001;
+const UINT kEditorRequest = 0x27F5;
+const WPARAM kFileSave = 0xE103;
+
+std::string Utf16(const std::wstring &text, bool bigEndian)
+{
+    std::string bytes;
+    for (wchar_t unit : text) {
+        char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+bool Open(HWND frame, const std::string &path)
+{
+    return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
+}
+
+// Overwrites the file behind the editor's back, saves, and returns what the
+// file then holds.  The save runs inside the sent command, so the file is
+// not read while the editor writes it.
+std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSave)
+{
+    WriteFileBytes(path, "stale");
+    SendWithin(frame, WM_COMMAND, command, 0);
+    std::string bytes;
+    ReadFileBytes(path, bytes);
+    return bytes;
+}
+
+} // namespace
+
+TEST(TextDocument, EveryEncodingSavesAsItWasRead)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string saved; // empty: the bytes themselves
+    } cases[] = {
+        {"ansi_crlf.txt", "Gr\xFC\xDF" "e\r\n\r\nzwei\tTab\r\n", ""},
+        {"ansi_lf.txt", "a\nb\n", ""},
+        {"lone_cr.txt", "a\rb\nc", "a\nb\nc\n"},
+        {"utf8_bom.txt", "\xEF\xBB\xBF\xE2\x82\xAC uro\r\nx\r\n", ""},
+        {"utf16le.txt", "\xFF\xFE" + Utf16(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
+        {"utf16be.txt", "\xFE\xFF" + Utf16(L"a\u20AC\nb\n", true), ""},
+        {"binary.bin", std::string("\x01\x02\x7F\x80\xFF\n", 6), ""},
+        {"utf8_invalid.txt", "\xEF\xBB\xBF" "a\xC3(\xFF\xE2\x82\r\n", ""},
+        {"empty.txt", "", ""},
+    };
+    TempDir dir;
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    for (const Case &c : cases) {
+        std::string path = dir.File(c.name);
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        ASSERT_TRUE(Open(frame, path)) << c.name;
+        std::string expected = c.saved.empty() ? c.bytes : c.saved;
+        EXPECT_EQ(SaveOver(frame, path), expected) << c.name;
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
+{
+    TempDir dir;
+    std::string path = dir.File("utf8.txt");
+    const std::string bytes = "\xC3\xA4\xE2\x82\xAC\n";
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("-U \"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    const WPARAM kSaveKey = 32846; // Ctrl+S
+    EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
+{
+    TempDir dir;
+    std::string path = dir.File("protected.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    // Cancel: nothing is written and the protection stays.
+    ASSERT_TRUE(WriteFileBytes(path, "stale"));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+    HWND question = editor.WaitForDialog("Frage");
+    ASSERT_NE(question, nullptr);
+    PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    SendWithin(frame, WM_NULL, 0, 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "stale");
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+
+    // Yes: the protection goes and the text is written.
+    PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+    question = editor.WaitForDialog("Frage");
+    ASSERT_NE(question, nullptr);
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "text\r\n");
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
+{
+    TempDir dir;
+    std::string path = dir.File("long.txt");
+    std::string bytes;
+    for (int i = 0; i < 50010; ++i)
+        bytes += "x\n";
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + path + "\""));
+    HWND note = editor.WaitForDialog("Editor");
+    ASSERT_NE(note, nullptr) << "no note about the partial load";
+    PostMessageA(note, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+
+    // Leaving asks about the changes; "No" keeps the file as it is.
+    PostMessageA(frame, kEditorRequest, 0, 0);
+    HWND ask = editor.WaitForDialog("Editor");
+    ASSERT_NE(ask, nullptr) << "leaving did not ask about the partly loaded text";
+    PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(path, after));
+    EXPECT_EQ(after, bytes);
+}
+
+TEST(TextDocument, F2SwitchesToTheLastOtherFile)
+{
+    TempDir dir;
+    std::string a = dir.File("a.txt"), b = dir.File("b.txt");
+    ASSERT_TRUE(WriteFileBytes(a, "a\r\n"));
+    ASSERT_TRUE(WriteFileBytes(b, "b\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + a + "\"");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Open(frame, b)); // recent files: b, a
+
+    const WPARAM kLastOther = 32790;
+    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    EXPECT_EQ(RequestPath(frame).text, a);
+    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    EXPECT_EQ(RequestPath(frame).text, b);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(TextDocument, MegabyteLineComesBackInPieces)
+{
+    TempDir dir;
+    std::string path = dir.File("long_line.txt");
+    std::string line;
+    for (int i = 0; i < 1024 * 1024; ++i)
+        line += static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    // Every character is kept, in lines of at most 2047 bytes.
+    std::string saved = SaveOver(frame, path), joined;
+    size_t start = 0;
+    for (size_t end; (end = saved.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 2047u);
+        joined += saved.substr(start, end - start);
+    }
+    EXPECT_EQ(start, saved.size());
+    EXPECT_TRUE(joined == line);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
