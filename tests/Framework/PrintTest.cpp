@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,7 +219,7 @@ TEST_F(PrintTest, PrintsTheChosenPagesOnceEach)
 
 TEST_F(PrintTest, AbortDialogShowsThePageAndCancelsBeforeTheNext)
 {
-    volatile bool clicked = false;
+    std::atomic<bool> clicked{false};
     std::string pageText, docText;
     qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
         HWND dlg = d.WaitDialog("Drucken");
@@ -231,7 +232,7 @@ TEST_F(PrintTest, AbortDialogShowsThePageAndCancelsBeforeTheNext)
         d.WaitGone(dlg);
     });
     // The first page is not done before the user pressed "Abbrechen".
-    view->m_onPage = [&](UINT) { qwtest::WaitFor([&] { return clicked; }); };
+    view->m_onPage = [&](UINT) { qwtest::WaitFor([&] { return clicked.load(); }); };
     CPrintInfo info;
     info.SetMaxPage(3);
     CRecordingDC dc;
