@@ -12,6 +12,7 @@
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
 #include "WinKit/AutoScroll.h"
+#include "WinKit/BitmapCutOut.h"
 #include "WinKit/MouseTrack.h"
 
 #include <shellapi.h>
@@ -24,6 +25,9 @@ const UINT MOUSE_SKIP_HOOKS = 0x400;
 const DWORD CLICK_LOCK_MS = 300;
 const int RIGHT_WAIT_TICKS = 5;
 const int DRAG_SLACK = 3;
+// The strip of 13-pixel menu images of the view's own commands.
+const UINT IDB_VIEW_MENU_IMAGES = 182;
+const int MENU_IMAGE_SIZE = 13;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -583,6 +587,9 @@ void CAnsiView::ShowContextMenu(int x, int y, CMenu *pMenu)
     menu->AppendMenu(MF_STRING, ID_FILE_PAGE_SETUP, "&Seite einrichten");
     menu->AppendMenu(MF_STRING, ID_VIEW_COLORS, "&Farben einstellen");
     menu->AppendMenu(MF_STRING, ID_VIEW_FONT, "Schri&ften einstellen");
+    MenuBmp_SetItemBitmap(menu->GetSafeHmenu(), ID_FILE_PAGE_SETUP, IDB_VIEW_MENU_IMAGES, 2, MENU_IMAGE_SIZE);
+    MenuBmp_SetItemBitmap(menu->GetSafeHmenu(), ID_VIEW_COLORS, IDB_VIEW_MENU_IMAGES, 1, MENU_IMAGE_SIZE);
+    MenuBmp_SetItemBitmap(menu->GetSafeHmenu(), ID_VIEW_FONT, IDB_VIEW_MENU_IMAGES, 0, MENU_IMAGE_SIZE);
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
     menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + x, window.top + y, this);

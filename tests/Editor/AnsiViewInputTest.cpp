@@ -213,4 +213,55 @@ TEST_F(InputView, ClickPlacesTheCaretAndDragSelects)
     EXPECT_EQ("first line|secX line|", view->Text());
 }
 
+// What the context menu showed: its item texts, read while it is open.
+std::string g_menuItems;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup)
+        return;
+    KillTimer(nullptr, id);
+    HMENU menu = (HMENU)SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0);
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        GetMenuStringA(menu, i, text, sizeof(text), MF_BYPOSITION);
+        g_menuItems += std::string(text) + ";";
+    }
+    EndMenu();
+}
+
+TEST_F(InputView, RightClickOpensTheMenuAndHoldingDragScrolls)
+{
+    for (int i = 0; i < 300; ++i)
+        view->store.InsertLine(i, "Zeile", 5);
+    view->Sync();
+    view->UpdateWindow();
+    const int ch = view->GetCellHeight();
+    const LPARAM press = MAKELPARAM(view->GetMarginWidth() + 40, 5 * ch);
+
+    g_menuItems.clear();
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadOpenMenu);
+    view->SendMessageA(WM_RBUTTONDOWN, MK_RBUTTON, press);
+    view->SendMessageA(WM_RBUTTONUP, 0, press);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ("&Seite einrichten;&Farben einstellen;Schri&ften einstellen;", g_menuItems);
+
+    // Held still for five timer ticks: the hand cursor and drag-scrolling.
+    POINT screen = {LOWORD(press), HIWORD(press)};
+    ClientToScreen(view->m_hWnd, &screen);
+    SetCursorPos(screen.x, screen.y);
+    view->SendMessageA(WM_RBUTTONDOWN, MK_RBUTTON, press);
+    for (int i = 0; i < 5; ++i)
+        view->SendMessageA(WM_TIMER, ID_TIMER_AUTOSCROLL, 0);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_HAND), view->SetPaneCursor(LoadCursor(nullptr, IDC_HAND)));
+    view->SendMessageA(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(LOWORD(press), 5 * ch - 7 * ch));
+    EXPECT_EQ(7, view->GetScrollOrigin().y);
+    g_menuItems.clear();
+    view->SendMessageA(WM_RBUTTONUP, 0, MAKELPARAM(LOWORD(press), 5 * ch - 7 * ch));
+    EXPECT_EQ("", g_menuItems); // ending a drag opens no menu
+    EXPECT_EQ(7, view->GetScrollOrigin().y);
+    EXPECT_NE(view->m_hWnd, GetCapture());
+}
+
 } // namespace
