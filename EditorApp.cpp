@@ -1,9 +1,9 @@
 #include "EditorApp.h"
 
 #include "MainFrm.h"
-#include "PlainView.h"
 #include "StartSwitches.h"
 #include "TextDoc.h"
+#include "TextView.h"
 #include "resource.h"
 
 #include "Framework/CommandLineInfo.h"
@@ -54,7 +54,7 @@ BOOL CEditorApp::InitInstance()
 
     // 4. The document template.
     m_pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMainFrame),
-                                            RUNTIME_CLASS(CPlainView));
+                                            RUNTIME_CLASS(CTextView));
     AddDocTemplate(m_pDocTemplate);
 
     // 5. The framework's own command line.
@@ -77,8 +77,8 @@ BOOL CEditorApp::InitInstance()
         return FALSE;
 
     // 9. Dropped files, then the position switches.  Extending the
-    // selection ("-M:") follows once the text view exists.
-    CPlainView *view = static_cast<CPlainView *>(GetView());
+    // selection ("-M:") follows once the text view can select.
+    CTextView *view = static_cast<CTextView *>(GetView());
     if (view) {
         view->AcceptFiles(true);
         if (switches.scroll.given)
@@ -132,8 +132,9 @@ void CEditorApp::OnAppAbout()
 
 void CEditorApp::OnAppExit()
 {
-    // An untitled text that is one empty line is to be dropped without the
-    // save question; that test needs the text view's lines.
+    CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
+    if (doc)
+        doc->ForgetEmptyUntitledText();
     CWinApp::OnAppExit();
 }
 

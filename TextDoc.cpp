@@ -1,14 +1,15 @@
 #include "TextDoc.h"
 
 #include "EditorApp.h"
-#include "PlainView.h"
 #include "RecentPosition.h"
+#include "TextView.h"
 #include "resource.h"
 
 #include "Framework/AfxRes.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,38 @@ private:
     CArchive &m_ar;
 };
 
+// The view's lines as the text file reader fills them and the writer reads
+// them.
+class ViewLines : public TextLineSink, public TextLineSource {
+public:
+    explicit ViewLines(CTextView &view) : m_view(view) {}
+
+    bool AppendLine(const void *text, int bytes, TextLineForm form) override
+    {
+        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form),
+                                 bytes) >= 0;
+    }
+    int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
+    void GetLineText(int line, TextLineForm form, std::string &text) override
+    {
+        char *buffer = nullptr;
+        int length = m_view.GetText(&buffer, 0, line, kLineEndColumn, line, FormFlags(form));
+        text.assign(buffer ? buffer : "", buffer ? length : 0);
+        free(buffer);
+    }
+
+private:
+    // A column past the end of every line.
+    static const int kLineEndColumn = 100000;
+
+    static int FormFlags(TextLineForm form)
+    {
+        return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
+    }
+
+    CTextView &m_view;
+};
+
 HWND MessageOwner()
 {
     CWnd *main = AfxGetMainWnd();
@@ -43,22 +76,34 @@ IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_LAST_OTHER, OpenLastOtherFile)
+    ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
 END_MESSAGE_MAP()
 
 CTextDoc::CTextDoc()
-    : encoding(TEXT_ENCODING_ANSI), lfOnly(0), bom(0), formatChosen(0), undecodedMark(0), m_partlyLoaded(FALSE)
+    : encoding(TEXT_ENCODING_ANSI), lfOnly(0), bom(0), formatChosen(0), undecodedMark(0)
 {
 }
 
-CPlainView *CTextDoc::GetTextView() const
+CTextView *CTextDoc::GetTextView() const
 {
     POSITION pos = GetFirstViewPosition();
-    return pos ? static_cast<CPlainView *>(GetNextView(pos)) : nullptr;
+    CView *view = pos ? GetNextView(pos) : nullptr;
+    return view && view->IsKindOf(RUNTIME_CLASS(CTextView)) ? static_cast<CTextView *>(view) : nullptr;
+}
+
+BOOL CTextDoc::IsModified()
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return FALSE;
+    if (view->IsModified())
+        SetModifiedFlag(TRUE);
+    return view->IsModified();
 }
 
 void CTextDoc::Serialize(CArchive &ar)
 {
-    CPlainView *view = GetTextView();
+    CTextView *view = GetTextView();
     if (!view)
         return;
     if (ar.IsLoading())
@@ -67,18 +112,19 @@ void CTextDoc::Serialize(CArchive &ar)
         Save(ar, *view);
 }
 
-void CTextDoc::Load(CArchive &ar, CPlainView &view)
+void CTextDoc::Load(CArchive &ar, CTextView &view)
 {
     formatChosen = 0;
     view.SetRedraw(FALSE);
     ArchiveReader reader(ar);
+    ViewLines lines(view);
     TextFileFormat format;
-    m_partlyLoaded = !TextFile_Read(reader, view, DecodeMode, format);
+    bool partlyLoaded = !TextFile_Read(reader, lines, DecodeMode, format);
     encoding = format.encoding;
     lfOnly = format.lfOnly;
     bom = format.bom;
     undecodedMark = format.undecoded;
-    if (m_partlyLoaded)
+    if (partlyLoaded)
         ::MessageBoxA(MessageOwner(), "Datei ist zu groß.\n Es wurde nur ein Teil geladen!", AfxGetApp()->m_pszAppName,
                       MB_OK | MB_ICONSTOP);
 
@@ -88,22 +134,26 @@ void CTextDoc::Load(CArchive &ar, CPlainView &view)
     POINT caret = {0, 0}, scroll = {0, 0};
     if (!positionPath.IsEmpty())
         RecallPosition(positionPath, caret, scroll);
+    // A text that holds only part of its file must not pass for unchanged:
+    // saving it would cut the file short without a question.
+    view.SetModified(partlyLoaded ? 1 : 0);
     view.MoveCursorPt(caret, false);
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
     view.Invalidate();
 }
 
-void CTextDoc::Save(CArchive &ar, CPlainView &view)
+void CTextDoc::Save(CArchive &ar, CTextView &view)
 {
     positionPath = ar.GetFile()->GetFilePath();
     ArchiveWriter writer(ar);
-    TextFile_Write(view, writer, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
+    ViewLines lines(view);
+    TextFile_Write(lines, writer, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
 }
 
 void CTextDoc::DeleteContents()
 {
-    CPlainView *view = GetTextView();
+    CTextView *view = GetTextView();
     if (!view)
         return;
     if (!positionPath.IsEmpty()) {
@@ -118,21 +168,9 @@ BOOL CTextDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     formatChosen = 0;
-    CPlainView *view = GetTextView();
+    CTextView *view = GetTextView();
     if (view)
         view->DeleteAll();
-    return TRUE;
-}
-
-BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
-{
-    m_partlyLoaded = FALSE;
-    if (!CDocument::OnOpenDocument(pszPathName))
-        return FALSE;
-    // A text that holds only part of its file must not pass for unchanged:
-    // saving it would cut the file short without a question.
-    if (m_partlyLoaded)
-        SetModifiedFlag(TRUE);
     return TRUE;
 }
 
@@ -160,9 +198,14 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
-    if (!GetTextView() || !AllowOverwrite(pszPathName, false))
+    CTextView *view = GetTextView();
+    if (!view || !AllowOverwrite(pszPathName, false))
         return FALSE;
-    return CDocument::OnSaveDocument(pszPathName);
+    // The text counts as saved only once the whole file was written.
+    if (!CDocument::OnSaveDocument(pszPathName))
+        return FALSE;
+    view->SetModified(0);
+    return TRUE;
 }
 
 BOOL CTextDoc::DoFileSave()
@@ -170,6 +213,19 @@ BOOL CTextDoc::DoFileSave()
     if (!GetPathName().IsEmpty() && !AllowOverwrite(GetPathName(), true))
         return FALSE;
     return CDocument::DoFileSave();
+}
+
+void CTextDoc::ForgetEmptyUntitledText()
+{
+    CTextView *view = GetTextView();
+    int length = 0;
+    if (!view || !GetPathName().IsEmpty() || view->CAnsiView::GetLineCount() != 1)
+        return;
+    view->GetLineText(0, &length);
+    if (length != 0)
+        return;
+    SetModifiedFlag(FALSE);
+    view->SetModified(0);
 }
 
 void CTextDoc::OpenLastOtherFile()
@@ -183,6 +239,11 @@ void CTextDoc::OpenLastOtherFile()
         main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
     else if (app->GetRecentFileName(1))
         main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+}
+
+void CTextDoc::OnSaveKey()
+{
+    DoFileSave();
 }
 
 int CTextDoc::StorePosition(const char *path, POINT caret, POINT scroll)

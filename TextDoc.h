@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-class CPlainView;
+class CTextView;
 
 class CTextDoc : public CDocument {
     DECLARE_DYNCREATE(CTextDoc)
@@ -20,14 +20,22 @@ public:
     CTextDoc();
 
     void Serialize(CArchive &ar) override;
+    // The view's modified flag, which also sets the document's.
+    BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
-    BOOL OnOpenDocument(const char *pszPathName) override;
     BOOL OnSaveDocument(const char *pszPathName) override;
     BOOL DoFileSave() override;
 
+    // An untitled text that is one empty line is dropped without the save
+    // question: the document and the view forget that it changed.
+    void ForgetEmptyUntitledText();
+
     // F2: switches to the newest recent file other than this one.
     void OpenLastOtherFile();
+    // Ctrl+S: saves the text.  A key snippet of the format for 'S' is to
+    // take precedence once the view offers key snippets.
+    void OnSaveKey();
 
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
@@ -43,15 +51,13 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CPlainView *GetTextView() const;
-    void Load(CArchive &ar, CPlainView &view);
-    void Save(CArchive &ar, CPlainView &view);
+    CTextView *GetTextView() const;
+    void Load(CArchive &ar, CTextView &view);
+    void Save(CArchive &ar, CTextView &view);
     // Asks whether a write-protected file may be overwritten and removes its
     // protection on "Yes".  False when the save is to fail: "No" in the
     // Yes/No question, "Cancel" in the Yes/No/Cancel question (where "No"
     // keeps the protection and lets the save ask for another name), or the
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
-
-    BOOL m_partlyLoaded; // the last load stopped before the end of the file
 };

@@ -12,3 +12,4 @@
 #define ID_WINDOW_SPLIT 32864    // "Fenster teilen"
 // Commands of the document.
 #define ID_FILE_LAST_OTHER 32790 // F2: the last other file
+#define ID_FILE_SAVE_KEY 32846   // Ctrl+S

@@ -105,10 +105,16 @@ bool EditorProcess::WaitForExit(DWORD timeoutMs, DWORD &exitCode)
     return GetExitCodeProcess(m_info.hProcess, &exitCode) != 0;
 }
 
-bool EditorProcess::RequestExit(HWND frame, DWORD &exitCode)
+HWND EditorProcess::StartShown(const std::string &arguments)
+{
+    return Start(arguments) ? WaitForMainWindow() : nullptr;
+}
+
+bool EditorProcess::EndsByRequest(HWND frame)
 {
     PostMessageA(frame, kEditorRequest, 0, 0);
-    return WaitForExit(10000, exitCode);
+    DWORD exitCode = 1234;
+    return WaitForExit(10000, exitCode) && exitCode == 0;
 }
 
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered, DWORD timeoutMs)

@@ -23,9 +23,12 @@ public:
     HWND WaitForDialog(const char *title, DWORD timeoutMs = 10000);
     // Waits (bounded) for the process to end; stores its exit code.
     bool WaitForExit(DWORD timeoutMs, DWORD &exitCode);
+    // Starts the editor and waits for its main window; null when it showed
+    // none.
+    HWND StartShown(const std::string &arguments = std::string());
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
-    // code 0) and waits for it; false when it did not end in time.
-    bool RequestExit(HWND frame, DWORD &exitCode);
+    // code 0) and waits for it; true when it ended in time with exit code 0.
+    bool EndsByRequest(HWND frame);
 
     DWORD ProcessId() const { return m_info.dwProcessId; }
     HANDLE Process() const { return m_info.hProcess; }

@@ -74,16 +74,13 @@ TEST(InstanceRequest, OpensFilesAndKnowsTheCurrentOne)
     EXPECT_EQ(SendCopyData(frame, kOpenFile, nullptr, 8), 0);
     EXPECT_EQ(RequestPath(frame).text, two);
 
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(InstanceRequest, StoresAStringReadWithinItsSize)
 {
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
 
     EXPECT_EQ(SendText(frame, kSetString, "first"), 1);
@@ -104,7 +101,5 @@ TEST(InstanceRequest, StoresAStringReadWithinItsSize)
     EXPECT_TRUE(answered);
     EXPECT_EQ(SendWithin(frame, kEditorRequest, 7, 0), 0);
 
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -11,8 +11,7 @@ using namespace qwtest;
 TEST(Startup, ShowsMainWindowAndEndsOnClose)
 {
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr) << "Editor.exe showed no window";
 
     char title[256] = {};
@@ -35,15 +34,13 @@ TEST(Startup, FileNameSplitAtBlanksOpensWithItsDiskSpelling)
 
     EditorProcess editor;
     // Unquoted: the shell hands the name over as two words.
-    ASSERT_TRUE(editor.Start("-J:3:1 " + lower + " /U"));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("-J:3:1 " + lower + " /U");
     ASSERT_NE(frame, nullptr);
     PathAnswer answer = RequestPath(frame);
     EXPECT_EQ(_stricmp(answer.text.c_str(), file.c_str()), 0) << answer.text;
     EXPECT_NE(answer.text.find("Mixed Case\\ReadMe.Txt"), std::string::npos) << answer.text;
 
-    DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.RequestExit(frame, exitCode));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(Startup, ImportSwitchEndsWithoutWindow)
@@ -75,15 +72,13 @@ void SetSplitMode(DWORD value)
 DWORD SplitModeAfter(int toggles)
 {
     EditorProcess editor;
-    if (!editor.Start())
-        return 99;
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     if (!frame)
         return 99;
     for (int i = 0; i < toggles; ++i)
         SendWithin(frame, WM_COMMAND, 32864, 0); // "Fenster teilen"
-    DWORD exitCode = 1234, value = 99, size = sizeof value;
-    if (!editor.RequestExit(frame, exitCode))
+    DWORD value = 99, size = sizeof value;
+    if (!editor.EndsByRequest(frame))
         return 99;
     RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size);
     return value;
@@ -105,11 +100,9 @@ TEST(Startup, FrameSettingsAreReadAndWrittenBack)
     SetSplitMode(0);
 
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 
     DWORD value = 99, size = sizeof value;
     EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kSettings, "SplitMode", RRF_RT_REG_DWORD, nullptr, &value, &size),
@@ -124,8 +117,7 @@ TEST(Startup, FrameSettingsAreReadAndWrittenBack)
 TEST(Startup, F1ShowsAboutAndEscEnds)
 {
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
 
     PostMessageA(frame, WM_KEYDOWN, VK_F1, 0);
@@ -138,4 +130,16 @@ TEST(Startup, F1ShowsAboutAndEscEnds)
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
     EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(Startup, MissingFileIsReportedAndEndsTheProgram)
+{
+    TempDir dir;
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + dir.File("missing.txt") + "\""));
+    HWND report = editor.WaitForDialog("Editor");
+    ASSERT_NE(report, nullptr) << "the missing file was not reported";
+    PostMessageA(report, WM_COMMAND, IDOK, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on without its file";
 }

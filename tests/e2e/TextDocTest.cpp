@@ -34,10 +34,10 @@ bool Open(HWND frame, const std::string &path)
 // Overwrites the file behind the editor's back, saves, and returns what the
 // file then holds.  The save runs inside the sent command, so the file is
 // not read while the editor writes it.
-std::string SaveOver(HWND frame, const std::string &path)
+std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSave)
 {
     WriteFileBytes(path, "stale");
-    SendWithin(frame, WM_COMMAND, kFileSave, 0);
+    SendWithin(frame, WM_COMMAND, command, 0);
     std::string bytes;
     ReadFileBytes(path, bytes);
     return bytes;
@@ -59,12 +59,12 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         {"utf16le.txt", "\xFF\xFE" + Utf16(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
         {"utf16be.txt", "\xFE\xFF" + Utf16(L"a\u20AC\nb\n", true), ""},
         {"binary.bin", std::string("\x01\x02\x7F\x80\xFF\n", 6), ""},
+        {"utf8_invalid.txt", "\xEF\xBB\xBF" "a\xC3(\xFF\xE2\x82\r\n", ""},
         {"empty.txt", "", ""},
     };
     TempDir dir;
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start());
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
     for (const Case &c : cases) {
         std::string path = dir.File(c.name);
@@ -73,9 +73,7 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         std::string expected = c.saved.empty() ? c.bytes : c.saved;
         EXPECT_EQ(SaveOver(frame, path), expected) << c.name;
     }
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
@@ -85,13 +83,11 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     const std::string bytes = "\xC3\xA4\xE2\x82\xAC\n";
     ASSERT_TRUE(WriteFileBytes(path, bytes));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("-U \"" + path + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("-U \"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(SaveOver(frame, path), bytes);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    const WPARAM kSaveKey = 32846; // Ctrl+S
+    EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
@@ -100,8 +96,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     std::string path = dir.File("protected.txt");
     ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + path + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
 
     // Cancel: nothing is written and the protection stays.
@@ -128,9 +123,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "text\r\n");
     EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
@@ -169,8 +162,7 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     ASSERT_TRUE(WriteFileBytes(a, "a\r\n"));
     ASSERT_TRUE(WriteFileBytes(b, "b\r\n"));
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + a + "\""));
-    HWND frame = editor.WaitForMainWindow();
+    HWND frame = editor.StartShown("\"" + a + "\"");
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Open(frame, b)); // recent files: b, a
 
@@ -179,7 +171,29 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     EXPECT_EQ(RequestPath(frame).text, a);
     SendWithin(frame, WM_COMMAND, kLastOther, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.RequestExit(frame, exitCode)) << "the editor did not end";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(TextDocument, MegabyteLineComesBackInPieces)
+{
+    TempDir dir;
+    std::string path = dir.File("long_line.txt");
+    std::string line;
+    for (int i = 0; i < 1024 * 1024; ++i)
+        line += static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    // Every character is kept, in lines of at most 2047 bytes.
+    std::string saved = SaveOver(frame, path), joined;
+    size_t start = 0;
+    for (size_t end; (end = saved.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 2047u);
+        joined += saved.substr(start, end - start);
+    }
+    EXPECT_EQ(start, saved.size());
+    EXPECT_TRUE(joined == line);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -1,0 +1,122 @@
+// The editing engine of the text view: caret, anchor and selection over a
+// line store, the typing engine (insert and overwrite, Tab, Enter with
+// indentation, Backspace, Delete, typing beyond a line's end), deleting a
+// selection, block indentation and the undo ring with its player.  The view
+// owns one and forwards its character, key and mouse hooks to it; what
+// changed is left in a dirty word (AnsiDirty.h) for the view to paint.
+#pragma once
+
+#include "LineStore.h"
+#include "UndoRing.h"
+
+// View option bits the engine reads.
+const unsigned VIEWOPT_VIRTUAL_SPACE = 0x1;    // the caret may stand beyond a line's end
+const unsigned VIEWOPT_LINEWISE = 0x2;         // a multi-line selection takes whole lines
+const unsigned VIEWOPT_PLAIN_DELETE_UNDO = 0x4; // undoing a deleted selection leaves the caret at its end
+const unsigned VIEWOPT_STOP_BLANK_PUNCT = 0x1000;
+const unsigned VIEWOPT_STOP_WORD_STARTS = 0x2000;
+const unsigned VIEWOPT_STOP_CAMEL = 0x4000;
+const unsigned VIEWOPT_UNDERSCORE_SEPARATES = 0x8000;
+
+// Flags of SetCursorPos.
+const unsigned CARET_RELATIVE = 0x1;
+const unsigned CARET_EXTEND = 0x2;
+const unsigned CARET_NO_WRAP = 0x8;
+
+// Answers whether a change at a cell may happen (0 refuses).
+typedef int (*EditVetoProc)(void *user, int column, int line, int modified);
+typedef void (*EditBeepProc)();
+
+class CTextEdit {
+public:
+    explicit CTextEdit(CLineStore &lines);
+
+    // --- state ---
+    int GetCaretColumn() const { return m_caretX; }
+    int GetCaretLine() const { return m_caretY; }
+    int GetRememberedColumn() const { return m_rememberedColumn; }
+    void SetViewOptions(unsigned options);
+    unsigned GetViewOptions() const { return m_options; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
+    void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
+    bool IsOverwrite() const { return m_overwrite; }
+    void SetVeto(EditVetoProc veto, void *user) { m_veto = veto; m_vetoUser = user; }
+    void SetBeep(EditBeepProc beep) { m_beep = beep; }
+    // The repaint marks collected since the last call.
+    unsigned TakeDirty();
+    CUndoRing &GetUndoRing() { return m_undo; }
+    void ClearUndo() { m_undo.ClearUndo(); }
+    // After the text was replaced as a whole: caret home, no selection, no undo.
+    void Reset();
+
+    // --- caret and selection ---
+    int SetCursorPos(int x, int y, unsigned flags);
+    // The anchor, or the caret without a selection.
+    void GetAnchor(int &column, int &line) const;
+    // 0 none, 1 on one line, 2 over several lines.
+    int GetSelectionMode() const { return m_selMode; }
+    int GetSelectionStart(int &column, int &line) const;
+    int GetSelectedLines(int &first, int &end) const;
+    int HitSelection(int column, int line) const;
+    void SelectAll();
+    // Keys the engine handles before the view: Home, End, Insert, Delete,
+    // the arrows with a selection and Ctrl+Left/Right.  1 when handled.
+    int OnKeyDown(unsigned virtualKey, bool shift, bool ctrl);
+    int MoveWord(bool right, bool extend);
+    int MoveHome(bool extend);
+    int MoveEnd(bool extend);
+
+    static int WordClass(unsigned character);
+    static unsigned WordStopTable(unsigned viewOptions);
+    unsigned GetWordStops() const { return m_wordStops; }
+
+    // --- editing ---
+    int EditChar(unsigned character, bool record);
+    int DeleteSelection(bool pair);
+    int BlockIndent(bool outdent);
+    int UndoSnapshotBefore(int first, int end);
+    int UndoSnapshotAfter(int first, int end);
+    int UndoRedo(int count);
+
+private:
+    // Text primitives that keep the caret line with the lines.
+    int RemoveRange(int &x1, int &y1, int &x2, int &y2, char **removed);
+    bool InsertAt(const char *text, int length, int x, int y, int &endX, int &endY);
+    int LineWidth(int line) const { return m_lines.GetLine(line)->displayWidth; }
+    int ColumnToByte(int line, int column) const;
+    int ByteToColumn(int line, int offset) const;
+    bool AskVeto(int column, int line);
+    void Beep();
+    void PlaceCaret(int column, int line);
+    UndoRecord *BeginRecord(bool record);
+    void CommitRecord(UndoRecord *rec, unsigned type, int replayChar);
+
+    int EditOnLine(unsigned c, UndoRecord *rec, bool afterSelection);
+    int EditPastEnd(unsigned c, UndoRecord *rec);
+    int EditTab(UndoRecord *rec, const char *text, int length, int p);
+    int EditDelete(UndoRecord *rec, const char *text, int length, int p);
+    int EditBackspace(UndoRecord *rec, const char *text, int length, int p);
+    int EditEnter(UndoRecord *rec, const char *text, int length, int p);
+    int EditCharacter(unsigned c, UndoRecord *rec, const char *text, int length, int p, bool afterSelection);
+    bool ReplayRecord(UndoRecord &record, bool undo);
+
+    CLineStore &m_lines;
+    CUndoRing m_undo;
+    int m_caretX, m_caretY;
+    int m_anchorX, m_anchorY;
+    int m_selMode;
+    int m_rememberedColumn;
+    unsigned m_options;
+    unsigned m_wordStops;
+    bool m_readOnly;
+    bool m_modified;
+    bool m_overwrite;
+    bool m_replaying;
+    unsigned m_dirty;
+    EditVetoProc m_veto;
+    void *m_vetoUser;
+    EditBeepProc m_beep;
+};
