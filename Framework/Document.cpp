@@ -209,11 +209,51 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
+namespace {
+
+// Creates an empty, uniquely named file in the folder of `path`; the document
+// is written there first so that a failed write never damages the old file.
+bool MakeSaveTempFile(const char *path, CString &tempName)
+{
+    int cut = -1;
+    for (int i = 0; path[i]; ++i)
+        if (path[i] == '\\' || path[i] == '/')
+            cut = i;
+    CString folder = cut >= 0 ? CString(path, cut + 1) : CString(".");
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(folder, "sav", 0, name))
+        return false;
+    tempName = name;
+    return true;
+}
+
+// Puts the written temporary file in the place of `path`.  An existing file
+// keeps its attributes and security through ReplaceFile.
+bool ReplaceWithTempFile(const char *path, const char *tempName, DWORD &error)
+{
+    BOOL done = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES
+                    ? MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
+                    : ReplaceFileA(path, tempName, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!done)
+        error = GetLastError();
+    return done != FALSE;
+}
+
+} // namespace
+
 BOOL CDocument::OnSaveDocument(const char *pszPathName)
 {
+    // Written to a temporary file beside the target, which then replaces the
+    // target: a failed write leaves the old file as it was.  Where no file can
+    // be made in the folder, the target is written directly.
+    CString tempName;
+    const bool viaTemp = MakeSaveTempFile(pszPathName, tempName);
+    const char *written = viaTemp ? static_cast<const char *>(tempName) : pszPathName;
     CFile file;
     DWORD error = 0;
-    if (!file.Open(pszPathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+    if (!file.Open(written, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+        if (viaTemp)
+            DeleteFileA(tempName);
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
@@ -227,9 +267,11 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         error = ar.GetError();
     }
     file.Close();
+    if (ok && viaTemp)
+        ok = ReplaceWithTempFile(pszPathName, tempName, error);
     if (!ok) {
-        // A half-written file must not pass for the document.
-        DeleteFileA(pszPathName);
+        if (viaTemp)
+            DeleteFileA(tempName);
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
