@@ -40,6 +40,15 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     in.selectToRowEnd = (options & VIEWOPT_SELECTION_TO_ROW_END) != 0;
     in.pairColumns[0] = in.pairColumns[1] = -1;
     in.rangeFrom = in.rangeTo = -1;
+    int partnerColumn = 0;
+    int partnerLine = 0;
+    int direction = 0;
+    if ((options & VIEWOPT_BRACKETS) && m_edit.GetBracketPair(partnerColumn, partnerLine, direction)) {
+        bool range = (options & VIEWOPT_BRACKET_RANGES) && direction != 0;
+        LineCells_SetBrackets(in, line, m_edit.GetCaretColumn(), m_edit.GetCaretLine(), partnerColumn, partnerLine,
+                              range, static_cast<unsigned char>(m_scheme.BracketPairColor()),
+                              static_cast<unsigned char>(m_scheme.BracketRangeColor()));
+    }
 
     LineCells cells;
     LineCells_Build(in, cells);

@@ -4,11 +4,13 @@
 #include "AnsiDirty.h"
 #include "LineCells.h"
 #include "SyntaxColoring.h"
+#include "TextEdit.h"
 #include "TextView.h"
 
 #include "tests/Editor/SchemeTestSupport.h"
 
 #include "Framework/Dc.h"
+#include "Framework/WinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -304,4 +306,51 @@ TEST_F(TextViewColoringTest, NumberMarginWidthAppliesWithLineNumbers)
     m_view->SetViewOptions(m_view->GetViewOptions() | VIEWOPT_LINE_NUMBERS);
     m_view->SetNumberMarginWidth(48);
     EXPECT_EQ(48, m_view->GetMarginWidth());
+}
+
+// A bracket pair at the caret shows both brackets on the pair colour, and
+// with ranges everything between them on the range colour.  The pair is
+// searched on the visible page, so this view has a window.
+TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
+{
+    CWinApp app;
+    HWND parent = CreateWindowExA(0, "STATIC", "Ansicht", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    ProbeView *view = new ProbeView;  // the window deletes it
+    view->LoadSettings(kSchemeTestRoot, 0);
+    for (int id = 10; id <= 18; ++id)
+        view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
+    RECT rect = {0, 0, 400, 300};
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+    view->InsertLine(0, "f(a, b) x", 9);
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    COLORREF text = 0;
+    COLORREF pair = 0;
+    COLORREF range = 0;
+    int style = 0;
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketPairColor(), text, pair, style));
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketRangeColor(), text, range, style));
+    view->SetViewOptions((view->GetViewOptions() | VIEWOPT_BRACKETS) & ~VIEWOPT_BRACKET_RANGES);
+    view->MoveCursor(1, 0, false);
+    int column = 0, line = 0, direction = 0;
+    EXPECT_TRUE(view->GetEditor().GetBracketPair(column, line, direction));
+
+    {
+        RowCanvas canvas(view->GetCellWidth(), view->GetCellHeight());
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(pair), canvas.Background(1));
+        EXPECT_EQ(Pixel(pair), canvas.Background(6));
+        EXPECT_NE(Pixel(pair), canvas.Background(3));
+
+        view->SetViewOptions(view->GetViewOptions() | VIEWOPT_BRACKET_RANGES);
+        view->MoveCursor(0, 0, false);
+        view->MoveCursor(1, 0, false);
+        canvas.Clear();
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(range), canvas.Background(3));
+        EXPECT_EQ(Pixel(range), canvas.Background(6));
+        EXPECT_NE(Pixel(range), canvas.Background(8));
+    }
+    DestroyWindow(parent);
 }
