@@ -38,20 +38,26 @@ CTextView::CTextView() : CTextView(2048, 50000, 0, "Text") {}
 
 CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName)
     : CAnsiView(settingsName, 80, 0), m_lines(maxLineLength, maxLineCount), m_readOnly(flags & TEXTVIEW_READ_ONLY),
-      m_modified(0), m_hooks()
+      m_modified(0), m_wordMarksDisabled((flags & TEXTVIEW_NO_WORD_MARKS) != 0),
+      m_caretWordDisabled((flags & TEXTVIEW_NO_CARET_WORD) != 0), m_hooks()
 {
     ++s_liveTextViews;
     m_columnCount = maxLineLength;
+    m_lines.SetTabWidth(GetTabWidth());
     m_lines.SetListener(this);
     SyncLineCount();
+    ViewOptions |= VIEWOPT_WORD_MARKS | VIEWOPT_CARET_WORD;
     int count = m_settings->colorCount;
     for (const AddedEntry &entry : kAddedEntries)
-        if (count <= entry.maxCount && !(entry.needsWordMarks && (flags & TEXTVIEW_NO_WORD_MARKS)))
+        if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
+    LoadScheme(nullptr);
+    SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
 CTextView::~CTextView()
 {
+    m_dropTarget.Revoke();
     --s_liveTextViews;
     m_lines.SetListener(nullptr);
 }
@@ -138,6 +144,7 @@ int CTextView::DeleteAll()
 {
     m_lines.DeleteAllLines();
     SyncLineCount();
+    LoadScheme(nullptr);
     m_caretColumn = m_caretLine = 0;
     ScrollToEx(0, 0, false);
     Refresh(0);
@@ -164,6 +171,7 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
     SyncLineCount();
     m_caretLine = caretLine;
     if (result.newLines != 0 || length > 0) {
+        ColorizeLine(line < m_lineCount ? line : m_lineCount - 1);
         if (flags & TEXTOP_CARET_TO_START)
             SetCursorPos(column, line < m_lineCount ? line : m_lineCount, 0);
         else if (flags & TEXTOP_CARET_TO_END)
@@ -229,6 +237,7 @@ int CTextView::SetLine(const void *text, int line, int length, int flags)
         return -1;
     SyncLineCount();
     m_modified = 1;
+    ColorizeLine(index);
     InvalidateLine(index);
     CPoint origin = GetScrollOrigin();
     if (index >= origin.y && index <= origin.y + GetPageSize().cy)

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "AnsiView.h"
+#include "InstanceRequest.h"
 #include "LineMargin.h"
 #include "LineStore.h"
 #include "SyntaxScheme.h"
+
+#include "Framework/OleDropTarget.h"
 
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
@@ -42,6 +45,52 @@ typedef int(__cdecl *ViewMenuHookProc)(CTextView *view, INT_PTR user, HMENU menu
 // The line callback handed to the scanner: a line's text and length, null
 // for a line outside the text.
 extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, int *length);
+
+// The option word of all text views of the process (initial 0x1849).
+extern unsigned ViewOptions;
+const unsigned VIEWOPT_LINE_NUMBERS = 0x400;
+const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
+const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
+const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
+const unsigned VIEWOPT_CHANGED = 0x80000000;      // to be saved
+
+// Bits of CTextView::OnSettingsChanged.
+const unsigned SETTINGS_LINE_WIDTHS = 0x1; // recompute indent and width of every line
+const unsigned SETTINGS_COLORS = 0x2;      // colour every line again
+const unsigned SETTINGS_REPAINT = 0x4;     // repaint now
+const unsigned SETTINGS_LAYOUT = 0x8;      // update scrolling and caret
+
+// Codes of WM_VIEW_REQUEST that the text view answers beyond the cell
+// view's position requests.  Points travel as column | line << 16.
+const UINT VIEWREQ_SETOPTIONS = 16;     // block (value, mask) -> previous options
+const UINT VIEWREQ_GETOPTIONS = 17;     // -> options
+const UINT VIEWREQ_FIND = 18;           // block (mode, -, text) -> found
+const UINT VIEWREQ_REPLACE = 19;        // block (mode, -, text, replacement) -> count
+const UINT VIEWREQ_GETCELLSIZE = 20;    // -> width | height << 16
+const UINT VIEWREQ_SETTABWIDTH = 21;    // width -> previous width
+const UINT VIEWREQ_MARKWORD = 22;       // block (mode, -, text) -> mark length
+const UINT VIEWREQ_MARKCARETWORD = 23;  // block (mode, -, text) -> mark length
+
+// The request block of the codes that pass one.  Only a block handed over
+// by SendViewRequest on the view's own thread is read; any other pointer in
+// lParam is refused without being touched.
+struct ViewRequestArgs {
+    int value; // mode or value
+    int mask;
+    const char *text;
+    const char *replacement;
+};
+LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
+
+// Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
+const UINT VN_FOCUSLOST = 11511;
+const UINT VN_FOCUSGAINED = 11512;
+
+// Timers of the text view.
+const UINT_PTR ID_TIMER_CARET_WORD = 4627;
+const UINT CARET_WORD_PERIOD = 300;
+const UINT_PTR ID_TIMER_FOCUS = 0x88881212; // only keeps idle processing going
+const UINT FOCUS_PERIOD = 330;
 
 // Flags of the text operations beyond the text forms of the line store.
 const int TEXTOP_CARET_TO_START = 0x2;
@@ -112,6 +161,20 @@ public:
     int IsReadOnly() const { return m_readOnly; }
     static int GetLiveViewCount();
 
+    // --- options and view requests (TextViewRequest.cpp) ---
+    static unsigned GetOptions() { return ViewOptions; }
+    unsigned SetOptions(unsigned value, unsigned mask);
+    static int GetTabWidth();
+    int SetTabWidth(int width);
+    // What changed for all views of the settings: SETTINGS_ bits.
+    void OnSettingsChanged(unsigned what) override;
+    LRESULT GetCellSize() const { return MAKELONG(m_cellWidth, m_cellHeight); }
+    LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
+
+    // --- window life and commands (TextViewCommands.cpp) ---
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
+
 protected:
     // Keeps the base view's line count with the store's.
     void SyncLineCount();
@@ -122,8 +185,14 @@ protected:
     int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
     int m_readOnly;
     int m_modified;
+    bool m_wordMarksDisabled;
+    bool m_caretWordDisabled;
+    COleDropTarget m_dropTarget;
 
 private:
+    void OnCreated();
+    void OnFocusChanged(bool gained);
+    bool UpdateCommandState(CCmdUI *pCmdUI);
     void OnLineInserted(int index) override;
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
