@@ -1,6 +1,7 @@
 #include "AnsiView.h"
 
 #include "AnsiColorDlg.h"
+#include "InstanceRequest.h"
 #include "PrintSettings.h"
 
 #include "Framework/Dc.h"
@@ -49,6 +50,26 @@ BEGIN_MESSAGE_MAP(CAnsiView, CView)
     ON_WM_SETCURSOR()
     ON_COMMAND(ID_VIEW_COLORS, OnEditColors)
     ON_COMMAND(ID_VIEW_FONT, OnChooseFont)
+    // input (AnsiViewInput.cpp)
+    ON_WM_CHAR()
+    ON_WM_KEYUP()
+    ON_WM_KEYDOWN()
+    ON_WM_TIMER()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_XBUTTONDOWN()
+    ON_WM_GETDLGCODE()
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_VIEW_REQUEST, OnViewRequest)
 END_MESSAGE_MAP()
 
 CAnsiView::CAnsiView()
@@ -428,8 +449,6 @@ void CAnsiView::DrawMargin(CDC *pDC, const RECT &rect, int)
     pDC->ExtTextOut(0, 0, ETO_OPAQUE, &rect, "", 0, nullptr);
     pDC->SetBkColor(old);
 }
-
-void CAnsiView::ShowContextMenu(int, int, CMenu *) {}
 
 int CAnsiView::SetCursorPos(int x, int y, unsigned flags)
 {

@@ -29,6 +29,19 @@ struct AnsiViewNotify {
     int b;
 };
 
+// Position requests of WM_VIEW_REQUEST that every cell view answers;
+// cells travel as MAKELONG(column, line), each half signed.
+const UINT VIEWREQ_MOVECURSOR = 0;
+const UINT VIEWREQ_GETCURSOR = 1;
+const UINT VIEWREQ_SCROLLTO = 2;
+const UINT VIEWREQ_GETSCROLLORIGIN = 3;
+const UINT VIEWREQ_SELECTTO = 4;
+const UINT VIEWREQ_GETANCHOR = 5;
+
+// Timer of the selection auto-scroll and the right-button wait.
+const UINT_PTR ID_TIMER_AUTOSCROLL = 34902;
+const UINT AUTOSCROLL_PERIOD = 165;
+
 // Caret mode bits.
 const unsigned AVCARET_THIN = 0x1;
 const unsigned AVCARET_VISIBLE = 0x2;
@@ -133,6 +146,58 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     void OnDraw(CDC *pDC) override;
+
+    // --- input (AnsiViewInput.cpp) ---
+    LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
+    void BeginDragScroll();
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSetFocus(CWnd *pOldWnd);
+    void OnKillFocus(CWnd *pNewWnd);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnRButtonUp(UINT nFlags, CPoint point);
+    void OnRButtonDblClk(UINT nFlags, CPoint point);
+    void OnMButtonDown(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnXButtonDown(UINT nFlags, UINT nButton, CPoint point);
+    UINT OnGetDlgCode();
+    void OnDropFiles(HDROP hDropInfo);
+protected:
+    // Where a mouse message lies: the hit, the cell under it and the point
+    // relative to the pane; margin true left of the first column.
+    struct MouseCell {
+        int hit;
+        int column;
+        int line;
+        POINT local;
+        bool margin;
+    };
+    MouseCell LocateMouse(CPoint point) const;
+    void ReadKeyState();
+    void StopInputTimer();
+    void EndDragScroll();
+    void TrackSplitBar(int hit, CPoint point);
+    unsigned m_keyState = 0;         // 1 Shift, 2 Ctrl
+    int m_rightMode = 0;             // 0, 1 text, 2 margin, 3 drag-scrolling
+    CPoint m_rightPress;
+    int m_rightPane = 0;
+    int m_paneBeforeDrag = 0;
+    CPoint m_originBeforeDrag;
+    int m_selectMode = 0;            // 0, 1 text, 2 margin
+    int m_timerMode = 0;             // 0, 1 selection auto-scroll, 2 right-button wait
+    int m_timerTicks = 0;
+    int m_stepX = 0;                 // auto-scroll steps
+    int m_stepY = 0;
+    DWORD m_clickLockUntil = 0;
+    bool m_caretHiddenAtFocusLoss = false;
+    int m_capturedPane = -1;
+public:
 
 protected:
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);

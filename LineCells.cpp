@@ -1,6 +1,8 @@
 // Cell attributes of one visible row of a text line.
 #include "LineCells.h"
 
+#include "TextEdit.h"
+
 #include "TextLib/Utf.h"
 
 #include <string.h>
@@ -11,11 +13,10 @@ const unsigned short kSelected = 1;
 const unsigned char kWordMarkBackground = 2;
 const unsigned char kCaretMarkBackground = 3;
 
-// Bytes that belong to words for whole-word marks: letters, digits, the
-// underscore and the bytes from 192 up (lead bytes of UTF-8 characters).
+// Bytes that belong to words for whole-word marks: word class 2 or more.
 bool IsWordByte(unsigned char b)
 {
-    return b == '_' || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 192;
+    return CTextEdit::WordClass(b) >= 2;
 }
 
 unsigned short WithBackground(unsigned short attribute, unsigned char background)

@@ -52,7 +52,10 @@ std::string Indentation(int width, int tabWidth)
 CTextEdit::CTextEdit(CLineStore &lines)
     : m_lines(lines), m_caretX(0), m_caretY(0), m_anchorX(0), m_anchorY(0), m_selMode(0), m_rememberedColumn(0),
       m_options(0), m_wordStops(WordStopTable(0)), m_readOnly(false), m_modified(false), m_overwrite(false),
-      m_replaying(false), m_dirty(0), m_veto(nullptr), m_vetoUser(nullptr), m_beep(DefaultBeep)
+      m_replaying(false), m_dirty(0), m_veto(nullptr), m_vetoUser(nullptr), m_beep(DefaultBeep),
+      m_bracketOpen(), m_bracketClose(), m_bracketExcluded{-1, -1, -1, -1}, m_pageFirst(0), m_pageLast(0x7FFFFFFF),
+      m_pairShown(false), m_pairX(0), m_pairY(0), m_pairDirection(0), m_clickX(0), m_clickY(0), m_clickTick(0),
+      m_clickArmed(false), m_savedX1(0), m_savedY1(0), m_savedX2(0), m_savedY2(0)
 {
 }
 
@@ -75,6 +78,8 @@ void CTextEdit::Reset()
     m_selMode = 0;
     m_rememberedColumn = 0;
     m_modified = false;
+    m_pairShown = false;
+    m_clickArmed = false;
     m_undo.ClearUndo();
     m_dirty |= DIRTY_ALL;
 }
@@ -108,6 +113,7 @@ void CTextEdit::PlaceCaret(int column, int line)
     m_caretY = m_anchorY = line;
     m_selMode = 0;
     m_dirty |= DIRTY_CARET;
+    MatchBracket();
 }
 
 UndoRecord *CTextEdit::BeginRecord(bool record)

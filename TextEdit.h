@@ -13,6 +13,8 @@
 const unsigned VIEWOPT_VIRTUAL_SPACE = 0x1;    // the caret may stand beyond a line's end
 const unsigned VIEWOPT_LINEWISE = 0x2;         // a multi-line selection takes whole lines
 const unsigned VIEWOPT_PLAIN_DELETE_UNDO = 0x4; // undoing a deleted selection leaves the caret at its end
+const unsigned VIEWOPT_BRACKETS = 0x8;         // show the partner of a bracket at the caret
+const unsigned VIEWOPT_BRACKET_RANGES = 0x800; // and the range between them
 const unsigned VIEWOPT_STOP_BLANK_PUNCT = 0x1000;
 const unsigned VIEWOPT_STOP_WORD_STARTS = 0x2000;
 const unsigned VIEWOPT_STOP_CAMEL = 0x4000;
@@ -69,6 +71,34 @@ public:
     int MoveHome(bool extend);
     int MoveEnd(bool extend);
 
+    // Brackets: up to four pairs (opening and closing characters at the
+    // same index), and up to four colour entries (-1 none) whose brackets do
+    // not count.  The search stays within the visible lines.
+    void SetBrackets(const char *open, const char *close, const int excluded[4]);
+    void SetVisibleLines(int first, int last) { m_pageFirst = first; m_pageLast = last; }
+    // The partner of the bracket at the caret: false when none is shown;
+    // direction -1 partner before the caret, 1 after it, 0 no range.
+    bool GetBracketPair(int &column, int &line, int &direction) const;
+    bool BracketPairShown() const { return m_pairShown; }
+
+    // Word selection: characters counted from a byte offset of a line
+    // forwards or backwards while they belong to a word (ScanWord) or are
+    // punctuation (ScanPunctuation).
+    int ScanWord(int line, int offset, bool forward) const;
+    int ScanPunctuation(int line, int offset, bool forward) const;
+    // Selects the word (else the punctuation run) at a cell, caret at its
+    // end; the selection mode, 0 past the line's end.
+    int SelectWordAt(int column, int line);
+    // A double click at a tick; a click on its cell within 300 ms selects
+    // the whole line (1), else 0.
+    int OnDoubleClick(int column, int line, unsigned tick);
+    int OnClick(int column, int line, unsigned tick);
+
+    // A remembered selection (start included, end excluded).
+    void SaveSelection();
+    int SetSavedSelection(int x1, int y1, int x2, int y2);
+    bool InSavedSelection(int column, int line) const;
+
     static int WordClass(unsigned character);
     static unsigned WordStopTable(unsigned viewOptions);
     unsigned GetWordStops() const { return m_wordStops; }
@@ -102,6 +132,9 @@ private:
     int EditEnter(UndoRecord *rec, const char *text, int length, int p);
     int EditCharacter(unsigned c, UndoRecord *rec, const char *text, int length, int p, bool afterSelection);
     bool ReplayRecord(UndoRecord &record, bool undo);
+    void MatchBracket();
+    int ScanRun(int line, int offset, bool forward, bool punctuation) const;
+    bool BracketExcludedAt(const TextLine *line, int offset) const;
 
     CLineStore &m_lines;
     CUndoRing m_undo;
@@ -119,4 +152,17 @@ private:
     EditVetoProc m_veto;
     void *m_vetoUser;
     EditBeepProc m_beep;
+
+    char m_bracketOpen[5];
+    char m_bracketClose[5];
+    int m_bracketExcluded[4];
+    int m_pageFirst, m_pageLast;
+    bool m_pairShown;
+    int m_pairX, m_pairY, m_pairDirection;
+
+    int m_clickX, m_clickY;
+    unsigned m_clickTick;
+    bool m_clickArmed;
+
+    int m_savedX1, m_savedY1, m_savedX2, m_savedY2;
 };

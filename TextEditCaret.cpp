@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 int CTextEdit::WordClass(unsigned c)
 {
     if (c <= 32)
@@ -114,6 +116,7 @@ int CTextEdit::SetCursorPos(int x, int y, unsigned flags)
     m_caretY = ty;
     if (!usedRemembered)
         m_rememberedColumn = tx;
+    MatchBracket();
     return 1;
 }
 
@@ -265,4 +268,195 @@ int CTextEdit::OnKeyDown(unsigned key, bool shift, bool ctrl)
     default:
         return 0;
     }
+}
+
+// --- brackets ---
+
+void CTextEdit::SetBrackets(const char *open, const char *close, const int excluded[4])
+{
+    memset(m_bracketOpen, 0, sizeof(m_bracketOpen));
+    memset(m_bracketClose, 0, sizeof(m_bracketClose));
+    // Pairs count only where both characters are given.
+    for (int i = 0; i < 4 && open && close && open[i] && close[i]; ++i) {
+        m_bracketOpen[i] = open[i];
+        m_bracketClose[i] = close[i];
+    }
+    for (int i = 0; i < 4; ++i)
+        m_bracketExcluded[i] = excluded ? excluded[i] : -1;
+}
+
+bool CTextEdit::BracketExcludedAt(const TextLine *line, int offset) const
+{
+    if (!line->colors)
+        return false;
+    for (int entry : m_bracketExcluded)
+        if (entry >= 0 && line->colors[offset] == entry)
+            return true;
+    return false;
+}
+
+bool CTextEdit::GetBracketPair(int &column, int &line, int &direction) const
+{
+    column = m_pairX;
+    line = m_pairY;
+    direction = m_pairDirection;
+    return m_pairShown;
+}
+
+void CTextEdit::MatchBracket()
+{
+    const bool wasShown = m_pairShown;
+    const int oldLine = m_pairY;
+    m_pairShown = false;
+    m_pairDirection = 0;
+    const int count = m_lines.GetCount();
+    if ((m_options & VIEWOPT_BRACKETS) && m_bracketOpen[0] && m_caretY < count) {
+        const TextLine *record = m_lines.GetLine(m_caretY);
+        const int p = ColumnToByte(m_caretY, m_caretX);
+        const char c = p < record->length ? record->text[p] : 0;
+        const char *open = c ? strchr(m_bracketOpen, c) : nullptr;
+        const char *close = c ? strchr(m_bracketClose, c) : nullptr;
+        if ((open || close) && !BracketExcludedAt(record, p)) {
+            const bool forward = open != nullptr;
+            const char self = c;
+            const char partner = forward ? m_bracketClose[open - m_bracketOpen] : m_bracketOpen[close - m_bracketClose];
+            const int first = m_pageFirst > 0 ? m_pageFirst : 0;
+            const int last = m_pageLast < count - 1 ? m_pageLast : count - 1;
+            int depth = 0;
+            int y = m_caretY;
+            int offset = p;
+            while (!m_pairShown && y >= first && y <= last) {
+                const TextLine *scan = m_lines.GetLine(y);
+                for (int i = offset; forward ? i < scan->length : i >= 0; i += forward ? 1 : -1) {
+                    const char ch = scan->text[i];
+                    if ((ch != self && ch != partner) || BracketExcludedAt(scan, i))
+                        continue;
+                    depth += ch == self ? 1 : -1;
+                    if (depth == 0) {
+                        m_pairShown = true;
+                        m_pairX = ByteToColumn(y, i);
+                        m_pairY = y;
+                        if (m_options & VIEWOPT_BRACKET_RANGES)
+                            m_pairDirection = forward ? 1 : -1;
+                        break;
+                    }
+                }
+                y += forward ? 1 : -1;
+                offset = forward ? 0 : m_lines.GetLine(y)->length - 1;
+            }
+        }
+    }
+    if (wasShown)
+        Dirty_MarkLine(m_dirty, oldLine);
+    if (m_pairShown) {
+        Dirty_MarkLine(m_dirty, m_pairY);
+        m_dirty |= DIRTY_CARET_LINE;
+        if (m_pairDirection)
+            m_dirty |= DIRTY_ALL;
+    }
+}
+
+// --- words, clicks and the saved selection ---
+
+int CTextEdit::ScanRun(int line, int offset, bool forward, bool punctuation) const
+{
+    int length = 0;
+    const char *text = m_lines.GetLineText(line, &length);
+    if (!text || offset < 0 || offset > length)
+        return 0;
+    const bool underscoreSeparates = (m_options & VIEWOPT_UNDERSCORE_SEPARATES) != 0;
+    int count = 0;
+    int p = offset;
+    for (;;) {
+        unsigned c = 0;
+        int n = forward ? (p < length ? Utf8_Decode(text + p, c) : 0) : (p > 0 ? Utf8_DecodePrev(text, text + p, c) : 0);
+        if (n <= 0)
+            break;
+        const int cls = WordClass(c);
+        const bool inRun = punctuation ? cls == 1 : (cls >= 2 && !(underscoreSeparates && cls == 2));
+        if (!inRun)
+            break;
+        ++count;
+        p += forward ? n : -n;
+    }
+    return count;
+}
+
+int CTextEdit::ScanWord(int line, int offset, bool forward) const { return ScanRun(line, offset, forward, false); }
+
+int CTextEdit::ScanPunctuation(int line, int offset, bool forward) const
+{
+    return ScanRun(line, offset, forward, true);
+}
+
+int CTextEdit::SelectWordAt(int column, int line)
+{
+    if (line < 0 || line >= m_lines.GetCount() || column > LineWidth(line))
+        return 0;
+    const int p = ColumnToByte(line, column);
+    int before = ScanWord(line, p, false);
+    int after = ScanWord(line, p, true);
+    if (before + after == 0) {
+        before = ScanPunctuation(line, p, false);
+        after = ScanPunctuation(line, p, true);
+    }
+    if (before + after == 0)
+        return 0;
+    // Runs of non-tab characters: each is one column.
+    SetCursorPos(column - before, line, CARET_NO_WRAP);
+    SetCursorPos(column + after, line, CARET_EXTEND | CARET_NO_WRAP);
+    return m_selMode;
+}
+
+int CTextEdit::OnDoubleClick(int column, int line, unsigned tick)
+{
+    if (line >= m_lines.GetCount())
+        return 0;
+    m_clickX = column;
+    m_clickY = line;
+    m_clickTick = tick;
+    m_clickArmed = true;
+    return SelectWordAt(column, line);
+}
+
+int CTextEdit::OnClick(int column, int line, unsigned tick)
+{
+    const bool triple = m_clickArmed && column == m_clickX && line == m_clickY && tick - m_clickTick <= 300;
+    m_clickArmed = false;
+    if (!triple)
+        return 0;
+    SetCursorPos(0, line, 0);
+    SetCursorPos(0, line + 1, CARET_EXTEND);
+    Dirty_MarkLine(m_dirty, line);
+    return 1;
+}
+
+void CTextEdit::SaveSelection()
+{
+    int x1 = m_anchorX, y1 = m_anchorY, x2 = m_caretX, y2 = m_caretY;
+    if (!m_selMode) {
+        x1 = x2 = m_caretX;
+        y1 = y2 = m_caretY;
+    }
+    SetSavedSelection(x1, y1, x2, y2);
+}
+
+int CTextEdit::SetSavedSelection(int x1, int y1, int x2, int y2)
+{
+    if (y2 < y1 || (y2 == y1 && x2 < x1)) {
+        int t = x1; x1 = x2; x2 = t;
+        t = y1; y1 = y2; y2 = t;
+    }
+    m_savedX1 = x1;
+    m_savedY1 = y1;
+    m_savedX2 = x2;
+    m_savedY2 = y2;
+    return y1 != y2 ? 2 : (x1 != x2 ? 1 : 0);
+}
+
+bool CTextEdit::InSavedSelection(int column, int line) const
+{
+    const bool afterStart = line > m_savedY1 || (line == m_savedY1 && column >= m_savedX1);
+    const bool beforeEnd = line < m_savedY2 || (line == m_savedY2 && column < m_savedX2);
+    return afterStart && beforeEnd;
 }

@@ -145,6 +145,7 @@ int CTextView::DeleteAll()
     m_lines.DeleteAllLines();
     SyncLineCount();
     LoadScheme(nullptr);
+    m_edit.Reset();
     m_caretColumn = m_caretLine = 0;
     ScrollToEx(0, 0, false);
     Refresh(0);

@@ -7,6 +7,7 @@
 #include "InstanceRequest.h"
 #include "LineMargin.h"
 #include "LineStore.h"
+#include "TextEdit.h"
 #include "SyntaxScheme.h"
 
 #include "Framework/OleDropTarget.h"
@@ -165,6 +166,8 @@ public:
     static unsigned GetOptions() { return ViewOptions; }
     unsigned SetOptions(unsigned value, unsigned mask);
     static int GetTabWidth();
+    // 0 no selection, 1 within one line, 2 over several lines.
+    int GetSelectionMode() const { return m_edit.GetSelectionMode(); }
     int SetTabWidth(int width);
     // What changed for all views of the settings: SETTINGS_ bits.
     void OnSettingsChanged(unsigned what) override;
@@ -174,6 +177,50 @@ public:
     // --- window life and commands (TextViewCommands.cpp) ---
     BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
+
+    // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
+    int SetCursorPos(int x, int y, unsigned flags) override;
+    int OnCharHook(UINT character, UINT keyFlags) override;
+    int OnKeyDownHook(UINT virtualKey, UINT keyFlags) override;
+    int OnLButtonDblClkHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    int OnLButtonDownHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    void OnScrolled() override;
+    int SelectWordAt(int column, int line);
+    int SelectWordAtCaret() { return SelectWordAt(m_caretColumn, m_caretLine); }
+    void SaveSelection() { m_edit.SaveSelection(); }
+    int SetSavedSelection(int x1, int y1, int x2, int y2) { return m_edit.SetSavedSelection(x1, y1, x2, y2); }
+    int InSavedSelection(int column, int line) const { return m_edit.InSavedSelection(column, line); }
+    // The tick count of the click handling (a seam for tests).
+    static DWORD(WINAPI *s_tickCount)();
+    int EditChar(UINT character, int record);
+    int DeleteSelection(int pair);
+    int BlockIndent(int outdent);
+    int UndoSnapshotBefore(int first, int end);
+    int UndoSnapshotAfter(int first, int end);
+    int UndoRedo(int count);
+    void ClearUndo() { m_edit.ClearUndo(); }
+    CPoint GetAnchor() const;
+    CPoint SelectTo(int column, int line);
+    CPoint SelectToPt(POINT point) { return SelectTo(point.x, point.y); }
+    int GetSelectionStart(int &column, int &line) const { return m_edit.GetSelectionStart(column, line); }
+    int GetSelectedLines(int &first, int &end) const { return m_edit.GetSelectedLines(first, end); }
+    int HitSelection(int column, int line) const { return m_edit.HitSelection(column, line); }
+    void SelectAll();
+    void SetViewOptions(unsigned options) { m_edit.SetViewOptions(options); }
+    unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
+    CTextEdit &GetEditor() { return m_edit; }
+
+protected:
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditClear();
+    void OnSelectAll();
+    void OnSelectWord();
+    DECLARE_MESSAGE_MAP()
+    // Runs an engine operation with the view's flags and takes over its
+    // caret, line count, modified flag and repaint marks.
+    template <class Op> int RunEdit(Op op);
+    static int AskChangeVeto(void *view, int column, int line, int modified);
 
 protected:
     // Keeps the base view's line count with the store's.
@@ -188,6 +235,7 @@ protected:
     bool m_wordMarksDisabled;
     bool m_caretWordDisabled;
     COleDropTarget m_dropTarget;
+    CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
 
 private:
     void OnCreated();

@@ -95,6 +95,14 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
     }
 
     switch (code) {
+    case VIEWREQ_SELECTTO: {
+        CPoint anchor = SelectTo((short)LOWORD(lParam), (short)HIWORD(lParam));
+        return MAKELONG((WORD)anchor.x, (WORD)anchor.y);
+    }
+    case VIEWREQ_GETANCHOR: {
+        CPoint anchor = GetAnchor();
+        return MAKELONG((WORD)anchor.x, (WORD)anchor.y);
+    }
     case VIEWREQ_SETOPTIONS:
         return SetOptions((unsigned)args->value, (unsigned)args->mask);
     case VIEWREQ_GETOPTIONS:
@@ -110,10 +118,7 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
         // Searching and word marking are not part of this build yet:
         // nothing is found, replaced or marked.
         return 0;
-    default: {
-        LRESULT result = 0;
-        CAnsiView::OnWndMsg(WM_VIEW_REQUEST, code, lParam, &result);
-        return result;
-    }
+    default:
+        return CAnsiView::OnViewRequest(code, lParam);
     }
 }

@@ -107,6 +107,20 @@ public:
                       CBrush *pBrushLast = nullptr);
     // A brush of alternating pixels, made once for the process.
     static CBrush *GetHalftoneBrush();
+
+    // ---- Printing (DcPrint.cpp) ----
+    // TRUE while the DC prints a job (set by the print loop).
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
+    // The job and page brackets of the print loop; results as the system's
+    // (a positive value on success).  Virtual, so that a DC can send the
+    // pages elsewhere than to a spooler.
+    virtual int StartDoc(const DOCINFOA *lpDocInfo);
+    virtual int StartPage();
+    virtual int EndPage();
+    virtual int EndDoc();
+    virtual int AbortDoc();
+    int SetAbortProc(ABORTPROC lpfn);
 };
 
 class CPaintDC : public CDC {

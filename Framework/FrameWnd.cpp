@@ -412,6 +412,11 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::OnClose()
 {
+    // A disabled frame is busy under a modal task (a dialog, a print job that
+    // pumps messages between pages): closing it now would delete the view and
+    // document under that task, so the request is ignored.
+    if (!IsWindowEnabled())
+        return;
     CDocument *doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this))
         return;

@@ -3,6 +3,7 @@
 #include "Framework/Dc.h"
 #include "Framework/Document.h"
 #include "Framework/FrameWnd.h"
+#include "Framework/PrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -87,7 +88,12 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-void CView::OnPrepareDC(CDC *, CPrintInfo *) {}
+void CView::OnPrepareDC(CDC *, CPrintInfo *pInfo)
+{
+    // A document that does not know its page count prints one page.
+    if (pInfo && pInfo->GetMaxPage() == 0xFFFF)
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
 
 void CView::OnInitialUpdate()
 {

@@ -34,6 +34,8 @@ public:
 
     // Draws the document; pDC is prepared by OnPrepareDC.
     virtual void OnDraw(CDC *pDC) = 0;
+    // pInfo is set while printing or previewing a page; for a document
+    // without a known page count the base lets only page 1 print.
     virtual void OnPrepareDC(CDC *pDC, CPrintInfo *pInfo = nullptr);
     // Once, when the frame first shows the document: OnUpdate(null, 0, null).
     virtual void OnInitialUpdate();
@@ -49,6 +51,39 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- Printing and print preview (ViewPrint.cpp) ----
+    // Command handlers for the view's message map: ID_FILE_PRINT prints
+    // with the print dialog, ID_FILE_PRINT_DIRECT on the application's
+    // printer without it, ID_FILE_PRINT_PREVIEW opens the preview in the
+    // view's frame.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+
+    // A job: OnPreparePrinting (page range, printer DC), OnBeginPrinting,
+    // per page OnPrepareDC and OnPrint, OnEndPrinting.
+    // The base runs DoPreparePrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo *pInfo);
+    virtual void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo);
+    // The base draws the page with OnDraw.
+    virtual void OnPrint(CDC *pDC, CPrintInfo *pInfo);
+    virtual void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo);
+
+    // The print loop: prints pInfo's pages from GetFromPage to GetToPage on
+    // pDC (as long as OnPrepareDC lets it go on) with the abort dialog up;
+    // reports a failed job to the user.  TRUE when every page was printed.
+    BOOL PrintPages(CDC *pDC, CPrintInfo *pInfo);
+
+protected:
+    // Runs the print dialog (not for direct printing or the preview, which
+    // take the application's printer) and leaves the printer DC in
+    // pInfo->m_pPD->m_pd.hDC; tells the user and gives FALSE when there is
+    // no printer or the dialog was cancelled.
+    BOOL DoPreparePrinting(CPrintInfo *pInfo);
+
+private:
+    void PrintJob(BOOL bDirect);
 
 protected:
     void PostNcDestroy() override;

@@ -96,6 +96,7 @@ CWinApp::~CWinApp()
     SetOwnedString(m_pszExeName, nullptr);
     SetOwnedString(m_pszRegistryKey, nullptr);
     SetOwnedString(m_pszProfileName, nullptr);
+    SelectPrinter(nullptr, nullptr);
     if (g_pApp == this)
         g_pApp = nullptr;
 }

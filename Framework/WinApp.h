@@ -6,10 +6,14 @@
 #include "Framework/String.h"
 #include "Framework/WinThread.h"
 
+#include <commdlg.h>
+
 #include <vector>
 
 class CCmdUI;
 class CCommandLineInfo;
+class CDC;
+class CPrintDialog;
 class CDocTemplate;
 class CDocument;
 class CRecentFileList;
@@ -125,6 +129,26 @@ public:
     // The message box of AfxMessageBox: captioned with the application's
     // name, owned by the window the user is working in.
     virtual int DoMessageBox(const char *pszPrompt, UINT nType, UINT nIDPrompt);
+
+    // ---- The application's printer (AppPrint.cpp) ----
+    // The printer the user chose in the set-up dialog, as device mode and
+    // device names blocks owned by the application; null until the default
+    // printer is first asked for.
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Gives pPrintDlg copies of the application's printer blocks (fetching
+    // the system's default printer first when there are none); FALSE when no
+    // printer is installed.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA *pPrintDlg);
+    // Runs a print or print-setup dialog on the application's printer; OK
+    // makes the chosen printer the application's.
+    virtual INT_PTR DoPrintDialog(CPrintDialog *pPD);
+    // Takes over the blocks as the application's printer (freeing the old).
+    void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode);
+    // Attaches a DC of the application's printer to dc; FALSE without one.
+    BOOL CreatePrinterDC(CDC &dc);
+    // ID_FILE_PRINT_SETUP: the print-setup dialog.
+    void OnFilePrintSetup();
 
 private:
     static void SetOwnedString(const char *&field, const char *value);

@@ -85,30 +85,36 @@ TEST_F(SyntaxColoringTest, StoreColoursMatchFixtures)
 TEST_F(SyntaxColoringTest, RecolouringStopsWhenTheEndStateHolds)
 {
     LoadText(".c", "sample.c");
-    // An edit outside any region recolours the edited line only.
-    Replace(3, "int main(int argc)");
-    LineColoring coloring = Color(3);
-    EXPECT_EQ(4, coloring.next);
-    EXPECT_EQ(3, coloring.firstChanged);
-    EXPECT_EQ(3, coloring.lastChanged);
-
-    // An edit inside the block comment that keeps it open: one line.
-    Replace(1, "/* counts all");
-    coloring = Color(1);
-    EXPECT_EQ(2, coloring.next);
+    int count = m_store.GetCount();
+    // One-character edits and the lines they recolour, counted from the
+    // edited line: outside any region, inside the block comment, and one
+    // that removes the comment's end so that it runs to the end of the text.
+    const struct {
+        int line;
+        const char *edited;
+        int recoloured;
+    } cases[] = {
+        {3, "int main(voi)", 1},
+        {1, "/* count", 1},
+        {2, "   the \"lines\" *", count - 2},
+    };
+    for (const auto &c : cases) {
+        std::string original = m_store.GetLine(c.line)->text;
+        Replace(c.line, c.edited);
+        LineColoring coloring = Color(c.line);
+        EXPECT_EQ(c.line + c.recoloured, coloring.next) << c.edited;
+        Replace(c.line, original.c_str());
+        EXPECT_EQ(c.line + c.recoloured, Color(c.line).next) << original;
+    }
+    ExpectFixtureColours("sample.c");
 
     // Closing the comment early recolours the next line too, which then
     // ends as before.
     Replace(1, "/* counts */");
-    coloring = Color(1);
+    LineColoring coloring = Color(1);
     EXPECT_EQ(3, coloring.next);
     EXPECT_EQ(2, coloring.lastChanged);
     EXPECT_EQ(".......SSSSSSS...", Shown(2));
-    Replace(1, "/* counts");
-    EXPECT_EQ(3, Color(1).next);
-    Replace(3, "int main(void)");
-    EXPECT_EQ(4, Color(3).next);
-    ExpectFixtureColours("sample.c");
 }
 
 TEST_F(SyntaxColoringTest, OpeningARegionColoursToTheEndAndBack)

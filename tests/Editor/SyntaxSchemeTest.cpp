@@ -273,3 +273,19 @@ TEST(SyntaxSchemeRecords, MapColor)
     EXPECT_EQ(-1, SyntaxScheme_MapColor(index.data(), 99));
     EXPECT_EQ(0, SyntaxScheme_MapColor(index.data(), 300));
 }
+
+// Keywords switch group bits on and off; a keyword that needs a group in
+// front of it is found only while the group is on.
+TEST(SyntaxSchemeRecords, KeywordsSwitchGroups)
+{
+    CSyntaxScheme scheme(2048);
+    KeywordMode begin = {{0, 0, 0, 0, SCHEME_CLASS_GROUP1, 0xFF, 0, 4}, KEYWORD_WORD, 0};
+    KeywordMode end = {{0, 0, 0, 0, 0, static_cast<unsigned char>(~SCHEME_CLASS_GROUP1), 0, 4}, KEYWORD_WORD, 0};
+    KeywordMode inner = {{0, 0, 0, 0, 0, 0xFF, SCHEME_CLASS_GROUP1, 5}, KEYWORD_WORD, 0};
+    ASSERT_EQ(1, scheme.AddKeyword(begin, "begin", 6));
+    ASSERT_EQ(1, scheme.AddKeyword(end, "end", 4));
+    ASSERT_EQ(1, scheme.AddKeyword(inner, "x", 2));
+    scheme.BuildIndex();
+    EXPECT_EQ("KKKKK.C.KKK..", ColorOne(scheme, "begin x end x"));
+    EXPECT_EQ(".", ColorOne(scheme, "x"));
+}

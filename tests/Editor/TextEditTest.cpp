@@ -1,7 +1,10 @@
 #include "TextEdit.h"
 
+#include "StoreText.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -20,17 +23,7 @@ struct Editor {
         edit.SetBeep(CountBeep);
         g_beeps = 0;
     }
-    std::string Text() const
-    {
-        std::string all;
-        for (int i = 0; i < store.GetCount(); ++i) {
-            int length = 0;
-            const char *text = store.GetLineText(i, &length);
-            all.append(text, length);
-            all += '|';
-        }
-        return all;
-    }
+    std::string Text() const { return StoreText(store); }
     void Type(const char *keys)
     {
         for (const char *k = keys; *k; ++k)
@@ -359,4 +352,85 @@ TEST(TextEdit, RandomEditsUndoAndRedoExactly)
         }
         EXPECT_EQ(edited, e.Text()) << round;
     }
+}
+
+TEST(TextEdit, BracketPartnersWithinTheVisibleLines)
+{
+    Editor e({"if (a[1] == (b)) {", "  x;", "}"});
+    const int none[4] = {-1, -1, -1, -1};
+    e.edit.SetBrackets("([{", ")]}", none);
+    e.edit.SetViewOptions(VIEWOPT_BRACKETS);
+    int x = 0, y = 0, direction = 0;
+    const struct {
+        int column, line;
+        bool shown;
+        int partnerX, partnerY;
+    } cases[] = {
+        {3, 0, true, 15, 0},  // '(' finds the ')' after the nested pair
+        {15, 0, true, 3, 0},  // and back
+        {17, 0, true, 0, 2},  // '{' across lines
+        {0, 2, true, 17, 0},
+        {1, 0, false, 0, 0},  // no bracket under the caret
+    };
+    for (const auto &c : cases) {
+        e.Caret(c.column, c.line);
+        EXPECT_EQ(c.shown, e.edit.GetBracketPair(x, y, direction)) << c.column << "," << c.line;
+        if (c.shown) {
+            EXPECT_EQ(c.partnerX, x);
+            EXPECT_EQ(c.partnerY, y);
+        }
+    }
+    // A partner above the visible lines shows no pair.
+    e.edit.SetVisibleLines(1, 2);
+    e.Caret(0, 2);
+    EXPECT_FALSE(e.edit.GetBracketPair(x, y, direction));
+    // Brackets in an excluded colour do not count.
+    e.edit.SetVisibleLines(0, 2);
+    const int excluded[4] = {5, -1, -1, -1};
+    e.edit.SetBrackets("(", ")", excluded);
+    TextLine *line = e.store.GetLineForUpdate(0);
+    line->colors = (unsigned char *)calloc(line->length, 1);
+    line->colors[12] = 5; // the '(' of "(b)"
+    e.edit.SetViewOptions(VIEWOPT_BRACKETS | VIEWOPT_BRACKET_RANGES);
+    e.Caret(3, 0);
+    EXPECT_TRUE(e.edit.GetBracketPair(x, y, direction));
+    EXPECT_EQ(14, x); // the ')' of "(b)" now closes the first
+    EXPECT_EQ(0, y);
+    EXPECT_EQ(1, direction);
+}
+
+TEST(TextEdit, WordAndLineSelectionByClicks)
+{
+    Editor e({"call(foo_bar, x) +=  y"});
+    struct {
+        int column;
+        const char *selected;
+    } cases[] = {{7, "foo_bar"}, {5, "foo_bar"}, {4, "call"}, {16, ")"}, {18, "+="}, {20, ""}};
+    for (const auto &c : cases) {
+        e.Caret(0, 0);
+        e.edit.SelectWordAt(c.column, 0);
+        int sx = 0, sy = 0;
+        e.edit.GetSelectionStart(sx, sy);
+        char *text = nullptr;
+        int n = e.store.GetText(&text, sx, 0, e.edit.GetCaretColumn(), 0, TEXT_UTF8);
+        EXPECT_EQ(c.selected, std::string(e.edit.GetSelectionMode() ? text : "", e.edit.GetSelectionMode() ? n : 0))
+            << c.column;
+        free(text);
+    }
+    e.edit.SetViewOptions(VIEWOPT_UNDERSCORE_SEPARATES);
+    EXPECT_EQ(3, e.edit.ScanWord(0, 5, true));
+
+    // A third click within 300 ms on the double-clicked cell selects the line.
+    e.edit.OnDoubleClick(7, 0, 1000);
+    EXPECT_EQ(0, e.edit.OnClick(7, 0, 1301));
+    e.edit.OnDoubleClick(7, 0, 2000);
+    EXPECT_EQ(0, e.edit.OnClick(8, 0, 2100));
+    e.edit.OnDoubleClick(7, 0, 3000);
+    EXPECT_EQ(1, e.edit.OnClick(7, 0, 3300));
+    int first = 0, end = 0;
+    EXPECT_EQ(1, e.edit.GetSelectedLines(first, end));
+
+    EXPECT_EQ(1, e.edit.SetSavedSelection(9, 0, 2, 0));
+    EXPECT_TRUE(e.edit.InSavedSelection(2, 0));
+    EXPECT_FALSE(e.edit.InSavedSelection(9, 0));
 }

@@ -60,8 +60,10 @@ protected:
         // The settings key of "Text" is the fixture's; its colours get the
         // scheme ids 10 to 18 after the view's own entries 0 to 3.
         m_view->LoadSettings(kSchemeTestRoot, 0);
+        // Each entry has a background of its own.
         for (int id = 10; id <= 18; ++id)
-            ASSERT_EQ(EntryOfId(id), m_view->AddColor(0, 0xFFFFFF, ("id" + std::to_string(id)).c_str(), id, 0));
+            ASSERT_EQ(EntryOfId(id), m_view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(),
+                                                      id, 0));
         g_colouredLines.clear();
     }
     void TearDown() override
@@ -199,5 +201,38 @@ TEST_F(TextViewColoringTest, PrintLineRefusesWhatIsNotThere)
     EXPECT_EQ(0, m_view->PrintLine(&dc, row, count, 0, 80, 0));
     EXPECT_EQ(0, m_view->PrintLine(&dc, row, -1, 0, 80, 0));
     EXPECT_EQ(0, m_view->PrintLine(&dc, row, 0, 0, 0, 0));
+    DeleteDC(dc.Detach());
+}
+
+// The painter hands the line's colours to the cell renderer: the cells of a
+// comment take the comment entry's background, the others entry 0's.
+TEST_F(TextViewColoringTest, PrintLinePaintsTheColours)
+{
+    m_view->InsertLine(0, "x /* a", 6);
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 200;
+    info.bmiHeader.biHeight = -20;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    DWORD *pixels = nullptr;
+    CDC dc;
+    dc.Attach(CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&pixels),
+                                      nullptr, 0);
+    HGDIOBJ old = SelectObject(dc.GetSafeHdc(), bitmap);
+    int cell = m_view->GetCellWidth();
+    RECT row = {0, 0, 200, m_view->GetCellHeight()};
+    EXPECT_EQ(6, m_view->PrintLine(&dc, row, 0, 0, 200 / cell, 0));
+    GdiFlush();
+    auto background = [&](int column) { return pixels[1 * 200 + column * cell + 1] & 0xFFFFFF; };
+    // COLORREF 0x204060 of the comment entry is the pixel 0x604020.
+    EXPECT_EQ(0x604020u, background(3));
+    EXPECT_EQ(0x604020u, background(5));
+    EXPECT_NE(0x604020u, background(0));
+    SelectObject(dc.GetSafeHdc(), old);
+    DeleteObject(bitmap);
     DeleteDC(dc.Detach());
 }

@@ -123,6 +123,21 @@ TEST_F(TextViewWindow, OptionsAreSharedAndChangedOnlyByTheOwnThreadsBlocks)
     EXPECT_EQ(now, ViewOptions);
 }
 
+TEST_F(TextViewWindow, SelectToAnswersTheAnchorBeforeTheMove)
+{
+    CTextView *view = Create();
+    ASSERT_NE(nullptr, view);
+    HWND hwnd = view->m_hWnd;
+    view->InsertTextZ("first line\r\nsecond line\r\nthird", 0, 0, TEXT_UTF8);
+    view->SetCursorPos(3, 0, 0);
+    // Without a selection the anchor is the caret before the move.
+    EXPECT_EQ(MAKELONG(3, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, MAKELONG(5, 1)));
+    EXPECT_EQ(MAKELONG(5, 1), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ(MAKELONG(3, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, MAKELONG(2, 2)));
+    EXPECT_EQ(MAKELONG(3, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    EXPECT_EQ(2, view->GetSelectionMode());
+}
+
 TEST_F(TextViewWindow, CellSizeAndTabWidthRequests)
 {
     CTextView *view = Create();

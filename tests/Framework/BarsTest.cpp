@@ -312,4 +312,18 @@ TEST_F(BarsTest, StatusPanesShowTextAndOwnerDrawnColour)
     EXPECT_EQ((GetKeyState(VK_CAPITAL) & 1) ? "CAPS" : "", bar.GetStatusBarCtrl().GetText(2));
 }
 
+// A close request that arrives while the frame is disabled under a modal
+// task (a print job pumps messages between pages) must not destroy it.
+TEST_F(BarsTest, DisabledFrameIgnoresCloseRequests)
+{
+    HWND hwnd = frame->GetSafeHwnd();
+    frame->EnableWindow(FALSE);
+    ::SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    frame->EnableWindow(TRUE);
+    ::SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    frame = nullptr;
+}
+
 } // namespace

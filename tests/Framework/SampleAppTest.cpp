@@ -5,6 +5,7 @@
 #include "tests/Support/TestSupport.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -352,6 +353,49 @@ TEST_F(SampleAppTest, MissingFileIsReportedAndEndsTheProgram)
     HWND box = app.WaitForMessageBox();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("fehlt.txt wurde nicht gefunden.", MessageText(box));
+    Press(box, IDOK);
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+// Without a printer every print command says so in German and the program
+// goes on; printing from the command line ends the program afterwards.
+TEST_F(SampleAppTest, PrintCommandsWithoutAPrinterExplainWhy)
+{
+    PRINTDLGA pd;
+    ZeroMemory(&pd, sizeof(pd));
+    pd.lStructSize = sizeof(pd);
+    pd.Flags = PD_RETURNDEFAULT;
+    if (PrintDlgA(&pd)) {
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        GTEST_SKIP() << "a printer is installed; the no-printer message cannot show";
+    }
+    const std::string noPrinter =
+        "Es ist kein Drucker installiert. Richten Sie einen Drucker ein und versuchen Sie es erneut.";
+    {
+        SampleProcess app("");
+        HWND frame = app.WaitForMainWindow();
+        ASSERT_NE(nullptr, frame);
+        for (UINT command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
+            PostMessageA(frame, WM_COMMAND, command, 0);
+            HWND box = app.WaitForMessageBox();
+            ASSERT_NE(nullptr, box) << command;
+            EXPECT_EQ(noPrinter, MessageText(box)) << command;
+            Press(box, IDOK);
+            EXPECT_TRUE(qwtest::WaitFor([&] { return !IsWindow(box); })) << command;
+            EXPECT_TRUE(IsWindowEnabled(frame)) << command;
+        }
+        // No preview took the frame's place.
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(frame, AFX_IDW_TOOLBAR)));
+        PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+        EXPECT_TRUE(app.WaitForExit());
+    }
+    std::string path = dir.File("p.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(path, "p"));
+    SampleProcess app("/p \"" + path + "\"");
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(noPrinter, MessageText(box));
     Press(box, IDOK);
     EXPECT_TRUE(app.WaitForExit());
 }

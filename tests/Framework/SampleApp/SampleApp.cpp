@@ -7,6 +7,7 @@
 #include "Framework/DocTemplate.h"
 #include "Framework/File.h"
 #include "Framework/FrameWnd.h"
+#include "Framework/PrintInfo.h"
 #include "Framework/StatusBar.h"
 #include "Framework/ToolBar.h"
 #include "Framework/View.h"
@@ -82,9 +83,30 @@ public:
         ::FillRect(pDC->m_hDC, &rect, GetSysColorBrush(COLOR_WINDOW));
         ::TextOutA(pDC->m_hDC, 4, 4, doc->m_text, doc->m_text.GetLength());
     }
+
+    // Three pages, each with its number.
+    BOOL OnPreparePrinting(CPrintInfo *pInfo) override
+    {
+        pInfo->SetMaxPage(3);
+        return DoPreparePrinting(pInfo);
+    }
+    void OnPrint(CDC *pDC, CPrintInfo *pInfo) override
+    {
+        CString text;
+        text.Format("Seite %u", pInfo->m_nCurPage);
+        ::TextOutA(pDC->m_hDC, pInfo->m_rectDraw.left, pInfo->m_rectDraw.top, text, text.GetLength());
+    }
+
+    DECLARE_MESSAGE_MAP()
 };
 
 IMPLEMENT_DYNCREATE(CSampleView, CView)
+
+BEGIN_MESSAGE_MAP(CSampleView, CView)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
 
 class CSampleFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CSampleFrame)
@@ -163,6 +185,7 @@ BEGIN_MESSAGE_MAP(CSampleApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CSampleApp theApp;
