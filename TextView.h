@@ -98,6 +98,9 @@ const int TEXTOP_CARET_TO_START = 0x2;
 const int TEXTOP_CARET_TO_END = 0x4;
 const int TEXTOP_REPAINT = 0x8;
 const int TEXTOP_AT_CARET = 0x20;
+const int TEXTOP_UNDO_POINTS = 0x80;    // the inserted range goes into the current undo record
+const int TEXTOP_UNDO_COMPLETE = 0x100; // with TEXTOP_UNDO_POINTS: the record is written
+const int TEXTOP_UNDO_PAIRED = 0x200;   // with TEXTOP_UNDO_COMPLETE: one step with the next record
 
 class CTextView : public CAnsiView, private ILineStoreListener {
     DECLARE_DYNCREATE(CTextView)
@@ -130,6 +133,8 @@ public:
     // --- text ---
     int InsertText(const void *text, int column, int line, int flags, int length);
     int InsertTextZ(const char *text, int column, int line, int flags);
+    // Replaces the selection by a terminated text as one undo step.
+    int InsertAtCaret(const void *text, int flags);
     int DeleteRange(int x1, int y1, int x2, int y2, int flags);
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
     int GetTextRange(char **out, int x1, int y1, int x2, int y2, int flags) const
@@ -239,6 +244,10 @@ protected:
 
 private:
     void OnCreated();
+    // Hands the shared option word to the editing engine of every view.
+    static void ApplyOptionsToAll();
+    // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
+    void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);
     bool UpdateCommandState(CCmdUI *pCmdUI);
     void OnLineInserted(int index) override;

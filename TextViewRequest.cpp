@@ -34,6 +34,7 @@ unsigned CTextView::SetOptions(unsigned value, unsigned mask)
     if (next == previous)
         return previous;
     ViewOptions = next | VIEWOPT_CHANGED;
+    ApplyOptionsToAll();
     if ((next ^ previous) & VIEWOPT_LINE_NUMBERS)
         SetMarginWidth((next & VIEWOPT_LINE_NUMBERS) ? m_numberMarginWidth : 0);
     return previous;
