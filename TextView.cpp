@@ -265,10 +265,7 @@ int CTextView::InsertTextZ(const char *text, int column, int line, int flags)
 
 int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
 {
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
+    ResolvePoints(x1, y1, x2, y2, flags & (TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR));
     int caretLine = m_caretLine;
     int result = m_lines.DeleteRange(x1, y1, x2, y2, caretLine);
     if (!result)
@@ -284,24 +281,6 @@ int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
     if (flags & TEXTOP_REPAINT)
         UpdateView(0);
     return 1;
-}
-
-int CTextView::GetText(char **out, int x1, int y1, int x2, int y2, int flags) const
-{
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
-    return m_lines.GetText(out, x1, y1, x2, y2, flags);
-}
-
-int CTextView::GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const
-{
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
-    return m_lines.GetTextToBuffer(buffer, capacity, x1, y1, x2, y2, flags);
 }
 
 int CTextView::SetLine(const void *text, int line, int length, int flags)

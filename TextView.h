@@ -97,7 +97,9 @@ const UINT FOCUS_PERIOD = 330;
 const int TEXTOP_CARET_TO_START = 0x2;
 const int TEXTOP_CARET_TO_END = 0x4;
 const int TEXTOP_REPAINT = 0x8;
-const int TEXTOP_AT_CARET = 0x20;
+const int TEXTOP_WORD = 0x10;      // the word at the first point (reading only)
+const int TEXTOP_AT_CARET = 0x20;  // the caret is the first point
+const int TEXTOP_TO_ANCHOR = 0x40; // the anchor is the second point
 const int TEXTOP_UNDO_POINTS = 0x80;    // the inserted range goes into the current undo record
 const int TEXTOP_UNDO_COMPLETE = 0x100; // with TEXTOP_UNDO_POINTS: the record is written
 const int TEXTOP_UNDO_PAIRED = 0x200;   // with TEXTOP_UNDO_COMPLETE: one step with the next record
@@ -144,6 +146,22 @@ public:
     int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
     int SetLine(const void *text, int line, int length, int flags);
     int SetLineText(const char *text, int line, int flags);
+
+    // --- whole text and colours (TextViewText.cpp) ---
+    // GetText with both points (0, 0): only the point flags give text.
+    int GetAllText(char **out, int flags) const { return GetText(out, 0, 0, 0, 0, flags); }
+    int GetAllTextInto(char *buffer, int capacity, int flags) const
+    {
+        return GetTextToBuffer(buffer, capacity, 0, 0, 0, 0, flags);
+    }
+    int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
+                       int flags) const;
+    int GetColorAt(int offset, int line) const;
+    // A read-only view with plain colouring only: the line's colours from
+    // colour ids taken every `step` bytes, the rest in the fill id (the
+    // plain colour when negative); null ids remove them.  0 when an id has
+    // no entry or the view does not allow it.
+    int SetLineColors(int line, const unsigned char *ids, int count, int fillId, int step);
 
     // --- syntax scheme and colouring ---
     int LoadScheme(const char *name);
@@ -244,6 +262,9 @@ protected:
 
 private:
     void OnCreated();
+    // Applies the point flags; false when the word asked for is missing.
+    bool ResolvePoints(int &x1, int &y1, int &x2, int &y2, int flags) const;
+    CLineStore::ColourDefaults ColourDefaultsOf(int line) const;
     // Hands the shared option word to the editing engine of every view.
     static void ApplyOptionsToAll();
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
