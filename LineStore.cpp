@@ -429,12 +429,12 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used, char *out) const
 CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, int line, int flags, int length,
                                                 int &caretLine)
 {
-    InsertResult result = {0, column, line};
+    InsertResult result = {0, column, line, column, line, false};
     if (m_notOwned)
         return result;
     if (line < 0 || line > m_count)
         line = m_count;
-    result.endLine = line;
+    result.endLine = result.startLine = line;
     if (!text || length <= 0) {
         if (!(flags & TEXT_AS_LINES))
             return result;
@@ -446,7 +446,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         if (line <= caretLine)
             ++caretLine;
         result.newLines = 1;
-        result.endColumn = 0;
+        result.endColumn = result.startColumn = 0;
+        result.lastOnOwnLine = true;
         return result;
     }
 
@@ -500,6 +501,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             more = false;
         bool last = !more;
 
+        bool ownLine = false;
         if (first && merge) {
             ReplaceLine(line, m_scratch, used);
         } else if (last && prependLast && index < m_count &&
@@ -521,7 +523,13 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             if (index <= caretLine)
                 ++caretLine;
             ++result.newLines;
+            ownLine = true;
         }
+        if (first && !merge) {
+            result.startColumn = 0;
+            result.startLine = index;
+        }
+        result.lastOnOwnLine = ownLine;
         result.endLine = index;
         result.endColumn = ByteToColumn(used, m_scratch, used, m_tabWidth);
         first = false;
@@ -529,6 +537,10 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             ++index;
     }
 
+    // Text that went into an existing line ends where the old tail (or the
+    // old line end) follows it.
+    if (merge)
+        result.lastOnOwnLine = false;
     if (merge && tailLength > 0) {
         const TextLine *last = m_lines[result.endLine];
         if (last->length + tailLength <= m_maxLineLength) {

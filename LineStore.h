@@ -96,6 +96,10 @@ public:
         int newLines;   // lines added, -1 when the line count limit stopped it
         int endColumn;  // cell just after the inserted text
         int endLine;
+        int startColumn; // cell where the inserted text begins
+        int startLine;
+        bool lastOnOwnLine; // the last piece became a line of its own, so
+                            // removing the text ends at the next line's start
     };
     // Inserts a text of length bytes in the form of the flags at the cell;
     // caretLine follows the lines inserted at or above it.

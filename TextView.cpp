@@ -1,10 +1,13 @@
 #include "TextView.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-int s_liveTextViews = 0;
+// Every live text view, for what all of them share.
+std::vector<CTextView *> s_textViews;
 
 // The colour entries the text view adds to a table that lacks them.
 struct AddedEntry {
@@ -20,6 +23,26 @@ const AddedEntry kAddedEntries[] = {
     {2, 3, "Worthervorherbung", 0xFFFFFF, 0xAFD7FF, true},
     {3, 4, "Wortmarkierungen", 0xFFFFFF, 0xC8FFFF, true},
 };
+
+// Bytes of a terminated text in the form of the flags.
+int TextLength(const void *text, int flags)
+{
+    if (!text)
+        return 0;
+    return (flags & TEXT_UTF16) ? (int)wcslen((const wchar_t *)text) * 2 : (int)strlen((const char *)text);
+}
+
+bool HasLineBreak(const void *text, int length, int flags)
+{
+    if (flags & TEXT_UTF16) {
+        const wchar_t *units = (const wchar_t *)text;
+        for (int i = 0; i < length / 2; ++i)
+            if (units[i] == L'\r' || units[i] == L'\n')
+                return true;
+        return false;
+    }
+    return memchr(text, '\r', length) || memchr(text, '\n', length);
+}
 
 } // namespace
 
@@ -38,27 +61,40 @@ CTextView::CTextView() : CTextView(2048, 50000, 0, "Text") {}
 
 CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName)
     : CAnsiView(settingsName, 80, 0), m_lines(maxLineLength, maxLineCount), m_readOnly(flags & TEXTVIEW_READ_ONLY),
-      m_modified(0), m_hooks()
+      m_modified(0), m_wordMarksDisabled((flags & TEXTVIEW_NO_WORD_MARKS) != 0),
+      m_caretWordDisabled((flags & TEXTVIEW_NO_CARET_WORD) != 0), m_hooks()
 {
-    ++s_liveTextViews;
+    s_textViews.push_back(this);
     m_columnCount = maxLineLength;
+    m_lines.SetTabWidth(GetTabWidth());
     m_lines.SetListener(this);
     SyncLineCount();
+    ViewOptions |= VIEWOPT_WORD_MARKS | VIEWOPT_CARET_WORD;
+    m_edit.SetViewOptions(ViewOptions);
     int count = m_settings->colorCount;
     for (const AddedEntry &entry : kAddedEntries)
-        if (count <= entry.maxCount && !(entry.needsWordMarks && (flags & TEXTVIEW_NO_WORD_MARKS)))
+        if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
+    LoadScheme(nullptr);
+    SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
 CTextView::~CTextView()
 {
-    --s_liveTextViews;
+    m_dropTarget.Revoke();
+    s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
     m_lines.SetListener(nullptr);
 }
 
 int CTextView::GetLiveViewCount()
 {
-    return s_liveTextViews;
+    return (int)s_textViews.size();
+}
+
+void CTextView::ApplyOptionsToAll()
+{
+    for (CTextView *view : s_textViews)
+        view->m_edit.SetViewOptions(ViewOptions);
 }
 
 ViewHookProc CTextView::SetHook(int kind, ViewHookProc callback, INT_PTR user)
@@ -138,6 +174,7 @@ int CTextView::DeleteAll()
 {
     m_lines.DeleteAllLines();
     SyncLineCount();
+    LoadScheme(nullptr);
     m_edit.Reset();
     m_caretColumn = m_caretLine = 0;
     ScrollToEx(0, 0, false);
@@ -164,7 +201,10 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
     CLineStore::InsertResult result = m_lines.InsertText(text, column, line, flags, length, caretLine);
     SyncLineCount();
     m_caretLine = caretLine;
+    if (flags & TEXTOP_UNDO_POINTS)
+        RecordInsertion(result, flags);
     if (result.newLines != 0 || length > 0) {
+        ColorizeLine(line < m_lineCount ? line : m_lineCount - 1);
         if (flags & TEXTOP_CARET_TO_START)
             SetCursorPos(column, line < m_lineCount ? line : m_lineCount, 0);
         else if (flags & TEXTOP_CARET_TO_END)
@@ -174,20 +214,58 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
     return result.newLines;
 }
 
+void CTextView::RecordInsertion(const CLineStore::InsertResult &inserted, int flags)
+{
+    CUndoRing &ring = m_edit.GetUndoRing();
+    UndoRecord &record = ring.Current();
+    record.x1 = inserted.startColumn;
+    record.y1 = inserted.startLine;
+    // Removing whole new lines ends at the start of the line after them.
+    record.x2 = inserted.lastOnOwnLine ? 0 : inserted.endColumn;
+    record.y2 = inserted.lastOnOwnLine ? inserted.endLine + 1 : inserted.endLine;
+    if (!(flags & TEXTOP_UNDO_COMPLETE))
+        return;
+    record.type = (unsigned char)(UNDO_REMOVE | ((flags & TEXTOP_UNDO_PAIRED) ? UNDO_PAIRED : 0));
+    record.modifiedBefore = (unsigned char)(m_modified != 0);
+    ring.NextUndoRecord();
+}
+
+int CTextView::InsertAtCaret(const void *text, int flags)
+{
+    flags |= TEXTOP_UNDO_POINTS | ((ViewOptions & VIEWOPT_PLAIN_DELETE_UNDO) ? TEXTOP_CARET_TO_START
+                                                                            : TEXTOP_CARET_TO_END);
+    const int length = TextLength(text, flags);
+    const int modifiedBefore = m_modified;
+    const bool replaced = DeleteSelection(1) != 0;
+    int column = m_caretColumn;
+    if ((ViewOptions & VIEWOPT_LINEWISE) && HasLineBreak(text, length, flags)) {
+        flags |= TEXT_AS_LINES;
+        column = 0;
+    }
+    const int firstLine = m_caretLine;
+    InsertText(text, column, firstLine, flags & ~TEXTOP_REPAINT, length);
+    for (int line = firstLine; line <= m_caretLine && line < m_lineCount;)
+        line = ColorizeLine(line);
+    UndoRecord &record = m_edit.GetUndoRing().Current();
+    // Undo takes the insertion back together with the selection it replaced.
+    record.type = (unsigned char)(UNDO_REMOVE | (replaced ? UNDO_PAIRED : 0));
+    record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
+    m_edit.GetUndoRing().NextUndoRecord();
+    m_modified = 1;
+    InvalidateAll();
+    UpdateView(0);
+    RepaintIfDirty();
+    return 1;
+}
+
 int CTextView::InsertTextZ(const char *text, int column, int line, int flags)
 {
-    int length = 0;
-    if (text)
-        length = (flags & TEXT_UTF16) ? (int)wcslen((const wchar_t *)text) * 2 : (int)strlen(text);
-    return InsertText(text, column, line, flags, length);
+    return InsertText(text, column, line, flags, TextLength(text, flags));
 }
 
 int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
 {
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
+    ResolvePoints(x1, y1, x2, y2, flags & (TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR));
     int caretLine = m_caretLine;
     int result = m_lines.DeleteRange(x1, y1, x2, y2, caretLine);
     if (!result)
@@ -205,24 +283,6 @@ int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
     return 1;
 }
 
-int CTextView::GetText(char **out, int x1, int y1, int x2, int y2, int flags) const
-{
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
-    return m_lines.GetText(out, x1, y1, x2, y2, flags);
-}
-
-int CTextView::GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const
-{
-    if (flags & TEXTOP_AT_CARET) {
-        x1 = m_caretColumn;
-        y1 = m_caretLine;
-    }
-    return m_lines.GetTextToBuffer(buffer, capacity, x1, y1, x2, y2, flags);
-}
-
 int CTextView::SetLine(const void *text, int line, int length, int flags)
 {
     int index = m_lines.SetLine(text, line, length, flags);
@@ -230,6 +290,7 @@ int CTextView::SetLine(const void *text, int line, int length, int flags)
         return -1;
     SyncLineCount();
     m_modified = 1;
+    ColorizeLine(index);
     InvalidateLine(index);
     CPoint origin = GetScrollOrigin();
     if (index >= origin.y && index <= origin.y + GetPageSize().cy)
@@ -241,8 +302,7 @@ int CTextView::SetLineText(const char *text, int line, int flags)
 {
     if (!text)
         return -1;
-    int length = (flags & TEXT_UTF16) ? (int)wcslen((const wchar_t *)text) * 2 : (int)strlen(text);
-    return SetLine(text, line, length, flags);
+    return SetLine(text, line, TextLength(text, flags), flags);
 }
 
 int CTextView::SetModified(int modified)

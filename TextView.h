@@ -4,10 +4,13 @@
 #pragma once
 
 #include "AnsiView.h"
+#include "InstanceRequest.h"
 #include "LineMargin.h"
 #include "LineStore.h"
 #include "TextEdit.h"
 #include "SyntaxScheme.h"
+
+#include "Framework/OleDropTarget.h"
 
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
@@ -44,11 +47,62 @@ typedef int(__cdecl *ViewMenuHookProc)(CTextView *view, INT_PTR user, HMENU menu
 // for a line outside the text.
 extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, int *length);
 
+// The option word of all text views of the process (initial 0x1849).
+extern unsigned ViewOptions;
+const unsigned VIEWOPT_LINE_NUMBERS = 0x400;
+const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
+const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
+const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
+const unsigned VIEWOPT_CHANGED = 0x80000000;      // to be saved
+
+// Bits of CTextView::OnSettingsChanged.
+const unsigned SETTINGS_LINE_WIDTHS = 0x1; // recompute indent and width of every line
+const unsigned SETTINGS_COLORS = 0x2;      // colour every line again
+const unsigned SETTINGS_REPAINT = 0x4;     // repaint now
+const unsigned SETTINGS_LAYOUT = 0x8;      // update scrolling and caret
+
+// Codes of WM_VIEW_REQUEST that the text view answers beyond the cell
+// view's position requests.  Points travel as column | line << 16.
+const UINT VIEWREQ_SETOPTIONS = 16;     // block (value, mask) -> previous options
+const UINT VIEWREQ_GETOPTIONS = 17;     // -> options
+const UINT VIEWREQ_FIND = 18;           // block (mode, -, text) -> found
+const UINT VIEWREQ_REPLACE = 19;        // block (mode, -, text, replacement) -> count
+const UINT VIEWREQ_GETCELLSIZE = 20;    // -> width | height << 16
+const UINT VIEWREQ_SETTABWIDTH = 21;    // width -> previous width
+const UINT VIEWREQ_MARKWORD = 22;       // block (mode, -, text) -> mark length
+const UINT VIEWREQ_MARKCARETWORD = 23;  // block (mode, -, text) -> mark length
+
+// The request block of the codes that pass one.  Only a block handed over
+// by SendViewRequest on the view's own thread is read; any other pointer in
+// lParam is refused without being touched.
+struct ViewRequestArgs {
+    int value; // mode or value
+    int mask;
+    const char *text;
+    const char *replacement;
+};
+LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
+
+// Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
+const UINT VN_FOCUSLOST = 11511;
+const UINT VN_FOCUSGAINED = 11512;
+
+// Timers of the text view.
+const UINT_PTR ID_TIMER_CARET_WORD = 4627;
+const UINT CARET_WORD_PERIOD = 300;
+const UINT_PTR ID_TIMER_FOCUS = 0x88881212; // only keeps idle processing going
+const UINT FOCUS_PERIOD = 330;
+
 // Flags of the text operations beyond the text forms of the line store.
 const int TEXTOP_CARET_TO_START = 0x2;
 const int TEXTOP_CARET_TO_END = 0x4;
 const int TEXTOP_REPAINT = 0x8;
-const int TEXTOP_AT_CARET = 0x20;
+const int TEXTOP_WORD = 0x10;      // the word at the first point (reading only)
+const int TEXTOP_AT_CARET = 0x20;  // the caret is the first point
+const int TEXTOP_TO_ANCHOR = 0x40; // the anchor is the second point
+const int TEXTOP_UNDO_POINTS = 0x80;    // the inserted range goes into the current undo record
+const int TEXTOP_UNDO_COMPLETE = 0x100; // with TEXTOP_UNDO_POINTS: the record is written
+const int TEXTOP_UNDO_PAIRED = 0x200;   // with TEXTOP_UNDO_COMPLETE: one step with the next record
 
 class CTextView : public CAnsiView, private ILineStoreListener {
     DECLARE_DYNCREATE(CTextView)
@@ -81,6 +135,8 @@ public:
     // --- text ---
     int InsertText(const void *text, int column, int line, int flags, int length);
     int InsertTextZ(const char *text, int column, int line, int flags);
+    // Replaces the selection by a terminated text as one undo step.
+    int InsertAtCaret(const void *text, int flags);
     int DeleteRange(int x1, int y1, int x2, int y2, int flags);
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
     int GetTextRange(char **out, int x1, int y1, int x2, int y2, int flags) const
@@ -90,6 +146,22 @@ public:
     int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
     int SetLine(const void *text, int line, int length, int flags);
     int SetLineText(const char *text, int line, int flags);
+
+    // --- whole text and colours (TextViewText.cpp) ---
+    // GetText with both points (0, 0): only the point flags give text.
+    int GetAllText(char **out, int flags) const { return GetText(out, 0, 0, 0, 0, flags); }
+    int GetAllTextInto(char *buffer, int capacity, int flags) const
+    {
+        return GetTextToBuffer(buffer, capacity, 0, 0, 0, 0, flags);
+    }
+    int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
+                       int flags) const;
+    int GetColorAt(int offset, int line) const;
+    // A read-only view with plain colouring only: the line's colours from
+    // colour ids taken every `step` bytes, the rest in the fill id (the
+    // plain colour when negative); null ids remove them.  0 when an id has
+    // no entry or the view does not allow it.
+    int SetLineColors(int line, const unsigned char *ids, int count, int fillId, int step);
 
     // --- syntax scheme and colouring ---
     int LoadScheme(const char *name);
@@ -112,6 +184,22 @@ public:
     int SetEditable(int editable);
     int IsReadOnly() const { return m_readOnly; }
     static int GetLiveViewCount();
+
+    // --- options and view requests (TextViewRequest.cpp) ---
+    static unsigned GetOptions() { return ViewOptions; }
+    unsigned SetOptions(unsigned value, unsigned mask);
+    static int GetTabWidth();
+    // 0 no selection, 1 within one line, 2 over several lines.
+    int GetSelectionMode() const { return m_edit.GetSelectionMode(); }
+    int SetTabWidth(int width);
+    // What changed for all views of the settings: SETTINGS_ bits.
+    void OnSettingsChanged(unsigned what) override;
+    LRESULT GetCellSize() const { return MAKELONG(m_cellWidth, m_cellHeight); }
+    LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
+
+    // --- window life and commands (TextViewCommands.cpp) ---
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
 
     // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
     int SetCursorPos(int x, int y, unsigned flags) override;
@@ -167,9 +255,22 @@ protected:
     int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
     int m_readOnly;
     int m_modified;
+    bool m_wordMarksDisabled;
+    bool m_caretWordDisabled;
+    COleDropTarget m_dropTarget;
     CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
 
 private:
+    void OnCreated();
+    // Applies the point flags; false when the word asked for is missing.
+    bool ResolvePoints(int &x1, int &y1, int &x2, int &y2, int flags) const;
+    CLineStore::ColourDefaults ColourDefaultsOf(int line) const;
+    // Hands the shared option word to the editing engine of every view.
+    static void ApplyOptionsToAll();
+    // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
+    void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
+    void OnFocusChanged(bool gained);
+    bool UpdateCommandState(CCmdUI *pCmdUI);
     void OnLineInserted(int index) override;
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
