@@ -14,7 +14,7 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     if (line < 0 || line >= m_lines.GetCount() || columns < 1)
         return 0;
     const TextLine *text = m_lines.GetLine(line);
-    CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(m_scheme, m_lines, line);
+    CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);
 
     LineCellsInput in = {};
     in.text = text->text;
