@@ -725,43 +725,45 @@ int CTextEdit::BlockIndent(bool outdent)
     return 1;
 }
 
-int CTextEdit::UndoSnapshotBefore(int first, int end)
+bool CTextEdit::ClampSnapshotRange(int &first, int &end) const
 {
     const int count = m_lines.GetCount();
     if (first < 0) first = 0;
     if (first > count) first = count;
     if (end > count) end = count;
-    if (m_readOnly || end <= first)
-        return 0;
-    char *text = nullptr;
-    m_lines.GetText(&text, 0, first, 0, end, TEXT_UTF8);
-    if (!text)
-        return 0;
+    return !m_readOnly && end > first;
+}
+
+// Records whole lines first..end-1 as one paired step; `text` (taken over)
+// is what undo puts back, null for lines that undo removes.
+int CTextEdit::CommitLineSnapshot(int first, int end, char *text, unsigned type)
+{
     UndoRecord *rec = BeginRecord(true);
     rec->x1 = 0;
     rec->y1 = first;
     rec->x2 = 0;
     rec->y2 = end;
     rec->savedText = text;
-    CommitRecord(rec, UNDO_INSERT | UNDO_PAIRED, 0);
+    CommitRecord(rec, type | UNDO_PAIRED, 0);
     return end - first;
+}
+
+int CTextEdit::UndoSnapshotBefore(int first, int end)
+{
+    if (!ClampSnapshotRange(first, end))
+        return 0;
+    char *text = nullptr;
+    m_lines.GetText(&text, 0, first, 0, end, TEXT_UTF8);
+    if (!text)
+        return 0;
+    return CommitLineSnapshot(first, end, text, UNDO_INSERT);
 }
 
 int CTextEdit::UndoSnapshotAfter(int first, int end)
 {
-    const int count = m_lines.GetCount();
-    if (first < 0) first = 0;
-    if (first > count) first = count;
-    if (end > count) end = count;
-    if (m_readOnly || end <= first)
+    if (!ClampSnapshotRange(first, end))
         return 0;
-    UndoRecord *rec = BeginRecord(true);
-    rec->x1 = 0;
-    rec->y1 = first;
-    rec->x2 = 0;
-    rec->y2 = end;
-    CommitRecord(rec, UNDO_REMOVE | UNDO_PAIRED, 0);
-    return end - first;
+    return CommitLineSnapshot(first, end, nullptr, UNDO_REMOVE);
 }
 
 // --- the player ---

@@ -123,6 +123,8 @@ private:
     void Beep();
     void PlaceCaret(int column, int line);
     UndoRecord *BeginRecord(bool record);
+    bool ClampSnapshotRange(int &first, int &end) const;
+    int CommitLineSnapshot(int first, int end, char *text, unsigned type);
     void CommitRecord(UndoRecord *rec, unsigned type, int replayChar);
 
     int EditOnLine(unsigned c, UndoRecord *rec, bool afterSelection);
