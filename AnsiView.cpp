@@ -1050,10 +1050,14 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
     area.bottom = (r || !m_panes.rowSplit) ? m_panes.areaHeight : m_panes.splitY;
     const int firstColumn = m_panes.firstColumn[c];
     const int firstLine = m_panes.firstLine[r];
-    const int columns = m_panes.visibleColumns[c];
-    const int rows = m_panes.visibleRows[r];
+    // A drag-scroll shifts the panes of the active column (row) by its pixel
+    // offset and paints one more column (row).
+    const int shiftX = c == (m_panes.activePane & 1) ? m_pixelOffset.x : 0;
+    const int shiftY = r == ((m_panes.activePane >> 1) & 1) ? m_pixelOffset.y : 0;
+    const int columns = m_panes.visibleColumns[c] + (shiftX ? 1 : 0);
+    const int rows = m_panes.visibleRows[r] + (shiftY ? 1 : 0);
     const int textLeft = area.left + m_margin;
-    const int columnZero = textLeft - m_cellWidth * firstColumn;
+    const int columnZero = textLeft - shiftX - m_cellWidth * firstColumn;
     const bool active = pane == m_panes.activePane;
     const unsigned flags = ((unsigned)pane << 8) | (active ? 0 : 2) | ((unsigned)columnZero << 12);
 
@@ -1062,8 +1066,8 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
     DirtyRows span = Dirty_RowsOfPane(dirty, firstLine, rows, firstColumn, m_caretColumn, m_caretLine);
     auto paintRow = [&](int row, int fromColumn) {
         int line = firstLine + row;
-        RECT rect = {textLeft + (fromColumn - firstColumn) * m_cellWidth, area.top + row * m_cellHeight, area.right,
-                     area.top + (row + 1) * m_cellHeight};
+        RECT rect = {columnZero + fromColumn * m_cellWidth, area.top - shiftY + row * m_cellHeight, area.right,
+                     area.top - shiftY + (row + 1) * m_cellHeight};
         if (active && m_caretShown && line == m_caretLine) {
             ::HideCaret(m_hWnd);
             m_caretShown = false;
@@ -1093,7 +1097,7 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
 
 void CAnsiView::PlaceCaret()
 {
-    if (m_caretShown || !(m_caretMode & AVCARET_VISIBLE) || !m_hasFocus)
+    if (m_caretShown || !(m_caretMode & AVCARET_VISIBLE) || !m_hasFocus || m_rightMode == 3)
         return;
     const int pane = m_panes.activePane;
     const int c = pane & 1, r = (pane >> 1) & 1;

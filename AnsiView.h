@@ -181,6 +181,7 @@ protected:
     MouseCell LocateMouse(CPoint point) const;
     void ReadKeyState();
     void StopInputTimer();
+    void DragScrollTo(int dx, int dy);
     void EndDragScroll();
     void TrackSplitBar(int hit, CPoint point);
     unsigned m_keyState = 0;         // 1 Shift, 2 Ctrl
@@ -189,6 +190,7 @@ protected:
     int m_rightPane = 0;
     int m_paneBeforeDrag = 0;
     CPoint m_originBeforeDrag;
+    CPoint m_pixelOffset;            // of the origin while drag-scrolling, 0 otherwise
     int m_selectMode = 0;            // 0, 1 text, 2 margin
     int m_timerMode = 0;             // 0, 1 selection auto-scroll, 2 right-button wait
     int m_timerTicks = 0;

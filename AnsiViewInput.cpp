@@ -369,8 +369,33 @@ void CAnsiView::BeginDragScroll()
     m_rightMode = 3;
 }
 
+// Moves the origin of a drag-scroll by a distance in pixels: whole cells
+// scroll, the rest shifts the painted cells by up to a cell less one pixel.
+// An origin the view limits, or one below 0, shows the cell grid.
+void CAnsiView::DragScrollTo(int dx, int dy)
+{
+    const int cw = m_cellWidth > 0 ? m_cellWidth : 1;
+    const int ch = m_cellHeight > 0 ? m_cellHeight : 1;
+    CPoint origin(m_originBeforeDrag.x + FloorDiv(dx, cw), m_originBeforeDrag.y + FloorDiv(dy, ch));
+    CPoint offset(dx - FloorDiv(dx, cw) * cw, dy - FloorDiv(dy, ch) * ch);
+    if (origin.x < 0)
+        origin.x = offset.x = 0;
+    if (origin.y < 0)
+        origin.y = offset.y = 0;
+    if (origin != GetScrollOrigin()) {
+        m_pixelOffset = offset;
+        ScrollToEx(origin.x, origin.y, false);
+        if (GetScrollOrigin() != origin)
+            m_pixelOffset = CPoint(0, 0);
+    } else if (offset != m_pixelOffset) {
+        m_pixelOffset = offset;
+        InvalidateAll();
+    }
+}
+
 void CAnsiView::EndDragScroll()
 {
+    m_pixelOffset = CPoint(0, 0);
     m_capturedPane = -1;
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
@@ -474,14 +499,7 @@ void CAnsiView::OnMouseMove(UINT nFlags, CPoint point)
         if (!(nFlags & MK_RBUTTON)) {
             OnRButtonUp(nFlags, point);
         } else {
-            const int dx = m_rightPress.x - point.x;
-            const int dy = m_rightPress.y - point.y;
-            int column = m_originBeforeDrag.x + FloorDiv(dx, m_cellWidth > 0 ? m_cellWidth : 1);
-            int line = m_originBeforeDrag.y + FloorDiv(dy, m_cellHeight > 0 ? m_cellHeight : 1);
-            column = column < 0 ? 0 : column;
-            line = line < 0 ? 0 : line;
-            if (CPoint(column, line) != GetScrollOrigin())
-                ScrollToEx(column, line, false);
+            DragScrollTo(m_rightPress.x - point.x, m_rightPress.y - point.y);
         }
     } else if (m_rightMode == 1 || m_rightMode == 2) {
         if (abs(point.x - m_rightPress.x) > DRAG_SLACK || abs(point.y - m_rightPress.y) > DRAG_SLACK) {

@@ -6,6 +6,9 @@
 
 #include "AnsiCells.h"
 
+// View option: a selection through a line's end colours the row to its end.
+const unsigned VIEWOPT_SELECTION_TO_ROW_END = 0x200;
+
 // Columns of a selection that runs on through the line's end.
 const int LINECELLS_TO_ROW_END = 0x7FFFFFFF;
 

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+// View option: line numbers in the margin.
+const unsigned VIEWOPT_LINE_NUMBERS = 0x400;
+
 const int MARGIN_WIDTH_DEFAULT = 32;
 const int MARGIN_WIDTH_MIN = 1;
 const int MARGIN_WIDTH_MAX = 256;

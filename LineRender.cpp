@@ -2,6 +2,7 @@
 #include "LineCells.h"
 #include "LineMargin.h"
 #include "SyntaxColoring.h"
+#include "TextEdit.h"
 #include "TextView.h"
 
 #include "Framework/Dc.h"
@@ -27,8 +28,27 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     in.columnCount = columns;
     in.tabWidth = m_lines.GetTabWidth();
     in.selectFrom = in.selectTo = -1;
+    unsigned options = m_edit.GetViewOptions();
+    if (!(flags & CELLS_PRINT) && m_edit.GetSelectionMode() != 0) {
+        int anchorColumn = 0;
+        int anchorLine = 0;
+        m_edit.GetAnchor(anchorColumn, anchorLine);
+        LineCells_SelectedColumns(anchorColumn, anchorLine, m_edit.GetCaretColumn(), m_edit.GetCaretLine(),
+                                  (options & VIEWOPT_LINEWISE) != 0, line, in.selectFrom, in.selectTo);
+    }
+    in.virtualSpace = (options & VIEWOPT_VIRTUAL_SPACE) != 0;
+    in.selectToRowEnd = (options & VIEWOPT_SELECTION_TO_ROW_END) != 0;
     in.pairColumns[0] = in.pairColumns[1] = -1;
     in.rangeFrom = in.rangeTo = -1;
+    int partnerColumn = 0;
+    int partnerLine = 0;
+    int direction = 0;
+    if ((options & VIEWOPT_BRACKETS) && m_edit.GetBracketPair(partnerColumn, partnerLine, direction)) {
+        bool range = (options & VIEWOPT_BRACKET_RANGES) && direction != 0;
+        LineCells_SetBrackets(in, line, m_edit.GetCaretColumn(), m_edit.GetCaretLine(), partnerColumn, partnerLine,
+                              range, static_cast<unsigned char>(m_scheme.BracketPairColor()),
+                              static_cast<unsigned char>(m_scheme.BracketRangeColor()));
+    }
 
     LineCells cells;
     LineCells_Build(in, cells);
@@ -59,5 +79,7 @@ int CTextView::SetNumberMarginWidth(int pixels)
 {
     int previous = m_numberMarginWidth;
     m_numberMarginWidth = LineMargin_ClampWidth(pixels);
+    if (m_numberMarginWidth != previous && (m_edit.GetViewOptions() & VIEWOPT_LINE_NUMBERS))
+        SetMarginWidth(m_numberMarginWidth);
     return previous;
 }

@@ -47,6 +47,30 @@ std::string Indentation(int width, int tabWidth)
     return std::string(width / tabWidth, '\t') + std::string(width % tabWidth, ' ');
 }
 
+// A block of lines (CR LF between them) shifted by one tab: indenting puts
+// a tab at every line start, outdenting takes up to a tab width of blanks or
+// one tab off it.  What follows the last line break is no line of the block.
+std::string ShiftLineStarts(const char *text, bool outdent, int tabWidth)
+{
+    std::string shifted;
+    const char *p = text ? text : "";
+    while (*p) {
+        const char *lineBreak = strchr(p, '\n');
+        const char *next = lineBreak ? lineBreak + 1 : p + strlen(p);
+        if (!outdent) {
+            shifted += '\t';
+        } else if (*p == '\t') {
+            ++p;
+        } else {
+            for (int blanks = 0; blanks < tabWidth && *p == ' '; ++blanks)
+                ++p;
+        }
+        shifted.append(p, next - p);
+        p = next;
+    }
+    return shifted;
+}
+
 } // namespace
 
 CTextEdit::CTextEdit(CLineStore &lines)
@@ -591,6 +615,7 @@ int CTextEdit::DeleteSelection(bool pair)
         x1 = x2 = 0;
     }
     const bool modified = m_modified;
+    const int startX = x1;
     char *removed = nullptr;
     if (!RemoveRange(x1, y1, x2, y2, &removed))
         return 0;
@@ -602,11 +627,39 @@ int CTextEdit::DeleteSelection(bool pair)
     rec->y2 = y2;
     rec->savedText = removed;
     unsigned type = (m_options & VIEWOPT_PLAIN_DELETE_UNDO) ? UNDO_INSERT : UNDO_INSERT | UNDO_CARET_FIRST;
+    const bool padded = startX > x1 && PadLine(y1, x1, startX);
+    if (padded) {
+        // The start lay beyond its line's end: the text after the selection
+        // now stands at the start column.  Undo removes the padding, puts
+        // the text back at the old line end and the caret on the start.
+        rec->x2 = startX;
+        rec->y2 = y1;
+        type = UNDO_REMOVE | UNDO_INSERT | UNDO_CARET_SECOND;
+    }
     CommitRecord(rec, type | (pair ? UNDO_PAIRED : 0), 0);
-    PlaceCaret(x1, y1);
-    m_rememberedColumn = x1;
+    PlaceCaret(padded ? startX : x1, y1);
+    m_rememberedColumn = m_caretX;
     m_modified = true;
     return 1;
+}
+
+// Pads a line with tabs and blanks from its end column to a column further
+// right, in front of whatever text follows; false when the line would grow
+// beyond the maximum length.
+bool CTextEdit::PadLine(int line, int endColumn, int column)
+{
+    int length = 0;
+    const char *stored = m_lines.GetLineText(line, &length);
+    const int p = ColumnToByte(line, endColumn);
+    const std::string pad = Padding(endColumn, column, m_lines.GetTabWidth());
+    if (length + (int)pad.size() > m_lines.GetMaxLineLength())
+        return false;
+    std::string text(stored ? stored : "", length);
+    text.insert(p, pad);
+    if (!m_lines.ReplaceLine(line, text.data(), (int)text.size()))
+        return false;
+    Dirty_MarkLine(m_dirty, line);
+    return true;
 }
 
 int CTextEdit::BlockIndent(bool outdent)
@@ -618,9 +671,10 @@ int CTextEdit::BlockIndent(bool outdent)
     if (m_anchorY == m_caretY)
         return 0;
     const bool forward = m_caretY > m_anchorY;
-    int first = forward ? m_anchorY : m_caretY;
-    int lastY = forward ? m_caretY : m_anchorY;
-    int lastX = forward ? m_caretX : m_anchorX;
+    const int first = forward ? m_anchorY : m_caretY;
+    const int startX = forward ? m_anchorX : m_caretX;
+    const int lastY = forward ? m_caretY : m_anchorY;
+    const int lastX = forward ? m_caretX : m_anchorX;
     const int count = m_lines.GetCount();
     if (first >= count)
         return 0;
@@ -630,57 +684,40 @@ int CTextEdit::BlockIndent(bool outdent)
     if (!AskVeto(0, first))
         return 0;
     const int tabWidth = m_lines.GetTabWidth();
-    std::string changed;
-    for (int y = first; y < end; ++y) {
-        int length = 0;
-        const char *text = m_lines.GetLineText(y, &length);
-        std::string line(text, length);
-        if (!outdent) {
-            if (length + 1 > m_lines.GetMaxLineLength()) {
+    if (!outdent) {
+        // Every line of the block grows by one tab (the first also by the
+        // padding when the selection starts beyond its end).
+        for (int y = first; y < end; ++y) {
+            int length = m_lines.GetLine(y)->length + 1;
+            if (y == first && !(m_options & VIEWOPT_LINEWISE) && startX > LineWidth(y))
+                length += (int)Padding(LineWidth(y), startX, tabWidth).size();
+            if (length > m_lines.GetMaxLineLength()) {
                 Beep();
                 return 0;
             }
-            line.insert(line.begin(), '\t');
-        } else if (!line.empty() && line[0] == '\t') {
-            line.erase(0, 1);
-        } else {
-            size_t blanks = 0;
-            while (blanks < (size_t)tabWidth && blanks < line.size() && line[blanks] == ' ')
-                ++blanks;
-            line.erase(0, blanks);
         }
-        changed += line;
-        changed += "\r\n";
     }
-    // Delete the whole lines (one record paired with the insertion) and put
-    // the changed lines in their place.
-    m_anchorX = 0;
-    m_anchorY = first;
-    m_caretX = 0;
-    m_caretY = end;
-    m_selMode = 2;
+    // The selection goes as one record paired with the insertion of its
+    // shifted text at the caret.
     if (!DeleteSelection(true))
         return 0;
+    UndoRecord *deleted = m_undo.UndoRecordAt();
+    const std::string changed = ShiftLineStarts(deleted->savedText, outdent, tabWidth);
     UndoRecord *rec = BeginRecord(true);
-    int endX = 0, endY = first;
-    if (!InsertAt(changed.data(), (int)changed.size(), 0, first, endX, endY)) {
+    int endX = 0, endY = 0;
+    if (!InsertAt(changed.data(), (int)changed.size(), m_caretX, m_caretY, endX, endY)) {
         CUndoRing::ClearRecord(*rec);
+        if (ReplayRecord(*deleted, true))
+            m_undo.StepBack();
         Beep();
         return 0;
     }
-    rec->x1 = 0;
-    rec->y1 = first;
     rec->x2 = endX;
     rec->y2 = endY;
     CommitRecord(rec, UNDO_REMOVE | UNDO_PAIRED, 0);
     m_modified = true;
-    if (forward) {
-        m_anchorY = first;
-        m_caretY = end;
-    } else {
-        m_anchorY = end;
-        m_caretY = first;
-    }
+    m_anchorY = forward ? first : end;
+    m_caretY = forward ? end : first;
     m_anchorX = m_caretX = 0;
     m_selMode = 2;
     Dirty_MarkFromLine(m_dirty, first);
@@ -748,6 +785,30 @@ bool CTextEdit::ReplayRecord(UndoRecord &r, bool undo)
         int t = r.x1; r.x1 = r.x2; r.x2 = t;
         t = r.y1; r.y1 = r.y2; r.y2 = t;
         t = r.replayChar; r.replayChar = r.typedChar; r.typedChar = t;
+    } else if ((r.type & UNDO_REMOVE) && (r.type & UNDO_INSERT)) {
+        // A replacement: the text between the points goes, the saved text
+        // comes at the first point; the inverse swaps the two texts and
+        // ends its range where the inserted text ends.
+        char *removed = nullptr;
+        int x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+        const int caretX = r.x2, caretY = r.y2;
+        int endX = 0, endY = 0;
+        if (!r.savedText || !RemoveRange(x1, y1, x2, y2, &removed))
+            return false;
+        if (!InsertAt(r.savedText, (int)strlen(r.savedText), x1, y1, endX, endY)) {
+            InsertAt(removed, (int)strlen(removed), x1, y1, endX, endY);
+            free(removed);
+            return false;
+        }
+        PlaceCaret(endX, endY);
+        if (r.type & UNDO_CARET_FIRST)
+            PlaceCaret(x1, y1);
+        else if (r.type & UNDO_CARET_SECOND)
+            PlaceCaret(caretX, caretY);
+        free(r.savedText);
+        r.savedText = removed;
+        r.x1 = x1; r.y1 = y1; r.x2 = endX; r.y2 = endY;
+        r.type = (unsigned char)(keep | UNDO_REMOVE | UNDO_INSERT);
     } else if (r.type & UNDO_REMOVE) {
         char *removed = nullptr;
         int x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;

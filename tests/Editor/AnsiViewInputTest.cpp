@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,7 @@ public:
     }
     int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override
     {
+        printed.push_back({line, rect});
         int length = 0;
         const char *text = store.GetLineText(line, &length);
         if (!text || firstColumn >= length)
@@ -71,9 +74,20 @@ public:
     }
     std::string Text() const { return StoreText(store); }
 
+    // Where a line was painted last since `printed` was cleared; top -1000 when not.
+    RECT PrintedAt(int line) const
+    {
+        RECT rect = {-1000, -1000, -1000, -1000};
+        for (const auto &p : printed)
+            if (p.first == line)
+                rect = p.second;
+        return rect;
+    }
+
     CLineStore store;
     CTextEdit edit;
     int draws = 0;
+    std::vector<std::pair<int, RECT>> printed;
 };
 
 void Pump()
@@ -262,6 +276,51 @@ TEST_F(InputView, RightClickOpensTheMenuAndHoldingDragScrolls)
     EXPECT_EQ("", g_menuItems); // ending a drag opens no menu
     EXPECT_EQ(7, view->GetScrollOrigin().y);
     EXPECT_NE(view->m_hWnd, GetCapture());
+}
+
+// Dragging by part of a cell shifts the painted cells by pixels; whole
+// cells scroll; the release shows the cell grid again.
+TEST_F(InputView, DragScrollingMovesByPixels)
+{
+    for (int i = 0; i < 300; ++i)
+        view->store.InsertLine(i, "Zeile", 5);
+    view->Sync();
+    view->UpdateWindow();
+    const int cw = view->GetCellWidth(), ch = view->GetCellHeight();
+    const int margin = view->GetMarginWidth();
+    const int x = margin + 100, y = 5 * ch;
+    view->SendMessageA(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    view->SendMessageA(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(x, y + 4)); // begins drag-scrolling
+    ASSERT_EQ(LoadCursor(nullptr, IDC_HAND), view->SetPaneCursor(LoadCursor(nullptr, IDC_HAND)));
+
+    const int rows = view->GetPageSize().cy;
+    const struct {
+        int dx, dy;
+        int originX, originY;
+        int left, top; // of line 0 (or the first line shown) as painted
+    } moves[] = {
+        {0, ch / 2, 0, 0, margin, -(ch / 2)},              // offset only: everything moves up
+        {cw + cw / 2, ch / 2, 1, 0, margin - cw / 2, -(ch / 2)},
+        {cw + cw / 2, 2 * ch + 1, 1, 2, margin - cw / 2, -1},
+        {-3 * cw, -ch / 2, 0, 0, margin, 0},               // below 0: the grid
+    };
+    for (const auto &m : moves) {
+        view->printed.clear();
+        view->SendMessageA(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(x - m.dx, y - m.dy));
+        EXPECT_EQ(CPoint(m.originX, m.originY), view->GetScrollOrigin()) << m.dx << "," << m.dy;
+        const RECT first = view->PrintedAt(m.originY);
+        EXPECT_EQ(m.left, first.left) << m.dx << "," << m.dy;
+        EXPECT_EQ(m.top, first.top) << m.dx << "," << m.dy;
+        // A row shifted up brings one more line into the pane.
+        EXPECT_EQ(m.top < 0, view->PrintedAt(m.originY + rows).top > -1000) << m.dx << "," << m.dy;
+    }
+
+    view->SendMessageA(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(x - cw - cw / 2, y - ch - ch / 2));
+    view->printed.clear();
+    view->SendMessageA(WM_RBUTTONUP, 0, MAKELPARAM(x - cw - cw / 2, y - ch - ch / 2));
+    EXPECT_EQ(CPoint(1, 1), view->GetScrollOrigin());
+    EXPECT_EQ(margin, view->PrintedAt(1).left);
+    EXPECT_EQ(0, view->PrintedAt(1).top);
 }
 
 } // namespace

@@ -229,6 +229,77 @@ TEST(TextEdit, SelectionDeleteAndBlockIndent)
     EXPECT_EQ("one|two|three|", e.Text());
 }
 
+// A selection starting beyond its line's end: the text after it is moved to
+// the start column by padding, and undo and redo give back both texts and
+// the caret exactly.
+TEST(TextEdit, DeletingFromBeyondALineEndPadsTheLine)
+{
+    Editor e({"ab", "cdef", "gh"});
+    e.edit.SetViewOptions(VIEWOPT_VIRTUAL_SPACE);
+    const std::string original = e.Text();
+    e.Caret(6, 0);
+    e.edit.SetCursorPos(2, 1, CARET_EXTEND);
+    EXPECT_EQ(1, e.edit.DeleteSelection(false));
+    EXPECT_EQ("ab\t  ef|gh|", e.Text());
+    EXPECT_CARET(e, 6, 0);
+    EXPECT_EQ(1, e.edit.UndoRedo(-1));
+    EXPECT_EQ(original, e.Text());
+    EXPECT_CARET(e, 6, 0);
+    EXPECT_FALSE(e.edit.IsModified());
+    EXPECT_EQ(1, e.edit.UndoRedo(1));
+    EXPECT_EQ("ab\t  ef|gh|", e.Text());
+    EXPECT_CARET(e, 6, 0);
+    EXPECT_EQ(1, e.edit.UndoRedo(-1));
+    EXPECT_EQ(original, e.Text());
+
+    // Typing over such a selection puts the character at the start column.
+    e.Caret(6, 0);
+    e.edit.SetCursorPos(2, 1, CARET_EXTEND);
+    e.Type("X");
+    EXPECT_EQ("ab\t  Xef|gh|", e.Text());
+    while (e.edit.UndoRedo(-1)) {
+    }
+    EXPECT_EQ(original, e.Text());
+}
+
+// Block indentation shifts the text from the anchor to the caret: the first
+// line from the selection's start, the last one only when the selection
+// reaches into it.  The selection then covers the whole lines.
+TEST(TextEdit, BlockIndentShiftsTheSelectedText)
+{
+    const struct {
+        int anchorX, anchorY, caretX, caretY;
+        bool outdent;
+        const char *expected;
+    } cases[] = {
+        {3, 0, 1, 2, false, "ab \tcd|\t  ef|\tgh|x|"},
+        {1, 2, 3, 0, false, "ab \tcd|\t  ef|\tgh|x|"},   // backwards
+        {0, 0, 0, 2, false, "\tab cd|\t  ef|gh|x|"},      // the last line not reached
+        {0, 1, 2, 2, true, "ab cd|ef|gh|x|"},              // outdent: two blanks off
+        {2, 0, 0, 3, true, "abcd|ef|gh|x|"},               // blanks after the start taken
+    };
+    for (const auto &c : cases) {
+        Editor e({"ab cd", "  ef", "gh", "x"});
+        e.Caret(c.anchorX, c.anchorY);
+        e.edit.SetCursorPos(c.caretX, c.caretY, CARET_EXTEND);
+        EXPECT_EQ(1, e.edit.BlockIndent(c.outdent)) << c.expected;
+        EXPECT_EQ(c.expected, e.Text());
+        const bool forward = c.caretY > c.anchorY;
+        const int first = forward ? c.anchorY : c.caretY;
+        const int last = forward ? c.caretY : c.anchorY;
+        const int end = (forward ? c.caretX : c.anchorX) > 0 ? last + 1 : last;
+        int anchorX = -1, anchorY = -1;
+        e.edit.GetAnchor(anchorX, anchorY);
+        EXPECT_EQ(0, anchorX);
+        EXPECT_EQ(forward ? first : end, anchorY) << c.expected;
+        EXPECT_CARET(e, 0, forward ? end : first);
+        EXPECT_EQ(2, e.edit.UndoRedo(-1));
+        EXPECT_EQ("ab cd|  ef|gh|x|", e.Text());
+        EXPECT_EQ(2, e.edit.UndoRedo(1));
+        EXPECT_EQ(c.expected, e.Text());
+    }
+}
+
 TEST(TextEdit, SnapshotsMakeACommandOneStep)
 {
     Editor e({"a", "b", "c"});

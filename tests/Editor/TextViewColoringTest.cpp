@@ -2,12 +2,15 @@
 // the view's settings key, colouring hooks and repaint marks, plain colours,
 // the colour id map, and the line-number margin with an owner's hook.
 #include "AnsiDirty.h"
+#include "LineCells.h"
 #include "SyntaxColoring.h"
+#include "TextEdit.h"
 #include "TextView.h"
 
 #include "tests/Editor/SchemeTestSupport.h"
 
 #include "Framework/Dc.h"
+#include "Framework/WinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -204,35 +207,150 @@ TEST_F(TextViewColoringTest, PrintLineRefusesWhatIsNotThere)
     DeleteDC(dc.Detach());
 }
 
+// A 32-bit bitmap of one row in a memory DC; the background pixel of a cell.
+// The view keeps the attribute last selected into its DC, so one test draws
+// into one canvas.
+class RowCanvas {
+public:
+    RowCanvas(int cellWidth, int cellHeight) : m_cell(cellWidth)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -cellHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        m_dc.Attach(CreateCompatibleDC(nullptr));
+        m_bitmap = CreateDIBSection(m_dc.GetSafeHdc(), &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&m_pixels),
+                                    nullptr, 0);
+        m_old = SelectObject(m_dc.GetSafeHdc(), m_bitmap);
+        m_row = {0, 0, kWidth, cellHeight};
+    }
+    ~RowCanvas()
+    {
+        SelectObject(m_dc.GetSafeHdc(), m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc.Detach());
+    }
+    CDC *Dc() { return &m_dc; }
+    void Clear() { PatBlt(m_dc.GetSafeHdc(), 0, 0, kWidth, m_row.bottom, WHITENESS); }
+    const RECT &Row() const { return m_row; }
+    int Columns() const { return kWidth / m_cell; }
+    // The pixel in the top left corner of a cell, as 0xRRGGBB.
+    DWORD Background(int column)
+    {
+        GdiFlush();
+        return m_pixels[kWidth + column * m_cell + 1] & 0xFFFFFF;
+    }
+
+private:
+    static const int kWidth = 200;
+    int m_cell;
+    CDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+    DWORD *m_pixels = nullptr;
+    RECT m_row;
+};
+
+// The pixel form of a COLORREF.
+DWORD Pixel(COLORREF colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
 // The painter hands the line's colours to the cell renderer: the cells of a
-// comment take the comment entry's background, the others entry 0's.
-TEST_F(TextViewColoringTest, PrintLinePaintsTheColours)
+// comment take the comment entry's background, selected cells entry 1's.
+TEST_F(TextViewColoringTest, PrintLinePaintsColoursAndSelection)
 {
     m_view->InsertLine(0, "x /* a", 6);
+    m_view->InsertLine(1, "", 0);
+    m_view->InsertLine(2, "y", 1);
     ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    COLORREF text = 0;
+    COLORREF comment = 0;
+    COLORREF selected = 0;
+    int style = 0;
+    ASSERT_TRUE(m_view->GetColor(EntryOfId(11), text, comment, style));
+    ASSERT_TRUE(m_view->GetColor(1, text, selected, style));
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 200;
-    info.bmiHeader.biHeight = -20;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    DWORD *pixels = nullptr;
-    CDC dc;
-    dc.Attach(CreateCompatibleDC(nullptr));
-    HBITMAP bitmap = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&pixels),
-                                      nullptr, 0);
-    HGDIOBJ old = SelectObject(dc.GetSafeHdc(), bitmap);
-    int cell = m_view->GetCellWidth();
-    RECT row = {0, 0, 200, m_view->GetCellHeight()};
-    EXPECT_EQ(6, m_view->PrintLine(&dc, row, 0, 0, 200 / cell, 0));
-    GdiFlush();
-    auto background = [&](int column) { return pixels[1 * 200 + column * cell + 1] & 0xFFFFFF; };
-    // COLORREF 0x204060 of the comment entry is the pixel 0x604020.
-    EXPECT_EQ(0x604020u, background(3));
-    EXPECT_EQ(0x604020u, background(5));
-    EXPECT_NE(0x604020u, background(0));
-    SelectObject(dc.GetSafeHdc(), old);
-    DeleteObject(bitmap);
-    DeleteDC(dc.Detach());
+    RowCanvas canvas(m_view->GetCellWidth(), m_view->GetCellHeight());
+    EXPECT_EQ(6, m_view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0));
+    EXPECT_EQ(Pixel(comment), canvas.Background(3));
+    EXPECT_EQ(Pixel(comment), canvas.Background(5));
+    EXPECT_NE(Pixel(comment), canvas.Background(0));
+
+    // Select from (1, 0) to (0, 2): the rest of line 0 and the empty line 1.
+    m_view->MoveCursor(1, 0, false);
+    m_view->SelectTo(0, 2);
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+    EXPECT_NE(Pixel(selected), canvas.Background(0));
+    EXPECT_EQ(Pixel(selected), canvas.Background(1));
+    EXPECT_EQ(Pixel(selected), canvas.Background(5));
+
+    // A selected empty line shows one selected cell, or the whole row.
+    canvas.Clear();
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
+    EXPECT_EQ(Pixel(selected), canvas.Background(0));
+    EXPECT_NE(Pixel(selected), canvas.Background(1));
+    m_view->SetViewOptions(m_view->GetViewOptions() | VIEWOPT_SELECTION_TO_ROW_END);
+    canvas.Clear();
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
+    EXPECT_EQ(Pixel(selected), canvas.Background(1));
+}
+
+TEST_F(TextViewColoringTest, NumberMarginWidthAppliesWithLineNumbers)
+{
+    m_view->SetNumberMarginWidth(40);
+    EXPECT_EQ(0, m_view->GetMarginWidth());
+    m_view->SetViewOptions(m_view->GetViewOptions() | VIEWOPT_LINE_NUMBERS);
+    m_view->SetNumberMarginWidth(48);
+    EXPECT_EQ(48, m_view->GetMarginWidth());
+}
+
+// A bracket pair at the caret shows both brackets on the pair colour, and
+// with ranges everything between them on the range colour.  The pair is
+// searched on the visible page, so this view has a window.
+TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
+{
+    CWinApp app;
+    HWND parent = CreateWindowExA(0, "STATIC", "Ansicht", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    ProbeView *view = new ProbeView;  // the window deletes it
+    view->LoadSettings(kSchemeTestRoot, 0);
+    for (int id = 10; id <= 18; ++id)
+        view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
+    RECT rect = {0, 0, 400, 300};
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+    view->InsertLine(0, "f(a, b) x", 9);
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    COLORREF text = 0;
+    COLORREF pair = 0;
+    COLORREF range = 0;
+    int style = 0;
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketPairColor(), text, pair, style));
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketRangeColor(), text, range, style));
+    view->SetViewOptions((view->GetViewOptions() | VIEWOPT_BRACKETS) & ~VIEWOPT_BRACKET_RANGES);
+    view->MoveCursor(1, 0, false);
+    int column = 0, line = 0, direction = 0;
+    EXPECT_TRUE(view->GetEditor().GetBracketPair(column, line, direction));
+
+    {
+        RowCanvas canvas(view->GetCellWidth(), view->GetCellHeight());
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(pair), canvas.Background(1));
+        EXPECT_EQ(Pixel(pair), canvas.Background(6));
+        EXPECT_NE(Pixel(pair), canvas.Background(3));
+
+        view->SetViewOptions(view->GetViewOptions() | VIEWOPT_BRACKET_RANGES);
+        view->MoveCursor(0, 0, false);
+        view->MoveCursor(1, 0, false);
+        canvas.Clear();
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(range), canvas.Background(3));
+        EXPECT_EQ(Pixel(range), canvas.Background(6));
+        EXPECT_NE(Pixel(range), canvas.Background(8));
+    }
+    DestroyWindow(parent);
 }
