@@ -49,7 +49,6 @@ extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, in
 
 // The option word of all text views of the process (initial 0x1849).
 extern unsigned ViewOptions;
-const unsigned VIEWOPT_LINE_NUMBERS = 0x400;
 const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
 const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
 const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
