@@ -14,7 +14,7 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     if (line < 0 || line >= m_lines.GetCount() || columns < 1)
         return 0;
     const TextLine *text = m_lines.GetLine(line);
-    CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(m_scheme, m_lines, line);
+    CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);
 
     LineCellsInput in = {};
     in.text = text->text;
@@ -26,9 +26,9 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     in.defaultColour = static_cast<unsigned char>(defaults.colour);
     in.firstColumn = firstColumn;
     in.columnCount = columns;
-    in.tabWidth = m_lines.GetTabWidth();
+    in.tabWidth = GetTabWidth();
     in.selectFrom = in.selectTo = -1;
-    unsigned options = m_edit.GetViewOptions();
+    unsigned options = ViewOptions;
     if (!(flags & CELLS_PRINT) && m_edit.GetSelectionMode() != 0) {
         int anchorColumn = 0;
         int anchorLine = 0;
@@ -79,7 +79,7 @@ int CTextView::SetNumberMarginWidth(int pixels)
 {
     int previous = m_numberMarginWidth;
     m_numberMarginWidth = LineMargin_ClampWidth(pixels);
-    if (m_numberMarginWidth != previous && (m_edit.GetViewOptions() & VIEWOPT_LINE_NUMBERS))
+    if (m_numberMarginWidth != previous && (ViewOptions & VIEWOPT_LINE_NUMBERS))
         SetMarginWidth(m_numberMarginWidth);
     return previous;
 }

@@ -1,5 +1,6 @@
 // Reading the text view's text between points given by cells, the caret,
 // the anchor or the word at a cell, and the colours of its lines.
+#include "SyntaxColoring.h"
 #include "TextView.h"
 
 #include <cstdlib>
@@ -53,16 +54,7 @@ int CTextView::GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x
 
 CLineStore::ColourDefaults CTextView::ColourDefaultsOf(int line) const
 {
-    CLineStore::ColourDefaults defaults = {nullptr, 0, 0};
-    if (m_scheme.IsPlain()) {
-        defaults.columnColours = m_scheme.ColumnColors();
-        defaults.columnCount = m_scheme.ColumnColorCount();
-        defaults.colour = m_scheme.PlainColor();
-    } else {
-        const unsigned char region = line > 0 ? m_lines.GetLine(line - 1)->openRegion : 0;
-        defaults.colour = m_scheme.DefaultColor(0, region);
-    }
-    return defaults;
+    return SyntaxColoring_Defaults(m_scheme, m_lines, line);
 }
 
 int CTextView::GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,

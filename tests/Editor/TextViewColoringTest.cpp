@@ -59,6 +59,7 @@ protected:
     void SetUp() override
     {
         SchemeRegistry::SetUp();
+        m_savedOptions = CTextView::GetOptions();
         m_view = new ProbeView;
         // The settings key of "Text" is the fixture's; its colours get the
         // scheme ids 10 to 18 after the view's own entries 0 to 3.
@@ -71,6 +72,9 @@ protected:
     }
     void TearDown() override
     {
+        // The option word is the process's: back to what it was, unchanged.
+        m_view->SetOptions(m_savedOptions, ~0u);
+        ViewOptions = m_savedOptions;
         delete m_view;
         SchemeRegistry::TearDown();
     }
@@ -95,6 +99,7 @@ protected:
     }
 
     ProbeView *m_view = nullptr;
+    unsigned m_savedOptions = 0;
 };
 
 } // namespace
@@ -293,7 +298,7 @@ TEST_F(TextViewColoringTest, PrintLinePaintsColoursAndSelection)
     m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
     EXPECT_EQ(Pixel(selected), canvas.Background(0));
     EXPECT_NE(Pixel(selected), canvas.Background(1));
-    m_view->SetViewOptions(m_view->GetViewOptions() | VIEWOPT_SELECTION_TO_ROW_END);
+    m_view->SetOptions(VIEWOPT_SELECTION_TO_ROW_END, VIEWOPT_SELECTION_TO_ROW_END);
     canvas.Clear();
     m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
     EXPECT_EQ(Pixel(selected), canvas.Background(1));
@@ -301,9 +306,11 @@ TEST_F(TextViewColoringTest, PrintLinePaintsColoursAndSelection)
 
 TEST_F(TextViewColoringTest, NumberMarginWidthAppliesWithLineNumbers)
 {
+    m_view->SetOptions(0, VIEWOPT_LINE_NUMBERS);
     m_view->SetNumberMarginWidth(40);
     EXPECT_EQ(0, m_view->GetMarginWidth());
-    m_view->SetViewOptions(m_view->GetViewOptions() | VIEWOPT_LINE_NUMBERS);
+    m_view->SetOptions(VIEWOPT_LINE_NUMBERS, VIEWOPT_LINE_NUMBERS);
+    EXPECT_EQ(40, m_view->GetMarginWidth());
     m_view->SetNumberMarginWidth(48);
     EXPECT_EQ(48, m_view->GetMarginWidth());
 }
@@ -331,7 +338,7 @@ TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
     int style = 0;
     ASSERT_TRUE(view->GetColor(view->GetScheme().BracketPairColor(), text, pair, style));
     ASSERT_TRUE(view->GetColor(view->GetScheme().BracketRangeColor(), text, range, style));
-    view->SetViewOptions((view->GetViewOptions() | VIEWOPT_BRACKETS) & ~VIEWOPT_BRACKET_RANGES);
+    view->SetOptions(VIEWOPT_BRACKETS, VIEWOPT_BRACKETS | VIEWOPT_BRACKET_RANGES);
     view->MoveCursor(1, 0, false);
     int column = 0, line = 0, direction = 0;
     EXPECT_TRUE(view->GetEditor().GetBracketPair(column, line, direction));
@@ -343,7 +350,7 @@ TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
         EXPECT_EQ(Pixel(pair), canvas.Background(6));
         EXPECT_NE(Pixel(pair), canvas.Background(3));
 
-        view->SetViewOptions(view->GetViewOptions() | VIEWOPT_BRACKET_RANGES);
+        view->SetOptions(VIEWOPT_BRACKET_RANGES, VIEWOPT_BRACKET_RANGES);
         view->MoveCursor(0, 0, false);
         view->MoveCursor(1, 0, false);
         canvas.Clear();
