@@ -198,9 +198,13 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
         line = m_caretLine;
     }
     int caretLine = m_caretLine;
+    // A caret after the last line stays where it is while the text grows
+    // there (so loading a text leaves it at the start); on a line it keeps
+    // to that line.
+    const bool caretOnText = m_caretLine < m_lines.GetCount();
     CLineStore::InsertResult result = m_lines.InsertText(text, column, line, flags, length, caretLine);
     SyncLineCount();
-    m_caretLine = caretLine;
+    FollowCaretLine(caretOnText ? caretLine : m_edit.GetCaretLine());
     if (flags & TEXTOP_UNDO_POINTS)
         RecordInsertion(result, flags);
     if (result.newLines != 0 || length > 0) {
@@ -212,6 +216,15 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
         RepaintFromLine(line, flags);
     }
     return result.newLines;
+}
+
+void CTextView::FollowCaretLine(int caretLine)
+{
+    // The editing engine keeps the caret; it moves with the lines that went
+    // in or out above it (a selection does not survive that).
+    if (caretLine != m_edit.GetCaretLine())
+        SetCursorPos(m_caretColumn, caretLine, 0);
+    m_caretLine = caretLine;
 }
 
 void CTextView::RecordInsertion(const CLineStore::InsertResult &inserted, int flags)
@@ -271,7 +284,7 @@ int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
     if (!result)
         return 0;
     SyncLineCount();
-    m_caretLine = caretLine;
+    FollowCaretLine(caretLine);
     if (flags & (TEXTOP_CARET_TO_START | TEXTOP_CARET_TO_END))
         SetCursorPos(0, 0, 1); // clamps the caret to the shortened text
     if (y1 == y2)

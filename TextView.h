@@ -266,6 +266,7 @@ private:
     CLineStore::ColourDefaults ColourDefaultsOf(int line) const;
     // Hands the shared option word to the editing engine of every view.
     static void ApplyOptionsToAll();
+    void FollowCaretLine(int caretLine);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);

@@ -9,6 +9,11 @@
 namespace {
 
 // Commands whose state the view reports.
+const UINT kCommandCut = 57635;
+const UINT kCommandCopy = 57634;
+const UINT kCommandClear = 57632;
+const UINT kCommandUndo = 57643;
+const UINT kCommandRedo = 32800;
 const UINT kCommandPaste = 57637;
 const UINT kCommandFindNext = 32802;
 const UINT kCommandCaretWord = 32863;
@@ -93,6 +98,17 @@ BOOL CTextView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *
 bool CTextView::UpdateCommandState(CCmdUI *pCmdUI)
 {
     switch (pCmdUI->m_nID) {
+    case kCommandCut:
+    case kCommandCopy:
+    case kCommandClear:
+        pCmdUI->Enable(GetSelectionMode() != 0);
+        return true;
+    case kCommandUndo:
+        pCmdUI->Enable(m_edit.GetUndoRing().UndoCount() > 0);
+        return true;
+    case kCommandRedo:
+        pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
+        return true;
     case kCommandPaste:
         pCmdUI->Enable(!m_readOnly && ::IsClipboardFormatAvailable(CF_TEXT));
         return true;

@@ -33,10 +33,14 @@ unsigned CTextView::SetOptions(unsigned value, unsigned mask)
     const unsigned next = (value & mask) | (previous & ~mask);
     if (next == previous)
         return previous;
+    const unsigned changed = next ^ previous;
     ViewOptions = next | VIEWOPT_CHANGED;
     ApplyOptionsToAll();
-    if ((next ^ previous) & VIEWOPT_LINE_NUMBERS)
+    if (changed & VIEWOPT_LINE_NUMBERS)
         SetMarginWidth((next & VIEWOPT_LINE_NUMBERS) ? m_numberMarginWidth : 0);
+    // Selections and bracket pairs are drawn differently now.
+    if (changed & (VIEWOPT_LINEWISE | VIEWOPT_BRACKETS | VIEWOPT_LINE_NUMBERS))
+        NotifySettingsChanged(SETTINGS_REPAINT);
     return previous;
 }
 

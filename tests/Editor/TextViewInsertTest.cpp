@@ -118,3 +118,20 @@ TEST_F(TextViewInsert, LineWiseSelectionInsertsTextWithBreaksAsLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextViewInsert, TheCaretStaysWithItsTextWhenLinesGoInAboveIt)
+{
+    view.SetCursorPos(2, 2, 0);
+    view.InsertTextZ("new\r\n", 0, 0, TEXT_UTF8);
+    EXPECT_EQ(CPoint(2, 3), view.GetCursorPos());
+    view.EditChar('X', 1);
+    EXPECT_EQ("new|hello world|second|thXird|", AllText(view));
+    view.DeleteRange(0, 0, 0, 1, 0);
+    EXPECT_EQ(CPoint(3, 2), view.GetCursorPos());
+    view.EditChar('Y', 1);
+    EXPECT_EQ("hello world|second|thXYird|", AllText(view));
+}
+
+} // namespace

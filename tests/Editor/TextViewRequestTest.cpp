@@ -221,6 +221,27 @@ TEST_F(TextViewWindow, CommandStates)
     paste.DoUpdate(view, FALSE);
     EXPECT_EQ(FALSE, paste.enabled);
 
+    // Cut, copy and delete follow the selection; undo and redo the ring.
+    auto stateOf = [&](UINT id) {
+        RecordingCmdUI item(id);
+        item.DoUpdate(view, FALSE);
+        return item.enabled;
+    };
+    view->InsertTextZ("some text", 0, 0, TEXT_UTF8);
+    for (UINT id : {57635u, 57634u, 57632u, 57643u, 32800u})
+        EXPECT_EQ(FALSE, stateOf(id)) << id;
+    view->SetCursorPos(0, 0, 0);
+    view->SelectTo(4, 0);
+    for (UINT id : {57635u, 57634u, 57632u})
+        EXPECT_EQ(TRUE, stateOf(id)) << id;
+    view->InsertAtCaret("any", TEXT_UTF8);
+    EXPECT_EQ(TRUE, stateOf(57643));
+    EXPECT_EQ(FALSE, stateOf(32800));
+    view->UndoRedo(-1);
+    EXPECT_EQ(FALSE, stateOf(57643));
+    EXPECT_EQ(TRUE, stateOf(32800));
+    EXPECT_EQ(FALSE, stateOf(32802)); // nothing searched yet
+
     // Caret-word highlight: available, not disabled, mode not 3; checked
     // while the mode is not 0.
     struct Case {
