@@ -76,8 +76,8 @@ BOOL CEditorApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    // 9. Dropped files, then the position switches.  Extending the
-    // selection ("-M:") follows once the text view can select.
+    // 9. Dropped files, then the position switches: scroll origin, caret,
+    // and the selection extended to a cell.
     CTextView *view = static_cast<CTextView *>(GetView());
     if (view) {
         view->AcceptFiles(true);
@@ -85,6 +85,8 @@ BOOL CEditorApp::InitInstance()
             view->ScrollToPt(POINT{switches.scroll.column, switches.scroll.line});
         if (switches.caret.given)
             view->MoveCursorPt(POINT{switches.caret.column, switches.caret.line}, false);
+        if (switches.select.given)
+            view->SelectToPt(POINT{switches.select.column, switches.select.line});
     }
 
     // 10.-12. The format switch, the first-start import of the configuration
