@@ -197,8 +197,11 @@ public:
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
 
     // --- window life and commands (TextViewCommands.cpp) ---
-    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
+    int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSetFocus(CWnd *pOldWnd);
+    void OnKillFocus(CWnd *pNewWnd);
+    void OnUpdateCommand(CCmdUI *pCmdUI);
 
     // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
     int SetCursorPos(int x, int y, unsigned flags) override;
@@ -270,7 +273,6 @@ private:
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);
-    bool UpdateCommandState(CCmdUI *pCmdUI);
     void OnLineInserted(int index) override;
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);

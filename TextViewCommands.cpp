@@ -8,7 +8,7 @@
 
 namespace {
 
-// Commands whose state the view reports.
+// Commands the view answers or reports the state of.
 const UINT kCommandCut = 57635;
 const UINT kCommandCopy = 57634;
 const UINT kCommandClear = 57632;
@@ -17,6 +17,8 @@ const UINT kCommandRedo = 32800;
 const UINT kCommandPaste = 57637;
 const UINT kCommandFindNext = 32802;
 const UINT kCommandCaretWord = 32863;
+const UINT kCommandSelectAll = 32845;
+const UINT kCommandSelectWord = 34891;
 
 // The parent notification of a focus change: the header and three zeros.
 struct TextViewNotify {
@@ -26,38 +28,54 @@ struct TextViewNotify {
 
 } // namespace
 
-BOOL CTextView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult)
+BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_VIEW_REQUEST, OnViewRequest)
+    ON_COMMAND(kCommandUndo, OnEditUndo)
+    ON_COMMAND(kCommandRedo, OnEditRedo)
+    ON_COMMAND(kCommandClear, OnEditClear)
+    ON_COMMAND(kCommandSelectAll, OnSelectAll)
+    ON_COMMAND(kCommandSelectWord, OnSelectWord)
+    ON_UPDATE_COMMAND_UI(kCommandCut, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandCopy, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandClear, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandRedo, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandPaste, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandFindNext, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kCommandCaretWord, OnUpdateCommand)
+END_MESSAGE_MAP()
+
+int CTextView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
-    switch (message) {
-    case WM_VIEW_REQUEST:
-        *pResult = OnViewRequest(wParam, lParam);
-        return TRUE;
-    case WM_TIMER:
-        // The caret-word timer drives a highlight this build does not draw
-        // yet; the focus timer's ticks only keep idle processing going.
-        if (wParam == ID_TIMER_CARET_WORD || wParam == ID_TIMER_FOCUS) {
-            *pResult = 0;
-            return TRUE;
-        }
-        break;
-    case WM_CREATE: {
-        LRESULT created = 0;
-        BOOL handled = CAnsiView::OnWndMsg(message, wParam, lParam, &created);
-        if (handled && created != -1)
-            OnCreated();
-        *pResult = created;
-        return handled;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        BOOL handled = CAnsiView::OnWndMsg(message, wParam, lParam, pResult);
-        OnFocusChanged(message == WM_SETFOCUS);
-        return handled;
-    }
-    default:
-        break;
-    }
-    return CAnsiView::OnWndMsg(message, wParam, lParam, pResult);
+    int result = CAnsiView::OnCreate(lpCreateStruct);
+    if (result != -1)
+        OnCreated();
+    return result;
+}
+
+void CTextView::OnTimer(UINT_PTR nIDEvent)
+{
+    // The caret-word timer drives a highlight this build does not draw yet;
+    // the focus timer's ticks only keep idle processing going.
+    if (nIDEvent == ID_TIMER_CARET_WORD || nIDEvent == ID_TIMER_FOCUS)
+        return;
+    CAnsiView::OnTimer(nIDEvent);
+}
+
+void CTextView::OnSetFocus(CWnd *pOldWnd)
+{
+    CAnsiView::OnSetFocus(pOldWnd);
+    OnFocusChanged(true);
+}
+
+void CTextView::OnKillFocus(CWnd *pNewWnd)
+{
+    CAnsiView::OnKillFocus(pNewWnd);
+    OnFocusChanged(false);
 }
 
 void CTextView::OnCreated()
@@ -85,44 +103,34 @@ void CTextView::OnFocusChanged(bool gained)
     ::SendMessageA(parent, WM_NOTIFY, notify.header.idFrom, (LPARAM)&notify);
 }
 
-BOOL CTextView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
-{
-    if (nCode == CN_UPDATE_COMMAND_UI && !pHandlerInfo && pExtra) {
-        CCmdUI *pCmdUI = static_cast<CCmdUI *>(pExtra);
-        if (pCmdUI->m_nID == nID && UpdateCommandState(pCmdUI))
-            return TRUE;
-    }
-    return CAnsiView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-bool CTextView::UpdateCommandState(CCmdUI *pCmdUI)
+void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
 {
     switch (pCmdUI->m_nID) {
     case kCommandCut:
     case kCommandCopy:
     case kCommandClear:
         pCmdUI->Enable(GetSelectionMode() != 0);
-        return true;
+        break;
     case kCommandUndo:
         pCmdUI->Enable(m_edit.GetUndoRing().UndoCount() > 0);
-        return true;
+        break;
     case kCommandRedo:
         pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
-        return true;
+        break;
     case kCommandPaste:
         pCmdUI->Enable(!m_readOnly && ::IsClipboardFormatAvailable(CF_TEXT));
-        return true;
+        break;
     case kCommandFindNext:
         // No search has run in this build, so there is no text to find again.
         pCmdUI->Enable(FALSE);
-        return true;
+        break;
     case kCommandCaretWord: {
         const unsigned mode = (ViewOptions & VIEWOPT_CARET_WORD_MODE) >> 20;
         pCmdUI->Enable((ViewOptions & VIEWOPT_CARET_WORD) && !m_caretWordDisabled && mode != 3);
         pCmdUI->SetCheck(mode != 0);
-        return true;
+        break;
     }
     default:
-        return false;
+        break;
     }
 }

@@ -6,25 +6,10 @@
 
 namespace {
 
-// Commands of the edit menu the view answers.
-const UINT kCommandUndo = 57643;
-const UINT kCommandRedo = 32800;
-const UINT kCommandDelete = 57632;
-const UINT kCommandSelectAll = 32845;
-const UINT kCommandSelectWord = 34891;
-
 // Set while a scroll re-evaluates the bracket pair.
 bool s_inScrolled = false;
 
 } // namespace
-
-BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
-    ON_COMMAND(kCommandUndo, OnEditUndo)
-    ON_COMMAND(kCommandRedo, OnEditRedo)
-    ON_COMMAND(kCommandDelete, OnEditClear)
-    ON_COMMAND(kCommandSelectAll, OnSelectAll)
-    ON_COMMAND(kCommandSelectWord, OnSelectWord)
-END_MESSAGE_MAP()
 
 int CTextView::AskChangeVeto(void *view, int column, int line, int modified)
 {
