@@ -463,7 +463,13 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnSetFocus(CWnd *pOldWnd)
 {
-    if (m_pViewActive && m_pViewActive->m_hWnd)
+    // The focus goes to what the user sees in the view's place: the active
+    // view, or the window standing in for a hidden view (the print preview).
+    HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    const bool viewHidden = m_pViewActive && m_pViewActive->m_hWnd && !::IsWindowVisible(m_pViewActive->m_hWnd);
+    if (viewHidden && pane && ::IsWindowVisible(pane))
+        ::SetFocus(pane);
+    else if (m_pViewActive && m_pViewActive->m_hWnd)
         m_pViewActive->SetFocus();
     else
         CWnd::OnSetFocus(pOldWnd);

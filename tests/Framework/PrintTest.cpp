@@ -320,6 +320,11 @@ TEST_F(PreviewTest, PagesTurnAndClosingRestoresTheFrame)
     ::SetFocus(::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT));
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->m_hWnd, ::GetFocus());
+    // Coming back to the frame (from another program, say) lands on the
+    // preview, not on the hidden view.
+    ::SetFocus(nullptr);
+    frame->SendMessage(WM_SETFOCUS);
+    EXPECT_EQ(preview->m_hWnd, ::GetFocus());
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(3u, preview->GetCurrentPage());
     EXPECT_EQ(kPageColors[2], PageColor(preview, 0));
