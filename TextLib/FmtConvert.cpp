@@ -38,18 +38,18 @@ int DecimalDigits(uint64_t value, char *reversed)
 }
 
 template <typename Ch>
-int FormatInteger(uint64_t value, Ch *dest, const FmtSpec &spec, int precision, int room,
+int FormatInteger(uint64_t value, Ch *dest, const FmtConversion &conv, int precision, int room,
                   bool binaryZeroDigit)
 {
-    const char letter = spec.letter;
+    const char letter = conv.letter;
     Ch *out = dest;
     uint64_t magnitude = value;
     if (letter == 'd' || letter == 'i' || letter == 'D') {
         if (int64_t(value) < 0) {
             *out++ = '-';
             magnitude = 0 - value;
-        } else if (spec.sign) {
-            *out++ = spec.sign;
+        } else if (conv.sign) {
+            *out++ = conv.sign;
         }
     }
 
@@ -59,7 +59,7 @@ int FormatInteger(uint64_t value, Ch *dest, const FmtSpec &spec, int precision, 
     switch (letter) {
     case 'o':
         count = PowerDigits(magnitude, 3, FmtDigitsLower, reversed);
-        if (spec.alternate && magnitude != 0) {
+        if (conv.alternate && magnitude != 0) {
             *out++ = '0';
             prefixDigits = 1;
         }
@@ -69,7 +69,7 @@ int FormatInteger(uint64_t value, Ch *dest, const FmtSpec &spec, int precision, 
         count = PowerDigits(magnitude, 1, FmtDigitsLower, reversed);
         if (count == 0 && binaryZeroDigit)
             reversed[count++] = '0';
-        if (spec.alternate && magnitude != 0) {
+        if (conv.alternate && magnitude != 0) {
             *out++ = '0';
             *out++ = letter;
         }
@@ -78,9 +78,9 @@ int FormatInteger(uint64_t value, Ch *dest, const FmtSpec &spec, int precision, 
     case 'X':
     case 'p': {
         count = PowerDigits(magnitude, 4, letter == 'x' ? FmtDigitsLower : FmtDigitsUpper, reversed);
-        if (spec.alternate && magnitude != 0) {
+        if (conv.alternate && magnitude != 0) {
             bool upper = letter != 'x';
-            if (spec.plus || spec.space)
+            if (conv.plus || conv.space)
                 upper = !upper;
             *out++ = '0';
             *out++ = upper ? 'X' : 'x';
@@ -129,16 +129,16 @@ char DigitOf(double quotient)
     return char('0' + digit);
 }
 
-// Writes '-' for a set sign bit (else the spec's sign character) and returns
+// Writes '-' for a set sign bit (else the conv's sign character) and returns
 // the magnitude.
-double WriteSign(double value, char *&out, const FmtSpec &spec)
+double WriteSign(double value, char *&out, const FmtConversion &conv)
 {
     if (signbit(value)) {
         *out++ = '-';
         return -value;
     }
-    if (spec.sign)
-        *out++ = spec.sign;
+    if (conv.sign)
+        *out++ = conv.sign;
     return value;
 }
 
@@ -250,23 +250,23 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-int Fmt_FormatIntegerA(uint64_t value, char *dest, const FmtSpec &spec, int precision, int room)
+int Fmt_FormatIntegerA(uint64_t value, char *dest, const FmtConversion &conv, int precision, int room)
 {
-    return FormatInteger(value, dest, spec, precision, room, true);
+    return FormatInteger(value, dest, conv, precision, room, true);
 }
 
-int Fmt_FormatIntegerW(uint64_t value, wchar_t *dest, const FmtSpec &spec, int precision, int room)
+int Fmt_FormatIntegerW(uint64_t value, wchar_t *dest, const FmtConversion &conv, int precision, int room)
 {
-    return FormatInteger(value, dest, spec, precision, room, false);
+    return FormatInteger(value, dest, conv, precision, room, false);
 }
 
-int Fmt_FormatFixed(double value, char *dest, const FmtSpec &spec, int precision)
+int Fmt_FormatFixed(double value, char *dest, const FmtConversion &conv, int precision)
 {
     int p = EffectivePrecision(precision);
     char *out = dest;
-    double x = WriteSign(value, out, spec);
+    double x = WriteSign(value, out, conv);
     if (!isfinite(x))
-        return int(WriteNonFinite(out, isinf(x), p, spec.alternate) - dest);
+        return int(WriteNonFinite(out, isinf(x), p, conv.alternate) - dest);
 
     x += RoundingAddend(p);
     const int j = IntegerDigitsExponent(x);
@@ -278,20 +278,20 @@ int Fmt_FormatFixed(double value, char *dest, const FmtSpec &spec, int precision
         *out++ = digit;
         x -= (digit - '0') * power;
     }
-    if (p > 0 || spec.alternate)
+    if (p > 0 || conv.alternate)
         *out++ = '.';
     return int(WriteFraction(out, x, p) - dest);
 }
 
-int Fmt_FormatExp(double value, char *dest, const FmtSpec &spec, int precision)
+int Fmt_FormatExp(double value, char *dest, const FmtConversion &conv, int precision)
 {
     int p = EffectivePrecision(precision);
     if (p > kMaxDigits)
         p = kMaxDigits;
     char *out = dest;
-    double x = WriteSign(value, out, spec);
+    double x = WriteSign(value, out, conv);
     if (!isfinite(x))
-        return int(WriteNonFinite(out, isinf(x), p, spec.alternate) - dest);
+        return int(WriteNonFinite(out, isinf(x), p, conv.alternate) - dest);
 
     int e = 0;
     if (x != 0) {
@@ -318,11 +318,11 @@ int Fmt_FormatExp(double value, char *dest, const FmtSpec &spec, int precision)
     char digit = DigitOf(x);
     *out++ = digit;
     x -= digit - '0';
-    if (p > 0 || spec.alternate)
+    if (p > 0 || conv.alternate)
         *out++ = '.';
     out = WriteFraction(out, x, p);
 
-    *out++ = spec.lowerExp ? 'e' : 'E';
+    *out++ = conv.lowerExp ? 'e' : 'E';
     *out++ = e < 0 ? '-' : '+';
     int magnitude = e < 0 ? -e : e;
     *out++ = char('0' + magnitude / 100 % 10);
@@ -330,18 +330,18 @@ int Fmt_FormatExp(double value, char *dest, const FmtSpec &spec, int precision)
     return int(out - dest);
 }
 
-int Fmt_FormatGeneral(double value, char *dest, const FmtSpec &spec, int precision)
+int Fmt_FormatGeneral(double value, char *dest, const FmtConversion &conv, int precision)
 {
     const int p = EffectivePrecision(precision);
     const double ax = fabs(value);
     if (!isfinite(value)) {
-        int length = Fmt_FormatFixed(value, dest, spec, p);
-        return spec.alternate ? length : TrimFixedZeros(dest, length);
+        int length = Fmt_FormatFixed(value, dest, conv, p);
+        return conv.alternate ? length : TrimFixedZeros(dest, length);
     }
     int x = ax == 0 ? 1 : int(log10(ax)) + 1;
     if (x < -2 || x > p) {
-        int length = Fmt_FormatExp(value, dest, spec, p == 0 ? 0 : p - 1);
-        return spec.alternate ? length : TrimExponentMantissa(dest, length);
+        int length = Fmt_FormatExp(value, dest, conv, p == 0 ? 0 : p - 1);
+        return conv.alternate ? length : TrimExponentMantissa(dest, length);
     }
     double scaled = x >= 0 ? ax / PowerOfTen(x) : ax * PowerOfTen(-x);
     if (scaled + RoundingAddend(p) >= 1.0)
@@ -349,13 +349,13 @@ int Fmt_FormatGeneral(double value, char *dest, const FmtSpec &spec, int precisi
     int fixedPrecision = p - x + (ax < 1 ? 1 : 0);
     if (fixedPrecision < 0)
         fixedPrecision = 0;
-    int length = Fmt_FormatFixed(value, dest, spec, fixedPrecision);
-    if (!spec.alternate && fixedPrecision > 0)
+    int length = Fmt_FormatFixed(value, dest, conv, fixedPrecision);
+    if (!conv.alternate && fixedPrecision > 0)
         length = TrimFixedZeros(dest, length);
     return length;
 }
 
-int Fmt_FormatHexFloat(double value, char *dest, const FmtSpec &spec, int precision,
+int Fmt_FormatHexFloat(double value, char *dest, const FmtConversion &conv, int precision,
                        const char *digits)
 {
     int p = EffectivePrecision(precision);
@@ -365,7 +365,7 @@ int Fmt_FormatHexFloat(double value, char *dest, const FmtSpec &spec, int precis
     const uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
 
     char *out = dest;
-    WriteSign(value, out, spec);
+    WriteSign(value, out, conv);
     *out++ = '0';
     *out++ = digits[16];
     if (exponent == 0x7FF) {
@@ -405,7 +405,7 @@ int Fmt_FormatHexFloat(double value, char *dest, const FmtSpec &spec, int precis
     return int(out - dest);
 }
 
-int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision,
+int Fmt_FormatDump(const void *pointer, char *dest, FmtConversion &conv, int precision,
                    const char *digits)
 {
     if (!pointer) {
@@ -417,18 +417,18 @@ int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision
         return 0;
     if (n > 256)
         n = 256;
-    const int group = spec.size == FMT_SIZE_64   ? 8
-                      : spec.size == FMT_SIZE_32 ? 4
-                      : spec.size == FMT_SIZE_16 ? 2
+    const int group = conv.size == FMT_SIZE_64   ? 8
+                      : conv.size == FMT_SIZE_32 ? 4
+                      : conv.size == FMT_SIZE_16 ? 2
                                                  : 0;
-    const char separator = spec.space ? 0 : spec.plus ? ':' : 0;
-    int estimate = (spec.plus || spec.space) ? 3 * n - 1 : 2 * n;
+    const char separator = conv.space ? 0 : conv.plus ? ':' : 0;
+    int estimate = (conv.plus || conv.space) ? 3 * n - 1 : 2 * n;
     if (group)
         estimate += (n + 1) / 4;
-    const int width = spec.hasWidth ? spec.width : 0;
+    const int width = conv.hasWidth ? conv.width : 0;
 
     bool cut = false;
-    if (spec.alternate) {
+    if (conv.alternate) {
         if (estimate > width) {
             if (width <= 0)
                 return 0;
@@ -441,9 +441,9 @@ int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision
                 n = fitting;
             cut = true;
         } else {
-            spec.alternate = false;
-            if (estimate < width && !spec.left)
-                spec.width = estimate;
+            conv.alternate = false;
+            if (estimate < width && !conv.left)
+                conv.width = estimate;
         }
     }
 
@@ -469,7 +469,7 @@ int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision
         out += 3;
         while (out - dest < limit)
             *out++ = ' ';
-    } else if (spec.zeroFlag || spec.zeroPad) {
+    } else if (conv.zeroFlag || conv.zeroPad) {
         for (int i = n;; i++) {
             char entry[4];
             char *end = i > 0 ? putGap(entry, i) : entry;
@@ -484,7 +484,7 @@ int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision
     return int(out - dest);
 }
 
-int Fmt_FormatTime(int64_t time, char *dest, const FmtSpec &spec, int precision)
+int Fmt_FormatTime(int64_t time, char *dest, const FmtConversion &conv, int precision)
 {
     struct tm local;
     __time64_t value = time;
@@ -493,8 +493,8 @@ int Fmt_FormatTime(int64_t time, char *dest, const FmtSpec &spec, int precision)
         return 6;
     }
     char *out = dest;
-    if (spec.datePart) {
-        if (spec.alternate) {
+    if (conv.datePart) {
+        if (conv.alternate) {
             out = PutNumber(out, local.tm_mday);
             *out++ = '.';
             out = PutNumber(out, local.tm_mon + 1);
@@ -513,21 +513,21 @@ int Fmt_FormatTime(int64_t time, char *dest, const FmtSpec &spec, int precision)
         if (separators == 0)
             return int(out - dest);
         for (; separators > 0; separators--)
-            *out++ = spec.space ? '_' : ' ';
+            *out++ = conv.space ? '_' : ' ';
     }
     out = PutTwoDigits(out, local.tm_hour);
-    if (!spec.zeroFlag)
+    if (!conv.zeroFlag)
         *out++ = ':';
     out = PutTwoDigits(out, local.tm_min);
-    if (!spec.plus) {
-        if (!spec.zeroFlag)
+    if (!conv.plus) {
+        if (!conv.zeroFlag)
             *out++ = ':';
         out = PutTwoDigits(out, local.tm_sec);
     }
     return int(out - dest);
 }
 
-int Fmt_GroupDigits(int length, char *text, const FmtSpec &spec, int precision, int width)
+int Fmt_GroupDigits(int length, char *text, const FmtConversion &conv, int precision, int width)
 {
     if (length == 0)
         text[length++] = '0';
@@ -569,7 +569,7 @@ int Fmt_GroupDigits(int length, char *text, const FmtSpec &spec, int precision, 
         fractionLength += placesLength;
     }
 
-    const char separator = spec.alternate ? '.' : ' ';
+    const char separator = conv.alternate ? '.' : ' ';
     const int signLength = digitsStart;
     if (width > kMaxGroupWidth)
         width = kMaxGroupWidth;
@@ -589,8 +589,8 @@ int Fmt_GroupDigits(int length, char *text, const FmtSpec &spec, int precision, 
     auto total = [&]() { return signLength + int(grouped + sizeof grouped - start) + fractionLength; };
 
     int blanks = 0;
-    if (!spec.left && total() < width) {
-        if (spec.zeroPad) {
+    if (!conv.left && total() < width) {
+        if (conv.zeroPad) {
             // Zeros after the sign, the grouping running on through them.
             while (total() < width) {
                 bool needsSeparator = digitCount % 3 == 0;

@@ -1,7 +1,7 @@
 // Conversion writers of the formatted output engine: integers with signs,
 // prefixes and precision, floating point ('f', 'e', 'g', 'a'), digit
 // grouping ('D', 'U', 'F'), memory dumps ('m', 'M') and time stamps
-// ('k', 'K').  The driver parses a conversion into an FmtSpec and lets one
+// ('k', 'K').  The driver parses a conversion into an FmtConversion and lets one
 // writer put its text into the staging buffer; the driver pads it.
 #pragma once
 
@@ -25,7 +25,7 @@ enum FmtSize : unsigned char {
 };
 
 // The options of one conversion, reset at every '%'.
-struct FmtSpec {
+struct FmtConversion {
     unsigned char size;  // FmtSize
     bool zeroFlag;       // '0' given
     bool zeroPad;        // '0' given and no '-'
@@ -58,27 +58,27 @@ extern const char FmtDigitsUpper[19];
 // digits (the grouped 'D' and 'U' take no precision and pass 1), never more than
 // `room` characters in all.  Returns the length.  The UTF-16 twin differs in
 // that a 32-bit binary 0 has no digit of its own.
-int Fmt_FormatIntegerA(uint64_t value, char *dest, const FmtSpec &spec, int precision, int room);
-int Fmt_FormatIntegerW(uint64_t value, wchar_t *dest, const FmtSpec &spec, int precision, int room);
+int Fmt_FormatIntegerA(uint64_t value, char *dest, const FmtConversion &conv, int precision, int room);
+int Fmt_FormatIntegerW(uint64_t value, wchar_t *dest, const FmtConversion &conv, int precision, int room);
 
 // Floating point; `precision` is FMT_NO_PRECISION for the default of 6.
-int Fmt_FormatFixed(double value, char *dest, const FmtSpec &spec, int precision);
-int Fmt_FormatExp(double value, char *dest, const FmtSpec &spec, int precision);
-int Fmt_FormatGeneral(double value, char *dest, const FmtSpec &spec, int precision);
-int Fmt_FormatHexFloat(double value, char *dest, const FmtSpec &spec, int precision,
+int Fmt_FormatFixed(double value, char *dest, const FmtConversion &conv, int precision);
+int Fmt_FormatExp(double value, char *dest, const FmtConversion &conv, int precision);
+int Fmt_FormatGeneral(double value, char *dest, const FmtConversion &conv, int precision);
+int Fmt_FormatHexFloat(double value, char *dest, const FmtConversion &conv, int precision,
                        const char *digits);
 
 // Hexadecimal dump of the bytes at `pointer`.  With '#' it fits the dump to
-// the width; it may clear spec.alternate and lower spec.width, which the
+// the width; it may clear conv.alternate and lower conv.width, which the
 // driver then pads by.
-int Fmt_FormatDump(const void *pointer, char *dest, FmtSpec &spec, int precision,
+int Fmt_FormatDump(const void *pointer, char *dest, FmtConversion &conv, int precision,
                    const char *digits);
 
-// Local time stamp of `time` (seconds since 1970); "K" (spec.datePart)
+// Local time stamp of `time` (seconds since 1970); "K" (conv.datePart)
 // writes the date first.
-int Fmt_FormatTime(int64_t time, char *dest, const FmtSpec &spec, int precision);
+int Fmt_FormatTime(int64_t time, char *dest, const FmtConversion &conv, int precision);
 
 // Regroups the number of `length` characters at `text` in place (blanks or,
 // with '#', dots every three digits; decimal places by `precision`; right or
 // zero padding up to `width`, at most 1024).  Returns the new length.
-int Fmt_GroupDigits(int length, char *text, const FmtSpec &spec, int precision, int width);
+int Fmt_GroupDigits(int length, char *text, const FmtConversion &conv, int precision, int width);

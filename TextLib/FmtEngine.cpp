@@ -151,15 +151,15 @@ uint64_t CutToSize(uint64_t value, unsigned size, bool isSigned)
     return isSigned ? uint64_t(int64_t(int32_t(uint32_t(value)))) : uint32_t(value);
 }
 
-enum SpecEnd { SPEC_CONVERT, SPEC_DROP, SPEC_END_ALL };
+enum ConversionEnd { CONV_CONVERT, CONV_DROP, CONV_END_ALL };
 
 template <typename Ch>
-struct ParsedSpec {
-    FmtSpec spec;
+struct ParsedConversion {
+    FmtConversion conv;
     bool widthStar;
     bool precisionStar;
     unsigned char kind;
-    SpecEnd end;
+    ConversionEnd end;
     const Ch *next; // where the format goes on
 };
 
@@ -200,14 +200,14 @@ const Ch *ReadSize(const Ch *p, unsigned char *size)
     return p + 1;
 }
 
-// Parses the specification after a '%'; `p` is at a character below 128
+// Parses the conversion after a '%'; `p` is at a character below 128
 // that is neither '%' nor NUL.
 template <typename Ch>
-ParsedSpec<Ch> ParseSpec(const Ch *p)
+ParsedConversion<Ch> ParseConversion(const Ch *p)
 {
-    ParsedSpec<Ch> r = {};
-    FmtSpec &s = r.spec;
-    r.end = SPEC_END_ALL;
+    ParsedConversion<Ch> r = {};
+    FmtConversion &s = r.conv;
+    r.end = CONV_END_ALL;
 
     // Flags.  A character of 128 or above repeats the flag before it.
     unsigned entry = 0;
@@ -285,12 +285,12 @@ ParsedSpec<Ch> ParseSpec(const Ch *p)
     unsigned c = Unit(*p);
     r.next = p;
     if (!(ClassOf(c) & CLASS_CONVERSION)) {
-        r.end = SPEC_DROP; // the character starts the next literal run
+        r.end = CONV_DROP; // the character starts the next literal run
         return r;
     }
     s.letter = char(c);
     r.kind = FmtConversionMap[c];
-    r.end = SPEC_CONVERT;
+    r.end = CONV_CONVERT;
     r.next = p + 1;
     return r;
 }
@@ -307,13 +307,13 @@ template <>
 struct NarrowArea<char> {
 };
 
-inline int FormatInteger(uint64_t value, char *dest, const FmtSpec &spec, int precision, int room)
+inline int FormatInteger(uint64_t value, char *dest, const FmtConversion &conv, int precision, int room)
 {
-    return Fmt_FormatIntegerA(value, dest, spec, precision, room);
+    return Fmt_FormatIntegerA(value, dest, conv, precision, room);
 }
-inline int FormatInteger(uint64_t value, wchar_t *dest, const FmtSpec &spec, int precision, int room)
+inline int FormatInteger(uint64_t value, wchar_t *dest, const FmtConversion &conv, int precision, int room)
 {
-    return Fmt_FormatIntegerW(value, dest, spec, precision, room);
+    return Fmt_FormatIntegerW(value, dest, conv, precision, room);
 }
 
 template <typename Ch>
@@ -356,16 +356,16 @@ private:
 
     const Ch *LiteralRun(const Ch *format);
     ArgValue ReadArg(ArgType type);
-    ArgValue TakeArg(const FmtSpec &spec, ArgType type);
+    ArgValue TakeArg(const FmtConversion &conv, ArgType type);
     void FillCache(int position, ArgType type, const Ch *rest);
 
-    void Convert(FmtSpec &spec, unsigned kind);
-    void ConvertChar(FmtSpec &spec, unsigned kind);
-    void ConvertString(const FmtSpec &spec, unsigned kind);
+    void Convert(FmtConversion &conv, unsigned kind);
+    void ConvertChar(FmtConversion &conv, unsigned kind);
+    void ConvertString(const FmtConversion &conv, unsigned kind);
     template <typename S>
-    void WriteString(const S *text, const FmtSpec &spec);
-    void ConvertNumber(FmtSpec &spec, unsigned kind);
-    void Finish(int length, const FmtSpec &spec, unsigned kind);
+    void WriteString(const S *text, const FmtConversion &conv);
+    void ConvertNumber(FmtConversion &conv, unsigned kind);
+    void Finish(int length, const FmtConversion &conv, unsigned kind);
 
     char *NarrowDest()
     {
@@ -416,21 +416,21 @@ int Driver<Ch>::Run(const Ch *f)
             continue;
         }
 
-        ParsedSpec<Ch> parsed = ParseSpec(f + 1);
-        if (parsed.end == SPEC_END_ALL)
+        ParsedConversion<Ch> parsed = ParseConversion(f + 1);
+        if (parsed.end == CONV_END_ALL)
             break;
-        FmtSpec &spec = parsed.spec;
-        const bool converts = parsed.end == SPEC_CONVERT;
-        if (spec.position > m_filled && (converts || parsed.widthStar || parsed.precisionStar))
-            FillCache(spec.position, converts ? ArgTypeOf(parsed.kind, spec.size) : ARG_INT,
+        FmtConversion &conv = parsed.conv;
+        const bool converts = parsed.end == CONV_CONVERT;
+        if (conv.position > m_filled && (converts || parsed.widthStar || parsed.precisionStar))
+            FillCache(conv.position, converts ? ArgTypeOf(parsed.kind, conv.size) : ARG_INT,
                       parsed.next);
         if (parsed.widthStar)
-            spec.width = int(uint32_t(TakeArg(spec, ARG_INT).integer));
+            conv.width = int(uint32_t(TakeArg(conv, ARG_INT).integer));
         if (parsed.precisionStar)
-            spec.precision = int(uint32_t(TakeArg(spec, ARG_INT).integer));
+            conv.precision = int(uint32_t(TakeArg(conv, ARG_INT).integer));
         f = parsed.next;
         if (converts)
-            Convert(spec, parsed.kind);
+            Convert(conv, parsed.kind);
     }
     FlushIfAny();
     return m_total;
@@ -508,10 +508,10 @@ ArgValue Driver<Ch>::ReadArg(ArgType type)
 // cache as well) or, once the cache holds their number, from the cache; a
 // position '@X' always reads the cache.
 template <typename Ch>
-ArgValue Driver<Ch>::TakeArg(const FmtSpec &spec, ArgType type)
+ArgValue Driver<Ch>::TakeArg(const FmtConversion &conv, ArgType type)
 {
-    if (spec.position)
-        return m_cache[spec.position - 1];
+    if (conv.position)
+        return m_cache[conv.position - 1];
     int number = ++m_taken;
     if (number <= m_filled)
         return m_cache[number - 1];
@@ -554,19 +554,19 @@ void Driver<Ch>::FillCache(int position, ArgType type, const Ch *rest)
             f += 2;
             continue;
         }
-        ParsedSpec<Ch> later = ParseSpec(f + 1);
-        if (later.end == SPEC_END_ALL)
+        ParsedConversion<Ch> later = ParseConversion(f + 1);
+        if (later.end == CONV_END_ALL)
             break;
-        if (!later.spec.position) {
+        if (!later.conv.position) {
             // Stars of a conversion with a position read that position.
             if (later.widthStar)
                 record(++sequence, ARG_INT);
             if (later.precisionStar)
                 record(++sequence, ARG_INT);
         }
-        if (later.end == SPEC_CONVERT)
-            record(later.spec.position ? later.spec.position : ++sequence,
-                   ArgTypeOf(later.kind, later.spec.size));
+        if (later.end == CONV_CONVERT)
+            record(later.conv.position ? later.conv.position : ++sequence,
+                   ArgTypeOf(later.kind, later.conv.size));
         f = later.next;
     }
     record(position, type);
@@ -577,42 +577,42 @@ void Driver<Ch>::FillCache(int position, ArgType type, const Ch *rest)
 }
 
 template <typename Ch>
-void Driver<Ch>::Convert(FmtSpec &spec, unsigned kind)
+void Driver<Ch>::Convert(FmtConversion &conv, unsigned kind)
 {
     switch (kind) {
     case KIND_WIDE_CHAR:
     case KIND_CHAR:
-        ConvertChar(spec, kind);
+        ConvertChar(conv, kind);
         break;
     case KIND_WIDE_STRING:
     case KIND_STRING:
-        ConvertString(spec, kind);
+        ConvertString(conv, kind);
         break;
     case KIND_COUNT: {
-        int *count = reinterpret_cast<int *>(uintptr_t(TakeArg(spec, ARG_POINTER).integer));
+        int *count = reinterpret_cast<int *>(uintptr_t(TakeArg(conv, ARG_POINTER).integer));
         if (count)
             *count = m_total + m_staged;
         break;
     }
     default:
-        ConvertNumber(spec, kind);
+        ConvertNumber(conv, kind);
         break;
     }
 }
 
 template <typename Ch>
-void Driver<Ch>::ConvertChar(FmtSpec &spec, unsigned kind)
+void Driver<Ch>::ConvertChar(FmtConversion &conv, unsigned kind)
 {
-    const unsigned value = uint32_t(TakeArg(spec, ARG_INT).integer) & 0xFFFF;
-    const bool otherWidthSize = spec.size == FMT_SIZE_32 || spec.size == FMT_SIZE_64;
+    const unsigned value = uint32_t(TakeArg(conv, ARG_INT).integer) & 0xFFFF;
+    const bool otherWidthSize = conv.size == FMT_SIZE_32 || conv.size == FMT_SIZE_64;
     Ch *out = m_stage + m_staged;
     int length = 0;
     unsigned c; // the character as tested; its low 8 bits are written by the 8-bit forms
     if (kWide) {
-        const bool unitForm = otherWidthSize || (kind == KIND_CHAR && spec.size == FMT_SIZE_NONE);
+        const bool unitForm = otherWidthSize || (kind == KIND_CHAR && conv.size == FMT_SIZE_NONE);
         c = unitForm ? value : value & 0xFF;
     } else {
-        const bool wideForm = otherWidthSize || (kind == KIND_WIDE_CHAR && spec.size == FMT_SIZE_NONE);
+        const bool wideForm = otherWidthSize || (kind == KIND_WIDE_CHAR && conv.size == FMT_SIZE_NONE);
         c = value;
         if (wideForm && value > 255)
             length = -1; // no 8-bit character; the width still pads
@@ -621,7 +621,7 @@ void Driver<Ch>::ConvertChar(FmtSpec &spec, unsigned kind)
 
     if (length < 0) {
         length = 0;
-    } else if (spec.alternate && (spec.plus || spec.space)) {
+    } else if (conv.alternate && (conv.plus || conv.space)) {
         if (c < 32) {
             out[length++] = '\\';
             const char letter = FmtEscapeLetters[c];
@@ -639,58 +639,58 @@ void Driver<Ch>::ConvertChar(FmtSpec &spec, unsigned kind)
         } else {
             out[length++] = Ch(written);
         }
-    } else if (spec.alternate && c < 32) {
+    } else if (conv.alternate && c < 32) {
         out[length++] = '.';
     } else {
         out[length++] = Ch(written);
     }
-    if (spec.zeroPad && spec.hasPrecision)
-        spec.hasPrecision = false;
-    Finish(length, spec, kind);
+    if (conv.zeroPad && conv.hasPrecision)
+        conv.hasPrecision = false;
+    Finish(length, conv, kind);
 }
 
 template <typename Ch>
-void Driver<Ch>::ConvertString(const FmtSpec &spec, unsigned kind)
+void Driver<Ch>::ConvertString(const FmtConversion &conv, unsigned kind)
 {
-    const bool otherWidthSize = spec.size == FMT_SIZE_32 || spec.size == FMT_SIZE_64;
+    const bool otherWidthSize = conv.size == FMT_SIZE_32 || conv.size == FMT_SIZE_64;
     const unsigned otherWidthLetter = kWide ? KIND_STRING : KIND_WIDE_STRING;
-    const bool wideText = otherWidthSize || (kind == otherWidthLetter && spec.size == FMT_SIZE_NONE);
-    const void *pointer = reinterpret_cast<const void *>(uintptr_t(TakeArg(spec, ARG_POINTER).integer));
+    const bool wideText = otherWidthSize || (kind == otherWidthLetter && conv.size == FMT_SIZE_NONE);
+    const void *pointer = reinterpret_cast<const void *>(uintptr_t(TakeArg(conv, ARG_POINTER).integer));
     if (wideText)
-        WriteString(pointer ? static_cast<const wchar_t *>(pointer) : L"(null)", spec);
+        WriteString(pointer ? static_cast<const wchar_t *>(pointer) : L"(null)", conv);
     else
-        WriteString(pointer ? static_cast<const char *>(pointer) : "(null)", spec);
+        WriteString(pointer ? static_cast<const char *>(pointer) : "(null)", conv);
 }
 
 template <typename Ch>
 template <typename S>
-void Driver<Ch>::WriteString(const S *text, const FmtSpec &spec)
+void Driver<Ch>::WriteString(const S *text, const FmtConversion &conv)
 {
     FlushIfAny();
     int length;
-    if (!spec.hasPrecision)
+    if (!conv.hasPrecision)
         length = textlib::TextLength(text);
-    else if (spec.precision <= 0)
+    else if (conv.precision <= 0)
         length = 0;
-    else if (spec.plus || spec.space)
-        length = spec.precision; // exactly that many, NULs included
+    else if (conv.plus || conv.space)
+        length = conv.precision; // exactly that many, NULs included
     else
-        length = textlib::LenBound(text, spec.precision);
+        length = textlib::LenBound(text, conv.precision);
 
-    const int width = spec.hasWidth ? spec.width : 0;
+    const int width = conv.hasWidth ? conv.width : 0;
     int produced = 0;
-    if (length < width && !spec.left) {
-        PutFill(spec.zeroPad ? '0' : ' ', width - length);
+    if (length < width && !conv.left) {
+        PutFill(conv.zeroPad ? '0' : ' ', width - length);
         produced = width - length;
     }
     // The '#' and ellipsis forms write UTF-16 units as their low 8 bits in
     // the 8-bit engine; the plain form leaves out what 8 bits cannot hold.
     auto shown = [](unsigned unit) { return kWide ? unit : unit & 0xFF; };
 
-    if (spec.alternate) {
+    if (conv.alternate) {
         int count = length;
         bool dots = false;
-        if (spec.hasWidth && spec.left && length > width) {
+        if (conv.hasWidth && conv.left && length > width) {
             dots = width > 2;
             count = dots ? width - 3 : width < 0 ? 0 : width;
         }
@@ -701,7 +701,7 @@ void Driver<Ch>::WriteString(const S *text, const FmtSpec &spec)
         if (dots)
             PutFill('.', 3);
         produced += count + (dots ? 3 : 0);
-    } else if (spec.hasPrecision && spec.left && spec.zeroFlag && text[length] != 0) {
+    } else if (conv.hasPrecision && conv.left && conv.zeroFlag && text[length] != 0) {
         if (length < 4) {
             PutFill('.', length);
         } else {
@@ -729,12 +729,12 @@ void Driver<Ch>::WriteString(const S *text, const FmtSpec &spec)
 }
 
 template <typename Ch>
-void Driver<Ch>::ConvertNumber(FmtSpec &spec, unsigned kind)
+void Driver<Ch>::ConvertNumber(FmtConversion &conv, unsigned kind)
 {
-    const ArgValue arg = TakeArg(spec, ArgTypeOf(kind, spec.size));
+    const ArgValue arg = TakeArg(conv, ArgTypeOf(kind, conv.size));
     const int room = FMT_STAGE_SIZE - m_staged;
-    const int precision = spec.hasPrecision ? spec.precision : FMT_NO_PRECISION;
-    const char *digits = (spec.letter >= 'a' && spec.letter <= 'z') ? FmtDigitsLower : FmtDigitsUpper;
+    const int precision = conv.hasPrecision ? conv.precision : FMT_NO_PRECISION;
+    const char *digits = (conv.letter >= 'a' && conv.letter <= 'z') ? FmtDigitsLower : FmtDigitsUpper;
     int length = 0;
 
     switch (kind) {
@@ -745,32 +745,32 @@ void Driver<Ch>::ConvertNumber(FmtSpec &spec, unsigned kind)
     case KIND_BINARY:
     case KIND_POINTER:
     case KIND_HEX: {
-        int digitsAtLeast = spec.hasPrecision ? spec.precision : 1;
+        int digitsAtLeast = conv.hasPrecision ? conv.precision : 1;
         if (kind == KIND_POINTER) {
-            const int minimumWidth = spec.alternate ? 10 : 8;
-            if (!spec.hasWidth || spec.width < minimumWidth) {
-                spec.hasWidth = true;
-                spec.width = minimumWidth;
+            const int minimumWidth = conv.alternate ? 10 : 8;
+            if (!conv.hasWidth || conv.width < minimumWidth) {
+                conv.hasWidth = true;
+                conv.width = minimumWidth;
             }
-            if (spec.alternate)
-                spec.zeroPad = true;
-            if (!spec.hasPrecision)
+            if (conv.alternate)
+                conv.zeroPad = true;
+            if (!conv.hasPrecision)
                 digitsAtLeast = 8;
         }
-        uint64_t value = CutToSize(arg.integer, spec.size, IsSignedKind(kind));
-        length = FormatInteger(value, m_stage + m_staged, spec, digitsAtLeast, room);
+        uint64_t value = CutToSize(arg.integer, conv.size, IsSignedKind(kind));
+        length = FormatInteger(value, m_stage + m_staged, conv, digitsAtLeast, room);
         break;
     }
     case KIND_GROUPED_SIGNED:
     case KIND_GROUPED_UNSIGNED: {
         // Grouped in the 8-bit writers by both engines, so both give the same text.
         char *text = NarrowDest();
-        uint64_t value = CutToSize(arg.integer, spec.size, IsSignedKind(kind));
-        length = Fmt_FormatIntegerA(value, text, spec, 1, room);
-        length = Fmt_GroupDigits(length, text, spec, spec.hasPrecision ? spec.precision : 0,
-                                 spec.hasWidth ? spec.width : 0);
+        uint64_t value = CutToSize(arg.integer, conv.size, IsSignedKind(kind));
+        length = Fmt_FormatIntegerA(value, text, conv, 1, room);
+        length = Fmt_GroupDigits(length, text, conv, conv.hasPrecision ? conv.precision : 0,
+                                 conv.hasWidth ? conv.width : 0);
         WidenNarrow(length);
-        spec.zeroPad = false; // padded by the grouping
+        conv.zeroPad = false; // padded by the grouping
         break;
     }
     case KIND_GENERAL:
@@ -781,60 +781,60 @@ void Driver<Ch>::ConvertNumber(FmtSpec &spec, unsigned kind)
     case KIND_HEX_FLOAT:
     case KIND_GROUPED_FIXED: {
         char *text = NarrowDest();
-        spec.lowerExp = spec.letter == 'e' || spec.letter == 'g';
+        conv.lowerExp = conv.letter == 'e' || conv.letter == 'g';
         if (kind == KIND_FIXED || kind == KIND_GROUPED_FIXED)
-            length = Fmt_FormatFixed(arg.real, text, spec, precision);
+            length = Fmt_FormatFixed(arg.real, text, conv, precision);
         else if (kind == KIND_EXP || kind == KIND_EXP_UPPER)
-            length = Fmt_FormatExp(arg.real, text, spec, precision);
+            length = Fmt_FormatExp(arg.real, text, conv, precision);
         else if (kind == KIND_HEX_FLOAT)
-            length = Fmt_FormatHexFloat(arg.real, text, spec, precision, digits);
+            length = Fmt_FormatHexFloat(arg.real, text, conv, precision, digits);
         else
-            length = Fmt_FormatGeneral(arg.real, text, spec, precision);
+            length = Fmt_FormatGeneral(arg.real, text, conv, precision);
         if (kind == KIND_GROUPED_FIXED) {
-            length = Fmt_GroupDigits(length, text, spec, 0, spec.hasWidth ? spec.width : 0);
-            spec.zeroPad = false;
+            length = Fmt_GroupDigits(length, text, conv, 0, conv.hasWidth ? conv.width : 0);
+            conv.zeroPad = false;
         }
         WidenNarrow(length);
-        spec.hasPrecision = false; // so that zero padding applies
+        conv.hasPrecision = false; // so that zero padding applies
         break;
     }
     case KIND_DUMP: {
         const void *pointer = reinterpret_cast<const void *>(uintptr_t(arg.integer));
-        length = Fmt_FormatDump(pointer, NarrowDest(), spec, precision, digits);
+        length = Fmt_FormatDump(pointer, NarrowDest(), conv, precision, digits);
         WidenNarrow(length);
-        spec.zeroPad = false;
-        spec.hasPrecision = false;
-        if (spec.alternate && spec.hasWidth && !spec.left)
-            spec.width = 0; // the dump already fitted the width
+        conv.zeroPad = false;
+        conv.hasPrecision = false;
+        if (conv.alternate && conv.hasWidth && !conv.left)
+            conv.width = 0; // the dump already fitted the width
         break;
     }
     case KIND_TIME: {
-        spec.datePart = spec.letter == 'K';
+        conv.datePart = conv.letter == 'K';
         // A 32-bit time is unsigned (it reaches 2106); a 64-bit one is taken whole.
-        int64_t time = spec.size == FMT_SIZE_64 ? int64_t(arg.integer) : int64_t(uint32_t(arg.integer));
-        length = Fmt_FormatTime(time, NarrowDest(), spec, precision);
+        int64_t time = conv.size == FMT_SIZE_64 ? int64_t(arg.integer) : int64_t(uint32_t(arg.integer));
+        length = Fmt_FormatTime(time, NarrowDest(), conv, precision);
         WidenNarrow(length);
-        spec.zeroPad = false;
-        spec.hasPrecision = false;
+        conv.zeroPad = false;
+        conv.hasPrecision = false;
         break;
     }
     }
-    Finish(length, spec, kind);
+    Finish(length, conv, kind);
 }
 
 // The common tail of characters and numbers: discard, or pad to the width.
 template <typename Ch>
-void Driver<Ch>::Finish(int length, const FmtSpec &spec, unsigned kind)
+void Driver<Ch>::Finish(int length, const FmtConversion &conv, unsigned kind)
 {
-    if (spec.discard)
+    if (conv.discard)
         return;
     Ch *text = m_stage + m_staged;
-    const int pad = spec.hasWidth && spec.width > length ? spec.width - length : 0;
+    const int pad = conv.hasWidth && conv.width > length ? conv.width - length : 0;
     if (pad == 0) {
         m_staged += length;
         return;
     }
-    const bool zeros = spec.zeroPad && !spec.hasPrecision;
+    const bool zeros = conv.zeroPad && !conv.hasPrecision;
     int lead = 0; // sign and "0x"/"0b" prefix stay before zero padding
     if (zeros) {
         if (length > 0 && (text[0] == '-' || text[0] == '+' || text[0] == ' '))
@@ -849,7 +849,7 @@ void Driver<Ch>::Finish(int length, const FmtSpec &spec, unsigned kind)
     }
 
     if (m_staged + length + pad <= FMT_STAGE_SIZE) {
-        if (spec.left) {
+        if (conv.left) {
             for (int i = 0; i < pad; i++)
                 text[length + i] = ' ';
         } else {
@@ -864,7 +864,7 @@ void Driver<Ch>::Finish(int length, const FmtSpec &spec, unsigned kind)
     // Too long for the staging buffer: the parts go to the sink in order.
     if (m_staged > 0)
         Write(m_stage, m_staged);
-    if (spec.left) {
+    if (conv.left) {
         Write(text, length);
         WriteFill(' ', pad);
     } else if (zeros) {

@@ -65,16 +65,16 @@ std::vector<const char *> Entries(const char *multi)
     return entries;
 }
 
-// Opens the key of a spec for reading (mode 0) or creation (mode 2).
-bool OpenSpec(CRegKeys &keys, const char *keySpec, DWORD mode)
+// Opens the key of a history for reading (mode 0) or creation (mode 2).
+bool OpenHistoryKey(CRegKeys &keys, const char *keyPath, DWORD mode)
 {
-    if (!keySpec)
+    if (!keyPath)
         return false;
-    if (keySpec[0] != '#')
-        return keys.Open(HKEY_CURRENT_USER, keySpec, mode);
+    if (keyPath[0] != '#')
+        return keys.Open(HKEY_CURRENT_USER, keyPath, mode);
     if (!keys.Open(HKEY_CURRENT_USER, nullptr, mode))
         return false;
-    return keySpec[1] == 0 || keys.OpenSubKey(keySpec + 1, mode != REGKEYS_MODE_CREATE);
+    return keyPath[1] == 0 || keys.OpenSubKey(keyPath + 1, mode != REGKEYS_MODE_CREATE);
 }
 
 } // namespace
@@ -191,10 +191,10 @@ int ComboHistory_Load(CWnd *dialog, int comboId, const char *valueName, CRegKeys
     return added;
 }
 
-int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, const char *keySpec, CString &first)
+int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath, CString &first)
 {
     CRegKeys keys;
-    if (!OpenSpec(keys, keySpec, 0))
+    if (!OpenHistoryKey(keys, keyPath, 0))
         return 0;
     return ComboHistory_Load(dialog, comboId, valueName, keys, first);
 }
@@ -254,10 +254,10 @@ int ComboHistory_Save(CWnd *dialog, int comboId, const char *valueName, CRegKeys
     return static_cast<int>(entries.size());
 }
 
-int ComboHistory_SaveSpec(CWnd *dialog, int comboId, const char *valueName, const char *keySpec)
+int ComboHistory_SaveSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath)
 {
     CRegKeys keys;
-    if (!OpenSpec(keys, keySpec, REGKEYS_MODE_CREATE))
+    if (!OpenHistoryKey(keys, keyPath, REGKEYS_MODE_CREATE))
         return 0;
     return ComboHistory_Save(dialog, comboId, valueName, keys);
 }

@@ -6,7 +6,7 @@
 // Value-name prefixes: loading with '#' replaces the combo's list and puts
 // a marker entry's text into the field; saving with '*' and/or '#' (in
 // that order) writes the field's text first as a marker entry (byte 0x02 +
-// text), and '*' also saves an empty field.  Key specs name a path below
+// text), and '*' also saves an empty field.  History keys name a path below
 // HKEY_CURRENT_USER, or with '#' the application key ('#' + name: its
 // subkey).
 #pragma once
@@ -23,13 +23,13 @@ constexpr char COMBO_HISTORY_MARKER = 0x02;
 // The number of entries added; the first entry (at most 2047 bytes, without
 // a marker byte) goes to `first`.
 int ComboHistory_Load(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, CString &first);
-int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, const char *keySpec, CString &first);
+int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath, CString &first);
 // The loading core; 0 when the keys are not open or the value cannot be read.
 int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,
                          int size);
 // The number of entries written, 0 when nothing was written.
 int ComboHistory_Save(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys);
-int ComboHistory_SaveSpec(CWnd *dialog, int comboId, const char *valueName, const char *keySpec);
+int ComboHistory_SaveSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath);
 
 // Adds the non-empty pieces of the text, cut at the separator (0: a
 // multi-string), each cut to 255 bytes; returns the number added.

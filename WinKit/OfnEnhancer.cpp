@@ -29,7 +29,7 @@ struct EnhancerState {
     std::string caption;  // check-box caption of the running call
     bool hasCaption;
     DWORD mode;
-    char spec[kTextSize];
+    char source[kTextSize];
     bool saveDialog;
     bool saveShownAsOpen;
     bool firstDialogCall;
@@ -238,7 +238,7 @@ void BuildHistoryCombo(HWND frame)
     Subclass_Install(field, Subclass_PartnerHiddenEditProc);
     Subclass_Install(combo, Subclass_PartnerComboProc);
     SetFocus(combo);
-    Ofn_LoadSaveHistory(combo, g.mode, g.spec, 0);
+    Ofn_LoadSaveHistory(combo, g.mode, g.source, 0);
 }
 
 void OnShow(HWND frame)
@@ -265,7 +265,7 @@ void ShowCopyPathMenu(HWND frame)
 void Remember(const char *name)
 {
     if (g.mode != OFNX_HISTORY_NONE && Combo())
-        Ofn_RememberConfirmed(Combo(), name, g.mode, g.spec, g.saveDialog);
+        Ofn_RememberConfirmed(Combo(), name, g.mode, g.source, g.saveDialog);
 }
 
 void OnPopupCommand(WORD code)
@@ -503,25 +503,25 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
     flags &= ~OFNX_CHECKBOXTEXT;
 
     g.mode = flags & OFNX_HISTORY;
-    const char *spec = "";
+    const char *source = "";
     if (g.mode >= OFNX_HISTORY_LIST && g.mode != OFNX_HISTORY_NONE) {
-        spec = ofn->lpstrCustomFilter ? ofn->lpstrCustomFilter : "";
+        source = ofn->lpstrCustomFilter ? ofn->lpstrCustomFilter : "";
         ofn->lpstrCustomFilter = nullptr;
     } else if (g.mode < OFNX_HISTORY_LIST) {
         if (ofn->lpstrDefExt && !IsReadableText(ofn->lpstrDefExt, 256))
             ofn->lpstrDefExt = nullptr;
-        spec = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+        source = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     }
     // The list of mode 0x30000000 is a multi-string; keep all of it.
     if (g.mode == OFNX_HISTORY_LIST) {
         size_t used = 0;
-        while (spec[used] && used < sizeof g.spec - 2)
-            used += std::strlen(spec + used) + 1;
-        size_t size = used < sizeof g.spec - 1 ? used : sizeof g.spec - 2;
-        std::memcpy(g.spec, spec, size);
-        g.spec[size] = g.spec[size + 1] = '\0';
+        while (source[used] && used < sizeof g.source - 2)
+            used += std::strlen(source + used) + 1;
+        size_t size = used < sizeof g.source - 1 ? used : sizeof g.source - 2;
+        std::memcpy(g.source, source, size);
+        g.source[size] = g.source[size + 1] = '\0';
     } else {
-        lstrcpynA(g.spec, spec, sizeof g.spec);
+        lstrcpynA(g.source, source, sizeof g.source);
     }
 
     g.saveDialog = save || g.saveShownAsOpen;

@@ -72,13 +72,13 @@ int Ofn_HistoryKey(const char *registryKey, const char *profile, char *key, int 
     return static_cast<int>(std::strlen(key));
 }
 
-int Ofn_HistoryValueName(const char *spec, char *name, int size)
+int Ofn_HistoryValueName(const char *source, char *name, int size)
 {
     if (size <= 0)
         return 0;
     name[0] = '\0';
     Append(name, size, "OfnList");
-    const char *extension = spec ? spec : "";
+    const char *extension = source ? source : "";
     for (const char *p = extension; *p; ++p)
         if (*p == '*' || *p == '.' || *p == '?')
             extension = p + 1;
@@ -95,7 +95,7 @@ int Ofn_HistoryValueName(const char *spec, char *name, int size)
     return static_cast<int>(std::strlen(name));
 }
 
-bool Ofn_HistoryLocation(DWORD mode, const char *spec, char (&key)[128], char (&value)[32])
+bool Ofn_HistoryLocation(DWORD mode, const char *source, char (&key)[128], char (&value)[32])
 {
     mode &= OFNX_HISTORY;
     if (mode == OFNX_HISTORY_LIST || mode == OFNX_HISTORY_NONE)
@@ -104,12 +104,12 @@ bool Ofn_HistoryLocation(DWORD mode, const char *spec, char (&key)[128], char (&
         CWinApp *app = AfxGetApp();
         Ofn_HistoryKey(app ? app->m_pszRegistryKey : nullptr, app ? app->m_pszProfileName : nullptr, key,
                        sizeof key);
-        Ofn_HistoryValueName(spec, value, sizeof value);
+        Ofn_HistoryValueName(source, value, sizeof value);
         return true;
     }
     // "key path\value name" below HKEY_CURRENT_USER.
     char path[128] = "";
-    lstrcpynA(path, spec ? spec : "", sizeof path);
+    lstrcpynA(path, source ? source : "", sizeof path);
     char *split = std::strrchr(path, '\\');
     if (!split)
         return false;
@@ -119,19 +119,19 @@ bool Ofn_HistoryLocation(DWORD mode, const char *spec, char (&key)[128], char (&
     return true;
 }
 
-void Ofn_LoadSaveHistory(HWND combo, DWORD mode, const char *spec, int save)
+void Ofn_LoadSaveHistory(HWND combo, DWORD mode, const char *source, int save)
 {
     mode &= OFNX_HISTORY;
     if (mode == OFNX_HISTORY_LIST) {
-        if (save || !spec)
+        if (save || !source)
             return;
         int index = 0;
-        for (const char *entry = spec; *entry && index < OFN_HISTORY_LOAD_MAX; entry += std::strlen(entry) + 1)
+        for (const char *entry = source; *entry && index < OFN_HISTORY_LOAD_MAX; entry += std::strlen(entry) + 1)
             SendMessageA(combo, CB_INSERTSTRING, index++, reinterpret_cast<LPARAM>(entry));
         return;
     }
     char key[128], value[32];
-    if (!Ofn_HistoryLocation(mode, spec, key, value))
+    if (!Ofn_HistoryLocation(mode, source, key, value))
         return;
     CRegKeys registry;
     if (!save) {
@@ -217,7 +217,7 @@ OfnConfirmed Ofn_ConfirmedEntry(const char *name, DWORD mode, bool saveDialog)
     return confirmed;
 }
 
-void Ofn_RememberConfirmed(HWND combo, const char *name, DWORD mode, const char *spec, bool saveDialog)
+void Ofn_RememberConfirmed(HWND combo, const char *name, DWORD mode, const char *source, bool saveDialog)
 {
     OfnConfirmed confirmed = Ofn_ConfirmedEntry(name, mode, saveDialog);
     if (!confirmed.text[0])
@@ -233,5 +233,5 @@ void Ofn_RememberConfirmed(HWND combo, const char *name, DWORD mode, const char 
     } else if (found != 0) {
         SendMessageA(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(confirmed.text));
     }
-    Ofn_LoadSaveHistory(combo, mode, spec, 1);
+    Ofn_LoadSaveHistory(combo, mode, source, 1);
 }

@@ -24,14 +24,14 @@ constexpr int OFN_HISTORY_BLOCK = 4096;
 // OFNX_HISTORY_FIXED: "Software\<registry key>\<profile>", with the
 // fallbacks for missing names.  Returns the length.
 int Ofn_HistoryKey(const char *registryKey, const char *profile, char *key, int size);
-// Value name "OfnList" + the extension part of `spec`, as "OfnListTxt".
-int Ofn_HistoryValueName(const char *spec, char *name, int size);
-// Key and value name of a history by mode and spec; false when the mode has
+// Value name "OfnList" + the extension part of `source`, as "OfnListTxt".
+int Ofn_HistoryValueName(const char *source, char *name, int size);
+// Key and value name of a history by mode and source; false when the mode has
 // no registry history.
-bool Ofn_HistoryLocation(DWORD mode, const char *spec, char (&key)[128], char (&value)[32]);
+bool Ofn_HistoryLocation(DWORD mode, const char *source, char (&key)[128], char (&value)[32]);
 
 // Loads (save 0) or saves the combo's history.
-void Ofn_LoadSaveHistory(HWND combo, DWORD mode, const char *spec, int save);
+void Ofn_LoadSaveHistory(HWND combo, DWORD mode, const char *source, int save);
 
 // What the confirmation of a name adds to the history: the text to add, or
 // an empty text for nothing.  `selectAdded` tells whether the added entry
@@ -42,4 +42,4 @@ struct OfnConfirmed {
 };
 OfnConfirmed Ofn_ConfirmedEntry(const char *name, DWORD mode, bool saveDialog);
 // Puts a confirmed entry at the top of the combo's list and saves the history.
-void Ofn_RememberConfirmed(HWND combo, const char *name, DWORD mode, const char *spec, bool saveDialog);
+void Ofn_RememberConfirmed(HWND combo, const char *name, DWORD mode, const char *source, bool saveDialog);

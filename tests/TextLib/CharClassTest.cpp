@@ -61,7 +61,7 @@ const ClassRange kExpectedClasses[] = {
     {0xFE, 0xFF, CC_HIGH},
 };
 
-TEST(CharClassTable, EveryByteHasTheSpecifiedClasses)
+TEST(CharClassTable, EveryByteHasItsClasses)
 {
     unsigned next = 0;
     for (const ClassRange &r : kExpectedClasses) {

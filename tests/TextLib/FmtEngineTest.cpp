@@ -12,7 +12,7 @@ using fmttest::FormatW;
 
 namespace {
 
-TEST(FmtEngine, LiteralsAndMalformedSpecifications)
+TEST(FmtEngine, LiteralsAndMalformedConversions)
 {
     EXPECT_EQ(Format(""), "");
     EXPECT_EQ(Format("100%%"), "100%");

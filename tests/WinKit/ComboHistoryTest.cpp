@@ -140,11 +140,11 @@ TEST_F(ComboHistoryTest, MarkerEntryBringsTheFieldBack)
     EXPECT_EQ(0, ComboHistory_Load(dialog, kComboId, "Suffix", closed, first));
 }
 
-TEST_F(ComboHistoryTest, KeySpecs)
+TEST_F(ComboHistoryTest, KeyPathsAndApplicationKey)
 {
-    SetWindowTextA(combo, "spec");
+    SetWindowTextA(combo, "Eintrag");
     EXPECT_EQ(1, ComboHistory_SaveSpec(dialog, kComboId, "ByPath", kKeyPath));
-    EXPECT_EQ((std::vector<std::string>{"spec"}), StoredValue("ByPath"));
+    EXPECT_EQ((std::vector<std::string>{"Eintrag"}), StoredValue("ByPath"));
 
     CRegKeys::SetAppKeyNames("QwTest", "WinKitComboHistory");
     SetWindowTextA(combo, "app");

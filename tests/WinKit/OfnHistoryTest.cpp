@@ -55,7 +55,7 @@ void StoreEntries(const char *key, const char *value, int count)
 TEST(OfnHistoryNames, ValueNamesFromTheExtension)
 {
     struct {
-        const char *spec;
+        const char *source;
         const char *name;
     } cases[] = {
         {"txt", "OfnListTxt"},   {"*.TXT", "OfnListTxt"},  {"", "OfnList"},   {nullptr, "OfnList"},
@@ -64,8 +64,8 @@ TEST(OfnHistoryNames, ValueNamesFromTheExtension)
     };
     for (const auto &c : cases) {
         char name[64];
-        Ofn_HistoryValueName(c.spec, name, sizeof name);
-        EXPECT_STREQ(c.name, name) << (c.spec ? c.spec : "(null)");
+        Ofn_HistoryValueName(c.source, name, sizeof name);
+        EXPECT_STREQ(c.name, name) << (c.source ? c.source : "(null)");
     }
 }
 
@@ -151,20 +151,20 @@ TEST(OfnConfirmation, ConfirmedEntriesMoveToTheTop)
     CreateDirectoryA(second.c_str(), nullptr);
     wktest::RecordingParent parent;
     HWND combo = parent.AddChild("COMBOBOX", CBS_DROPDOWN, 1152, 0, 10, 10, 300, 200);
-    const char spec[] = "Software\\QW\\WinKitTest\\Oben";
+    const char source[] = "Software\\QW\\WinKitTest\\Oben";
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
 
-    Ofn_RememberConfirmed(combo, first.c_str(), OFNX_HISTORY_KEY, spec, false);
-    Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, spec, false);
+    Ofn_RememberConfirmed(combo, first.c_str(), OFNX_HISTORY_KEY, source, false);
+    Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, source, false);
     std::vector<std::string> expected = {second + "\\", first + "\\"};
     EXPECT_EQ(expected, ComboItems(combo));
     // The entry at the top again: nothing changes.
-    Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, spec, false);
+    Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, source, false);
     EXPECT_EQ(expected, ComboItems(combo));
     // An older one, written in other case, moves up without a duplicate.
     std::string upper = first;
     CharUpperA(&upper[0]);
-    Ofn_RememberConfirmed(combo, upper.c_str(), OFNX_HISTORY_KEY, spec, false);
+    Ofn_RememberConfirmed(combo, upper.c_str(), OFNX_HISTORY_KEY, source, false);
     std::vector<std::string> moved = {upper + "\\", second + "\\"};
     EXPECT_EQ(moved, ComboItems(combo));
     EXPECT_EQ(0, SendMessageA(combo, CB_GETCURSEL, 0, 0));
@@ -176,17 +176,17 @@ TEST(OfnHistoryStore, LoadsThirtyTwoAndSavesSixteen)
 {
     wktest::RecordingParent parent;
     HWND combo = parent.AddChild("COMBOBOX", CBS_DROPDOWN, 1152, 0, 10, 10, 300, 200);
-    const char spec[] = "Software\\QW\\WinKitTest\\Viele";
+    const char source[] = "Software\\QW\\WinKitTest\\Viele";
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
     StoreEntries(kTestKey, "Viele", 40);
-    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_KEY, spec, 0);
+    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_KEY, source, 0);
     std::vector<std::string> items = ComboItems(combo);
     ASSERT_EQ(32u, items.size());
     EXPECT_EQ("C:\\Ordner0", items.front());
     EXPECT_EQ("C:\\Ordner31", items.back());
 
     SendMessageA(combo, CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(""));  // empty entries are skipped
-    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_KEY, spec, 1);
+    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_KEY, source, 1);
     std::vector<std::string> stored = StoredEntries(kTestKey, "Viele");
     ASSERT_EQ(15u, stored.size());
     EXPECT_EQ("C:\\Ordner0", stored[0]);
@@ -196,7 +196,7 @@ TEST(OfnHistoryStore, LoadsThirtyTwoAndSavesSixteen)
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     Ofn_LoadSaveHistory(combo, OFNX_HISTORY_LIST, "a\0b\0", 0);
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), ComboItems(combo));
-    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_NONE, spec, 0);
+    Ofn_LoadSaveHistory(combo, OFNX_HISTORY_NONE, source, 0);
     EXPECT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
 }
