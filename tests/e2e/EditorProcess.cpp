@@ -135,6 +135,15 @@ LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size)
     return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
 }
 
+std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
+{
+    WriteFileBytes(path, "stale");
+    SendWithin(frame, WM_COMMAND, command, 0);
+    std::string bytes;
+    ReadFileBytes(path, bytes);
+    return bytes;
+}
+
 PathAnswer RequestPath(HWND frame)
 {
     WNDCLASSA wc = {};

@@ -44,6 +44,13 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool
 // Sends WM_COPYDATA with the code and the payload; returns the answer.
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 
+// The editor's "Speichern" command.
+const WPARAM kFileSaveCommand = 0xE103;
+// Overwrites the file behind the editor's back, runs the save command and
+// returns what the file then holds.  The save runs inside the sent command,
+// so the file is not read while the editor writes it.
+std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
+
 // What the editor sent to a window of this process in answer to its
 // request for the current path.
 struct PathAnswer {

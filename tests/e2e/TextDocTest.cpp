@@ -13,7 +13,6 @@ namespace {
 
 const ULONG_PTR kOpenFile = 0x27F50001;
 const UINT kEditorRequest = 0x27F5;
-const WPARAM kFileSave = 0xE103;
 
 std::string Utf16(const std::wstring &text, bool bigEndian)
 {
@@ -31,17 +30,6 @@ bool Open(HWND frame, const std::string &path)
     return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
 }
 
-// Overwrites the file behind the editor's back, saves, and returns what the
-// file then holds.  The save runs inside the sent command, so the file is
-// not read while the editor writes it.
-std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSave)
-{
-    WriteFileBytes(path, "stale");
-    SendWithin(frame, WM_COMMAND, command, 0);
-    std::string bytes;
-    ReadFileBytes(path, bytes);
-    return bytes;
-}
 
 } // namespace
 
@@ -102,7 +90,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     // Cancel: nothing is written and the protection stays.
     ASSERT_TRUE(WriteFileBytes(path, "stale"));
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
-    PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
     HWND question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
@@ -114,7 +102,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
     // Yes: the protection goes and the text is written.
-    PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
     question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDYES, 0);

@@ -11,19 +11,10 @@ using namespace qwtest;
 
 namespace {
 
-const WPARAM kFileSave = 0xE103;
 const WPARAM kUndo = 57643;
 const WPARAM kRedo = 32800;
 const int kViewId = 0xE900;
 
-std::string SavedBytes(HWND frame, const std::string &path)
-{
-    WriteFileBytes(path, "stale");
-    SendWithin(frame, WM_COMMAND, kFileSave, 0);
-    std::string bytes;
-    ReadFileBytes(path, bytes);
-    return bytes;
-}
 
 } // namespace
 
@@ -44,13 +35,13 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     for (char c : std::string("!\rgamma\x08\x08"))
         SendWithin(view, WM_CHAR, (unsigned char)c, 1);
     const std::string edited = "alpha\r\n    beta!\r\n\tgam\r\n";
-    EXPECT_EQ(edited, SavedBytes(frame, path));
+    EXPECT_EQ(edited, SaveOver(frame, path));
 
     for (int i = 0; i < 10; ++i)
         SendWithin(frame, WM_COMMAND, kUndo, 0);
-    EXPECT_EQ(original, SavedBytes(frame, path));
+    EXPECT_EQ(original, SaveOver(frame, path));
     for (int i = 0; i < 10; ++i)
         SendWithin(frame, WM_COMMAND, kRedo, 0);
-    EXPECT_EQ(edited, SavedBytes(frame, path));
+    EXPECT_EQ(edited, SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
