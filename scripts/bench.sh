@@ -15,5 +15,5 @@ if [ ${#benches[@]} -eq 0 ]; then
 fi
 for b in "${benches[@]}"; do
   echo "== $(basename "$b")"
-  wine "$b"
+  wine "$b" || echo "($(basename "$b") ended with an error)"
 done

@@ -2,6 +2,7 @@
 #include "TextFile.h"
 
 #include "TextLib/Utf.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +75,6 @@ public:
     std::string bytes;
 };
 
-std::string Utf16(const std::wstring &text, bool bigEndian)
-{
-    std::string bytes;
-    for (wchar_t unit : text) {
-        char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 struct Loaded {
     bool complete;
     TextFileFormat format;
@@ -126,14 +116,14 @@ TEST(TextFile, LineEndsAndEncodings)
         {"UTF-8 by switch", "\xC3\xA4\n", 1, {"\xC3\xA4"}, 1, 1, 0, "\xC3\xA4\n"},
         {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA4\r\n", 0, {"\xC3\xA4"}, 1, 0, 1, "\xEF\xBB\xBF\xC3\xA4\r\n"},
         {"mark undecoded", "\xEF\xBB\xBFx\r\n", 2, {"\xEF\xBB\xBFx"}, 1, 0, 1, "\xEF\xBB\xBFx\r\n"},
-        {"UTF-16 LE", "\xFF\xFE" + Utf16(L"a\u20AC\r\nb\r\n", false), 0, {"a\xE2\x82\xAC", "b"}, 2, 0, 1,
-         "\xFF\xFE" + Utf16(L"a\u20AC\r\nb\r\n", false)},
-        {"UTF-16 BE", "\xFE\xFF" + Utf16(L"a\nb\n", true), 0, {"a", "b"}, 3, 1, 1,
-         "\xFE\xFF" + Utf16(L"a\nb\n", true)},
-        {"UTF-16 pair", "\xFF\xFE" + Utf16(L"\xD83D\xDE00\n", false), 0, {"\xF0\x9F\x98\x80"}, 2, 1, 1,
-         "\xFF\xFE" + Utf16(L"\xD83D\xDE00\n", false)},
-        {"UTF-16 odd length", "\xFF\xFE" + Utf16(L"ab", false) + "c", 0, {"ab"}, 2, 1, 1,
-         "\xFF\xFE" + Utf16(L"ab\n", false)},
+        {"UTF-16 LE", "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\nb\r\n", false), 0, {"a\xE2\x82\xAC", "b"}, 2, 0, 1,
+         "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\nb\r\n", false)},
+        {"UTF-16 BE", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\nb\n", true), 0, {"a", "b"}, 3, 1, 1,
+         "\xFE\xFF" + qwtest::Utf16Bytes(L"a\nb\n", true)},
+        {"UTF-16 pair", "\xFF\xFE" + qwtest::Utf16Bytes(L"\xD83D\xDE00\n", false), 0, {"\xF0\x9F\x98\x80"}, 2, 1, 1,
+         "\xFF\xFE" + qwtest::Utf16Bytes(L"\xD83D\xDE00\n", false)},
+        {"UTF-16 odd length", "\xFF\xFE" + qwtest::Utf16Bytes(L"ab", false) + "c", 0, {"ab"}, 2, 1, 1,
+         "\xFF\xFE" + qwtest::Utf16Bytes(L"ab\n", false)},
         {"bare BE mark", "\xFE\xFF", 0, {}, 3, 1, 1, "\xFE\xFF"},
     };
     for (Case &c : cases) {
@@ -170,7 +160,7 @@ TEST(TextFile, LongLinesArePiecedWithoutLoss)
 
     // UTF-16: 1500 units stay one line.
     std::wstring units(1500, L'\u00E4');
-    Load("\xFF\xFE" + Utf16(units + L"\r\n", false), 0, loaded);
+    Load("\xFF\xFE" + qwtest::Utf16Bytes(units + L"\r\n", false), 0, loaded);
     ASSERT_EQ(loaded.lines.lines.size(), 1u);
     EXPECT_EQ(loaded.lines.lines[0].size(), 3000u);
 }
@@ -196,7 +186,7 @@ TEST(TextFile, PiecesNeverSplitACharacter)
     // UTF-16: a surrogate pair across unit 2047 moves to the next piece.
     std::wstring units(2046, L'x');
     units += L"\xD83D\xDE00yz";
-    Load("\xFF\xFE" + Utf16(units, false), 0, loaded);
+    Load("\xFF\xFE" + qwtest::Utf16Bytes(units, false), 0, loaded);
     ASSERT_EQ(loaded.lines.lines.size(), 2u);
     EXPECT_EQ(loaded.lines.lines[0], std::string(2046, 'x'));
     EXPECT_EQ(loaded.lines.lines[1], "\xF0\x9F\x98\x80yz");

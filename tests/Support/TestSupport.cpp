@@ -71,6 +71,17 @@ TempDir::~TempDir()
     SHFileOperationA(&op);
 }
 
+std::string Utf16Bytes(const std::wstring &text, bool bigEndian)
+{
+    std::string bytes;
+    for (wchar_t unit : text) {
+        char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 bool WriteFileBytes(const std::string &path, const std::string &bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

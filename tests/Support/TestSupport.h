@@ -35,6 +35,9 @@ private:
     std::string m_path;
 };
 
+// The bytes of UTF-16 text in little- or big-endian order, as a file holds them.
+std::string Utf16Bytes(const std::wstring &text, bool bigEndian);
+
 // Writes `bytes` to `path`; returns success.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // Reads the whole file; returns false when it cannot be read.

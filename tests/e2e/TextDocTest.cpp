@@ -14,17 +14,6 @@ namespace {
 const ULONG_PTR kOpenFile = 0x27F50001;
 const UINT kEditorRequest = 0x27F5;
 
-std::string Utf16(const std::wstring &text, bool bigEndian)
-{
-    std::string bytes;
-    for (wchar_t unit : text) {
-        char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 bool Open(HWND frame, const std::string &path)
 {
     return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
@@ -44,8 +33,8 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
         {"ansi_lf.txt", "a\nb\n", ""},
         {"lone_cr.txt", "a\rb\nc", "a\nb\nc\n"},
         {"utf8_bom.txt", "\xEF\xBB\xBF\xE2\x82\xAC uro\r\nx\r\n", ""},
-        {"utf16le.txt", "\xFF\xFE" + Utf16(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
-        {"utf16be.txt", "\xFE\xFF" + Utf16(L"a\u20AC\nb\n", true), ""},
+        {"utf16le.txt", "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
+        {"utf16be.txt", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\u20AC\nb\n", true), ""},
         {"binary.bin", std::string("\x01\x02\x7F\x80\xFF\n", 6), ""},
         {"utf8_invalid.txt", "\xEF\xBB\xBF" "a\xC3(\xFF\xE2\x82\r\n", ""},
         {"empty.txt", "", ""},

@@ -3,6 +3,7 @@
 // from line to line, then in a line store with its colour arrays, and the
 // recolouring after one-character edits.  The time per line should not grow
 // with the text.  Prints figures; never fails on a time.
+#include "tests/bench/BenchClock.h"
 #include "LineStore.h"
 #include "SyntaxColoring.h"
 #include "SyntaxScheme.h"
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-double Seconds(LARGE_INTEGER start)
-{
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
 
 void AddWord(CSyntaxScheme &scheme, const char *word, unsigned char colour)
 {
@@ -90,8 +82,7 @@ int main()
         const char *prev = nullptr;
         int prevLength = 0;
         long long bytes = 0;
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
+        LARGE_INTEGER start = BenchNow();
         for (int line = 0; line < count; ++line) {
             const char *text = kLines[line % kinds];
             int length = static_cast<int>(strlen(text));
@@ -101,7 +92,7 @@ int main()
             prevLength = length;
             bytes += length;
         }
-        double seconds = Seconds(start);
+        double seconds = SecondsSince(start);
         printf("engine: %6d lines (%7lld bytes): %8.2f ms, %6.1f ns per byte\n", count, bytes, seconds * 1000.0,
                seconds * 1e9 / double(bytes));
     }
@@ -112,22 +103,21 @@ int main()
             const char *text = kLines[line % kinds];
             store.InsertLine(line, text, static_cast<int>(strlen(text)));
         }
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
+        LARGE_INTEGER start = BenchNow();
         for (int line = 0; line < count;)
             line = SyntaxColoring_ColorLines(scheme, store, line).next;
-        double all = Seconds(start);
+        double all = SecondsSince(start);
 
         // A one-character edit outside any region recolours one line; one
         // that opens a comment recolours the lines up to the next comment end.
         store.ReplaceLine(3, "static int count_lines(const char *text, unsigned long size)", 60);
-        QueryPerformanceCounter(&start);
+        start = BenchNow();
         int reach = SyntaxColoring_ColorLines(scheme, store, 3).next - 3;
-        double outside = Seconds(start);
+        double outside = SecondsSince(start);
         store.ReplaceLine(5, "    int lines = 0; /* running count", 35);
-        QueryPerformanceCounter(&start);
+        start = BenchNow();
         int opened = SyntaxColoring_ColorLines(scheme, store, 5).next - 5;
-        double comment = Seconds(start);
+        double comment = SecondsSince(start);
         printf("store:  %6d lines: all %8.2f ms; edit %d line(s) %6.3f ms; comment opened: %d lines %6.3f ms\n",
                count, all * 1000.0, reach, outside * 1000.0, opened, comment * 1000.0);
     }

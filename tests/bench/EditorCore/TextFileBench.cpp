@@ -1,6 +1,7 @@
 // Benchmark of reading text files into lines: 1, 10 and 100 MB of UTF-8
 // text with a byte-order mark, about 50 bytes per line.  Prints the times
 // and the ratio of each size to the one before; never fails on a time.
+#include "tests/bench/BenchClock.h"
 #include "TextFile.h"
 
 #include <windows.h>
@@ -11,14 +12,6 @@
 #include <string>
 
 namespace {
-
-double SecondsSince(LARGE_INTEGER start)
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
 
 bool WriteTestFile(const char *path, long bytes)
 {
@@ -80,8 +73,7 @@ int main()
         FileReader reader(file);
         CountingSink sink;
         TextFileFormat format;
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
+        LARGE_INTEGER start = BenchNow();
         TextFile_Read(reader, sink, 0, format);
         double seconds = SecondsSince(start);
         CloseHandle(file);

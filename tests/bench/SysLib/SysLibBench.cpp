@@ -1,5 +1,6 @@
 // Benchmark of the buffered stream: reading a large text file line by line
 // against one fread of the whole file.  Prints figures; never fails on a time.
+#include "tests/bench/BenchClock.h"
 #include "SysLib/FileBuffer.h"
 #include "SysLib/TextBuffer.h"
 
@@ -12,22 +13,6 @@
 #include <string>
 
 namespace {
-
-double Seconds(LARGE_INTEGER start)
-{
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
 
 bool WriteTestFile(const char *path, long bytes)
 {
@@ -51,7 +36,7 @@ void Measure(const char *path, long megabytes)
         printf("cannot write %s\n", path);
         return;
     }
-    LARGE_INTEGER start = Now();
+    LARGE_INTEGER start = BenchNow();
     FILE *file = fopen(path, "rb");
     fseek(file, 0, SEEK_END);
     long size = ftell(file);
@@ -59,19 +44,19 @@ void Measure(const char *path, long megabytes)
     char *all = static_cast<char *>(malloc(size));
     size_t got = fread(all, 1, size, file);
     fclose(file);
-    double freadTime = Seconds(start);
+    double freadTime = SecondsSince(start);
     free(all);
 
-    start = Now();
+    start = BenchNow();
     CFileBuffer stream(path, FILEBUFFER_DEFAULT_SIZE);
     char line[256];
     long lines = 0;
     while (stream.ReadLineA(line, sizeof line) >= 0)
         ++lines;
     stream.Close();
-    double readLineTime = Seconds(start);
+    double readLineTime = SecondsSince(start);
 
-    start = Now();
+    start = BenchNow();
     CTextBuffer text(path, FILEBUFFER_DEFAULT_SIZE);
     const BYTE *data = nullptr;
     int length = 0;
@@ -80,7 +65,7 @@ void Measure(const char *path, long megabytes)
          available = text.NextLine(&data, -1, &length, -1))
         ++textLines;
     text.Close();
-    double nextLineTime = Seconds(start);
+    double nextLineTime = SecondsSince(start);
 
     printf("%ld MB (%lu bytes read at once, %ld lines):\n", megabytes, static_cast<unsigned long>(got), lines);
     printf("  fread whole file     %8.3f s\n", freadTime);

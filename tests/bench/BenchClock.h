@@ -1,0 +1,18 @@
+// The clock of the benchmark programs: the performance counter in seconds.
+#pragma once
+
+#include <windows.h>
+
+inline LARGE_INTEGER BenchNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now;
+}
+
+inline double SecondsSince(LARGE_INTEGER start)
+{
+    LARGE_INTEGER now = BenchNow(), frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
