@@ -365,21 +365,32 @@ bool ReadDateTime(CDataExchange *pDX, const char *text, DateTimeRec &dateTime, U
     return true;
 }
 
+// A member shown as the text `show` makes and read back from the field's
+// text by `read`, which tells the user when the text is bad.
+template <class Show, class Read>
+void ExchangeText(CDataExchange *pDX, int nIDC, Show show, Read read)
+{
+    HWND edit = EditFor(pDX, nIDC);
+    if (!edit)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        read(ControlText(edit));
+    else
+        ShowText(edit, show());
+}
+
 // A CTime member exchanged as a date-time record: shown by `show`, read
 // into the record by `read` and made a time value again.
 template <class Show, class Read>
 void ExchangeCTime(CDataExchange *pDX, int nIDC, CTime &time, Show show, Read read)
 {
-    HWND edit = EditFor(pDX, nIDC);
-    if (!edit)
-        return;
     DateTimeRec dateTime = FromCTime(time);
-    if (!pDX->m_bSaveAndValidate) {
-        ShowText(edit, show(dateTime));
-        return;
-    }
-    if (read(ControlText(edit), dateTime) && !ToCTime(dateTime, time))
-        FailField(pDX, kNeedDate);
+    ExchangeText(
+        pDX, nIDC, [&] { return show(dateTime); },
+        [&](const char *text) {
+            if (read(text, dateTime) && !ToCTime(dateTime, time))
+                FailField(pDX, kNeedDate);
+        });
 }
 
 } // namespace
@@ -422,15 +433,11 @@ void Ddx_RealRange(CDataExchange *pDX, int nIDC, double &value1, double &value2,
 
 int Ddx_Date(CDataExchange *pDX, int nIDC, DateRec &date, UINT flags)
 {
-    HWND edit = EditFor(pDX, nIDC);
-    if (!edit)
-        return -1;
-    if (!pDX->m_bSaveAndValidate) {
-        ShowText(edit, DateText(date, flags));
-        return 0;
-    }
     int count = 0;
-    return ReadDate(pDX, ControlText(edit), date, &count) ? count : -1;
+    ExchangeText(
+        pDX, nIDC, [&] { return DateText(date, flags); },
+        [&](const char *text) { ReadDate(pDX, text, date, &count); });
+    return pDX->m_bFailed ? -1 : count;
 }
 
 void Ddx_DateCopy(CDataExchange *pDX, int nIDC, DateRec &date, UINT flags)
@@ -447,13 +454,9 @@ void Ddx_DateCTime(CDataExchange *pDX, int nIDC, CTime &time, UINT flags)
 
 void Ddx_Time(CDataExchange *pDX, int nIDC, TimeRec &time, BOOL noSeconds)
 {
-    HWND edit = EditFor(pDX, nIDC);
-    if (!edit)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        ReadTime(pDX, ControlText(edit), time, noSeconds);
-    else
-        ShowText(edit, TimeText(time, noSeconds));
+    ExchangeText(
+        pDX, nIDC, [&] { return TimeText(time, noSeconds); },
+        [&](const char *text) { ReadTime(pDX, text, time, noSeconds); });
 }
 
 void Ddx_TimeCTime(CDataExchange *pDX, int nIDC, CTime &time, BOOL noSeconds)
@@ -467,24 +470,19 @@ void Ddx_TimeCTime(CDataExchange *pDX, int nIDC, CTime &time, BOOL noSeconds)
 
 void Ddx_TimeOfDateTime(CDataExchange *pDX, int nIDC, DateTimeRec &dateTime, BOOL noSeconds)
 {
-    HWND edit = EditFor(pDX, nIDC);
-    if (!edit)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-        ShowText(edit, TimeText(dateTime.time, noSeconds));
-    else if (ReadTime(pDX, ControlText(edit), dateTime.time, noSeconds))
-        dateTime.reserved = 0;
+    ExchangeText(
+        pDX, nIDC, [&] { return TimeText(dateTime.time, noSeconds); },
+        [&](const char *text) {
+            if (ReadTime(pDX, text, dateTime.time, noSeconds))
+                dateTime.reserved = 0;
+        });
 }
 
 void Ddx_DateTime(CDataExchange *pDX, int nIDC, DateTimeRec &dateTime, UINT flags)
 {
-    HWND edit = EditFor(pDX, nIDC);
-    if (!edit)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        ReadDateTime(pDX, ControlText(edit), dateTime, flags);
-    else
-        ShowText(edit, DateTimeText(dateTime, flags));
+    ExchangeText(
+        pDX, nIDC, [&] { return DateTimeText(dateTime, flags); },
+        [&](const char *text) { ReadDateTime(pDX, text, dateTime, flags); });
 }
 
 void Ddx_DateTimeCTime(CDataExchange *pDX, int nIDC, CTime &time, UINT flags)
