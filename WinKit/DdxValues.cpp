@@ -20,8 +20,8 @@ const char kNeedTime[] = "Geben Sie eine gültige Uhrzeit ein.";
 
 constexpr int kMaxDecimals = 9;
 constexpr int kMaxGroupSeparators = 4;
-// Fields a time may follow in a date-and-time text: day, month, year and a
-// weekday when the text starts with one.
+// Fields in front of the time in a date-and-time text: day, month and year,
+// and a weekday when the text starts with one.
 constexpr int kDateFields = 3;
 constexpr int kTimeFieldsMax = 7;
 
