@@ -72,8 +72,8 @@ public:
     // The last character written, 0 when none.
     unsigned Last() const { return m_len > 0 ? Unit(m_dest[m_len - 1]) : 0; }
 
-    // Writes one code point; false when it does not fit (the Latin-1 "Euro"
-    // is then cut).  A code point 0 is written as a blank.
+    // Writes one code point, whole or not at all; false when it does not
+    // fit.  A code point 0 is written as a blank.
     bool Put(unsigned cp)
     {
         if (m_len >= m_cap)
@@ -82,11 +82,12 @@ public:
             cp = ' ';
         if constexpr (sizeof(O) == 1) {
             if (cp == 0x20AC) {
-                for (const char *euro = "Euro"; *euro; ++euro) {
-                    if (m_len >= m_cap)
-                        return false;
-                    m_dest[m_len++] = *euro;
-                }
+                // The Latin-1 output spells the euro sign out; writing it
+                // only whole lets a caller resume at the reference.
+                if (!HasRoom(4))
+                    return false;
+                memcpy(m_dest + m_len, "Euro", 4);
+                m_len += 4;
                 return true;
             }
             m_dest[m_len++] = static_cast<O>(cp <= 0xFF ? cp : 0xFF);
