@@ -4,6 +4,8 @@
 #include "TextLib/CharUnit.h"
 #include "TextLib/StrSearchCore.h"
 
+#include <limits.h>
+
 namespace {
 
 using textlib::FoldAsciiLetter;
@@ -160,14 +162,19 @@ bool SameText(const C *a, const C *b, int length, bool noCase)
     return true;
 }
 
+// A word given by length: a negative length counts as 0.
+inline int WordLength(int wordLength)
+{
+    return wordLength < 0 ? 0 : wordLength;
+}
+
 template <class C>
 int IndexInList(const C *word, int wordLength, const C *list, unsigned separator, bool noCase)
 {
     if (list[0] == 0)
         return -1;
     separator &= UnitMask<C>();
-    if (wordLength < 0)
-        wordLength = 0;
+    wordLength = WordLength(wordLength);
     int start = 0;
     for (int index = 0;; ++index) {
         int end = start;
@@ -195,10 +202,12 @@ int ArrayLength(const C *const *array, int count)
 template <class C>
 int IndexInArray(const C *word, int wordLength, const C *const *array, int count, bool noCase)
 {
+    wordLength = WordLength(wordLength);
     const int entries = ArrayLength(array, count);
     for (int k = 0; k < entries; ++k) {
+        // The entry is measured no further than one past the word.
         const C *entry = array[k];
-        if (textlib::LenBound(entry, wordLength + 1) == wordLength &&
+        if (textlib::LenBound(entry, wordLength < INT_MAX ? wordLength + 1 : INT_MAX) == wordLength &&
             SameText(entry, word, wordLength, noCase))
             return k;
     }

@@ -64,10 +64,9 @@ int Str_GetTokenClassExNW(uint32_t mask, wchar_t *dest, const wchar_t *text, int
 // separator at the end makes an empty last item; an empty list has no
 // items), or among the entries of an array, walked until a null entry or
 // `count` entries (a negative count: until the null entry); -1 when absent.
-// NoCase forms fold the ASCII letters.  In the list N forms the word is the
-// first wordLength characters (a negative length counts as 0); in the array N
-// forms an entry matches when it equals the first wordLength characters of
-// the word and ends there.
+// NoCase forms fold the ASCII letters.  In the N forms the word is its first
+// wordLength characters (a negative length counts as 0); an array entry then
+// matches when it equals them and ends there.
 int Str_IndexInListA(const char *word, const char *list, unsigned separator);
 int Str_IndexInListW(const wchar_t *word, const wchar_t *list, unsigned separator);
 int Str_IndexInListNoCaseA(const char *word, const char *list, unsigned separator);

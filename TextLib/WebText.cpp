@@ -59,13 +59,12 @@ inline int ParseHexN(const wchar_t *text, int n, int *used)
     return Num_ParseIntNW(text, n, 16 | NUM_NO_MINUS | NUM_NO_LEADING_SPACE, used);
 }
 
-// --- Decoding -----------------------------------------------------------------
-
-// The decoders' output: Latin-1 bytes or UTF-16 units up to a capacity.
+// Output up to a capacity: the decoders' Latin-1 bytes or UTF-16 units, the
+// encoders' bytes.
 template <class O>
-class DecodeOutput {
+class TextOutput {
 public:
-    DecodeOutput(O *dest, int cap) : m_dest(dest), m_cap(cap) {}
+    TextOutput(O *dest, int cap) : m_dest(dest), m_cap(cap) {}
 
     int Length() const { return m_len; }
     bool HasRoom(int count) const { return m_cap - m_len >= count; }
@@ -111,6 +110,17 @@ public:
         return count;
     }
 
+    // Appends an encoded form whole; false when it does not fit.
+    bool Append(const char *piece, int count)
+    {
+        static_assert(sizeof(O) == 1, "encoded forms are bytes");
+        if (!HasRoom(count))
+            return false;
+        memcpy(m_dest + m_len, piece, count);
+        m_len += count;
+        return true;
+    }
+
     void Terminate() { m_dest[m_len] = 0; }
 
 private:
@@ -118,6 +128,44 @@ private:
     int m_cap;
     int m_len = 0;
 };
+
+// Copies the runs of ordinary characters and hands each other one to
+// `handle`, which returns the position after it, or -1 to stop there; `copy`
+// returns how much of a run fitted.  Returns the position reached.
+template <class C, class Ordinary, class Copy, class Handle>
+int WalkRuns(const C *text, int length, Ordinary ordinary, Copy copy, Handle handle)
+{
+    int i = 0;
+    while (i < length) {
+        int j = i;
+        while (j < length && ordinary(Unit(text[j])))
+            ++j;
+        i += copy(text + i, j - i);
+        if (i < j || i >= length)
+            break;
+        const int next = handle(i);
+        if (next < 0)
+            break;
+        i = next;
+    }
+    return i;
+}
+
+// Below its smallest useful size an output gets the empty text (when the
+// terminator fits) and nothing is consumed.
+template <class O>
+bool IsTooSmall(O *dest, int size, int minimum, int *consumed)
+{
+    if (size >= minimum)
+        return false;
+    if (size >= 1)
+        dest[0] = 0;
+    if (consumed)
+        *consumed = 0;
+    return true;
+}
+
+// --- Decoding -----------------------------------------------------------------
 
 // Decodes 8-bit text (C = char) or UTF-16 text whose units below 256 carry
 // the bytes (C = wchar_t) into Latin-1 (O = char) or UTF-16 (O = wchar_t).
@@ -159,23 +207,13 @@ public:
 
     int Run(int *consumed)
     {
-        int i = 0;
-        while (i < m_length) {
-            int j = i;
-            while (j < m_length && !m_special.Has(Unit(m_text[j])))
-                ++j;
-            const int copied = m_out.CopyRun(m_text + i, j - i);
-            i += copied;
-            if (i < j || i >= m_length)
-                break;
-            const int next = HandleSpecial(i);
-            if (next < 0)
-                break;
-            i = next;
-        }
+        const int end = WalkRuns(
+            m_text, m_length, [this](unsigned u) { return !m_special.Has(u); },
+            [this](const C *run, int count) { return m_out.CopyRun(run, count); },
+            [this](int i) { return HandleSpecial(i); });
         m_out.Terminate();
         if (consumed)
-            *consumed = i;
+            *consumed = end;
         return m_out.Length();
     }
 
@@ -345,7 +383,7 @@ private:
     ByteSet m_special;
     const HtmlEntity *m_table;
     int m_tableCount;
-    DecodeOutput<O> m_out;
+    TextOutput<O> m_out;
 };
 
 template <class C, class O>
@@ -353,13 +391,8 @@ int Decode(const C *text, int length, O *dest, int size, uint32_t flags, int *co
 {
     // A wide output keeps one unit free for the second half of a pair.
     const int reserve = sizeof(O) == 1 ? 1 : 2;
-    if (size <= reserve) {
-        if (size >= 1)
-            dest[0] = 0;
-        if (consumed)
-            *consumed = 0;
+    if (IsTooSmall(dest, size, reserve + 1, consumed))
         return 0;
-    }
     if (length < 0)
         length = TextLength(text);
     return WebDecoder<C, O>(text, length, flags, dest, size - reserve).Run(consumed);
@@ -467,44 +500,27 @@ int EncodeOne(const C *text, int i, int length, uint32_t flags, char *piece, int
 template <class C>
 int Encode(const C *text, int length, char *dest, int size, uint32_t flags, int *consumed)
 {
-    int i = 0, out = 0;
-    if (size <= 8) {
-        if (size >= 1)
-            dest[0] = 0;
-        if (consumed)
-            *consumed = 0;
+    // An output of fewer than nine characters stays empty.
+    if (IsTooSmall(dest, size, 9, consumed))
         return 0;
-    }
     if (length < 0)
         length = TextLength(text);
-    const int cap = size - 1;
     const ByteSet set = EncodeSet(flags);
+    TextOutput<char> out(dest, size - 1);
     // Units above 255 are never members of the set, and always encoded.
-    auto ordinary = [&](unsigned u) { return u <= 0xFF && !set.Has(u); };
-    while (i < length) {
-        int j = i;
-        while (j < length && ordinary(Unit(text[j])))
-            ++j;
-        const int count = j - i < cap - out ? j - i : cap - out;
-        for (int k = 0; k < count; ++k)
-            dest[out + k] = static_cast<char>(Unit(text[i + k]));
-        out += count;
-        i += count;
-        if (i < j || i >= length)
-            break;
-        char piece[kPieceSize];
-        int used;
-        const int n = EncodeOne(text, i, length, flags, piece, &used);
-        if (n > cap - out)
-            break;
-        memcpy(dest + out, piece, n);
-        out += n;
-        i += used;
-    }
-    dest[out] = 0;
+    const int end = WalkRuns(
+        text, length, [&set](unsigned u) { return u <= 0xFF && !set.Has(u); },
+        [&out](const C *run, int count) { return out.CopyRun(run, count); },
+        [&](int i) {
+            char piece[kPieceSize];
+            int used;
+            const int n = EncodeOne(text, i, length, flags, piece, &used);
+            return out.Append(piece, n) ? i + used : -1;
+        });
+    out.Terminate();
     if (consumed)
-        *consumed = i;
-    return out;
+        *consumed = end;
+    return out.Length();
 }
 
 } // namespace

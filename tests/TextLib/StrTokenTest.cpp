@@ -142,6 +142,8 @@ TEST(StrWordList, FindsItemsOfListsAndArrays)
     EXPECT_EQ(Str_IndexInArrayNA("abcdef", words, 3, -1), 1);
     EXPECT_EQ(Str_IndexInArrayNA("abcdef", words, 4, -1), 0);
     EXPECT_EQ(Str_IndexInArrayNoCaseNA("ABx", words, 2, -1), 2);
+    const char *const withEmpty[] = {"a", ""};
+    EXPECT_EQ(Str_IndexInArrayNA("a", withEmpty, -1, 2), 1);
     const wchar_t *const wideWords[] = {L"a", L"\x20AC", L"B"};
     EXPECT_EQ(Str_IndexInArrayW(L"\x20AC", wideWords, 3), 1);
     EXPECT_EQ(Str_IndexInArrayNoCaseW(L"b", wideWords, 3), 2);
