@@ -37,11 +37,14 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    EXPECT_EQ(16u, offsetof(TextLine, text));
-    EXPECT_EQ(20u, CLineStore::BlockSize(0));
-    EXPECT_EQ(36u, CLineStore::BlockSize(1));
-    EXPECT_EQ(36u, CLineStore::BlockSize(16));
-    EXPECT_EQ(52u, CLineStore::BlockSize(17));
+    // 12 bytes of fields, the colour pointer at its own alignment, then the
+    // text in 16-byte steps plus 4 bytes for the terminator and the mark count.
+    const size_t header = sizeof(void *) == 4 ? 16 : 24;
+    EXPECT_EQ(header, offsetof(TextLine, text));
+    EXPECT_EQ(header + 4, CLineStore::BlockSize(0));
+    EXPECT_EQ(header + 20, CLineStore::BlockSize(1));
+    EXPECT_EQ(header + 20, CLineStore::BlockSize(16));
+    EXPECT_EQ(header + 36, CLineStore::BlockSize(17));
 
     CLineStore store(2048, 100);
     Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
