@@ -29,8 +29,8 @@ const unsigned kCube = 0xB3;   // the Latin-1 superscript three
 // A number term of the double forms is measured within this many characters.
 const int kNumberMeasureMax = 256;
 
-const uint32_t kNameClasses = CC_UPPER | CC_LOWER | CC_DIGIT | CC_UNDERSCORE | CC_HIGH |
-                              CC_LATIN1_UPPER | CC_LATIN1_LOWER;
+const uint32_t kNameClasses =
+    CC_UPPER | CC_LOWER | CC_DIGIT | CC_UNDERSCORE | CC_HIGH | CC_LATIN1_UPPER | CC_LATIN1_LOWER;
 
 // Class of a character; a UTF-16 unit above 255 is CC_OTHER.
 inline uint32_t ClassOf(unsigned c) { return c < 256 ? CharClassTable[c] : CC_OTHER; }
@@ -53,14 +53,32 @@ inline int Fail(int32_t *ok, int position)
 }
 
 // The library readers for each character width and value type.
-inline int32_t ParseAny(const char *text, int *used, int32_t *) { return Num_ParseIntA(text, NUM_MODE_ANY, used); }
-inline int32_t ParseAny(const wchar_t *text, int *used, int32_t *) { return Num_ParseIntW(text, NUM_MODE_ANY, used); }
-inline int64_t ParseAny(const char *text, int *used, int64_t *) { return Num_ParseInt64A(text, NUM_MODE_ANY, used); }
-inline int64_t ParseAny(const wchar_t *text, int *used, int64_t *) { return Num_ParseInt64W(text, NUM_MODE_ANY, used); }
+inline int32_t ParseAny(const char *text, int *used, int32_t *)
+{
+    return Num_ParseIntA(text, NUM_MODE_ANY, used);
+}
+inline int32_t ParseAny(const wchar_t *text, int *used, int32_t *)
+{
+    return Num_ParseIntW(text, NUM_MODE_ANY, used);
+}
+inline int64_t ParseAny(const char *text, int *used, int64_t *)
+{
+    return Num_ParseInt64A(text, NUM_MODE_ANY, used);
+}
+inline int64_t ParseAny(const wchar_t *text, int *used, int64_t *)
+{
+    return Num_ParseInt64W(text, NUM_MODE_ANY, used);
+}
 inline int DecodeEscape(const char *text, int *used) { return Lit_DecodeEscapeA(text, used); }
 inline int DecodeEscape(const wchar_t *text, int *used) { return Lit_DecodeEscapeW(text, used); }
-inline double ParseDouble(const char *text, int *used, uint32_t flags) { return Num_ParseDoubleA(text, used, flags); }
-inline double ParseDouble(const wchar_t *text, int *used, uint32_t flags) { return Num_ParseDoubleW(text, used, flags); }
+inline double ParseDouble(const char *text, int *used, uint32_t flags)
+{
+    return Num_ParseDoubleA(text, used, flags);
+}
+inline double ParseDouble(const wchar_t *text, int *used, uint32_t flags)
+{
+    return Num_ParseDoubleW(text, used, flags);
+}
 inline int MeasureFloat(const char *text, int length, uint32_t flags, FloatPositions *positions)
 {
     return Num_MeasureFloatExNA(text, length, flags, positions);
@@ -83,7 +101,12 @@ int64_t ToInt64(double value)
     return int64_t(value);
 }
 
-enum class Op { Or, And, Eq, Ne, Lt, Le, Gt, Ge, BitAnd, BitXor, BitOr, Shl, Shr, Add, Sub, Mul, Div, Mod, Pow };
+enum class Op {
+    Or, And,                          // logical
+    Eq, Ne, Lt, Le, Gt, Ge,           // comparisons
+    BitAnd, BitXor, BitOr, Shl, Shr,  // bitwise and shifts
+    Add, Sub, Mul, Div, Mod, Pow,     // arithmetic
+};
 
 struct Operator {
     Op op;
@@ -205,23 +228,70 @@ bool Combine(Op op, V *value, V b, bool skipping)
     return true;
 }
 
-// Names of the double forms: constants, functions of one argument, and the
-// two functions whose base follows the name directly (LOG2, ROOT3).
-enum class Fn { E, Pi, Abs, Sin, Cos, Tan, Cot, Atan, Acot, Asin, Acos, Sqrt, Ln, Log, Round, Floor, Ceil, LogBase, Root };
+// Where a function or a base is defined.  Outside, a skipped branch
+// substitutes an operand inside: 0 for the first two, 1 for the others.
+enum class Domain { All, UnitInterval, NonNegative, Positive, NonZero, LogBase };
 
-struct NamedFn {
+// Whether the operand lies in the domain; when it does not, it is replaced by
+// the substitute, and only a skipped branch goes on with that.
+bool InDomain(Domain domain, double *operand, bool skipping)
+{
+    const double x = *operand;
+    bool inside = true;
+    switch (domain) {
+    case Domain::All: break;
+    case Domain::UnitInterval: inside = x >= -1 && x <= 1; break;
+    case Domain::NonNegative: inside = x >= 0; break;
+    case Domain::Positive: inside = x > 0; break;
+    case Domain::NonZero: inside = x != 0; break;
+    // A logarithm to the base 1 would divide by log 1 = 0.
+    case Domain::LogBase: inside = x != 0 && x != 1; break;
+    }
+    if (inside)
+        return true;
+    *operand = domain == Domain::UnitInterval || domain == Domain::NonNegative ? 0 : 1;
+    return skipping;
+}
+
+double Cot(double x) { return tan(kPi / 2 - x); }
+double Acot(double x) { return kPi / 2 - atan(x); }
+double Round(double x) { return floor(x + 0.5); }
+double LogTo(double base, double x) { return log(x) / log(base); }
+double RootOf(double n, double x) { return pow(x, 1 / n); }
+
+struct Constant {
     const char *name;
-    Fn fn;
+    double value;
+};
+const Constant kConstants[] = {{"E", kE}, {"PI", kPi}};
+
+struct Function {
+    const char *name;
+    double (*apply)(double);
+    Domain domain;
+};
+const Function kFunctions[] = {
+    {"ABS", fabs, Domain::All},           {"SIN", sin, Domain::All},
+    {"COS", cos, Domain::All},            {"TAN", tan, Domain::All},
+    {"COT", Cot, Domain::All},            {"ATAN", atan, Domain::All},
+    {"ACOT", Acot, Domain::All},          {"ASIN", asin, Domain::UnitInterval},
+    {"ACOS", acos, Domain::UnitInterval}, {"SQRT", sqrt, Domain::NonNegative},
+    {"LN", log, Domain::Positive},        {"LOG", log10, Domain::Positive},
+    {"ROUND", Round, Domain::All},        {"FLOOR", floor, Domain::All},
+    {"CEIL", ceil, Domain::All},
 };
 
-const NamedFn kNames[] = {
-    {"E", Fn::E},         {"PI", Fn::Pi},       {"ABS", Fn::Abs},     {"SIN", Fn::Sin},
-    {"COS", Fn::Cos},     {"TAN", Fn::Tan},     {"COT", Fn::Cot},     {"ATAN", Fn::Atan},
-    {"ACOT", Fn::Acot},   {"ASIN", Fn::Asin},   {"ACOS", Fn::Acos},   {"SQRT", Fn::Sqrt},
-    {"LN", Fn::Ln},       {"LOG", Fn::Log},     {"ROUND", Fn::Round}, {"FLOOR", Fn::Floor},
-    {"CEIL", Fn::Ceil},
+// The functions whose base follows the name directly: LOG2, ROOT3.
+struct BasedFunction {
+    const char *name;
+    double (*apply)(double base, double x);
+    Domain baseDomain;
+    Domain domain;
 };
-const NamedFn kBasedNames[] = {{"LOG", Fn::LogBase}, {"ROOT", Fn::Root}};
+const BasedFunction kBasedFunctions[] = {
+    {"LOG", LogTo, Domain::LogBase, Domain::Positive},
+    {"ROOT", RootOf, Domain::NonZero, Domain::NonNegative},
+};
 
 // Whether the first `length` characters are the name, in either case.
 template <typename Ch>
@@ -234,65 +304,11 @@ bool IsName(const Ch *text, int length, const char *name)
     return n == length && !name[n];
 }
 
-// The value of a function at x (LOG2 and ROOT3 with their base), or false
-// when x or the base lies outside the function's domain; in a skipped branch
-// the given substitute stands in for such an operand instead.
-bool Evaluate(Fn fn, double base, double x, bool skipping, double *result)
-{
-    bool inside = true;
-    auto domain = [&](bool holds, double *operand, double substitute) {
-        if (!holds) {
-            inside = inside && skipping;
-            *operand = substitute;
-        }
-    };
-    switch (fn) {
-    case Fn::Asin:
-    case Fn::Acos: domain(x >= -1 && x <= 1, &x, 0); break;
-    case Fn::Sqrt: domain(x >= 0, &x, 0); break;
-    case Fn::Ln:
-    case Fn::Log: domain(x > 0, &x, 1); break;
-    case Fn::LogBase:
-        // A logarithm to the base 1 would divide by log 1 = 0.
-        domain(base != 0 && base != 1, &base, 1);
-        domain(x > 0, &x, 1);
-        break;
-    case Fn::Root:
-        domain(base != 0, &base, 1);
-        domain(x >= 0, &x, 0);
-        break;
-    default: break;
-    }
-    if (!inside)
-        return false;
-    switch (fn) {
-    case Fn::E: *result = kE; break;
-    case Fn::Pi: *result = kPi; break;
-    case Fn::Abs: *result = fabs(x); break;
-    case Fn::Sin: *result = sin(x); break;
-    case Fn::Cos: *result = cos(x); break;
-    case Fn::Tan: *result = tan(x); break;
-    case Fn::Cot: *result = tan(kPi / 2 - x); break;
-    case Fn::Atan: *result = atan(x); break;
-    case Fn::Acot: *result = kPi / 2 - atan(x); break;
-    case Fn::Asin: *result = asin(x); break;
-    case Fn::Acos: *result = acos(x); break;
-    case Fn::Sqrt: *result = sqrt(x); break;
-    case Fn::Ln: *result = log(x); break;
-    case Fn::Log: *result = log10(x); break;
-    case Fn::Round: *result = floor(x + 0.5); break;
-    case Fn::Floor: *result = floor(x); break;
-    case Fn::Ceil: *result = ceil(x); break;
-    case Fn::LogBase: *result = log(x) / log(base); break;
-    case Fn::Root: *result = pow(x, 1 / base); break;
-    }
-    return true;
-}
-
 template <typename Ch, typename V>
 class Evaluator {
 public:
-    Evaluator(ExprIdentFn<Ch, V> callback, void *context) : m_callback(callback), m_context(context) {}
+    Evaluator(ExprIdentFn<Ch, V> callback, void *context)
+        : m_callback(callback), m_context(context) {}
 
     int Expression(const Ch *text, V *value, int32_t *ok, int level);
     int Term(const Ch *text, V *value, int32_t *ok);
@@ -448,7 +464,7 @@ bool Evaluator<Ch, V>::ReadNumber(const Ch *text, V *value, int *taken)
     return *taken > 0;
 }
 
-// A constant or a function with its argument, the one term that follows.
+// A constant, or a function with its argument, the one term that follows.
 // False when the text starts with no known name; true when it does, even if
 // the argument then failed.
 template <typename Ch, typename V>
@@ -457,43 +473,54 @@ bool Evaluator<Ch, V>::ReadName(const Ch *text, V *value, int32_t *ok, int *take
     int length = 0;
     while (ClassOf(Unit(text[length])) & kNameClasses)
         length++;
+    for (const Constant &constant : kConstants)
+        if (IsName(text, length, constant.name)) {
+            *value = constant.value;
+            *taken = length;
+            return true;
+        }
 
-    Fn fn = Fn::E;
+    const Function *function = nullptr;
+    const BasedFunction *based = nullptr;
     double base = 0;
     int i = 0;
-    for (const NamedFn &named : kNames)
-        if (IsName(text, length, named.name)) {
-            fn = named.fn;
+    for (const Function &candidate : kFunctions)
+        if (IsName(text, length, candidate.name)) {
+            function = &candidate;
             i = length;
         }
-    for (const NamedFn &named : kBasedNames) {
-        const int nameLength = LenBound(named.name, 8);
-        if (i == 0 && IsName(text, nameLength, named.name) && IsDigit(Unit(text[nameLength]))) {
-            fn = named.fn;
+    for (const BasedFunction &candidate : kBasedFunctions) {
+        const int nameLength = LenBound(candidate.name, length);
+        if (!function && IsName(text, nameLength, candidate.name) &&
+            IsDigit(Unit(text[nameLength]))) {
+            based = &candidate;
             int used = 0;
             base = ParseDouble(text + nameLength, &used, 0);
             i = nameLength + used;
         }
     }
-    if (i == 0)
+    if (!function && !based)
         return false;
 
-    double x = 0;
-    if (fn != Fn::E && fn != Fn::Pi) {
-        V argument = 0;
-        i = SkipBlanks(text, i);
-        i += Term(text + i, &argument, ok);
-        if (!*ok) {
-            *taken = i;
-            return true;
-        }
-        x = double(argument);
-    }
-    double result = 0;
-    if (!Evaluate(fn, base, x, *ok == EXPR_SKIPPING, &result))
-        *ok = 0;
-    *value = V(result);
+    V argument = 0;
+    i = SkipBlanks(text, i);
+    i += Term(text + i, &argument, ok);
     *taken = i;
+    if (!*ok)
+        return true;
+    const bool skipping = *ok == EXPR_SKIPPING;
+    double x = double(argument);
+    bool inside;
+    if (function) {
+        inside = InDomain(function->domain, &x, skipping);
+        *value = V(function->apply(x));
+    } else {
+        inside = InDomain(based->baseDomain, &base, skipping);
+        inside = InDomain(based->domain, &x, skipping) && inside;
+        *value = V(based->apply(base, x));
+    }
+    if (!inside)
+        *ok = 0;
     return true;
 }
 
@@ -577,7 +604,8 @@ int Evaluator<Ch, V>::Conditional(const Ch *text, V *value, int32_t *ok)
     if (Unit(text[i]) != ':')
         return Fail(ok, i);
     i++;
-    return i + Expression(text + i, first ? &unused : value, first ? &skipLast : ok, EXPR_LEVEL_LAST);
+    return i +
+           Expression(text + i, first ? &unused : value, first ? &skipLast : ok, EXPR_LEVEL_LAST);
 }
 
 // A null cell is a private one; 0 on entry means "no error yet".

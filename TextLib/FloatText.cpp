@@ -166,8 +166,8 @@ double ParseDouble(const Ch *chars, int *used, uint32_t flags)
 {
     const int length = LenBound(chars, NUM_DOUBLE_TEXT_MAX);
     const int measured = MeasureFlagged(chars, length, flags, nullptr);
-    const bool dotGroups = (flags & (FLT_DECIMAL_COMMA | FLT_GROUP_DOT)) ==
-                           (FLT_DECIMAL_COMMA | FLT_GROUP_DOT);
+    const bool dotGroups =
+        (flags & (FLT_DECIMAL_COMMA | FLT_GROUP_DOT)) == (FLT_DECIMAL_COMMA | FLT_GROUP_DOT);
 
     // The clean copy holds what the C library reads: no group separators,
     // '.' as the only point, and the special forms cut off after the point.
@@ -198,8 +198,7 @@ int Num_MeasureFloatExNA(const char *text, int length, uint32_t flags, FloatPosi
 {
     return MeasureFlagged(text, length, flags, positions);
 }
-int Num_MeasureFloatExNW(const wchar_t *text, int length, uint32_t flags,
-                         FloatPositions *positions)
+int Num_MeasureFloatExNW(const wchar_t *text, int length, uint32_t flags, FloatPositions *positions)
 {
     return MeasureFlagged(text, length, flags, positions);
 }

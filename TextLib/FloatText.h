@@ -10,16 +10,16 @@
 
 // Measure flags of Num_MeasureFloatExNA/W and Num_ParseDoubleA/W.
 enum : uint32_t {
-    FLT_SIGN = 0x1,                // one leading '+' or '-'
-    FLT_EXPONENT = 0x2,            // 'E' or 'e', an optional sign and digits
-    FLT_DECIMAL_COMMA = 0x4,       // ',' is a decimal point as well as '.'
-    FLT_SPECIAL = 0x8,             // "#INF", "#IND", "#QNAN" after the point
-    FLT_SPACE_AFTER_SIGN = 0x10,   // blanks and tabs between sign and digits
-    FLT_GROUP_SPACE = 0x20,        // a blank may separate integer digits
-    FLT_GROUP_DOT = 0x40,          // a '.' may separate integer digits (with FLT_DECIMAL_COMMA only)
-    FLT_GROUP_UNDERSCORE = 0x80,   // a '_' may separate integer digits
+    FLT_SIGN = 0x1,              // one leading '+' or '-'
+    FLT_EXPONENT = 0x2,          // 'E' or 'e', an optional sign and digits
+    FLT_DECIMAL_COMMA = 0x4,     // ',' is a decimal point as well as '.'
+    FLT_SPECIAL = 0x8,           // "#INF", "#IND", "#QNAN" after the point
+    FLT_SPACE_AFTER_SIGN = 0x10, // blanks and tabs between sign and digits
+    FLT_GROUP_SPACE = 0x20,      // a blank may separate integer digits
+    FLT_GROUP_DOT = 0x40,        // a '.' may separate integer digits (with FLT_DECIMAL_COMMA only)
+    FLT_GROUP_UNDERSCORE = 0x80, // a '_' may separate integer digits
     FLT_EAT_TRAILING_SPACE = 0x100, // blanks and tabs after the number are counted
-    FLT_NO_LEADING_SPACE = 0x200,  // leading blanks and tabs are not skipped
+    FLT_NO_LEADING_SPACE = 0x200,   // leading blanks and tabs are not skipped
 };
 
 // Where the parts of a measured number stand.  Each byte is 1 plus the index

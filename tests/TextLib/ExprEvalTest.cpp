@@ -24,8 +24,10 @@ Result EvalIntegers(const std::string &text)
     const std::wstring wide = Widen(text);
     int32_t v32 = -99, w32 = -99, ok32 = 0, okW32 = 0, ok64 = 0, okW64 = 0;
     int64_t v64 = -99, w64 = -99;
-    const int taken = Expr_EvalInt64A(text.c_str(), &v64, &ok64, EXPR_LEVEL_WHOLE, nullptr, nullptr);
-    EXPECT_EQ(Expr_EvalInt64W(wide.c_str(), &w64, &okW64, EXPR_LEVEL_WHOLE, nullptr, nullptr), taken);
+    const int taken =
+        Expr_EvalInt64A(text.c_str(), &v64, &ok64, EXPR_LEVEL_WHOLE, nullptr, nullptr);
+    EXPECT_EQ(Expr_EvalInt64W(wide.c_str(), &w64, &okW64, EXPR_LEVEL_WHOLE, nullptr, nullptr),
+              taken);
     EXPECT_EQ(Expr_EvalIntA(text.c_str(), &v32, &ok32, EXPR_LEVEL_WHOLE, nullptr, nullptr), taken);
     EXPECT_EQ(Expr_EvalIntW(wide.c_str(), &w32, &okW32, EXPR_LEVEL_WHOLE, nullptr, nullptr), taken);
     EXPECT_EQ(w64, v64);
@@ -56,14 +58,14 @@ TEST(ExprEval, IntegerPrecedenceAndNotations)
         {"'A' + 1", 66},
         {"'\\n'", 10},
         {"'\\x41'", 65},
-        {"1 == 1 | 2", 0},  // '|' binds more tightly than "=="
-        {"1 < 2 == 1", 1},  // comparisons share a level, left to right
+        {"1 == 1 | 2", 0}, // '|' binds more tightly than "=="
+        {"1 < 2 == 1", 1}, // comparisons share a level, left to right
         {"3 >= 3 != 0", 1},
-        {"6 & 3 ^ 1 | 8", 11}, // one level, left to right
+        {"6 & 3 ^ 1 | 8", 11},  // one level, left to right
         {"2 > 1 ? 10 : 20", 0}, // 2 > (1 ? 10 : 20)
         {"(1 ? 10 : 20)", 10},
         {"0 ? 10 : 20", 20},
-        {"1 + 0 ? 5 : 6", 7},   // 1 + (0 ? 5 : 6)
+        {"1 + 0 ? 5 : 6", 7}, // 1 + (0 ? 5 : 6)
         {"2 && 0 || 3", 1},
         {"!0 + !7", 1},
         {"~0", -1},
@@ -90,11 +92,8 @@ TEST(ExprEval, IntegerWidthsWrapAndNeverTrap)
         const char *text;
         int32_t value;
     } const cases32[] = {
-        {"2147483647 + 1", INT32_MIN},
-        {"0x7FFFFFFF * 2", -2},
-        {"-2147483648 / -1", INT32_MIN},
-        {"-2147483648 % -1", 0},
-        {"1 << 33", 2}, // the count's low 5 bits
+        {"2147483647 + 1", INT32_MIN}, {"0x7FFFFFFF * 2", -2}, {"-2147483648 / -1", INT32_MIN},
+        {"-2147483648 % -1", 0},       {"1 << 33", 2}, // the count's low 5 bits
         {"-2147483648 >> 31", -1},
     };
     for (const Case32 &c : cases32) {
@@ -107,10 +106,8 @@ TEST(ExprEval, IntegerWidthsWrapAndNeverTrap)
         const char *text;
         int64_t value;
     } const cases64[] = {
-        {"9223372036854775807 + 1", INT64_MIN},
-        {"-9223372036854775808 / -1", INT64_MIN},
-        {"-9223372036854775808 % -1", 0},
-        {"1 << 65", 2}, // the count's low 6 bits
+        {"9223372036854775807 + 1", INT64_MIN}, {"-9223372036854775808 / -1", INT64_MIN},
+        {"-9223372036854775808 % -1", 0},       {"1 << 65", 2}, // the count's low 6 bits
         {"1 << 40", int64_t(1) << 40},
     };
     for (const Case64 &c : cases64) {
@@ -127,22 +124,15 @@ TEST(ExprEval, ErrorsClearTheOkCellWhereReadingStops)
         const char *text;
         int stop;
     } const cases[] = {
-        {"1 / 0", 5},
-        {"5 % (2 - 2)", 11},
-        {"(1 + 2", 6},
-        {"((1)", 4},
-        {"1 +", 3},
-        {"", 0},
-        {"abc", 0},
-        {"1 = 2", 2},
-        {"1 ! 2", 2},
-        {"1 x", 2},
-        {"1 : 2", 2},
-        {"1 ? 2", 5},      // no ':'
-        {"1 ? (2 : 3)", 7}, // ':' inside parentheses
-        {"1 ? 2) : 3", 5},  // ')' inside the middle operand
-        {"''", 2},
-        {"'", 1},
+        {"1 / 0", 5},       {"5 % (2 - 2)", 11},
+        {"(1 + 2", 6},      {"((1)", 4},
+        {"1 +", 3},         {"", 0},
+        {"abc", 0},         {"1 = 2", 2},
+        {"1 ! 2", 2},       {"1 x", 2},
+        {"1 : 2", 2},       {"1 ? 2", 5}, // no ':'
+        {"1 ? (2 : 3)", 7},               // ':' inside parentheses
+        {"1 ? 2) : 3", 5},                // ')' inside the middle operand
+        {"''", 2},          {"'", 1},
         {"'ab'", 2},
     };
     for (const Case &c : cases) {
@@ -221,7 +211,8 @@ TEST(ExprEval, UnknownNamesGoToTheCallback)
 {
     Names names;
     int32_t v = 0, ok = 1;
-    EXPECT_EQ(Expr_EvalIntA("name * 2", &v, &ok, EXPR_LEVEL_WHOLE, LookUp<char, int32_t>, &names), 8);
+    EXPECT_EQ(Expr_EvalIntA("name * 2", &v, &ok, EXPR_LEVEL_WHOLE, LookUp<char, int32_t>, &names),
+              8);
     EXPECT_EQ(v, 84);
     EXPECT_EQ(ok, 1);
 
@@ -261,8 +252,9 @@ DoubleResult EvalDouble(const char *text)
     double narrow = -99, wideValue = -99;
     int32_t ok = 1, okWide = 1;
     const int taken = Expr_EvalDoubleA(text, &narrow, &ok, EXPR_LEVEL_WHOLE, nullptr, nullptr);
-    EXPECT_EQ(Expr_EvalDoubleW(wide.c_str(), &wideValue, &okWide, EXPR_LEVEL_WHOLE, nullptr, nullptr),
-              taken);
+    EXPECT_EQ(
+        Expr_EvalDoubleW(wide.c_str(), &wideValue, &okWide, EXPR_LEVEL_WHOLE, nullptr, nullptr),
+        taken);
     EXPECT_EQ(okWide, ok);
     if (ok) {
         EXPECT_EQ(taken, int(strlen(text)));
@@ -281,7 +273,7 @@ TEST(ExprEval, DoubleOperatorsFunctionsAndConstants)
         {"2'3'2", 64}, // left to right
         {"-2'2", -4},
         {"-2 + 3", 1},
-        {"3\xB2", 9},  // superscript two
+        {"3\xB2", 9},     // superscript two
         {"2\xB3 + 1", 9}, // superscript three
         {"2'3\xB2", 64},
         {"SQRT 16", 4},
@@ -331,8 +323,8 @@ TEST(ExprEval, DoubleOperatorsFunctionsAndConstants)
 TEST(ExprEval, DoubleDomainErrors)
 {
     const char *const texts[] = {
-        "SQRT -1", "LN 0", "LOG -5", "ASIN 2", "ACOS -1.5", "LOG2 0", "LOG0 8", "LOG1 8",
-        "ROOT0 8", "ROOT2 -4", "1 / 0", "5 % 0", "FOO 1", "1,5",
+        "SQRT -1", "LN 0",    "LOG -5",   "ASIN 2", "ACOS -1.5", "LOG2 0", "LOG0 8",
+        "LOG1 8",  "ROOT0 8", "ROOT2 -4", "1 / 0",  "5 % 0",     "FOO 1",  "1,5",
     };
     for (const char *text : texts)
         EXPECT_EQ(EvalDouble(text).ok, 0) << text;

@@ -28,9 +28,9 @@ TEST(FloatText, PlainMeasureInAllForms)
         const char *text;
         int length;
     } const cases[] = {
-        {"3.25", 4},  {"  -1.5e+10", 10}, {"1.#INF", 6}, {"1.#ind", 6}, {"1.#QNAN", 7},
-        {"1.#X", 2},  {"12abc", 2},       {"1e", 2},     {".", 1},      {"e", 1},
-        {"+.5E-3x", 6}, {"1,5", 1},       {"", 0},       {"-", 1},
+        {"3.25", 4},    {"  -1.5e+10", 10}, {"1.#INF", 6}, {"1.#ind", 6}, {"1.#QNAN", 7},
+        {"1.#X", 2},    {"12abc", 2},       {"1e", 2},     {".", 1},      {"e", 1},
+        {"+.5E-3x", 6}, {"1,5", 1},         {"", 0},       {"-", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -130,7 +130,8 @@ TEST(FloatText, WideUnitsAbove255EndTheNumber)
 {
     // 0x131 and 0x12E have the low bytes of '1' and '.'.
     EXPECT_EQ(Num_MeasureFloatW(L"12\x0131"), 2);
-    EXPECT_EQ(Num_MeasureFloatW(L"1\x012E" L"5"), 1);
+    const wchar_t pointAbove255[] = {'1', 0x012E, '5', 0};
+    EXPECT_EQ(Num_MeasureFloatW(pointAbove255), 1);
     EXPECT_EQ(Num_MeasureFloatExNW(L"1 \x0130", 3, FLT_GROUP_SPACE, nullptr), 2);
     int used = 0;
     EXPECT_EQ(Num_ParseDoubleW(L"2.5\x0135", &used, 0), 2.5);
