@@ -177,7 +177,13 @@ Scan ScanAddress(const Ch *text, bool values)
     if (scan.v4) {
         uint8_t bytes[4] = {};
         scan.used = ScanV4(text, values, bytes, &scan.valid);
-        const uint16_t mapped[8] = {0, 0, 0, 0, 0, 0xFFFF, uint16_t(bytes[0] << 8 | bytes[1]),
+        const uint16_t mapped[8] = {0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0xFFFF,
+                                    uint16_t(bytes[0] << 8 | bytes[1]),
                                     uint16_t(bytes[2] << 8 | bytes[3])};
         memcpy(scan.groups, mapped, sizeof mapped);
     } else {
@@ -240,10 +246,10 @@ int ParseV4(const Ch *text, uint32_t *address, uint32_t *number, unsigned flags)
             i = SkipBlanks(text, i);
     }
     if (address)
-        *address = valid ? Ordered(uint32_t(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 |
-                                       bytes[3],
-                                   hostOrder)
-                         : 0xFFFFFFFFu;
+        *address =
+            valid ? Ordered(uint32_t(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3],
+                            hostOrder)
+                  : 0xFFFFFFFFu;
     if (number) {
         if (valid && (flags & (IP_PORT | IP_READ_PORT)))
             *number = suffix < 0 ? 0xFFFFFFFFu : uint32_t(suffix);

@@ -21,8 +21,8 @@ enum : unsigned {
 enum : uint32_t {
     IP_KIND_V4 = 0x10000,
     IP_KIND_V6 = 0x20000,
-    IP_KIND_PORT = 0x40000,     // a port follows
-    IP_KIND_SUFFIX = 0x80000,   // a '/' suffix follows
+    IP_KIND_PORT = 0x40000,   // a port follows
+    IP_KIND_SUFFIX = 0x80000, // a '/' suffix follows
     IP_KIND_BRACKETS = 0x100000,
     IP_CHECK_COUNT_MASK = 0xFFFF,
 };

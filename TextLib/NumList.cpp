@@ -14,8 +14,8 @@ using textlib::Unit;
 // Separator characters by separator index; 0 requires none.
 const unsigned kSeparators[8] = {0, ';', '.', ':', ',', 0, '-', '\t'};
 // Number reader modes by radix index.
-const uint32_t kRadixModes[8] = {NUM_MODE_PREFIX, 2, 10, 8, 16,
-                                 NUM_MODE_PREFIX, NUM_MODE_PREFIX, NUM_MODE_PREFIX};
+const uint32_t kRadixModes[8] = {NUM_MODE_PREFIX, 2, 10, 8, 16, NUM_MODE_PREFIX, NUM_MODE_PREFIX,
+                                 NUM_MODE_PREFIX};
 const uint32_t kWordClasses = CC_UPPER | CC_LOWER | CC_DIGIT | CC_UNDERSCORE;
 
 // Class of a character; a UTF-16 unit above 255 is CC_OTHER.
@@ -129,7 +129,8 @@ bool ListReader<Ch>::ReadValues(unsigned char *out, int capacity, int *count)
     for (int n = 0; m_perLine == 0 || n < m_perLine; n++) {
         bool negate = false;
         if (At() == '-' && !minusIsSign) {
-            if (!(m_flags & NUMLIST_NEGATIVE) || !(ClassOf(At(1)) & (CC_UPPER | CC_LOWER | CC_DIGIT)))
+            if (!(m_flags & NUMLIST_NEGATIVE) ||
+                !(ClassOf(At(1)) & (CC_UPPER | CC_LOWER | CC_DIGIT)))
                 return false;
             m_i++;
             negate = true;
@@ -217,8 +218,7 @@ int Num_ParseListA(const char *text, void *destination, int capacity, uint32_t f
 {
     return ParseList(text, destination, capacity, flags, used);
 }
-int Num_ParseListW(const wchar_t *text, void *destination, int capacity, uint32_t flags,
-                   int *used)
+int Num_ParseListW(const wchar_t *text, void *destination, int capacity, uint32_t flags, int *used)
 {
     return ParseList(text, destination, capacity, flags, used);
 }

@@ -9,12 +9,12 @@
 
 // List flags.  The fields are built by the functions below.
 enum : uint32_t {
-    NUMLIST_FILL_ZERO = 0x400,                // the rest of the array is set to 0 bytes
-    NUMLIST_FILL_FF = 0x800,                  // ... or to 0xFF bytes (without NUMLIST_FILL_ZERO)
-    NUMLIST_EOL_CONTINUES = 0x100000,         // a line end continues the list
-    NUMLIST_BACKSLASH_CONTINUES = 0x200000,   // a backslash before the line end continues it
-    NUMLIST_QUOTED = 0x400000,                // the list may start with a double quote
-    NUMLIST_NEGATIVE = 0x800000,              // a '-' before a value negates it
+    NUMLIST_FILL_ZERO = 0x400,              // the rest of the array is set to 0 bytes
+    NUMLIST_FILL_FF = 0x800,                // ... or to 0xFF bytes (without NUMLIST_FILL_ZERO)
+    NUMLIST_EOL_CONTINUES = 0x100000,       // a line end continues the list
+    NUMLIST_BACKSLASH_CONTINUES = 0x200000, // a backslash before the line end continues it
+    NUMLIST_QUOTED = 0x400000,              // the list may start with a double quote
+    NUMLIST_NEGATIVE = 0x800000,            // a '-' before a value negates it
 };
 
 // Values per line, 0 for any number on one line; any other count reads dump
@@ -34,5 +34,4 @@ constexpr uint32_t NUMLIST_SEPARATOR(int index) { return (uint32_t(index) & 7) <
 // count stored; values beyond the capacity are read and dropped.  `used`
 // (may be null) receives the characters read.
 int Num_ParseListA(const char *text, void *destination, int capacity, uint32_t flags, int *used);
-int Num_ParseListW(const wchar_t *text, void *destination, int capacity, uint32_t flags,
-                   int *used);
+int Num_ParseListW(const wchar_t *text, void *destination, int capacity, uint32_t flags, int *used);

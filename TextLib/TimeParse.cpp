@@ -15,9 +15,9 @@ namespace {
 using textlib::Unit;
 
 const int kMaxTokens = 10;
-const int kMaxLength = 21;     // token lengths are counted up to this
-const int kValueDigits = 18;   // digits that a number's value holds
-const int kParseNBuffer = 64;  // the N forms read at most 63 characters
+const int kMaxLength = 21;    // token lengths are counted up to this
+const int kValueDigits = 18;  // digits that a number's value holds
+const int kParseNBuffer = 64; // the N forms read at most 63 characters
 const int kEpochYear = 1970;
 
 // English month names for reading; the German ones are the output table.
@@ -30,14 +30,13 @@ struct Zone {
 
 // Sorted by length, then by name, for the binary search.
 const Zone kZones[] = {
-    {"WT", 0},      {"ADT", 400},    {"AST", 300},    {"CET", 100},    {"CST", -600},
-    {"EAT", 300},   {"EDT", -400},   {"EST", -500},   {"FET", 300},    {"GMT", 0},
-    {"HST", -1000}, {"JST", 900},    {"MDT", -600},   {"MEZ", 100},    {"MSD", 400},
-    {"MSK", 300},   {"MST", -700},   {"OEZ", 200},    {"PDT", -700},   {"PST", -800},
-    {"UTC", 0},     {"WAT", 100},    {"WST", 100},    {"ACDT", 1030},  {"ACST", 930},
-    {"AEDT", 1100}, {"AEST", 1000},  {"AKDT", -800},  {"AKST", -900},  {"AWDT", 900},
-    {"AWST", 800},  {"CAST", 800},   {"CEST", 200},   {"EAST", -600},  {"MESZ", 200},
-    {"NZDT", 1300}, {"NZST", 1200},  {"OESZ", 300},   {"WAST", 200},   {"ACWST", 845},
+    {"WT", 0},      {"ADT", 400},   {"AST", 300},   {"CET", 100},   {"CST", -600},  {"EAT", 300},
+    {"EDT", -400},  {"EST", -500},  {"FET", 300},   {"GMT", 0},     {"HST", -1000}, {"JST", 900},
+    {"MDT", -600},  {"MEZ", 100},   {"MSD", 400},   {"MSK", 300},   {"MST", -700},  {"OEZ", 200},
+    {"PDT", -700},  {"PST", -800},  {"UTC", 0},     {"WAT", 100},   {"WST", 100},   {"ACDT", 1030},
+    {"ACST", 930},  {"AEDT", 1100}, {"AEST", 1000}, {"AKDT", -800}, {"AKST", -900}, {"AWDT", 900},
+    {"AWST", 800},  {"CAST", 800},  {"CEST", 200},  {"EAST", -600}, {"MESZ", 200},  {"NZDT", 1300},
+    {"NZST", 1200}, {"OESZ", 300},  {"WAST", 200},  {"ACWST", 845},
 };
 
 // Weekday offsets of the months for Time_WeekdayOf.
@@ -222,7 +221,8 @@ void Tokenize(const Ch *text, Tokens *tokens)
                 i++;
                 continue;
             }
-            if (n == 2 && standsAlone && LowerAscii(c) == 'p' && LowerAscii(Unit(text[i + 1])) == 'm') {
+            if (n == 2 && standsAlone && LowerAscii(c) == 'p' &&
+                LowerAscii(Unit(text[i + 1])) == 'm') {
                 if (count > 0)
                     (*tokens)[count - 1].afternoon = true;
                 i += n;
@@ -283,23 +283,20 @@ bool LeadingMonthStays(const Tokens &t)
             return first > 31 || (second > 31 && last < 1700);
         return first < 32 || t[3].length > 2;
     }
-    return t.NumberAt(1) && t.NumberAt(2) && t.NumberAt(3) && t.NumberAt(4) &&
-           t[3].value < 24 && t[3].separator == ':';
+    return t.NumberAt(1) && t.NumberAt(2) && t.NumberAt(3) && t.NumberAt(4) && t[3].value < 24 &&
+           t[3].separator == ':';
 }
 
 // Whether the tokens from `at` are hours ':' minutes ':' seconds.
 bool HoursMinutesSeconds(const Tokens &t, int at)
 {
-    return t.NumberAt(at) && t.NumberAt(at + 1) && t.NumberAt(at + 2) &&
-           t[at].separator == ':' && t[at + 1].separator == ':';
+    return t.NumberAt(at) && t.NumberAt(at + 1) && t.NumberAt(at + 2) && t[at].separator == ':' &&
+           t[at + 1].separator == ':';
 }
 
 // Whether the text starts with a time (hours ':' minutes) and so holds no
 // date.
-bool TimeOnly(const Tokens &t)
-{
-    return t.NumberAt(0) && t.NumberAt(1) && t[0].separator == ':';
-}
+bool TimeOnly(const Tokens &t) { return t.NumberAt(0) && t.NumberAt(1) && t[0].separator == ':'; }
 
 int YearOf(const Token &token)
 {
@@ -336,13 +333,12 @@ int GuessDate(Tokens *t, unsigned flags, int thisYear, Date *date, bool *yearIns
         !LeadingMonthStays(*t))
         t->Erase(0);
     // month day hours minutes seconds year, as C's time text writes it.
-    if (t->Count() >= 6 && (*t)[0].IsMonthWord() && t->NumberAt(1) &&
-        HoursMinutesSeconds(*t, 2) && (*t)[5].NumberIn(1700, UINT32_MAX))
+    if (t->Count() >= 6 && (*t)[0].IsMonthWord() && t->NumberAt(1) && HoursMinutesSeconds(*t, 2) &&
+        (*t)[5].NumberIn(1700, UINT32_MAX))
         t->Move(5, 2);
     // day month hours minutes (seconds): the year goes in front of the time.
     if ((t->Count() == 4 || t->Count() == 5) && t->NumberAt(2) && t->NumberAt(3) &&
-        (*t)[2].separator == ':' &&
-        ((*t)[0].IsNumber() || (*t)[0].IsMonthWord()) &&
+        (*t)[2].separator == ':' && ((*t)[0].IsNumber() || (*t)[0].IsMonthWord()) &&
         ((*t)[1].IsNumber() || (*t)[1].IsMonthWord()) && (*t)[0].value <= 31 &&
         (*t)[1].value <= 31) {
         *yearInserted = t->Insert(2, NumberToken(uint64_t(thisYear), 4, 0));
@@ -383,7 +379,8 @@ int GuessDate(Tokens *t, unsigned flags, int thisYear, Date *date, bool *yearIns
 // The date in a fixed order; returns the tokens it used.
 int FixedDate(Tokens *t, unsigned flags, Date *date)
 {
-    switch (flags & TIMEPARSE_ORDER_NO_DAY) {
+    const unsigned orderBits = TIMEPARSE_ORDER_MDY | TIMEPARSE_ORDER_YMD;
+    switch (flags & orderBits) {
     case TIMEPARSE_ORDER_MDY:
         if (t->Count() >= 2)
             t->Swap(0, 1);
@@ -393,8 +390,10 @@ int FixedDate(Tokens *t, unsigned flags, Date *date)
             t->Swap(0, 2);
         break;
     case TIMEPARSE_ORDER_NO_DAY:
-        if (t->Count() >= 1)
-            t->Insert(0, (*t)[0]);
+        if (t->Count() >= 1) {
+            const Token first = (*t)[0];
+            t->Insert(0, first);
+        }
         break;
     }
     if (t->Count() < 3)
@@ -543,8 +542,9 @@ unsigned Parse(const Ch *text, struct tm *result, unsigned flags)
         const int thisYear = nowDate ? today.tm_year + 1900 : kEpochYear;
         Date date;
         bool yearInserted = false;
-        timeAt = flags & TIMEPARSE_FIXED_ORDER ? FixedDate(&tokens, flags, &date)
-                                               : GuessDate(&tokens, flags, thisYear, &date, &yearInserted);
+        timeAt = flags & TIMEPARSE_FIXED_ORDER
+                     ? FixedDate(&tokens, flags, &date)
+                     : GuessDate(&tokens, flags, thisYear, &date, &yearInserted);
         found |= (date.day ? TIMEFOUND_DAY : 0) | (date.month ? TIMEFOUND_MONTH : 0) |
                  (date.year && !yearInserted ? TIMEFOUND_YEAR : 0);
         if (nowDate) {
@@ -713,7 +713,7 @@ int Time_WeekdayOf(int day, int month, int year)
 {
     const unsigned y = unsigned(month <= 2 ? year - 1 : year);
     const unsigned offset = month >= 1 && month <= 12 ? kMonthOffsets[month - 1] : 0;
-    return int(((y / 100) % 4 * 36524 + (y % 4) * 365 + ((y / 4) % 25) * 1461 +
-                (y / 400) * 146097 + offset + unsigned(day) + 2) %
+    return int(((y / 100) % 4 * 36524 + (y % 4) * 365 + ((y / 4) % 25) * 1461 + (y / 400) * 146097 +
+                offset + unsigned(day) + 2) %
                7);
 }

@@ -29,8 +29,9 @@ void ExpectList(const ListCase &c)
     for (int form = 0; form < 2; form++) {
         std::vector<unsigned char> array(size_t(c.capacity * size) + 4, 0xEE);
         int used = -1;
-        const int count = form == 0 ? Num_ParseListA(c.text, array.data(), c.capacity, c.flags, &used)
-                                    : Num_ParseListW(wide.c_str(), array.data(), c.capacity, c.flags, &used);
+        const int count =
+            form == 0 ? Num_ParseListA(c.text, array.data(), c.capacity, c.flags, &used)
+                      : Num_ParseListW(wide.c_str(), array.data(), c.capacity, c.flags, &used);
         EXPECT_EQ(count, c.count) << "form " << form;
         EXPECT_EQ(used, c.used) << "form " << form;
         std::vector<unsigned char> expected = c.bytes;
@@ -88,14 +89,22 @@ TEST(NumList, DumpLinesAndContinuation)
         // With two-byte elements a four-character run is the first value.
         {"0000: 12 34 56 78", dump4 | NUMLIST_SIZE(2), 4, {0, 0, 0x12, 0, 0x34, 0, 0x56, 0}, 4, 15},
         {"[data] 12 34", dump4, 4, {0x12, 0x34}, 2, 12},
-        {"0000: 01 02 03 04 ....\r\n0004: 05 06", dump4 | NUMLIST_EOL_CONTINUES, 8,
-         {1, 2, 3, 4, 5, 6}, 6, 35},
+        {"0000: 01 02 03 04 ....\r\n0004: 05 06",
+         dump4 | NUMLIST_EOL_CONTINUES,
+         8,
+         {1, 2, 3, 4, 5, 6},
+         6,
+         35},
         {"0000: 01 02 03 04 ....\n0004: 05 06", dump4, 8, {1, 2, 3, 4}, 4, 22},
         {"1, 2,\n\t3", kComma | NUMLIST_EOL_CONTINUES, 4, {1, 2, 3}, 3, 8},
         {"1, 2, \\\r\n3", kComma | NUMLIST_BACKSLASH_CONTINUES, 4, {1, 2, 3}, 3, 10},
         {"1, 2,\n3", kComma | NUMLIST_BACKSLASH_CONTINUES, 4, {1, 2}, 2, 5},
-        {"0000: 01 02 ab\\\n0002: 03", NUMLIST_PER_LINE(2) | NUMLIST_BACKSLASH_CONTINUES, 4,
-         {1, 2, 3}, 3, 24},
+        {"0000: 01 02 ab\\\n0002: 03",
+         NUMLIST_PER_LINE(2) | NUMLIST_BACKSLASH_CONTINUES,
+         4,
+         {1, 2, 3},
+         3,
+         24},
         {"1, 2\n\n3", NUMLIST_EOL_CONTINUES | kComma, 4, {1, 2, 3}, 3, 7}, // an empty line too
         {"1, 2\n", NUMLIST_EOL_CONTINUES | kComma, 4, {1, 2}, 2, 5},
         {"\"1, 2, 3\"", kComma | NUMLIST_QUOTED, 4, {1, 2, 3}, 3, 8},

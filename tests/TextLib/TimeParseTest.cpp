@@ -22,13 +22,20 @@ struct Expected {
     unsigned found;
 };
 
+struct ParseCase {
+    const char *text;
+    unsigned flags;
+    Expected expected;
+};
+
 // Parses with both character widths and checks the fields.
-void ExpectParse(const char *text, unsigned flags, const Expected &e)
+void ExpectParse(const ParseCase &c)
 {
-    SCOPED_TRACE(std::string("\"") + text + "\"");
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    const Expected &e = c.expected;
     struct tm narrow, wide;
-    EXPECT_EQ(Time_ParseA(text, &narrow, flags), e.found);
-    EXPECT_EQ(Time_ParseW(Widen(text).c_str(), &wide, flags), e.found);
+    EXPECT_EQ(Time_ParseA(c.text, &narrow, c.flags), e.found);
+    EXPECT_EQ(Time_ParseW(Widen(c.text).c_str(), &wide, c.flags), e.found);
     for (const struct tm &t : {narrow, wide}) {
         EXPECT_EQ(t.tm_mday, e.day);
         EXPECT_EQ(t.tm_mon, e.month - 1);
@@ -41,11 +48,7 @@ void ExpectParse(const char *text, unsigned flags, const Expected &e)
 
 TEST(TimeParse, DatesInEveryOrder)
 {
-    struct Case {
-        const char *text;
-        unsigned flags;
-        Expected expected;
-    } const cases[] = {
+    const ParseCase cases[] = {
         {"13.12.2026", TIMEPARSE_DATE, {13, 12, 2026, 0, 0, 0, kDateFound}},
         {"12/13/2026", TIMEPARSE_DATE, {13, 12, 2026, 0, 0, 0, kDateFound}},
         {"2026-12-13", TIMEPARSE_DATE, {13, 12, 2026, 0, 0, 0, kDateFound}},
@@ -67,25 +70,24 @@ TEST(TimeParse, DatesInEveryOrder)
         {"31.04.", TIMEPARSE_DATE, {1, 1, 1970, 0, 0, 0, 0}},
         {"32.12.2026", TIMEPARSE_DATE, {1, 12, 2026, 0, 0, 0, TIMEFOUND_MONTH | TIMEFOUND_YEAR}},
         // A fixed order.
-        {"12/13/2026", TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_ORDER_MDY,
+        {"12/13/2026",
+         TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_ORDER_MDY,
          {13, 12, 2026, 0, 0, 0, kDateFound}},
-        {"2026-12-13", TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_ORDER_YMD,
+        {"2026-12-13",
+         TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_ORDER_YMD,
          {13, 12, 2026, 0, 0, 0, kDateFound}},
-        {"13.2026.12", TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_SWAP_MONTH_YEAR,
+        {"13.2026.12",
+         TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER | TIMEPARSE_SWAP_MONTH_YEAR,
          {13, 12, 2026, 0, 0, 0, kDateFound}},
         {"13.12", TIMEPARSE_DATE | TIMEPARSE_FIXED_ORDER, {1, 1, 1970, 0, 0, 0, 0}},
     };
-    for (const auto &c : cases)
-        ExpectParse(c.text, c.flags, c.expected);
+    for (const ParseCase &c : cases)
+        ExpectParse(c);
 }
 
 TEST(TimeParse, TimesZonesAndFractions)
 {
-    struct Case {
-        const char *text;
-        unsigned flags;
-        Expected expected;
-    } const cases[] = {
+    const ParseCase cases[] = {
         {"10:30 PM", TIMEPARSE_TIME, {1, 1, 1970, 22, 30, 0, TIMEFOUND_HOURS | TIMEFOUND_MINUTES}},
         {"12:05 pm", TIMEPARSE_TIME, {1, 1, 1970, 12, 5, 0, TIMEFOUND_HOURS | TIMEFOUND_MINUTES}},
         {"10:30:15", TIMEPARSE_TIME, {1, 1, 1970, 10, 30, 15, kTimeFound}},
@@ -93,26 +95,33 @@ TEST(TimeParse, TimesZonesAndFractions)
         {"103015", TIMEPARSE_TIME, {1, 1, 1970, 10, 30, 15, kTimeFound}},
         {"2026-12-13T10:30:00Z", kDateTime, {13, 12, 2026, 10, 30, 0, 0xFE}},
         {"Sun Dec 13 10:30:00 2026", kDateTime, {13, 12, 2026, 10, 30, 0, kDateFound | kTimeFound}},
-        {"Mo, 14 Dez 2026 10:30:00 +0100", kDateTime,
+        {"Mo, 14 Dez 2026 10:30:00 +0100",
+         kDateTime,
          {14, 12, 2026, 10, 30, 0, kDateFound | kTimeFound | TIMEFOUND_ZONE}},
-        {"13.12. 10:30", kDateTime,
-         {13, 12, 1970, 10, 30, 0, TIMEFOUND_DAY | TIMEFOUND_MONTH | TIMEFOUND_HOURS | TIMEFOUND_MINUTES}},
+        {"13.12. 10:30",
+         kDateTime,
+         {13, 12, 1970, 10, 30, 0,
+          TIMEFOUND_DAY | TIMEFOUND_MONTH | TIMEFOUND_HOURS | TIMEFOUND_MINUTES}},
         {"10:30", kDateTime, {1, 1, 1970, 10, 30, 0, TIMEFOUND_HOURS | TIMEFOUND_MINUTES}},
-        {"10:30:15,250", TIMEPARSE_TIME | TIMEPARSE_MILLI, {1, 1, 1970, 10, 30, 15, kTimeFound | 1}},
-        {"10:30-05:00", TIMEPARSE_TIME | TIMEPARSE_ZONE_SECONDS,
+        {"10:30:15,250",
+         TIMEPARSE_TIME | TIMEPARSE_MILLI,
+         {1, 1, 1970, 10, 30, 15, kTimeFound | 1}},
+        {"10:30-05:00",
+         TIMEPARSE_TIME | TIMEPARSE_ZONE_SECONDS,
          {1, 1, 1970, 10, 30, 0, kTimeFound | TIMEFOUND_ZONE}},
         // Hours past 23 and minutes past 59 are no time of day.
         {"25:00", TIMEPARSE_TIME, {1, 1, 1970, 0, 0, 0, 0}},
         {"10:75", TIMEPARSE_TIME, {1, 1, 1970, 0, 0, 0, 0}},
         {"13.12.2026 24:00", kDateTime, {13, 12, 2026, 0, 0, 0, kDateFound}},
     };
-    for (const auto &c : cases)
-        ExpectParse(c.text, c.flags, c.expected);
+    for (const ParseCase &c : cases)
+        ExpectParse(c);
 
     struct tm t;
     EXPECT_EQ(Time_ParseA("10:30:15.5", &t, TIMEPARSE_TIME | TIMEPARSE_MICRO), kTimeFound | 1);
     EXPECT_EQ(t.tm_yday, 500000);
-    EXPECT_EQ(Time_ParseA("10:30:15.123456789", &t, TIMEPARSE_TIME | TIMEPARSE_MILLI), kTimeFound | 1);
+    EXPECT_EQ(Time_ParseA("10:30:15.123456789", &t, TIMEPARSE_TIME | TIMEPARSE_MILLI),
+              kTimeFound | 1);
     EXPECT_EQ(t.tm_yday, 123);
 
     // Zone offsets in seconds above the weekday.
@@ -138,7 +147,8 @@ TEST(TimeParse, TimesZonesAndFractions)
 
     // The N forms read only the given length.
     EXPECT_EQ(Time_ParseNA("13.12.2026 10:30", &t, kDateTime, 10), kDateFound);
-    EXPECT_EQ(Time_ParseNW(L"10:30:15", &t, TIMEPARSE_TIME, 5), TIMEFOUND_HOURS | TIMEFOUND_MINUTES);
+    EXPECT_EQ(Time_ParseNW(L"10:30:15", &t, TIMEPARSE_TIME, 5),
+              TIMEFOUND_HOURS | TIMEFOUND_MINUTES);
 }
 
 TEST(TimeParse, FindMonthZoneAndWeekday)
@@ -147,9 +157,9 @@ TEST(TimeParse, FindMonthZoneAndWeekday)
         const char *text;
         int month;
     } months[] = {
-        {"Okt", 10}, {"oct", 10}, {"M\xE4r", 3}, {"Mar", 3}, {"mar", 3}, {"Mai", 5}, {"May", 5},
-        {"So", 9},   {"Mo", 0},   {"Wed", 0},    {"Xyz", 0}, {"  Dezember", 12}, {"J", 0},
-        {"Jun", 6},  {"", 0},
+        {"Okt", 10}, {"oct", 10},        {"M\xE4r", 3}, {"Mar", 3}, {"mar", 3},
+        {"Mai", 5},  {"May", 5},         {"So", 9},     {"Mo", 0},  {"Wed", 0},
+        {"Xyz", 0},  {"  Dezember", 12}, {"J", 0},      {"Jun", 6}, {"", 0},
     };
     for (const auto &m : months) {
         EXPECT_EQ(Time_FindMonthA(m.text), m.month) << m.text;
@@ -194,7 +204,8 @@ TEST(TimeParse, FromText)
               1797120000u + 37800);
     EXPECT_EQ(Time_FromTextA("01.01.1970 00:00:00", kDateTime | TIMEPARSE_UTC, &found), 0u);
     EXPECT_EQ(found, kDateFound | kTimeFound);
-    EXPECT_EQ(Time_FromTextA("07.02.2106 06:28:15", kDateTime | TIMEPARSE_UTC, &found), 0xFFFFFFFFu);
+    EXPECT_EQ(Time_FromTextA("07.02.2106 06:28:15", kDateTime | TIMEPARSE_UTC, &found),
+              0xFFFFFFFFu);
     EXPECT_EQ(Time_FromTextNA("13.12.2026 10:30", TIMEPARSE_DATE | TIMEPARSE_UTC, 10, &found),
               1797120000u);
 
@@ -226,8 +237,10 @@ TEST(TimeParse, ReadsWhatTheOutputWrites)
         {TIMEFMT_DATE | TIMEFMT_CENTURY, TIMEPARSE_DATE, false},
         {TIMEFMT_DATE, TIMEPARSE_DATE, true},
         {TIMEFMT_DATE | TIMEFMT_MONTH_NAME | TIMEFMT_CENTURY, TIMEPARSE_DATE, false},
-        {TIMEFMT_WEEKDAY | TIMEFMT_DATE | TIMEFMT_MONTH_NAME | TIMEFMT_CENTURY, TIMEPARSE_DATE, false},
-        {TIMEFMT_WEEKDAY_COMMA | TIMEFMT_DATE | TIMEFMT_CENTURY | TIMEFMT_SLASH, TIMEPARSE_DATE, false},
+        {TIMEFMT_WEEKDAY | TIMEFMT_DATE | TIMEFMT_MONTH_NAME | TIMEFMT_CENTURY, TIMEPARSE_DATE,
+         false},
+        {TIMEFMT_WEEKDAY_COMMA | TIMEFMT_DATE | TIMEFMT_CENTURY | TIMEFMT_SLASH, TIMEPARSE_DATE,
+         false},
         {TIMEFMT_DATE_YMD | TIMEFMT_CENTURY, TIMEPARSE_DATE, false},
         {TIMEFMT_DATE_YMD | TIMEFMT_MONTH_NAME | TIMEFMT_CENTURY, TIMEPARSE_DATE, false},
         {TIMEFMT_DATE_YMD | TIMEFMT_CENTURY | TIMEFMT_SLASH, TIMEPARSE_DATE, false},
