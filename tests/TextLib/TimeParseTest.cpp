@@ -151,6 +151,29 @@ TEST(TimeParse, TimesZonesAndFractions)
               TIMEFOUND_HOURS | TIMEFOUND_MINUTES);
 }
 
+int CurrentYear()
+{
+    const __time64_t now = _time64(nullptr);
+    struct tm local;
+    return _localtime64_s(&local, &now) == 0 ? local.tm_year + 1900 : 0;
+}
+
+TEST(TimeParse, MissingDatePartsFromToday)
+{
+    const int before = CurrentYear();
+    struct tm t;
+    EXPECT_EQ(Time_ParseA("13.12.", &t, TIMEPARSE_DATE | TIMEPARSE_NOW_DATE),
+              TIMEFOUND_DAY | TIMEFOUND_MONTH);
+    const int after = CurrentYear();
+    EXPECT_TRUE(t.tm_year + 1900 == before || t.tm_year + 1900 == after);
+    EXPECT_EQ(t.tm_mday, 13);
+    EXPECT_EQ(t.tm_mon, 11);
+
+    // Without the flag the year stays 1970.
+    Time_ParseA("13.12.", &t, TIMEPARSE_DATE);
+    EXPECT_EQ(t.tm_year, 70);
+}
+
 TEST(TimeParse, FindMonthZoneAndWeekday)
 {
     const struct {
