@@ -13,7 +13,7 @@
 // the number of stars.
 #include "TextLib/PatternMatch.h"
 
-#include "TextLib/CaseMap.h"
+#include "TextLib/CaseMapTwins.h"
 #include "TextLib/CharClass.h"
 #include "TextLib/CharUnit.h"
 #include "TextLib/Literal.h"
@@ -24,6 +24,8 @@
 
 namespace {
 
+using textlib::CompareCase;
+using textlib::CompareQ;
 using textlib::Unit;
 
 const uint32_t kWordClasses =
@@ -42,22 +44,6 @@ bool IsWordUnit(unsigned unit)
     return (ClassOf(unit) & kWordClasses) != 0;
 }
 
-int CompareQ(const char *pattern, const char *text, int n, bool noCase)
-{
-    return Str_CompareQNA(pattern, text, n, noCase);
-}
-int CompareQ(const wchar_t *pattern, const wchar_t *text, int n, bool noCase)
-{
-    return Str_CompareQNW(pattern, text, n, noCase);
-}
-int CompareCase(const char *a, const char *b, int n, bool noCase)
-{
-    return Str_CompareCaseNA(a, b, n, noCase);
-}
-int CompareCase(const wchar_t *a, const wchar_t *b, int n, bool noCase)
-{
-    return Str_CompareCaseNW(a, b, n, noCase);
-}
 uint32_t ParseHex(const char *text, int length)
 {
     return Num_ParseHexNA(text, length);

@@ -8,7 +8,7 @@
 // rest of M allows, a '*' keeps as little as lets the rest of M match.
 #include "TextLib/RenamePattern.h"
 
-#include "TextLib/CaseMap.h"
+#include "TextLib/CaseMapTwins.h"
 #include "TextLib/CharUnit.h"
 #include "TextLib/PatternMatch.h"
 #include "TextLib/Wildcard.h"
@@ -16,6 +16,8 @@
 #include <stdlib.h>
 
 namespace {
+
+using textlib::CompareQ;
 
 // Rename patterns up to this length derive M on the stack.
 const int kStackPattern = 256;
@@ -43,14 +45,6 @@ bool PatMatches(const char *pattern, int m, const char *text, int n, bool noCase
 bool PatMatches(const wchar_t *pattern, int m, const wchar_t *text, int n, bool noCase)
 {
     return Pat_MatchW(pattern, m, text, n, noCase ? PAT_NO_CASE : 0) == 0;
-}
-int CompareQ(const char *pattern, const char *text, int n, bool noCase)
-{
-    return Str_CompareQNA(pattern, text, n, noCase);
-}
-int CompareQ(const wchar_t *pattern, const wchar_t *text, int n, bool noCase)
-{
-    return Str_CompareQNW(pattern, text, n, noCase);
 }
 
 template <class C> int Find(const C *text, int from, int end, C c)
