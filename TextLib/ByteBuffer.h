@@ -25,7 +25,8 @@ public:
 
     // Each of these returns the new length; n <= 0 returns 0 (Extend,
     // Append) or the unchanged length (the others).  When the buffer cannot
-    // grow, nothing is written and the unchanged length is returned.
+    // grow, nothing is written and the unchanged length is returned.  The
+    // source must not lie inside the buffer (growth frees the old block).
     int Extend(int n);
     int Append(const void *source, int n);
     // A position past the end means at the end.

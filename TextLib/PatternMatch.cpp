@@ -131,8 +131,8 @@ public:
         if (prepared)
             return;
         prepared = true;
-        uint64_t bits = uint64_t(m + 1) * uint64_t(n + 1);
-        if (uint64_t(m + 1) * sizeof(int) > kMaxMemoBits / 8)
+        uint64_t bits = (uint64_t(m) + 1) * (uint64_t(n) + 1);
+        if ((uint64_t(m) + 1) * sizeof(int) > kMaxMemoBits / 8)
             return; // a pattern of millions of characters runs unremembered
         size_t words = bits <= kMaxMemoBits ? size_t((bits + 31) / 32) : 0;
         size_t starBytes = sizeof(int) * size_t(m + 1);
