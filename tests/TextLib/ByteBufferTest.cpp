@@ -1,6 +1,8 @@
 // CByteBuffer: growth steps, range edits, block moves and refused growth.
 #include "TextLib/ByteBuffer.h"
 
+#include "tests/TextLib/AllocFailure.h"
+
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -74,11 +76,21 @@ TEST(ByteBuffer, RefusedGrowthLeavesTheContents)
     EXPECT_EQ(3, buffer.InsertAt("x", INT32_MAX - 2, 0));
     EXPECT_EQ(3, buffer.Replace("x", INT32_MAX - 2, 3, 0));
     EXPECT_EQ("abc", Contents(buffer));
-    if (sizeof(void *) == 4) {
-        // A 32-bit process cannot hold 3 GB: the allocation itself fails.
-        EXPECT_EQ(0, buffer.Grow(INT32_MAX / 3 * 2));
-        EXPECT_EQ("abc", Contents(buffer));
+    char bytes[2000] = {};
+    int results[5];
+    {
+        // Only the buffer allocates while memory is short.
+        CAllocFailure outOfMemory(2000);
+        results[0] = buffer.Grow(2000);
+        results[1] = buffer.Append(bytes, 2000);
+        results[2] = buffer.Extend(2000);
+        results[3] = buffer.InsertAt(bytes, 2000, 1);
+        results[4] = buffer.Replace(bytes, 2000, 1, 1);
     }
+    EXPECT_EQ(0, results[0]);
+    for (int i = 1; i < 5; i++)
+        EXPECT_EQ(3, results[i]) << i;
+    EXPECT_EQ(1536, buffer.Capacity());
     EXPECT_EQ(0, buffer.Append("x", 0));
     EXPECT_EQ(0, buffer.Extend(-1));
 }
@@ -173,4 +185,15 @@ TEST(ByteBuffer, MoveBlockOfLargeRegionsUsesTheHeap)
         EXPECT_EQ(c.to, buffer.MoveBlock(c.from, c.n, c.to));
         EXPECT_TRUE(c.after == Contents(buffer)) << c.from << "," << c.n << "," << c.to;
     }
+
+    // Without memory for the smaller region the block stays where it is.
+    CByteBuffer buffer;
+    Fill(buffer, a + b);
+    int moved;
+    {
+        CAllocFailure outOfMemory(1025);
+        moved = buffer.MoveBlock(0, 3000, 1500);
+    }
+    EXPECT_EQ(-1, moved);
+    EXPECT_TRUE(a + b == Contents(buffer));
 }

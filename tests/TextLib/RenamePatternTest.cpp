@@ -2,7 +2,8 @@
 // and output sizes.
 #include "TextLib/RenamePattern.h"
 
-#include "CanaryBuffer.h"
+#include "tests/TextLib/CanaryBuffer.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,12 @@ TEST(RenamePattern, LongPatternsDeriveOnTheHeap)
     char out[400];
     EXPECT_EQ(304, Ren_ApplyPatternA(pattern.c_str(), (int)name.size(), name.c_str(), out, 400, 0));
     EXPECT_EQ(std::string(300, 'n') + ".txt", out);
+
+    int result;
+    {
+        CAllocFailure outOfMemory(300);
+        result = Ren_ApplyPatternA(pattern.c_str(), (int)name.size(), name.c_str(), out, 400, 0);
+    }
+    EXPECT_EQ(-1, result);
+    EXPECT_STREQ("", out);
 }
