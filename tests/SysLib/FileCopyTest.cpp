@@ -42,6 +42,13 @@ std::string Bytes(size_t n)
 // The leaf name of a folder below the temporary directory.
 std::string Leaf(const std::string &path) { return path.substr(path.find_last_of('\\') + 1); }
 
+// The target holds `bytes` and no staging file is left beside it.
+void ExpectTarget(const std::string &target, const std::string &bytes)
+{
+    EXPECT_EQ(Content(target), bytes);
+    EXPECT_FALSE(Exists(target + ".cfp.tmp"));
+}
+
 // --- File_CopyExA ---------------------------------------------------------
 
 TEST(FileCopyEx, ResultsTable)
@@ -162,8 +169,7 @@ TEST(FileCopyEx, FailureHalfwayKeepsTheOldTarget)
         EXPECT_EQ(File_CopyExA(0, source.Name().c_str(), target.c_str(), nullptr, nullptr, nullptr),
                   COPYEX_READ_FAILED);
     }
-    EXPECT_EQ(Content(target), "precious");
-    EXPECT_FALSE(Exists(target + ".cfp.tmp"));
+    ExpectTarget(target, "precious");
 
     std::string fresh = temp.File("fresh");
     {
@@ -188,8 +194,7 @@ TEST(FileCopyEx, LockedTargetStaysIntact)
     int result = File_CopyExA(0, source.c_str(), target.c_str(), nullptr, nullptr, nullptr);
     CloseHandle(held);
     EXPECT_LT(result, 0);
-    EXPECT_EQ(Content(target), "precious");
-    EXPECT_FALSE(Exists(target + ".cfp.tmp"));
+    ExpectTarget(target, "precious");
 }
 
 TEST(FileCopyEx, ReadOnlyTargetNeedsTheClearFlag)
@@ -202,8 +207,7 @@ TEST(FileCopyEx, ReadOnlyTargetNeedsTheClearFlag)
     EXPECT_EQ(File_CopyExA(COPYEX_CLEAR_TARGET, source.c_str(), target.c_str(), nullptr, nullptr,
                            nullptr),
               1);
-    EXPECT_EQ(Content(target), "new");
-    EXPECT_FALSE(Exists(target + ".cfp.tmp"));
+    ExpectTarget(target, "new");
 
     ASSERT_TRUE(WriteFileBytes(source, "newer"));
     ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -213,8 +217,7 @@ TEST(FileCopyEx, ReadOnlyTargetNeedsTheClearFlag)
         GTEST_SKIP() << "Wine lets a rename replace a read-only file";
     EXPECT_EQ(result, COPYEX_TARGET_FAILED);
     EXPECT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(Content(target), "new");
-    EXPECT_FALSE(Exists(target + ".cfp.tmp"));
+    ExpectTarget(target, "new");
 }
 
 TEST(FileCopyEx, TimesAndAttributes)
