@@ -130,9 +130,17 @@ public:
             C *buffer = static_cast<C *>(m_walk.current);
             if (buffer)
                 std::memcpy(buffer, m_path, (Measure(m_path) + 1) * sizeof(C));
-            m_walk.nameOffset = WORD(m_dirLength);
+            HandOver();
         }
         return 1;
+    }
+
+    // What a preparing walk leaves for the copy that follows it: the
+    // exclude patterns in the value and the folder's length as name offset.
+    void HandOver()
+    {
+        m_walk.value = LONGLONG(reinterpret_cast<LONG_PTR>(m_walk.exclude));
+        m_walk.nameOffset = WORD(m_dirLength);
     }
 
     // Opens the start folder's search: 1, or the failure result reported.
@@ -435,7 +443,9 @@ template <typename C> int Walk(DWORD flags, const C *path, TreeWalkT<C> *walk)
         result = walker.Begin();
     if (result > 0)
         result = walker.Run();
-    if (!(flags & TREE_PREPARE_COUNT))
+    if (flags & TREE_PREPARE_COUNT)
+        walker.HandOver();
+    else
         walker.End(result);
     return result;
 }

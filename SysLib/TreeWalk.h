@@ -63,7 +63,8 @@ template <typename C> struct TreeWalkT {
     DWORD depth;            // current level below the start
     WORD includeCount;      // number of include patterns
     WORD nameOffset;        // where the current name starts in the callback's path
-    LONGLONG value;         // file size, negative error code, or the result at the end
+    LONGLONG value;         // file size, negative error code, the result at the end, or
+                            // after a preparing walk the exclude pointer (LONG_PTR)
     // The platform's find record of the current entry (WIN32_FIND_DATAA or
     // WIN32_FIND_DATAW); in the preparing modes the caller's MAX_PATH buffer
     // that receives the search path.

@@ -161,6 +161,16 @@ TEST(TreeWalk, FiltersCountsAndEvents)
     EXPECT_EQ(flat.dirs, 0u);
     EXPECT_TRUE(top.dirs.empty());
 
+    // Preparing only: the search path in the caller's buffer, nothing walked.
+    char search[MAX_PATH] = "";
+    TreeWalk prepare = NewWalk(top, "*.c", "x*");
+    prepare.current = search;
+    EXPECT_EQ(Tree_WalkA(TREE_PREPARE_ONLY, r.root.c_str(), &prepare), 1);
+    EXPECT_EQ(std::string(search), r.root + "*.c");
+    EXPECT_EQ(prepare.value, LONGLONG(reinterpret_cast<LONG_PTR>(prepare.exclude)));
+    EXPECT_EQ(prepare.nameOffset, r.root.size());
+    EXPECT_EQ(top.ends.size(), 1u);  // from the walk above, none from preparing
+
     // The folder of a file path.
     Recorder ofPath;
     ofPath.root = r.root;
