@@ -13,3 +13,10 @@
 // Commands of the document.
 #define ID_FILE_LAST_OTHER 32790 // F2: the last other file
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
+// Commands of the view.
+#define ID_EDIT_UNDO 57643       // "&Rückgängig\tStrg+Z", also Alt+Backspace
+#define ID_EDIT_REDO 32800       // "Wi&ederherstellen\tStrg+Y"
+#define ID_EDIT_CLEAR 57632      // "&Löschen\tDel"
+#define ID_EDIT_SELECT_ALL 32845 // "Alles markieren"
+#define ID_VIEW_COLORS 32784     // "&Farben einstellen"
+#define ID_VIEW_FONT 32782       // "Schri&ften einstellen"

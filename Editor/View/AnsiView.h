@@ -10,13 +10,10 @@
 #include "Editor/View/AnsiDirty.h"
 #include "Editor/View/AnsiPanes.h"
 #include "Editor/View/AnsiViewSettings.h"
+#include "Editor/resource.h"
 
 #include "Framework/ScrollBar.h"
 #include "Framework/View.h"
-
-// Commands of the view's colour and font choice.
-const UINT ID_VIEW_COLORS = 32784;
-const UINT ID_VIEW_FONT = 32782;
 
 // Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
 const UINT AVN_POSCHANGED = 10228;

@@ -11,13 +11,9 @@ namespace {
 // Commands the view answers or reports the state of.
 const UINT kCommandCut = 57635;
 const UINT kCommandCopy = 57634;
-const UINT kCommandClear = 57632;
-const UINT kCommandUndo = 57643;
-const UINT kCommandRedo = 32800;
 const UINT kCommandPaste = 57637;
 const UINT kCommandFindNext = 32802;
 const UINT kCommandCaretWord = 32863;
-const UINT kCommandSelectAll = 32845;
 const UINT kCommandSelectWord = 34891;
 
 // The parent notification of a focus change: the header and three zeros.
@@ -34,16 +30,16 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_MESSAGE(WM_VIEW_REQUEST, OnViewRequest)
-    ON_COMMAND(kCommandUndo, OnEditUndo)
-    ON_COMMAND(kCommandRedo, OnEditRedo)
-    ON_COMMAND(kCommandClear, OnEditClear)
-    ON_COMMAND(kCommandSelectAll, OnSelectAll)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_COMMAND(kCommandSelectWord, OnSelectWord)
     ON_UPDATE_COMMAND_UI(kCommandCut, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kCommandCopy, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandClear, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandRedo, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kCommandPaste, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kCommandFindNext, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kCommandCaretWord, OnUpdateCommand)
@@ -108,13 +104,13 @@ void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
     switch (pCmdUI->m_nID) {
     case kCommandCut:
     case kCommandCopy:
-    case kCommandClear:
+    case ID_EDIT_CLEAR:
         pCmdUI->Enable(GetSelectionMode() != 0);
         break;
-    case kCommandUndo:
+    case ID_EDIT_UNDO:
         pCmdUI->Enable(m_edit.GetUndoRing().UndoCount() > 0);
         break;
-    case kCommandRedo:
+    case ID_EDIT_REDO:
         pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
         break;
     case kCommandPaste:
