@@ -134,7 +134,7 @@ protected:
         char buffer[1024] = "";
         GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
         text = buffer;
-        noIsDefault = LOWORD(SendWithin(box, DM_GETDEFID, 0, 0)) == IDNO;
+        noIsDefault = (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         return box;
     }
 

@@ -101,6 +101,6 @@ TEST(Typing, UndoKeysOfTheMenuWork)
     EXPECT_TRUE(SavesAs(frame, path, "xyalpha\r\n"));
     PressChord(VK_CONTROL, 'A'); // select all, then "Del" of "&Löschen"
     PressKey(VK_DELETE);
-    EXPECT_TRUE(SavesAs(frame, path, "\r\n"));
+    EXPECT_TRUE(SavesAs(frame, path, ""));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
