@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Support/GuardedBytes.h"
 #include "tests/TextLib/CanaryBuffer.h"
+#include "tests/TextLib/GuardedText.h"
 #include <windows.h>
 
 #include <string.h>
@@ -256,7 +256,7 @@ TEST(UtfConversion, Utf16AndLatin1)
 
 TEST(UtfConversion, CountedFormsNeverReadBeyondN)
 {
-    qwtest::GuardedBytes guard;
+    GuardedText guard;
     ASSERT_TRUE(guard.Ok());
     const char *cut = guard.Place("\xF0\x9F\x98");
     wchar_t wide[8];

@@ -2,6 +2,9 @@
 // in the running editor is there again after a restart.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +13,22 @@ using namespace qwtest;
 
 namespace {
 
-const int kViewId = 0xE900;
-const WPARAM kColorCommand = 32784;
 const char kColorDialog[] = "Farben einstellen";
-const int kTextSwatches = 1053;
 const char kTextKey[] = "Software\\QW\\Editor\\Text";
 
 // Opens the colour dialog of the running editor's view.
 HWND OpenColorDialog(EditorProcess &editor, HWND frame)
 {
-    HWND view = GetDlgItem(frame, kViewId);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     if (!view)
         return nullptr;
-    PostMessageA(view, WM_COMMAND, kColorCommand, 0);
+    PostMessageA(view, WM_COMMAND, ID_VIEW_COLORS, 0);
     return editor.WaitForDialog(kColorDialog);
 }
 
 LRESULT SelectedTextSwatch(HWND dialog)
 {
-    return SendWithin(GetDlgItem(dialog, kTextSwatches), LB_GETCURSEL, 0, 0);
+    return SendWithin(GetDlgItem(dialog, IDC_COLOR_TX_SWATCHES), LB_GETCURSEL, 0, 0);
 }
 
 void CloseWith(HWND dialog, WPARAM button)
@@ -50,9 +50,9 @@ TEST(Settings, ColourChosenInTheEditorIsThereAfterARestart)
         ASSERT_NE(dialog, nullptr);
         const LRESULT before = SelectedTextSwatch(dialog);
         const int chosen = before == 30 ? 31 : 30;
-        HWND swatches = GetDlgItem(dialog, kTextSwatches);
+        HWND swatches = GetDlgItem(dialog, IDC_COLOR_TX_SWATCHES);
         SendWithin(swatches, LB_SETCURSEL, chosen, 0);
-        SendWithin(dialog, WM_COMMAND, MAKEWPARAM(kTextSwatches, LBN_SELCHANGE), (LPARAM)swatches);
+        SendWithin(dialog, WM_COMMAND, MAKEWPARAM(IDC_COLOR_TX_SWATCHES, LBN_SELCHANGE), (LPARAM)swatches);
         CloseWith(dialog, IDOK);
         EXPECT_TRUE(editor.EndsByRequest(frame));
 

@@ -3,6 +3,10 @@
 // about, and a text loaded only in part is not taken for the file.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +15,10 @@ using namespace qwtest;
 
 namespace {
 
-const ULONG_PTR kOpenFile = 0x27F50001;
-const UINT kEditorRequest = 0x27F5;
 
 bool Open(HWND frame, const std::string &path)
 {
-    return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
+    return SendCopyData(frame, COPYDATA_OPEN_FILE, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
 }
 
 
@@ -62,8 +64,7 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     EditorProcess editor;
     HWND frame = editor.StartShown("-U \"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    const WPARAM kSaveKey = 32846; // Ctrl+S
-    EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
+    EXPECT_EQ(SaveOver(frame, path, ID_FILE_SAVE_KEY), bytes);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -152,13 +153,11 @@ protected:
     HWND frame = nullptr;
 };
 
-const WPARAM kSaveKey = 32846; // Ctrl+S
-
 } // namespace
 
 TEST_F(PartlyLoaded, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
 {
-    PostMessageA(frame, kEditorRequest, 0, 0);
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     DWORD exitCode = 1234;
     EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "leaving asked a question";
     EXPECT_EQ(FileNow(), bytes);
@@ -166,10 +165,10 @@ TEST_F(PartlyLoaded, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
 
 TEST_F(PartlyLoaded, LeavingAfterAChangeAsksAboutCuttingTheFile)
 {
-    HWND view = GetDlgItem(frame, 0xE900);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
     SendWithin(view, WM_CHAR, 'y', 1);
-    PostMessageA(frame, kEditorRequest, 0, 0);
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     std::string text;
     bool noIsDefault = false;
     HWND ask = WaitForCutQuestion(text, noIsDefault);
@@ -187,7 +186,7 @@ TEST_F(PartlyLoaded, LeavingAfterAChangeAsksAboutCuttingTheFile)
 
 TEST_F(PartlyLoaded, SavingAsksFirstAndCutsOnlyOnYes)
 {
-    PostMessageA(frame, WM_COMMAND, kSaveKey, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
     std::string text;
     bool noIsDefault = false;
     HWND ask = WaitForCutQuestion(text, noIsDefault);
@@ -199,7 +198,7 @@ TEST_F(PartlyLoaded, SavingAsksFirstAndCutsOnlyOnYes)
     SendWithin(frame, WM_NULL, 0, 0);
     EXPECT_EQ(FileNow(), bytes);
 
-    PostMessageA(frame, WM_COMMAND, kSaveKey, 0);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
     ask = WaitForCutQuestion(text, noIsDefault);
     ASSERT_NE(ask, nullptr);
     PostMessageA(ask, WM_COMMAND, IDYES, 0);
@@ -221,10 +220,9 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Open(frame, b)); // recent files: b, a
 
-    const WPARAM kLastOther = 32790;
-    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, a);
-    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

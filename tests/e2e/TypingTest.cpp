@@ -3,6 +3,9 @@
 // it was, byte for byte.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +13,6 @@
 using namespace qwtest;
 
 namespace {
-
-const WPARAM kUndo = 57643;
-const WPARAM kRedo = 32800;
-const int kViewId = 0xE900;
 
 // Presses the key with the modifier held, through the system's input as a
 // user does; the editor must be the foreground window.
@@ -58,7 +57,7 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
 
     SendWithin(view, WM_KEYDOWN, VK_DOWN, 1);
@@ -69,10 +68,10 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     EXPECT_EQ(edited, SaveOver(frame, path));
 
     for (int i = 0; i < 10; ++i)
-        SendWithin(frame, WM_COMMAND, kUndo, 0);
+        SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
     EXPECT_EQ(original, SaveOver(frame, path));
     for (int i = 0; i < 10; ++i)
-        SendWithin(frame, WM_COMMAND, kRedo, 0);
+        SendWithin(frame, WM_COMMAND, ID_EDIT_REDO, 0);
     EXPECT_EQ(edited, SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
@@ -85,7 +84,7 @@ TEST(Typing, UndoKeysOfTheMenuWork)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));

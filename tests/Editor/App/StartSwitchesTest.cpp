@@ -1,8 +1,8 @@
 // The editor's start switches and the on-disk spelling of the file name.
 #include "Editor/App/StartSwitches.h"
 
-#include "tests/Support/GuardedBytes.h"
 #include "tests/Support/TestSupport.h"
+#include "tests/TextLib/GuardedText.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +60,9 @@ TEST(StartSwitches, PointsInEitherCaseAndSign)
 TEST(StartSwitches, BareSwitchSignsAreIgnoredWithoutReadingPastThem)
 {
     for (const char *sign : {"-", "/"}) {
-        qwtest::GuardedBytes guard;
+        GuardedText guard;
         ASSERT_TRUE(guard.Ok());
-        char *argv[] = {const_cast<char *>("Editor.exe"), guard.Place(std::string(sign, 2))};
+        char *argv[] = {const_cast<char *>("Editor.exe"), const_cast<char *>(guard.Place(std::string(sign, 2)))};
         StartSwitches s;
         StartSwitches_Parse(s, 2, argv);
         EXPECT_FALSE(s.importConfig || s.caret.given || s.scroll.given || s.select.given) << sign;
