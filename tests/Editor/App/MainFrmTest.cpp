@@ -46,6 +46,20 @@ LRESULT CALLBACK ForwardProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// WM_EDITOR_REQUEST code 4 sent from a thread of its own.
+struct AddressRequest {
+    HWND window;
+    DWORD_PTR answer;
+};
+
+DWORD WINAPI SendAddressRequest(void *parameter)
+{
+    auto *request = static_cast<AddressRequest *>(parameter);
+    SendMessageTimeoutA(request->window, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, SMTO_NORMAL, 10000,
+                        &request->answer);
+    return 0;
+}
+
 } // namespace
 
 TEST_F(MainFrame, StoredStringIsReadWithinItsSize)
@@ -77,19 +91,8 @@ TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
                                 nullptr);
     ASSERT_NE(window, nullptr);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
-    struct Send {
-        HWND window;
-        DWORD_PTR answer;
-    } send = {window, 1};
-    HANDLE sender = CreateThread(
-        nullptr, 0,
-        [](void *p) -> DWORD {
-            Send *s = static_cast<Send *>(p);
-            SendMessageTimeoutA(s->window, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, SMTO_NORMAL,
-                                10000, &s->answer);
-            return 0;
-        },
-        &send, 0, nullptr);
+    AddressRequest request = {window, 1};
+    HANDLE sender = CreateThread(nullptr, 0, SendAddressRequest, &request, 0, nullptr);
     ASSERT_NE(sender, nullptr);
     // The sent message is handled here while this thread waits for the
     // sender to end.
@@ -97,7 +100,7 @@ TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
     while (MsgWaitForMultipleObjects(1, &sender, FALSE, 10000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     CloseHandle(sender);
-    DWORD_PTR answer = send.answer;
+    DWORD_PTR answer = request.answer;
     EXPECT_EQ(0u, answer);
     DestroyWindow(window);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
