@@ -622,6 +622,10 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
 
 bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va_list args)
 {
+    if (StreamSpent()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
     if (m_processIdTarget)
         *m_processIdTarget = 0;
     m_cancel = 0;
@@ -668,6 +672,14 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     else
         SetLastError(0);
     return true;
+}
+
+bool CStartProg::StreamSpent() const
+{
+    for (const StreamSlot &slot : m_streams)
+        if (slot.closer != kNoCloser && slot.childEnd == kNoEnd)
+            return true;
+    return false;
 }
 
 // The child has its own copies of the ends it was given; the parent's copies

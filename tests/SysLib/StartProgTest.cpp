@@ -263,6 +263,29 @@ TEST(StartProg, KeptStreamEndsLiveUntilClosed)
     CloseHandle(parent);
 }
 
+TEST(StartProg, KeptPipeServesOneChildUntilMadeAnew)
+{
+    CStartProg prog(Helper().c_str());
+    prog.AddArgs("args first", -1);
+    HANDLE out;
+    ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
+    EXPECT_TRUE(prog.WaitExit(10000));
+
+    // The kept child end went to the first child: a second start would give
+    // its child no output stream.
+    SetLastError(0);
+    EXPECT_FALSE(prog.StartF(0, nullptr));
+    EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+    EXPECT_EQ(HANDLE(prog.GetStreamHandle(1, 1)), out) << "the first child's output stays readable";
+
+    ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
+    EXPECT_TRUE(prog.WaitExit(10000));
+}
+
 TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
 {
     CStartProg prog(Helper().c_str());

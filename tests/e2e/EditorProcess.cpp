@@ -160,16 +160,4 @@ PathAnswer RequestPath(HWND frame)
     return answer;
 }
 
-std::string ReadStoredString(EditorProcess &editor, HWND frame)
-{
-    LRESULT address = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0);
-    std::string text;
-    char c;
-    SIZE_T got = 0;
-    while (address && ReadProcessMemory(editor.Process(), reinterpret_cast<const void *>(address + text.size()),
-                                        &c, 1, &got) && got == 1 && c != '\0' && text.size() < 4096)
-        text += c;
-    return text;
-}
-
 } // namespace qwtest

@@ -63,7 +63,4 @@ struct PathAnswer {
 };
 PathAnswer RequestPath(HWND frame);
 
-// The editor's stored string, read from its memory at the address it gives.
-std::string ReadStoredString(EditorProcess &editor, HWND frame);
-
 } // namespace qwtest
