@@ -44,7 +44,8 @@ void WalkList(const Char *list, Char separator, bool single, Visit visit)
     const Char *p = list;
     for (int count = 0; count < kMaxListStrings && *p; ++count) {
         int length = single ? LengthUpTo(p, Char(0)) : LengthUpTo(p, separator);
-        if (!visit(p, length) || single || !p[length])
+        // With the NUL as separator the list ends at an empty string only.
+        if (!visit(p, length) || single || (separator && !p[length]))
             break;
         p += length + 1;
     }
