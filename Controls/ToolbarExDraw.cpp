@@ -247,15 +247,24 @@ BITMAPINFO *PrepareImage(const LookContext &c, const TbxImage &image, SIZE size,
     return scaled;
 }
 
+// Puts the image into the cache, cut to the look's own rectangle.
 void PutImage(const LookContext &c, BITMAPINFO *image, void *bits, int x, int y, int stripDepth)
 {
     ToolbarExButton *b = c.button;
     int width = image->bmiHeader.biWidth, height = image->bmiHeader.biHeight;
+    int top = c.y0 - c.state->spacingY / 2, bottom = top + b->height;
+    int sourceX = std::max(0, -x), sourceY = std::max(0, top - y);
+    x += sourceX;
+    y += sourceY;
+    width = std::min(width - sourceX, b->width - x);
+    height = std::min(height - sourceY, bottom - y);
+    if (width <= 0 || height <= 0)
+        return;
     if (!c.state->trueColor) {
-        BitBlt(c.dc, x, y, width, height, Dib_GetDC(image), 0, 0, SRCCOPY);
+        BitBlt(c.dc, x, y, width, height, Dib_GetDC(image), sourceX, sourceY, SRCCOPY);
         return;
     }
-    Dib_AlphaBlendRect(b->cache, b->cacheBits, x, y, image, bits, 0, 0, width, height);
+    Dib_AlphaBlendRect(b->cache, b->cacheBits, x, y, image, bits, sourceX, sourceY, width, height);
     if (stripDepth == 4) {
         int more = c.state->padding.cx > 4 ? 1 : 0;
         Dib_FilterRect(b->cache, b->cacheBits, x - more, y - more, width + 2 * more, height + 2 * more);

@@ -65,7 +65,8 @@ bool TextBelow(const ToolbarExState *state, const ToolbarExButton *button)
 
 SIZE TextExtent(const ToolbarExState *state, HDC dc, const ToolbarExButton *button)
 {
-    SIZE size = {0, 0};
+    // No text still takes a line's height, so that text lines line up.
+    SIZE size = {0, state->hHeight};
     const ToolbarExString *text = Tbx_String(state, button->tb.iString);
     if (!text || !text->length || !dc)
         return size;

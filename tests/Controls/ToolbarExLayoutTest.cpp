@@ -1,0 +1,290 @@
+#include "Controls/ToolbarEx.h"
+#include "tests/Controls/ToolbarExTestWindow.h"
+#include "WinKit/DibObject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using tbxtest::BarHost;
+using tbxtest::Button;
+using tbxtest::Snapshot;
+
+namespace {
+
+LRESULT Send(HWND bar, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    return SendMessageW(bar, msg, wParam, lParam);
+}
+
+template <typename T>
+LPARAM Ptr(T *p)
+{
+    return reinterpret_cast<LPARAM>(p);
+}
+
+RECT ItemRect(HWND bar, int index)
+{
+    RECT rect = {};
+    Send(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), Ptr(&rect));
+    return rect;
+}
+
+LPARAM PointIn(const RECT &rect, int dx = 0)
+{
+    return MAKELPARAM((rect.left + rect.right) / 2 + dx, (rect.top + rect.bottom) / 2);
+}
+
+// A bar of `count` image buttons on a strip of distinct colours.
+struct ImageBar {
+    BarHost host;
+    HWND bar;
+    HBITMAP strip;
+    ImageBar(int count, DWORD style = 0, int width = 600, int height = 80)
+    {
+        bar = host.AddBar(TOOLBAREX_CLASS, style, width, height);
+        std::vector<COLORREF> colours;
+        for (int i = 0; i < 4; ++i)
+            colours.push_back(RGB(200 - 40 * i, 40 * i, 100));
+        strip = tbxtest::MakeStrip(16, colours);
+        TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(strip)};
+        Send(bar, TB_ADDBITMAP, 4, Ptr(&add));
+        for (int i = 0; i < count; ++i) {
+            TBBUTTON button = Button(i % 3 + 1, 100 + i);  // image 0 has the key colour
+            Send(bar, TB_ADDBUTTONSW, 1, Ptr(&button));
+        }
+    }
+    ~ImageBar() { DeleteObject(strip); }
+    ToolbarExState *State() const { return reinterpret_cast<ToolbarExState *>(GetWindowLongPtrW(bar, 0)); }
+};
+
+bool IsFace(COLORREF colour)
+{
+    return colour == GetSysColor(COLOR_BTNFACE);
+}
+
+} // namespace
+
+TEST(ToolbarExLayout, CalcLayoutMeasuresOneColumnOrOneRow)
+{
+    ImageBar t(5);
+    LRESULT ideal = Send(t.bar, TBXM_GETIDEALSIZE);
+    RECT before = ItemRect(t.bar, 4);
+    LRESULT column = Send(t.bar, TBXM_CALCLAYOUT, 0, 0);
+    LRESULT row = Send(t.bar, TBXM_CALCLAYOUT, 17000, 0);
+    EXPECT_EQ(ideal, row);
+    int width = LOWORD(ideal), height = HIWORD(ideal);
+    EXPECT_EQ(width / 5, LOWORD(column));
+    EXPECT_EQ(5 * height, HIWORD(column));
+    // Only measured: no wraps, no rectangles changed.
+    RECT after = ItemRect(t.bar, 4);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(0, Send(t.bar, TB_GETSTATE, 104) & TBSTATE_WRAP);
+
+    // A width for two buttons a row, applied.
+    LRESULT two = Send(t.bar, TBXM_CALCLAYOUT, 2 * (width / 5), TBX_CALC_APPLY);
+    EXPECT_EQ(2 * (width / 5), LOWORD(two));
+    EXPECT_EQ(3 * height, HIWORD(two));
+    EXPECT_TRUE(Send(t.bar, TB_GETSTATE, 101) & TBSTATE_WRAP);
+    EXPECT_EQ(height, ItemRect(t.bar, 2).top);
+
+    // The height form finds the narrowest layout lower than the length.
+    LRESULT fits = Send(t.bar, TBXM_CALCLAYOUT, 2 * height + 1, TBX_CALC_HEIGHT);
+    EXPECT_LE(HIWORD(fits), 2 * height);
+    EXPECT_EQ(3 * (width / 5), LOWORD(fits));
+}
+
+TEST(ToolbarExLayout, WrappedButtonsFormOneColumnOfEqualWidth)
+{
+    BarHost host;
+    HWND bar = host.AddBar(TOOLBAREX_CLASS);
+    Send(bar, TB_ADDSTRINGW, 0, Ptr(L"A\0Breiter Text\0"));
+    TBBUTTON buttons[] = {Button(-1, 1, TBSTATE_ENABLED | TBSTATE_WRAP, BTNS_BUTTON, 0),
+                          Button(-1, 2, TBSTATE_ENABLED | TBSTATE_WRAP, BTNS_BUTTON, 1), Button(-1, 3, TBSTATE_ENABLED, 0, 0)};
+    Send(bar, TB_ADDBUTTONSW, 3, Ptr(buttons));
+    RECT r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = ItemRect(bar, i);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(0, r[i].left);
+        EXPECT_EQ(r[1].right, r[i].right);
+    }
+    EXPECT_EQ(r[0].bottom, r[1].top);
+    EXPECT_EQ(r[1].bottom, r[2].top);
+    EXPECT_EQ(MAKELONG(r[1].right, r[2].bottom), Send(bar, TBXM_GETIDEALSIZE));
+}
+
+TEST(ToolbarExLayout, HitTestSkipsTextLineAndFindsArrow)
+{
+    BarHost host;
+    HWND bar = host.AddBar(TOOLBAREX_CLASS);
+    HBITMAP strip = tbxtest::MakeStrip(16, {RGB(255, 0, 0)});
+    TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(strip)};
+    Send(bar, TB_ADDBITMAP, 1, Ptr(&add));
+    Send(bar, TB_ADDSTRINGW, 0, Ptr(L"Text\0"));
+    TBBUTTON buttons[] = {Button(0, 1, TBSTATE_ENABLED, BTNS_BUTTON, 0),
+                          Button(0, 2, TBSTATE_ENABLED, BTNS_DROPDOWN, -1, TBXS_MENU)};
+    Send(bar, TBXM_ADDBUTTONSAT, 2, Ptr(buttons));
+    RECT text = ItemRect(bar, 0), drop = ItemRect(bar, 1);
+    POINT onImage = {(text.left + text.right) / 2, text.top + 8};
+    POINT onText = {(text.left + text.right) / 2, text.bottom - 6};
+    EXPECT_EQ(0, Send(bar, TB_HITTEST, 0, Ptr(&onImage)));
+    EXPECT_EQ(-1, Send(bar, TB_HITTEST, 0, Ptr(&onText)));
+    POINT onArrow = {drop.right - 4, (drop.top + drop.bottom) / 2};
+    EXPECT_EQ(1, Send(bar, TB_HITTEST, 0, Ptr(&onArrow)));
+    EXPECT_EQ(1 | TBX_HIT_ARROW, Send(bar, TB_HITTEST, TBX_HITTEST_ARROW, Ptr(&onArrow)));
+    POINT outside = {drop.right + 30, 2};
+    EXPECT_EQ(-1, Send(bar, TB_HITTEST, 0, Ptr(&outside)));
+    DeleteObject(strip);
+}
+
+TEST(ToolbarExLayout, PaintsExactlyTheSizeItAsksFor)
+{
+    for (DWORD vertical : {0u, 1u}) {
+        ImageBar t(3, 0, 600, 160);
+        if (vertical)
+            Send(t.bar, TBXM_CALCLAYOUT, 0, TBX_CALC_APPLY);
+        LRESULT size = Send(t.bar, TBXM_GETIDEALSIZE);
+        int width = LOWORD(size), height = HIWORD(size);
+        Snapshot shot(t.bar);
+        ASSERT_LT(height + 1, shot.Height());
+        // Every button's image colour lies inside the ideal size, the face outside.
+        for (int i = 0; i < 3; ++i) {
+            RECT r = ItemRect(t.bar, i);
+            EXPECT_LE(r.right, width);
+            EXPECT_LE(r.bottom, height);
+            bool found = false;
+            for (int y = r.top; y < r.bottom && !found; ++y)
+                found = shot.At((r.left + r.right) / 2, y) == RGB(200 - 40 * (i + 1), 40 * (i + 1), 100);
+            EXPECT_TRUE(found) << "button " << i << (vertical ? " in a column" : " in a row");
+        }
+        for (int y = 0; y < shot.Height(); y += 3)
+            EXPECT_TRUE(IsFace(shot.At(width + 1, y)));
+        for (int x = 0; x < shot.Width(); x += 3)
+            EXPECT_TRUE(IsFace(shot.At(x, height + 1)));
+    }
+}
+
+TEST(ToolbarExLayout, InsertMarkMovesAndDisappears)
+{
+    ImageBar t(3);
+    RECT second = ItemRect(t.bar, 1);
+    TBINSERTMARK mark = {1, 0};
+    EXPECT_EQ(1, Send(t.bar, TB_SETINSERTMARK, 0, Ptr(&mark)));
+    {
+        Snapshot shot(t.bar);
+        EXPECT_EQ(RGB(0, 0, 0), shot.At(second.left - 1, (second.top + second.bottom) / 2));
+    }
+    ValidateRect(t.bar, nullptr);
+    mark.dwFlags = TBIMHT_AFTER;
+    Send(t.bar, TB_SETINSERTMARK, 0, Ptr(&mark));
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(t.bar, &update, FALSE));
+    EXPECT_LE(update.left, second.left - 3);   // the old mark
+    EXPECT_GE(update.right, second.right + 3);  // and the new one
+    Send(t.bar, TB_HIDEBUTTON, 101, TRUE);
+    EXPECT_EQ(0, Send(t.bar, TB_SETINSERTMARK, 0, Ptr(&mark)));
+
+    TBINSERTMARK hit = {};
+    POINT right = {second.right - 2, (second.top + second.bottom) / 2};
+    Send(t.bar, TB_HIDEBUTTON, 101, FALSE);
+    EXPECT_EQ(1, Send(t.bar, TB_INSERTMARKHITTEST, Ptr(&hit), Ptr(&right)));
+    EXPECT_EQ(1, hit.iButton);
+    EXPECT_EQ(static_cast<DWORD>(TBIMHT_AFTER), hit.dwFlags);
+    POINT nowhere = {590, 70};
+    EXPECT_EQ(0, Send(t.bar, TB_INSERTMARKHITTEST, Ptr(&hit), Ptr(&nowhere)));
+    EXPECT_EQ(-1, hit.iButton);
+}
+
+TEST(ToolbarExMouse, ClicksPostCommandsAndToggleChecks)
+{
+    ImageBar t(0);
+    TBBUTTON buttons[] = {Button(0, 10), Button(1, 11, TBSTATE_ENABLED, BTNS_CHECK), Button(2, 12, 0),
+                          Button(3, 13, TBSTATE_ENABLED, BTNS_DROPDOWN, -1, TBXS_MENU)};
+    Send(t.bar, TBXM_ADDBUTTONSAT, 4, Ptr(buttons));
+    auto click = [&](int index, int dx = 0) {
+        LPARAM at = PointIn(ItemRect(t.bar, index), dx);
+        Send(t.bar, WM_MOUSEMOVE, 0, at);
+        Send(t.bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Send(t.bar, WM_LBUTTONUP, 0, at);
+        BarHost::Pump();
+    };
+    click(0);
+    click(1);
+    EXPECT_TRUE(Send(t.bar, TB_ISBUTTONCHECKED, 11));
+    click(1);
+    EXPECT_FALSE(Send(t.bar, TB_ISBUTTONCHECKED, 11));
+    click(2);  // disabled: nothing
+    RECT drop = ItemRect(t.bar, 3);
+    click(3, (drop.right - drop.left) / 2 - 4);  // on the arrow: a drop-down notice, no command
+    LPARAM main = PointIn(drop, -4);
+    Send(t.bar, WM_MOUSEMOVE, 0, main);
+    Send(t.bar, WM_RBUTTONUP, 0, main);
+    BarHost::Pump();
+
+    std::vector<WPARAM> commands;
+    int dropDowns = 0;
+    for (const tbxtest::Notice &n : t.host.notices) {
+        if (n.msg == WM_COMMAND)
+            commands.push_back(n.wParam);
+        if (n.msg == WM_NOTIFY && n.code == static_cast<UINT>(TBN_DROPDOWN)) {
+            ++dropDowns;
+            EXPECT_EQ(3, n.item);  // the index, not the command
+        }
+    }
+    EXPECT_EQ((std::vector<WPARAM>{10, 11, 11, 14}), commands);
+    EXPECT_EQ(1, dropDowns);
+}
+
+TEST(ToolbarExMouse, MovingRepaintsOnlyTheButtonsThatChange)
+{
+    ImageBar t(40, 0, 680, 200);
+    UpdateWindow(t.bar);
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 5)));
+    ValidateRect(t.bar, nullptr);
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 5), 1));  // same button: nothing
+    EXPECT_FALSE(GetUpdateRect(t.bar, nullptr, FALSE));
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 6)));
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(t.bar, update, FALSE);
+    RECT a = ItemRect(t.bar, 5), b = ItemRect(t.bar, 6);
+    HRGN expected = CreateRectRgn(a.left, a.top, b.right, b.bottom);
+    EXPECT_TRUE(EqualRgn(update, expected));
+    DeleteObject(update);
+    DeleteObject(expected);
+    EXPECT_EQ(6, t.State()->hot);
+    Send(t.bar, TB_DELETEBUTTON, 6);
+    EXPECT_EQ(-1, t.State()->hot);
+}
+
+TEST(ToolbarExMouse, DropDownHotOnArrowShowsPressedArrowAndHotMain)
+{
+    ImageBar t(0);
+    TBBUTTON drop = Button(0, 13, TBSTATE_ENABLED, BTNS_DROPDOWN, -1, TBXS_MENU);
+    Send(t.bar, TBXM_ADDBUTTONSAT, 1, Ptr(&drop));
+    RECT r = ItemRect(t.bar, 0);
+    LPARAM arrow = MAKELPARAM(r.right - 4, (r.top + r.bottom) / 2);
+    Send(t.bar, WM_MOUSEMOVE, MK_LBUTTON, arrow);
+    ToolbarExButton *button = t.State()->buttons[0];
+    EXPECT_EQ(6, button->draw & TBXD_LOOK);
+    EXPECT_TRUE(t.State()->dropPressed);
+    Snapshot shot(t.bar);
+    ASSERT_TRUE(button->cache);
+    HDC cache = Dib_GetDC(button->cache);
+    int h = button->height, arrowX = r.right - r.left - 6, mainX = 4, y = h / 2;
+    // The arrow part is the cache's look 3, the main part its look 2.
+    EXPECT_EQ(GetPixel(cache, arrowX, 3 * h + y), shot.At(r.left + arrowX, r.top + y));
+    EXPECT_EQ(GetPixel(cache, mainX, 2 * h + y), shot.At(r.left + mainX, r.top + y));
+    EXPECT_NE(GetPixel(cache, arrowX, 2 * h + y), GetPixel(cache, arrowX, 3 * h + y));
+    EXPECT_NE(GetPixel(cache, mainX, 0 * h + y), GetPixel(cache, mainX, 2 * h + y));
+}
+
+TEST(ToolbarExMouse, DisabledHotButtonShowsTheDisabledLook)
+{
+    ImageBar t(2);
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 1)));
+    EXPECT_EQ(2, t.State()->buttons[1]->draw & TBXD_LOOK);
+    Send(t.bar, TB_ENABLEBUTTON, 101, FALSE);
+    EXPECT_EQ(1, t.State()->hot);
+    EXPECT_EQ(4, t.State()->buttons[1]->draw & TBXD_LOOK);
+}
