@@ -229,6 +229,21 @@ LRESULT GetItemRect(ToolbarExState *state, int index, LPARAM lParam)
     return TRUE;
 }
 
+// Stores a size field; a change marks the bar dirty and repaints it.
+void StoreSize(ToolbarExState *state, SIZE *field, SIZE value, BYTE dirty)
+{
+    if (value.cx == field->cx && value.cy == field->cy)
+        return;
+    *field = value;
+    InvalidateAll(state, dirty);
+}
+
+// Both parts of an lParam size, each at least 2.
+SIZE AtLeastTwo(LPARAM lParam)
+{
+    return {std::max(2, static_cast<int>(LOWORD(lParam))), std::max(2, static_cast<int>(HIWORD(lParam)))};
+}
+
 // Each part of 0 means 24; the size is at least the bitmap size plus the
 // padding, so repeated calls with one size store one size.
 LRESULT SetButtonSize(ToolbarExState *state, LPARAM lParam)
@@ -238,20 +253,7 @@ LRESULT SetButtonSize(ToolbarExState *state, LPARAM lParam)
         return 0;
     width = std::max(width ? width : 24, static_cast<int>(state->bitmapSize.cx + state->padding.cx));
     height = std::max(height ? height : 24, static_cast<int>(state->bitmapSize.cy + state->padding.cy));
-    if (width != state->buttonSize.cx || height != state->buttonSize.cy) {
-        state->buttonSize = {width, height};
-        InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
-    }
-    return 1;
-}
-
-LRESULT SetBitmapSize(ToolbarExState *state, LPARAM lParam)
-{
-    SIZE size = {std::max(2, static_cast<int>(LOWORD(lParam))), std::max(2, static_cast<int>(HIWORD(lParam)))};
-    if (size.cx != state->bitmapSize.cx || size.cy != state->bitmapSize.cy) {
-        state->bitmapSize = size;
-        InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE);
-    }
+    StoreSize(state, &state->buttonSize, {width, height}, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
     return 1;
 }
 
@@ -339,16 +341,6 @@ LRESULT SetListGap(ToolbarExState *state, WPARAM wParam, LPARAM lParam)
         InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
     }
     return 0;
-}
-
-LRESULT SetPadding(ToolbarExState *state, LPARAM lParam)
-{
-    SIZE padding = {std::max(2, static_cast<int>(LOWORD(lParam))), std::max(2, static_cast<int>(HIWORD(lParam)))};
-    if (padding.cx != state->padding.cx || padding.cy != state->padding.cy) {
-        state->padding = padding;
-        InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
-    }
-    return MakeSize(padding.cx, padding.cy);
 }
 
 LRESULT SetButtonWidth(ToolbarExState *state, LPARAM lParam)
@@ -807,7 +799,9 @@ LRESULT Dispatch(ToolbarExState *state, UINT msg, WPARAM wParam, LPARAM lParam, 
     case TB_GETITEMRECT: return GetItemRect(state, ToolbarEx_IndexArg(state, wParam), lParam);
     case TB_GETRECT: return GetItemRect(state, ToolbarEx_ResolveButton(state, wParam), lParam);
     case TB_SETBUTTONSIZE: return SetButtonSize(state, lParam);
-    case TB_SETBITMAPSIZE: return SetBitmapSize(state, lParam);
+    case TB_SETBITMAPSIZE:
+        StoreSize(state, &state->bitmapSize, AtLeastTwo(lParam), TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE);
+        return 1;
     case TB_SETPARENT: return SetParentSlot(state, wParam, lParam);
     case TB_CHANGEBITMAP: return ChangeBitmap(state, wParam, lParam);
     case TB_GETBITMAP: {
@@ -832,7 +826,9 @@ LRESULT Dispatch(ToolbarExState *state, UINT msg, WPARAM wParam, LPARAM lParam, 
     case TB_SETINSERTMARK: return SetInsertMark(state, lParam);
     case TB_INSERTMARKHITTEST: return InsertMarkHitTest(state, wParam, lParam);
     case TB_GETEXTENDEDSTYLE: return 0;
-    case TB_SETPADDING: return SetPadding(state, lParam);
+    case TB_SETPADDING:
+        StoreSize(state, &state->padding, AtLeastTwo(lParam), TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
+        return MakeSize(state->padding.cx, state->padding.cy);
     case TB_GETSTRINGA:
     case TB_GETSTRINGW: return GetString(state, wParam, lParam, msg == TB_GETSTRINGW);
     case TB_SETLISTGAP: return SetListGap(state, wParam, lParam);

@@ -467,14 +467,13 @@ void PaintInsertMark(const ToolbarExState *state, HDC dc)
     }
 }
 
-void PlaceLabel(ToolbarExState *state, HDC dc, ToolbarExLabel *label, SIZE text)
+void PlaceLabel(ToolbarExState *state, ToolbarExLabel *label, SIZE text)
 {
     int index = label->key >= 0x12000000 && label->key <= 0x12FFFFFF ? ToolbarEx_ResolveButton(state, label->key) : -1;
     const ToolbarExButton *anchor = Tbx_Button(state, index);
     int horizontal = anchor ? label->flags & TBXL_HMASK : TBXL_ANCHOR_ABSOLUTE;
     int vertical = anchor ? (label->flags >> TBXL_VSHIFT) & TBXL_HMASK : TBXL_ANCHOR_ABSOLUTE;
     RECT r = anchor ? anchor->rect : RECT{0, 0, 0, 0};
-    static_cast<void>(dc);
     const int xs[4] = {r.left, (r.left + r.right - text.cx) / 2, r.right - text.cx - 2, 0};
     const int ys[4] = {r.top, (r.top + r.bottom - text.cy) / 2, r.bottom - text.cy, 0};
     label->x = static_cast<short>(xs[horizontal] + label->offsetX);
@@ -492,7 +491,7 @@ void PaintLabels(ToolbarExState *state, HDC dc)
         DrawTextW(dc, label->text, length, &measure, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
         SIZE text = {measure.right, measure.bottom};
         if (label->flags & TBXL_PLACE)
-            PlaceLabel(state, dc, label, text);
+            PlaceLabel(state, label, text);
         RECT rect = {label->x, label->y, label->x + text.cx + 1, label->y + text.cy};
         if (state->colors[TBX_COLOR_LABELBACK] != TBX_COLOR_NONE)
             FillColor(dc, rect, state->colors[TBX_COLOR_LABELBACK]);

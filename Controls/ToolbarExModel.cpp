@@ -233,8 +233,7 @@ bool Tbx_IsHidden(const ToolbarExButton *button)
 
 int ToolbarEx_ResolveButton(const ToolbarExState *state, UINT_PTR reference)
 {
-    if (reference > 0xFFFFFFFFu)
-        return -1;
+    // References and command ids are 32-bit values in both builds.
     DWORD value = static_cast<DWORD>(reference);
     DWORD high = value >> 16;
     WORD low = LOWORD(value);

@@ -288,3 +288,51 @@ TEST(ToolbarExMouse, DisabledHotButtonShowsTheDisabledLook)
     EXPECT_EQ(1, t.State()->hot);
     EXPECT_EQ(4, t.State()->buttons[1]->draw & TBXD_LOOK);
 }
+
+TEST(ToolbarExLayout, SmallButtonsStackInARowWhenAllowed)
+{
+    for (DWORD style : {DWORD(0), TBXSTYLE_STACK}) {
+        BarHost host;
+        HWND bar = host.AddBar(TOOLBAREX_CLASS, TBSTYLE_LIST | style);
+        Send(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 40));
+        TBBUTTON buttons[] = {Button(-1, 1, TBSTATE_ENABLED, BTNS_BUTTON, -1, TBXS_CHECKBOX),
+                              Button(-1, 2, TBSTATE_ENABLED, BTNS_BUTTON, -1, TBXS_CHECKBOX),
+                              Button(-1, 3, TBSTATE_ENABLED, BTNS_BUTTON, -1, TBXS_CHECKBOX)};
+        Send(bar, TBXM_ADDBUTTONSAT, 3, Ptr(buttons));
+        RECT r[3] = {ItemRect(bar, 0), ItemRect(bar, 1), ItemRect(bar, 2)};
+        if (!style) {
+            EXPECT_EQ(r[0].right, r[1].left);
+            EXPECT_EQ(40, r[0].bottom - r[0].top);
+            continue;
+        }
+        // The first two share a column, the first at the bottom; the third
+        // no longer fits and starts the next column.
+        EXPECT_EQ(r[0].left, r[1].left);
+        EXPECT_EQ(r[0].right, r[1].right);
+        EXPECT_EQ(r[1].bottom, r[0].top);
+        EXPECT_EQ(0, r[1].top);
+        EXPECT_EQ(40, r[0].bottom);
+        EXPECT_EQ(r[0].right, r[2].left);
+        POINT upper = {(r[1].left + r[1].right) / 2, r[1].top + 6};
+        EXPECT_EQ(1, Send(bar, TB_HITTEST, 0, Ptr(&upper)));
+    }
+}
+
+TEST(ToolbarExLayout, LabelsFollowTheirButtonOrFallBackToTheCorner)
+{
+    ImageBar t(2);
+    Send(t.bar, TBXM_SETCOLOR, TBX_COLOR_LABELBACK, RGB(255, 255, 0));
+    Send(t.bar, TBXM_SETCOLOR, TBX_COLOR_LABELFRAME, RGB(0, 0, 255));
+    TBX_LABELDESC desc = {1, 2, 3, TBXL_BYINDEX};
+    Send(t.bar, TBXM_ADDLABELW, Ptr(&desc), Ptr(L"x"));
+    RECT anchor = ItemRect(t.bar, 1);
+    {
+        Snapshot shot(t.bar);
+        EXPECT_EQ(RGB(0, 0, 255), shot.At(anchor.left + 1, anchor.top + 2));
+        EXPECT_EQ(RGB(255, 255, 0), shot.At(anchor.left + 2, anchor.top + 3));
+    }
+    Send(t.bar, TB_DELETEBUTTON, 1);
+    Snapshot shot(t.bar);
+    EXPECT_EQ(RGB(0, 0, 255), shot.At(1, 2));
+    EXPECT_EQ(RGB(255, 255, 0), shot.At(2, 3));
+}

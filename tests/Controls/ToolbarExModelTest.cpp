@@ -421,18 +421,18 @@ TEST(ToolbarExMessages, ButtonInfoGoesThroughTheOwnMessages)
     HWND bar = host.AddBar(TOOLBAREX_CLASS);
     TBBUTTON button = Button(0, 5);
     Send(bar, TB_ADDBUTTONSA, 1, Ptr(&button));
-    struct {
+    // The record with the extended style at byte 48, behind the standard part.
+    union {
         TBBUTTONINFOW info;
-        BYTE pad[48 - sizeof(TBBUTTONINFOW)];
-        DWORD exStyle;
+        BYTE bytes[56];
     } ext = {};
-    static_assert(sizeof ext == 52, "the extended style sits at byte 48");
-    ext.info.cbSize = sizeof ext;
+    ext.info.cbSize = 52;
     ext.info.dwMask = TBIF_COMMAND | TBIF_TEXT | TBIF_LPARAM | 0x10000000;
     ext.info.idCommand = 42;
     ext.info.pszText = const_cast<wchar_t *>(L"Neu");
     ext.info.lParam = 0x1234;
-    ext.exStyle = TBXS_MENU;
+    DWORD exStyle = TBXS_MENU;
+    std::memcpy(ext.bytes + 48, &exStyle, sizeof exStyle);
     EXPECT_EQ(1, Send(bar, TB_SETBUTTONINFOW, 0, Ptr(&ext)));
     EXPECT_EQ(0, Send(bar, TB_COMMANDTOINDEX, 42));
     EXPECT_EQ(TBXS_MENU, Send(bar, TBXM_GETEXSTYLE, 0));
@@ -461,4 +461,51 @@ TEST(ToolbarExMessages, LabelsAreAddedAndRemoved)
     EXPECT_STREQ(L"zwei", state->labels->text);
     EXPECT_EQ(1, Send(bar, TBXM_REMOVELABEL, MAKEWPARAM(5, TBX_LABELGROUP)));
     EXPECT_EQ(0, Send(bar, TBXM_REMOVELABEL, 0x12340000));
+}
+
+TEST(ToolbarExMessages, HostedChildMessagesGoToTheOwnerSlots)
+{
+    BarHost host;
+    HWND bar = host.AddBar(TOOLBAREX_CLASS);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 80, 120, bar,
+                                 reinterpret_cast<HMENU>(300), GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(combo, CB_ADDSTRING, 0, Ptr("eins"));
+    SendMessageA(combo, CB_ADDSTRING, 0, Ptr("zwei"));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    TBBUTTON child = Button(-1, 300, TBSTATE_ENABLED, BTNS_BUTTON, -1, TBXS_CHILD);
+    child.dwData = reinterpret_cast<DWORD_PTR>(combo);
+    Send(bar, TBXM_ADDBUTTONSAT, 1, Ptr(&child));
+    EXPECT_EQ(0, Send(bar, TBXM_FINDCHILDBUTTON, 0, Ptr(combo)));
+    RECT place, shown;
+    ASSERT_TRUE(Send(bar, TB_GETITEMRECT, 0, Ptr(&place)));
+    GetWindowRect(combo, &shown);
+    MapWindowPoints(nullptr, bar, reinterpret_cast<POINT *>(&shown), 2);
+    EXPECT_TRUE(IsWindowVisible(combo));
+    EXPECT_GE(shown.left, place.left);
+    EXPECT_LE(shown.right, place.right);
+
+    Send(bar, TB_SETPARENT, Ptr(host.Hwnd()), MAKELPARAM(1, TBX_OWNERSLOT));
+    Send(bar, TB_SETPARENT, 0, MAKELPARAM(0, TBX_OWNERSLOT));  // no WM_COMMAND target of its own
+    host.notices.clear();
+    Send(bar, WM_COMMAND, MAKEWPARAM(300, CBN_SELCHANGE), Ptr(combo));
+    Send(bar, WM_COMMAND, MAKEWPARAM(301, CBN_SELCHANGE), Ptr(bar));  // not a hosted child
+    BarHost::Pump();
+    ASSERT_EQ(2u, host.notices.size());
+    EXPECT_EQ(MAKEWPARAM(300, CBN_SELCHANGE), host.notices[0].wParam);
+    EXPECT_EQ(301u, host.notices[1].wParam);  // the id plus the selection
+    Send(bar, TB_DELETEBUTTON, 0);
+    EXPECT_FALSE(IsWindowVisible(combo));
+}
+
+TEST(ToolbarExMessages, FocusChangesAreNotified)
+{
+    BarHost host;
+    HWND bar = host.AddBar(TOOLBAREX_CLASS);
+    host.notices.clear();
+    Send(bar, WM_SETFOCUS);
+    Send(bar, WM_SETFOCUS);
+    Send(bar, WM_KILLFOCUS);
+    ASSERT_EQ(2u, host.notices.size());
+    EXPECT_EQ(static_cast<UINT>(NM_SETFOCUS), host.notices[0].code);
+    EXPECT_EQ(static_cast<UINT>(NM_KILLFOCUS), host.notices[1].code);
 }
