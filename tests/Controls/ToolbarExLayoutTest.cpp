@@ -336,3 +336,103 @@ TEST(ToolbarExLayout, LabelsFollowTheirButtonOrFallBackToTheCorner)
     EXPECT_EQ(RGB(0, 0, 255), shot.At(1, 2));
     EXPECT_EQ(RGB(255, 255, 0), shot.At(2, 3));
 }
+
+TEST(ToolbarExLayout, CaptionSeparatorLabelsItsGroup)
+{
+    BarHost host;
+    HWND bar = host.AddBar(TOOLBAREX_CLASS, TBSTYLE_LIST, 600, 100);
+    HBITMAP strip = tbxtest::MakeStrip(16, {RGB(255, 255, 255), RGB(0, 128, 0)});
+    TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(strip)};
+    Send(bar, TB_ADDBITMAP, 2, Ptr(&add));
+    Send(bar, TB_ADDSTRINGW, 0, Ptr(L"Gruppe\0"));
+    Send(bar, TBXM_SETCOLOR, TBX_COLOR_CAPTION, RGB(255, 0, 0));
+    TBBUTTON buttons[] = {Button(1, 1), Button(1, 2), Button(0, 0, TBSTATE_ENABLED, BTNS_SEP, 0, TBXS_CUSTOMWIDTH),
+                          Button(1, 3)};
+    Send(bar, TBXM_ADDBUTTONSAT, 4, Ptr(buttons));
+    int plain = HIWORD(Send(bar, TBXM_GETIDEALSIZE));
+    auto *state = reinterpret_cast<ToolbarExState *>(GetWindowLongPtrW(bar, 0));
+    EXPECT_TRUE(state->buttons[0]->draw & TBXD_CAPTION);
+    EXPECT_TRUE(state->buttons[1]->draw & TBXD_CAPTION);
+    EXPECT_FALSE(state->buttons[3]->draw & TBXD_CAPTION);
+    // The row grew by a text line, and the caption is drawn in it, across the group.
+    EXPECT_GE(plain, state->buttons[0]->idealHeight + state->hHeight + 1);
+    RECT a = ItemRect(bar, 0), b = ItemRect(bar, 1);
+    Snapshot shot(bar);
+    int red = 0;
+    for (int y = a.bottom - state->hHeight - 3; y < a.bottom; ++y)
+        for (int x = a.left; x < b.right; ++x)
+            red += shot.At(x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 10);
+    DeleteObject(strip);
+}
+
+TEST(ToolbarExLayout, SpacingIndentAndWidthLimitsMoveButtons)
+{
+    struct Case {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        int left;       // of the first button, -1: unchanged
+        int widthDelta; // of the first button
+    } cases[] = {
+        {TB_SETINDENT, 10, 0, 10, 0},
+        {TB_SETLISTGAP, 6, 0, -1, 4},                        // horizontal spacing 2 -> 6
+        {TB_SETBUTTONWIDTH, 0, MAKELPARAM(80, 0xFFFF), -1, 0}, // a minimum only widens short texts
+        {TB_SETPADDING, 0, MAKELPARAM(9, 7), -1, 0},  // a text-only button's width takes the vertical padding
+        {TB_SETPADDING, 0, MAKELPARAM(7, 9), -1, 2},
+    };
+    for (const Case &c : cases) {
+        BarHost host;
+        HWND bar = host.AddBar(TOOLBAREX_CLASS);
+        Send(bar, TB_ADDSTRINGW, 0, Ptr(L"Ein langer Knopftext\0"));
+        TBBUTTON button = Button(-1, 1, TBSTATE_ENABLED, BTNS_BUTTON, 0);
+        Send(bar, TB_ADDBUTTONSW, 1, Ptr(&button));
+        RECT before = ItemRect(bar, 0);
+        Send(bar, c.msg, c.wParam, c.lParam);
+        RECT after = ItemRect(bar, 0);
+        EXPECT_EQ(c.left < 0 ? before.left : c.left, after.left) << "message " << c.msg;
+        EXPECT_EQ(before.right - before.left + c.widthDelta, after.right - after.left) << "message " << c.msg;
+    }
+}
+
+TEST(ToolbarExLayout, ScaledAndReplacedStripsResizeButtons)
+{
+    ImageBar t(1);
+    int width = ItemRect(t.bar, 0).right;
+    EXPECT_EQ(256, Send(t.bar, TBXM_SETIMAGESCALE, static_cast<WPARAM>(-1), 512));
+    EXPECT_EQ(width + 16, ItemRect(t.bar, 0).right);
+    EXPECT_EQ(512, Send(t.bar, TBXM_SETIMAGESCALE, static_cast<WPARAM>(-1), 0));
+
+    HBITMAP wider = tbxtest::MakeStrip(24, {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4)});
+    HBITMAP fewer = tbxtest::MakeStrip(24, {RGB(1, 1, 1)});
+    TBREPLACEBITMAP replace = {nullptr, reinterpret_cast<UINT_PTR>(t.strip), nullptr,
+                               reinterpret_cast<UINT_PTR>(wider), 4};
+    EXPECT_EQ(1, Send(t.bar, TB_REPLACEBITMAP, 0, Ptr(&replace)));
+    EXPECT_EQ(width + 8, ItemRect(t.bar, 0).right);
+    EXPECT_EQ(0, Send(t.bar, TB_REPLACEBITMAP, 0, Ptr(&replace)));  // the old source is gone
+    TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(fewer)};
+    EXPECT_EQ(4, Send(t.bar, TB_ADDBITMAP, 1, Ptr(&add)));
+    // A strip before another one must keep its image count.
+    TBREPLACEBITMAP shrink = {nullptr, reinterpret_cast<UINT_PTR>(wider), nullptr, reinterpret_cast<UINT_PTR>(t.strip), 1};
+    EXPECT_EQ(0, Send(t.bar, TB_REPLACEBITMAP, 0, Ptr(&shrink)));
+    DeleteObject(wider);
+    DeleteObject(fewer);
+}
+
+TEST(ToolbarExMouse, LeavingAndGrowingRepaintWhatChanged)
+{
+    ImageBar t(2, 0, 300, 60);
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 0)));
+    EXPECT_EQ(0, t.State()->hot);
+    SetCursorPos(0, 0);  // far from the bar
+    Send(t.bar, WM_MOUSELEAVE);
+    EXPECT_EQ(-1, t.State()->hot);
+    EXPECT_EQ(0, t.State()->buttons[0]->draw & TBXD_LOOK);
+
+    UpdateWindow(t.bar);
+    SetWindowPos(t.bar, nullptr, 0, 0, 400, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(t.bar, &update, FALSE));
+    EXPECT_LE(update.left, 300);
+    EXPECT_EQ(400, update.right);
+}
