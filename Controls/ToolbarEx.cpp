@@ -921,7 +921,7 @@ int ToolbarEx_RegisterClass(HINSTANCE instance)
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"ToolbarExWindow32";
+    wc.lpszClassName = TOOLBAREX_CLASSW;
     if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return 0;
     g_registered = true;

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 constexpr char TOOLBAREX_CLASS[] = "ToolbarExWindow32";
+constexpr wchar_t TOOLBAREX_CLASSW[] = L"ToolbarExWindow32";
 
 // The control's own messages.
 enum : UINT {
