@@ -1,6 +1,7 @@
 #include "Controls/ToolbarExModel.h"
 
 #include "Controls/ToolbarExStrip.h"
+#include "TextLib/QwAssert.h"
 #include "WinKit/DibObject.h"
 
 #include <cstdio>
@@ -393,6 +394,7 @@ int Tbx_FindGroupChecked(const ToolbarExState *state, int index)
 
 int Tbx_CheckButton(ToolbarExState *state, int index, bool check)
 {
+    QW_ASSERT(index >= 0 && index < state->buttonCount);
     ToolbarExButton *button = state->buttons[index];
     if (check && Tbx_IsGroupMember(button)) {
         int checked = Tbx_FindGroupChecked(state, index);
@@ -413,6 +415,7 @@ int Tbx_CheckButton(ToolbarExState *state, int index, bool check)
 
 void Tbx_ClickCheck(ToolbarExState *state, int index)
 {
+    QW_ASSERT(index >= 0 && index < state->buttonCount);
     ToolbarExButton *button = state->buttons[index];
     if (Tbx_IsGroupMember(button))
         Tbx_CheckButton(state, index, true);
@@ -539,6 +542,7 @@ int Tbx_FindString(const ToolbarExState *state, const wchar_t *text, int length,
 
 INT_PTR Tbx_SetButtonText(ToolbarExState *state, int index, const wchar_t *text)
 {
+    QW_ASSERT(index >= 0 && index < state->buttonCount);
     ToolbarExButton *button = state->buttons[index];
     int length = static_cast<int>(wcslen(text));
     int found = Tbx_FindString(state, text, length, 0, state->stringCount);
