@@ -229,13 +229,20 @@ LRESULT GetItemRect(ToolbarExState *state, int index, LPARAM lParam)
     return TRUE;
 }
 
-// Stores a size field; a change marks the bar dirty and repaints it.
+// Stores a pair of fields; a change marks the bar dirty and repaints it.
+template <typename T>
+void StorePair(ToolbarExState *state, T *first, T *second, T a, T b, BYTE dirty)
+{
+    if (a == *first && b == *second)
+        return;
+    *first = a;
+    *second = b;
+    InvalidateAll(state, dirty);
+}
+
 void StoreSize(ToolbarExState *state, SIZE *field, SIZE value, BYTE dirty)
 {
-    if (value.cx == field->cx && value.cy == field->cy)
-        return;
-    *field = value;
-    InvalidateAll(state, dirty);
+    StorePair(state, &field->cx, &field->cy, value.cx, value.cy, dirty);
 }
 
 // Both parts of an lParam size, each at least 2.
@@ -335,24 +342,16 @@ LRESULT SetListGap(ToolbarExState *state, WPARAM wParam, LPARAM lParam)
     int vertical = state->spacingY;
     if (static_cast<ULONG_PTR>(lParam) <= 0xFFFFFFFFu && HIWORD(lParam) == TBX_LISTGAP_VERTICAL)
         vertical = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
-    if (horizontal != state->spacingX || vertical != state->spacingY) {
-        state->spacingX = horizontal;
-        state->spacingY = vertical;
-        InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
-    }
+    StorePair(state, &state->spacingX, &state->spacingY, horizontal, vertical,
+              TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
     return 0;
 }
 
 LRESULT SetButtonWidth(ToolbarExState *state, LPARAM lParam)
 {
     int low = static_cast<short>(LOWORD(lParam)), high = static_cast<short>(HIWORD(lParam));
-    low = low < 0 ? -1 : low;
-    high = high < 0 ? -1 : high;
-    if (low != state->minWidth || high != state->maxWidth) {
-        state->minWidth = low;
-        state->maxWidth = high;
-        InvalidateAll(state, TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
-    }
+    StorePair(state, &state->minWidth, &state->maxWidth, low < 0 ? -1 : low, high < 0 ? -1 : high,
+              TBX_DIRTY_LAYOUT | TBX_DIRTY_MEASURE | TBX_DIRTY_RENDER);
     return 1;
 }
 
