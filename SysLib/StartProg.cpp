@@ -781,9 +781,17 @@ HWND CStartProg::FindMainWindow(int milliseconds)
             return nullptr;
         found = SearchWindows(m_process.dwProcessId, 0);
     }
-    for (int pass = 0; pass < 3 && !found; ++pass)
+    if (!found)
+        found = SearchWindows(m_process.dwProcessId, 0);
+    if (found) {
+        m_mainWindow = found;
+        return found;
+    }
+    // Only a real main window is kept: a helper window taken as a fallback
+    // (the child has made no other yet) must not hide the main window from
+    // later calls.
+    for (int pass = 1; pass < 3 && !found; ++pass)
         found = SearchWindows(m_process.dwProcessId, pass);
-    m_mainWindow = found;
     return found;
 }
 

@@ -922,7 +922,7 @@ void CAnsiView::NotifyParent(UINT code, int a, int b)
         return;
     AnsiViewNotify notify = {};
     notify.header.hwndFrom = m_hWnd;
-    notify.header.idFrom = (UINT_PTR)::GetWindowLongA(m_hWnd, GWL_ID);
+    notify.header.idFrom = (UINT_PTR)::GetWindowLongPtrA(m_hWnd, GWLP_ID);
     notify.header.code = code;
     notify.a = a;
     notify.b = b;

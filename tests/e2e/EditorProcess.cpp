@@ -65,9 +65,9 @@ EditorProcess::~EditorProcess()
     }
 }
 
-bool EditorProcess::Start(const std::string &arguments)
+bool EditorProcess::Start(const std::string &arguments, const std::string &program)
 {
-    std::string exe = BinDir() + "\\Editor.exe";
+    std::string exe = program.empty() ? BinDir() + "\\Editor.exe" : program;
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
