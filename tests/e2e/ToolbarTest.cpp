@@ -1,0 +1,209 @@
+// The running editor's toolbar: it shows its images under the menu, its
+// buttons send the menu's commands and follow the menu items' enabled
+// state, and its flat look and visibility relayout the frame, the flat
+// look surviving a restart.
+#include "tests/e2e/EditorProcess.h"
+
+#include "Controls/ToolbarEx.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+const char kSettings[] = "Software\\QW\\Editor\\Settings";
+// The message of the class library's idle update of bars (wParam: disable
+// commands without handler).
+const UINT kIdleUpdateCmdUI = 0x0363;
+// The blue of the "Speichern" image (res/make_toolbar.py).
+const COLORREF kSaveBlue = RGB(24, 80, 176);
+
+// The toolbar's commands in button order (separators left out).
+const UINT kToolbarCommands[] = {ID_FILE_NEW,     ID_FILE_OPEN,       ID_FILE_SAVE,      ID_FILE_SAVE_AS,
+                                 ID_FILE_PRINT_SETUP, ID_EDIT_CUT,    ID_EDIT_COPY,      ID_EDIT_PASTE,
+                                 ID_EDIT_CLEAR,   ID_EDIT_UNDO,       ID_EDIT_REDO,      ID_EDIT_SELECT_ALL,
+                                 ID_VIEW_FONT,    ID_VIEW_COLORS,     ID_WINDOW_TOPMOST, ID_WINDOW_SPLIT,
+                                 ID_APP_ABOUT};
+
+void SetFlatMode(DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "FlatMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+DWORD StoredFlatMode()
+{
+    DWORD value = 99, size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, "FlatMode", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+HWND ToolbarOf(HWND frame)
+{
+    return FindWindowExA(frame, nullptr, TOOLBAREX_CLASS, nullptr);
+}
+
+bool IsFlat(HWND toolbar)
+{
+    return (GetWindowLongPtrA(toolbar, GWL_STYLE) & TBSTYLE_FLAT) != 0;
+}
+
+// The top of the view in the frame's client area.
+int ViewTop(HWND frame)
+{
+    RECT rect = {};
+    GetWindowRect(GetDlgItem(frame, AFX_IDW_PANE_FIRST), &rect);
+    POINT corner = {rect.left, rect.top};
+    ScreenToClient(frame, &corner);
+    return corner.y;
+}
+
+// A button's rectangle, asked of the editor's control through memory in
+// the editor's process.
+bool RemoteItemRect(HANDLE process, HWND toolbar, int index, RECT *rect)
+{
+    void *remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    bool answered = false;
+    LRESULT ok = SendWithin(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote),
+                            &answered);
+    SIZE_T read = 0;
+    bool got = answered && ok && ReadProcessMemory(process, remote, rect, sizeof(RECT), &read) && read == sizeof(RECT);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return got;
+}
+
+// Whether a colour appears on the screen inside the window.
+bool ShowsColour(HWND window, COLORREF colour)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool found = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD *pixels = static_cast<const DWORD *>(bits);
+        DWORD wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+        for (int i = 0; i < width * height && !found; ++i)
+            found = (pixels[i] & 0xFFFFFF) == wanted;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Brings every menu item and toolbar button up to date as opening the
+// menus and idle time would.
+void UpdateMenusAndButtons(HWND frame, HWND toolbar)
+{
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        SendWithin(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), MAKELPARAM(i, FALSE));
+    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
+}
+
+} // namespace
+
+TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
+{
+    SetFlatMode(1);
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    EXPECT_GE(ViewTop(frame), 20) << "the view lies under the toolbar";
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
+
+    // Every button has the command of a menu item and its enabled state.
+    UpdateMenusAndButtons(frame, toolbar);
+    HMENU menu = GetMenu(frame);
+    for (UINT id : kToolbarCommands) {
+        EXPECT_GE(SendWithin(toolbar, TB_COMMANDTOINDEX, id, 0), 0) << id;
+        UINT menuState = GetMenuState(menu, id, MF_BYCOMMAND);
+        ASSERT_NE(menuState, static_cast<UINT>(-1)) << "no menu item for button " << id;
+        bool buttonEnabled = (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
+        EXPECT_EQ((menuState & MF_GRAYED) == 0, buttonEnabled) << id;
+    }
+
+    // A click on "Fenster fixieren" runs the menu's command.
+    int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, ID_WINDOW_TOPMOST, 0));
+    RECT rect = {};
+    ASSERT_TRUE(RemoteItemRect(editor.Process(), toolbar, index, &rect));
+    LPARAM centre = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, centre);
+    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageA(toolbar, WM_LBUTTONUP, 0, centre);
+    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongPtrA(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }));
+    UpdateMenusAndButtons(frame, toolbar);
+    EXPECT_NE(GetMenuState(menu, ID_WINDOW_TOPMOST, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(SendWithin(toolbar, TB_GETSTATE, ID_WINDOW_TOPMOST, 0) & TBSTATE_CHECKED, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)
+{
+    SetFlatMode(0);
+    {
+        EditorProcess editor;
+        HWND frame = editor.StartShown();
+        ASSERT_NE(frame, nullptr);
+        HWND toolbar = ToolbarOf(frame);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_FALSE(IsFlat(toolbar));
+        const int shownTop = ViewTop(frame);
+
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_TRUE(IsFlat(toolbar));
+        EXPECT_TRUE(IsWindowVisible(toolbar));
+        EXPECT_EQ(ViewTop(frame), shownTop);
+
+        // "&Symbolleiste" hides the bar and the view takes its place.
+        SendWithin(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        EXPECT_FALSE(IsWindowVisible(toolbar));
+        EXPECT_LT(ViewTop(frame), shownTop);
+        // Toggled while hidden, only the look changes.
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_FALSE(IsFlat(toolbar));
+        EXPECT_FALSE(IsWindowVisible(toolbar));
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_TRUE(IsFlat(toolbar));
+        SendWithin(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        EXPECT_TRUE(IsWindowVisible(toolbar));
+        EXPECT_EQ(ViewTop(frame), shownTop);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    EXPECT_EQ(StoredFlatMode(), 1u);
+    EditorProcess again;
+    HWND frame = again.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsFlat(toolbar));
+    EXPECT_TRUE(again.EndsByRequest(frame));
+}
