@@ -115,6 +115,11 @@ bool ShowsColour(HWND window, COLORREF colour)
     return found;
 }
 
+bool ButtonEnabled(HWND toolbar, UINT id)
+{
+    return (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
+}
+
 // Brings every menu item and toolbar button up to date as opening the
 // menus and idle time would.
 void UpdateMenusAndButtons(HWND frame, HWND toolbar)
@@ -141,29 +146,53 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
 
     // Every button has the command of a menu item and its enabled state.
+    // Wine keeps menus inside their process, so another program reads them
+    // only on Windows; there the buttons are checked against the states the
+    // view's update handlers give the menu items.
     UpdateMenusAndButtons(frame, toolbar);
     HMENU menu = GetMenu(frame);
+    const bool menuReadable = GetMenuState(menu, ID_FILE_NEW, MF_BYCOMMAND) != static_cast<UINT>(-1);
     for (UINT id : kToolbarCommands) {
         EXPECT_GE(SendWithin(toolbar, TB_COMMANDTOINDEX, id, 0), 0) << id;
+        if (!menuReadable)
+            continue;
         UINT menuState = GetMenuState(menu, id, MF_BYCOMMAND);
         ASSERT_NE(menuState, static_cast<UINT>(-1)) << "no menu item for button " << id;
-        bool buttonEnabled = (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
-        EXPECT_EQ((menuState & MF_GRAYED) == 0, buttonEnabled) << id;
+        EXPECT_EQ((menuState & MF_GRAYED) == 0, ButtonEnabled(toolbar, id)) << id;
     }
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_FILE_NEW));
+    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_UNDO));  // nothing typed yet
+    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_COPY));  // nothing selected
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    SendWithin(view, WM_CHAR, 'x', 0);
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_UNDO));
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_COPY));
 
-    // A click on "Fenster fixieren" runs the menu's command.
-    int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, ID_WINDOW_TOPMOST, 0));
+    // A click on the "Info" button runs the menu's command: the about box.
+    int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, ID_APP_ABOUT, 0));
     RECT rect = {};
     ASSERT_TRUE(RemoteItemRect(editor.Process(), toolbar, index, &rect));
-    LPARAM centre = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    LPARAM centre = MAKELPARAM(point.x, point.y);
+    // The cursor stands on the button, so that the bar sees no leaving.
+    ClientToScreen(toolbar, &point);
+    SetCursorPos(point.x, point.y);
     PostMessageA(toolbar, WM_MOUSEMOVE, 0, centre);
     PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
     PostMessageA(toolbar, WM_LBUTTONUP, 0, centre);
-    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongPtrA(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }));
-    UpdateMenusAndButtons(frame, toolbar);
-    EXPECT_NE(GetMenuState(menu, ID_WINDOW_TOPMOST, MF_BYCOMMAND) & MF_CHECKED, 0u);
-    EXPECT_NE(SendWithin(toolbar, TB_GETSTATE, ID_WINDOW_TOPMOST, 0) & TBSTATE_CHECKED, 0);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr) << "the button sent no command";
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+    // The typed text is not saved: the editor asks, and the answer is no.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND question = editor.WaitForDialog("Editor");
+    ASSERT_NE(question, nullptr);
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode));
 }
 
 TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)
