@@ -5,6 +5,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/Document.h"
+#include "Framework/Menu.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 #include "SysLib/PathCompare.h"
@@ -49,6 +50,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_DRAW_STATUS_PANE, OnDrawStatusPane)
     ON_MESSAGE(WM_MENUICON_QUERY, OnMenuIconQuery)
     ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_INITMENUPOPUP()
+    ON_MESSAGE(WM_MENUITEM_RELEASE, OnMenuItemRelease)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : flatMode(1), topMost(0), splitMode(1)
@@ -81,6 +85,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         !m_wndStatusBar.SetIndicators(indicators, sizeof indicators / sizeof indicators[0]))
         return -1;
     DockToolBar();
+    static const UINT iconBars[] = {IDR_MAINFRAME, 0};
+    LoadMenuIcons(iconBars, 1);
     return 0;
 }
 
@@ -242,4 +248,27 @@ void CMainFrame::OnViewMenuMode()
 void CMainFrame::OnUpdateViewMenuMode(CCmdUI *pCmdUI)
 {
     pCmdUI->SetCheck(MenuMode);
+}
+
+int CMainFrame::LoadMenuIcons(const UINT *ids, int count)
+{
+    return m_menuIcons.Load(AfxGetResourceHandle(), ids, count, ::GetMenu(m_hWnd));
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (!bSysMenu && pPopupMenu)
+        m_menuIcons.OnInitMenuPopup(pPopupMenu->m_hMenu);
+}
+
+void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (!m_menuIcons.Measure(lpMeasureItemStruct, MenuMode))
+        CFrameWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+LRESULT CMainFrame::OnMenuItemRelease(WPARAM wParam, LPARAM lParam)
+{
+    return CMenuIcons::ReleaseItem(reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/App/MenuIcons.h"
 #include "Editor/App/StatusPanes.h"
 
 #include "Controls/ToolBarNew.h"
@@ -31,6 +32,10 @@ public:
 
     void ActivateFrame(int nCmdShow = -1) override;
 
+    // Gives the menus the images of the toolbar resources (ids ended by 0):
+    // 1 when at least one image was loaded.
+    int LoadMenuIcons(const UINT *ids, int count);
+
 protected:
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
@@ -49,6 +54,9 @@ protected:
     LRESULT OnDrawStatusPane(WPARAM wParam, LPARAM lParam);
     LRESULT OnMenuIconQuery(WPARAM wParam, LPARAM lParam);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    LRESULT OnMenuItemRelease(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -78,6 +86,7 @@ private:
     void FreePaneRecords();
 
     CToolBarNew m_wndToolBar;
+    CMenuIcons m_menuIcons;
     CStatusBar m_wndStatusBar;
     CStatusPaneModel m_paneModel;
     int m_paneGroups[CStatusPaneModel::kMaxPanes] = {};

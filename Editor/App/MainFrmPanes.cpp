@@ -220,7 +220,8 @@ void CMainFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
                     reinterpret_cast<WPARAM>(m_wndStatusBar.m_hWnd), reinterpret_cast<LPARAM>(lpDrawItemStruct));
         return;
     }
-    CFrameWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
+    if (!m_menuIcons.Draw(lpDrawItemStruct, MenuMode))
+        CFrameWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 LRESULT CMainFrame::OnDrawStatusPane(WPARAM, LPARAM lParam)
