@@ -24,6 +24,8 @@ const char kSettings[] = "Software\\QW\\Editor\\Settings";
 const UINT kIdleUpdateCmdUI = 0x0363;
 // The blue of the "Speichern" image (res/make_toolbar.py).
 const COLORREF kSaveBlue = RGB(24, 80, 176);
+// The outline colour of the images, which no text or frame uses.
+const COLORREF kOutline = RGB(40, 40, 48);
 
 // The toolbar's commands in button order (separators left out).
 const UINT kToolbarCommands[] = {ID_FILE_NEW,     ID_FILE_OPEN,       ID_FILE_SAVE,      ID_FILE_SAVE_AS,
@@ -235,4 +237,23 @@ TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)
     ASSERT_NE(toolbar, nullptr);
     EXPECT_TRUE(IsFlat(toolbar));
     EXPECT_TRUE(again.EndsByRequest(frame));
+}
+
+TEST(Toolbar, MenusShowTheToolbarsIcons)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    // Alt+B opens "&Bearbeiten", whose "&Kopieren" has the copy image.
+    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'b');
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        popup = FindWindowA("#32768", nullptr);
+        return popup && IsWindowVisible(popup);
+    })) << "the menu did not open";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(popup, kOutline); })) << "no icon in the menu";
+    PostMessageA(frame, WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
