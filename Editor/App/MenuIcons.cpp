@@ -1,5 +1,7 @@
 #include "Editor/App/MenuIcons.h"
 
+#include "Framework/Wnd.h"
+#include "Framework/WinApp.h"
 #include "WinKit/BitmapPixels.h"
 #include "WinKit/ControlFaces.h"
 #include "WinKit/DibObject.h"
@@ -17,6 +19,8 @@ const int kMaxPending = 64;
 const int kColumnMargin = 16;
 const int kMinAccelWidth = 24;
 const char kNoIconMark = '\xA0';  // a label ending in a non-breaking space has no icon
+// Item data that marks a menu-bar popup made by InsertMenuBarPopup.
+const ULONG_PTR kInsertedPopup = 0xFF55AA88;
 // Bit 0 of an item's data marks a record's address.
 const ULONG_PTR kRecordTag = 1;
 
@@ -399,4 +403,79 @@ LRESULT CMenuIcons::ReleaseItem(HMENU menu, UINT position)
     LRESULT result = SetMenuItemInfoA(menu, position, TRUE, &mii);
     delete record;
     return result;
+}
+
+namespace {
+
+HWND MainWindow()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+} // namespace
+
+int RemoveMenuBarPopup(UINT id)
+{
+    HWND main = MainWindow();
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (!bar)
+        return 0;
+    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        ItemInfo info;
+        if (!ReadItem(bar, static_cast<UINT>(i), &info) || info.mii.wID != id)
+            continue;
+        if (HMENU popup = info.mii.hSubMenu)
+            for (int n = GetMenuItemCount(popup) - 1; n >= 0; --n)
+                SendMessageA(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
+        RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+        if (info.mii.hSubMenu && info.mii.dwItemData == kInsertedPopup)
+            DestroyMenu(info.mii.hSubMenu);
+        DrawMenuBar(main);
+        return 1;
+    }
+    return 0;
+}
+
+int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position)
+{
+    HWND main = MainWindow();
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (!bar || !popup)
+        return 0;
+    RemoveMenuBarPopup(id);
+    HMENU copy = CreatePopupMenu();
+    if (!copy)
+        return 0;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        ItemInfo info;
+        if (!ReadItem(popup, static_cast<UINT>(i), &info))
+            continue;
+        info.mii.fMask |= MIIM_STATE;
+        MENUITEMINFOA state = {};
+        state.cbSize = sizeof state;
+        state.fMask = MIIM_STATE;
+        GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &state);
+        info.mii.fState = state.fState;
+        info.mii.dwTypeData = info.text;
+        InsertMenuItemA(copy, static_cast<UINT>(i), TRUE, &info.mii);
+    }
+    int count = GetMenuItemCount(bar);
+    // The last menu stays last.
+    UINT at = position < 0 || position >= count ? static_cast<UINT>(std::max(count - 1, 0)) : static_cast<UINT>(position);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
+    item.wID = id;
+    item.hSubMenu = copy;
+    item.dwItemData = kInsertedPopup;
+    char text[64] = "";
+    lstrcpynA(text, caption ? caption : "", sizeof text);
+    item.dwTypeData = text;
+    if (!InsertMenuItemA(bar, at, TRUE, &item)) {
+        DestroyMenu(copy);
+        return 0;
+    }
+    DrawMenuBar(main);
+    return 1;
 }

@@ -67,3 +67,12 @@ private:
     HFONT m_font = nullptr;
     char m_recent[16][64] = {};
 };
+
+// Menu-bar popups of other parts (tool menus), in the main window's menu.
+// Removes the menu-bar item of the command id (searched from the last),
+// releasing its items' records: 1 when removed.
+int RemoveMenuBarPopup(UINT id);
+// Inserts a copy of the popup with the caption at the position (negative
+// or past the end: before the last menu), first removing an older one of
+// the command id: 1 when inserted.
+int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position);

@@ -1,5 +1,8 @@
 #include "Editor/App/MenuIcons.h"
 
+#include "Framework/WinApp.h"
+#include "Framework/Wnd.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +141,42 @@ TEST(MenuIcons, MissingToolbarLoadsNothing)
     const UINT ids[] = {999, 0};
     EXPECT_EQ(0, icons.Load(GetModuleHandleA(nullptr), ids, 2, nullptr));
     EXPECT_FALSE(icons.IsLoaded());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuBarPopups, InsertCopiesBeforeTheLastMenuAndRemoveTakesItAway)
+{
+    CWinApp app("MenuBarPopupsTest");
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Menüs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Datei");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&?");
+    SetMenu(window.m_hWnd, bar);
+    app.m_pMainWnd = &window;
+    HMENU tools = CreatePopupMenu();
+    AppendMenuA(tools, MF_STRING | MF_GRAYED, 41001, "Werkzeug");
+    const UINT kToolsId = 41000;
+    EXPECT_EQ(1, InsertMenuBarPopup(kToolsId, tools, "E&xtras", -1));
+    EXPECT_EQ(1, InsertMenuBarPopup(kToolsId, tools, "E&xtras", 99));  // replaces the first
+    ASSERT_EQ(3, GetMenuItemCount(bar));
+    char caption[32] = "";
+    GetMenuStringA(bar, 1, caption, sizeof caption, MF_BYPOSITION);
+    EXPECT_STREQ("E&xtras", caption);
+    HMENU copy = GetSubMenu(bar, 1);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(tools, copy);
+    EXPECT_NE(0u, GetMenuState(copy, 41001, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(1, RemoveMenuBarPopup(kToolsId));
+    EXPECT_EQ(2, GetMenuItemCount(bar));
+    EXPECT_FALSE(IsMenu(copy));
+    EXPECT_EQ(0, RemoveMenuBarPopup(kToolsId));
+    app.m_pMainWnd = nullptr;
+    DestroyMenu(tools);
+    window.DestroyWindow();
 }
 
 } // namespace
