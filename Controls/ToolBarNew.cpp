@@ -216,12 +216,7 @@ BOOL CToolBarNew::LoadToolBars(const UINT_PTR *entries, const UINT *ids, int cou
     }
     std::vector<UINT> kept;
     if (count == TBN_KEEP_BUTTONS) {
-        int present = static_cast<int>(Send(TB_BUTTONCOUNT));
-        std::vector<int> words(static_cast<size_t>(std::max(present, 0)));
-        if (present > 0)
-            present = static_cast<int>(Send(TBXM_GETBUTTONWORDS, static_cast<WPARAM>(present),
-                                            reinterpret_cast<LPARAM>(words.data())));
-        kept.assign(words.begin(), words.begin() + std::max(present, 0));
+        kept = PresentCommands();
         ids = kept.data();
         count = static_cast<int>(kept.size());
         if (!count)
@@ -301,6 +296,16 @@ BOOL CToolBarNew::AddButtonsFor(const UINT *ids, int count, const WORD *const *l
             return FALSE;
     }
     return TRUE;
+}
+
+std::vector<UINT> CToolBarNew::PresentCommands() const
+{
+    int present = static_cast<int>(Send(TB_BUTTONCOUNT));
+    std::vector<int> words(static_cast<size_t>(std::max(present, 0)));
+    if (present > 0)
+        present = static_cast<int>(
+            Send(TBXM_GETBUTTONWORDS, static_cast<WPARAM>(present), reinterpret_cast<LPARAM>(words.data())));
+    return std::vector<UINT>(words.begin(), words.begin() + std::max(present, 0));
 }
 
 CSize CToolBarNew::CalcFixedLayout(BOOL, BOOL bHorz)
@@ -786,14 +791,9 @@ BOOL CToolBarNew::AddBitmapSource(HINSTANCE hInst, UINT_PTR source, int nCellWid
             }
         }
         // The present buttons stay; their ids name the new images in order.
-        int present = static_cast<int>(Send(TB_BUTTONCOUNT));
-        std::vector<int> words(static_cast<size_t>(std::max(present, 0)));
-        if (present > 0)
-            present = static_cast<int>(Send(TBXM_GETBUTTONWORDS, static_cast<WPARAM>(present),
-                                            reinterpret_cast<LPARAM>(words.data())));
-        for (int i = 0; i < present && static_cast<int>(items.size()) < images; ++i)
-            if (words[static_cast<size_t>(i)])
-                items.push_back(static_cast<WORD>(words[static_cast<size_t>(i)]));
+        for (UINT id : PresentCommands())
+            if (id && static_cast<int>(items.size()) < images)
+                items.push_back(static_cast<WORD>(id));
     } else {
         int imagesLeft = images;
         for (int i = 0; i < nCount && imagesLeft > 0; ++i) {

@@ -12,6 +12,8 @@
 #include "Framework/CmdUI.h"
 #include "Framework/ToolBar.h"
 
+#include <vector>
+
 // Context-menu items of the bar (SetMenuCommand's item numbers).
 enum : int {
     TBN_MENU_SMALLICONS,
@@ -143,6 +145,8 @@ private:
     {
         return ::SendMessageA(m_hWnd, msg, wParam, lParam);
     }
+    // The command ids of the present buttons in order (0 separators).
+    std::vector<UINT> PresentCommands() const;
     // The text of context-menu item n.
     CString MenuText(int n) const;
     BOOL ForwardChildCommand(WPARAM wParam, LPARAM lParam);
