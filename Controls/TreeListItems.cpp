@@ -873,8 +873,9 @@ LRESULT TreeList_FindItemText(TreeListState *state, UINT start, TreeListFindArg 
             item = entry->firstChild;
             continue;
         }
-        // On to the next sibling, climbing while siblings run out; climbing
-        // to an item not above the minimum level ends the walk.
+        // On to the next sibling, climbing while siblings run out; the walk
+        // never climbs above the minimum level, and a walk relative to its
+        // start item stays inside that item's subtree.
         for (;;) {
             entry = state->items[item];
             if (entry->next && (entry->level > minLevel || !(flags & TL_FIND_RELATIVE))) {
@@ -882,7 +883,10 @@ LRESULT TreeList_FindItemText(TreeListState *state, UINT start, TreeListFindArg 
                 break;
             }
             item = entry->parent;
-            if (!item || state->items[item]->level <= minLevel)
+            if (!item)
+                return 0;
+            int level = state->items[item]->level;
+            if (level < minLevel || (level == minLevel && (flags & TL_FIND_RELATIVE)))
                 return 0;
         }
     }
