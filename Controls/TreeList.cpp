@@ -265,6 +265,8 @@ int TreeList_RegisterClass(HINSTANCE instance)
 
 // Creation and destruction --------------------------------------------------------
 
+static void UpdateCheckBoxList(TreeListState *state);
+
 static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
 {
     auto *state = static_cast<TreeListState *>(calloc(1, sizeof(TreeListState)));
@@ -306,6 +308,7 @@ static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
     state->clientHeight = client.bottom;
     TreeList_SetFont(state, nullptr);
     ComputeDefaultColors(state);
+    UpdateCheckBoxList(state);
     TreeList_ComputeRowHeight(state);
     TreeList_OnSize(state, client.right, client.bottom);
     TreeList_UpdateVScroll(state);
@@ -735,10 +738,27 @@ static LRESULT OnSetRedraw(TreeListState *state, WPARAM on)
     return 0;
 }
 
+// Style 0x100: the built-in check boxes stand in as the state list while
+// the caller set none.
+static void UpdateCheckBoxList(TreeListState *state)
+{
+    bool wanted = (state->style & TL_STYLE_CHECKBOXES) != 0;
+    if (wanted && !state->lists[TL_LIST_STATE]) {
+        state->lists[TL_LIST_STATE] = TL_BUILTIN_CHECKBOXES;
+        state->stateImageWidth = state->stateImageHeight = 16;
+    } else if (!wanted && (state->ownsList[TL_LIST_STATE] || state->lists[TL_LIST_STATE] == TL_BUILTIN_CHECKBOXES)) {
+        DestroyOwnedList(state, TL_LIST_STATE);
+        state->stateImageWidth = state->stateImageHeight = 0;
+    }
+    TreeList_ComputeRowHeight(state);
+}
+
 static void OnStyleChanged(TreeListState *state, const STYLESTRUCT *styles)
 {
     DWORD changed = styles->styleOld ^ styles->styleNew;
     state->style = styles->styleNew;
+    if (changed & TL_STYLE_CHECKBOXES)
+        UpdateCheckBoxList(state);
     if (changed & TL_STYLE_EVENHEIGHT)
         TreeList_ComputeRowHeight(state);
     if (changed & (TL_STYLE_BUTTONS | TL_STYLE_LINES | TL_STYLE_ROOTLINES | 0x40 | TL_STYLE_CHECKBOXES | 0x200)) {

@@ -701,6 +701,29 @@ static int MeasureText(HDC dc, const char *text)
     return size.cx;
 }
 
+int TreeList_TextWidth(TreeListState *state, HDC dc, UINT item, int column)
+{
+    TreeListItem *entry = TreeList_Item(state, item);
+    if (!entry)
+        return 0;
+    const TreeListCell *cell = column > 0 ? TreeList_Cell(state, item, column) : nullptr;
+    if (column > 0 && !cell)
+        return 0;
+    BYTE callbacks = cell ? cell->callbackFlags : entry->callbackFlags;
+    int cached = cell ? cell->textWidth : entry->textWidth;
+    if ((callbacks & TLCB_TEXT) || cached > 0)
+        return (callbacks & TLCB_TEXT) ? 0 : cached;
+    UINT itemState = cell ? cell->state : entry->state;
+    HGDIOBJ old = SelectObject(dc, itemState & TVIS_BOLD ? state->boldFont : state->font);
+    int width = MeasureText(dc, cell ? cell->text : entry->text);
+    SelectObject(dc, old);
+    if (cell)
+        TreeList_Cell(state, item, column)->textWidth = width;
+    else
+        entry->textWidth = width;
+    return width;
+}
+
 // The width that fits every row's content of a column; 0 for a bad column.
 static int FitWidth(TreeListState *state, int column)
 {
@@ -709,33 +732,24 @@ static int FitWidth(TreeListState *state, int column)
     HDC dc = GetDC(state->hwnd);
     if (!dc)
         return 0;
-    HGDIOBJ old = SelectObject(dc, state->font);
     int widest = 0;
     for (UINT row = 0; row < state->rowCount; ++row) {
         UINT item = state->rows[row];
         TreeListItem *entry = TreeList_Item(state, item);
         if (!entry)
             continue;
-        int width;
+        int width = TreeList_TextWidth(state, dc, item, column) + kFitPadding;
         if (column == 0) {
-            SelectObject(dc, entry->state & TVIS_BOLD ? state->boldFont : state->font);
-            width = entry->level * state->indent + MeasureText(dc, TreeList_ItemText(state, item, 0, false)) + kFitPadding;
+            width += entry->level * state->indent;
             if (entry->flags & TLF_HASIMAGE)
                 width += state->imageWidth;
-        } else {
-            const TreeListCell *cell = TreeList_Cell(state, item, column);
-            width = kFitPadding;
-            if (cell) {
-                SelectObject(dc, cell->state & TVIS_BOLD ? state->boldFont : state->font);
-                width += MeasureText(dc, TreeList_ItemText(state, item, column, false));
-                if (cell->image != TL_IMAGE_NONE)
-                    width += state->fourthImageWidth;
-            }
+        } else if (const TreeListCell *cell = TreeList_Cell(state, item, column)) {
+            if (cell->image != TL_IMAGE_NONE)
+                width += state->fourthImageWidth;
         }
         if (width > widest)
             widest = width;
     }
-    SelectObject(dc, old);
     ReleaseDC(state->hwnd, dc);
     if (column == 0) {
         if (state->exStyle & TL_EX_GRID)

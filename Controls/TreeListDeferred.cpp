@@ -40,6 +40,13 @@ void TreeList_FillNotifyItem(TreeListState *state, TVITEMA *out, UINT item, int 
 
 void TreeList_QueueDeferredOp(TreeListState *state, int operation, UINT_PTR arg1, UINT_PTR arg2)
 {
+    // A run of row rebuilds, as a worker's many insertions queue them, is
+    // one rebuild of all rows once any of them asks for all.
+    TreeListDeferredOp *tail = state->queueTail;
+    if (operation == TLOP_REBUILDROWS && tail && tail->operation == TLOP_REBUILDROWS && (arg1 == 0 || tail->arg1 == 0)) {
+        tail->arg1 = 0;
+        return;
+    }
     auto *node = static_cast<TreeListDeferredOp *>(calloc(1, sizeof(TreeListDeferredOp)));
     if (!node)
         return;  // an operation that cannot be queued is dropped
@@ -113,10 +120,12 @@ static void RunOne(TreeListState *state, const TreeListDeferredOp &op)
     case TLOP_VSCROLLBAR:
         TreeList_UpdateVScroll(state);
         break;
-    case TLOP_REBUILDROWS:
-        if (item == 0 || TreeList_Item(state, item))
-            TreeList_RebuildRows(state, item);
+    case TLOP_REBUILDROWS: {
+        // An anchor that left the rows meanwhile rebuilds them all.
+        const TreeListItem *anchor = TreeList_Item(state, item);
+        TreeList_RebuildRows(state, anchor && anchor->row ? item : 0);
         break;
+    }
     case TLOP_REPAINTCELL:
         TreeList_RepaintCell(state, item, static_cast<int>(op.arg2));
         break;

@@ -435,7 +435,7 @@ LRESULT TreeList_InsertItem(TreeListState *state, const TVINSERTSTRUCTA *insert)
 
     if (!parentEntry || !hadChildren || (parentEntry->state & TVIS_EXPANDED)) {
         if (item.mask & TLIF_DEFERRED)
-            TreeList_QueueDeferredOp(state, TLOP_REBUILDROWS, 0, 0);
+            TreeList_QueueDeferredOp(state, TLOP_REBUILDROWS, TreeList_RowsAnchor(state, entry->previous, parent), 0);
         else
             TreeList_RebuildRowsNear(state, entry->previous, parent);
     }

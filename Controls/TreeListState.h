@@ -344,6 +344,9 @@ void TreeList_SetFont(TreeListState *state, HFONT font);
 void TreeList_SetMergeMask(TreeListState *state, WORD requested);
 void TreeList_DestroyColumns(TreeListState *state);
 void TreeList_RecomputeEdges(TreeListState *state);
+// The pixel width of an item's (column 0) or cell's text, measured once and
+// cached; 0 for callback texts and missing cells.
+int TreeList_TextWidth(TreeListState *state, HDC dc, UINT item, int column);
 // Splits a width change d among participants with the weights given, laid
 // end to end; the split starts at unit W mod S and the shares sum exactly to
 // d.  Pure logic, shared with the tests.
@@ -366,8 +369,9 @@ bool TreeList_IsInSubtree(const TreeListState *state, UINT item, UINT top);
 // Tree operations (TreeListTree.cpp) ---------------------------------------
 
 void TreeList_RebuildRows(TreeListState *state, UINT from);
-// Rebuilds the rows from the best position near an item (its previous
-// sibling, its parent, or the start).
+// The position the rows are rebuilt from near an item: its previous sibling
+// when in the rows, else its parent when in them, else 0 (all).
+UINT TreeList_RowsAnchor(const TreeListState *state, UINT previous, UINT parent);
 void TreeList_RebuildRowsNear(TreeListState *state, UINT previous, UINT parent);
 LRESULT TreeList_DeleteItem(TreeListState *state, WPARAM mode, UINT item);
 LRESULT TreeList_Expand(TreeListState *state, UINT flags, UINT item);

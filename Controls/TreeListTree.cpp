@@ -40,6 +40,30 @@ static UINT DisplaySuccessor(const TreeListState *state, UINT item)
     return next;
 }
 
+// Option 15: column 0 widens to fit the texts of the rows that changed.
+static void WidenFirstColumn(TreeListState *state, UINT first, UINT end)
+{
+    HDC dc = GetDC(state->hwnd);
+    if (!dc)
+        return;
+    int widest = 0;
+    for (UINT row = first; row < end; ++row) {
+        UINT item = state->rows[row];
+        const TreeListItem *entry = state->items[item];
+        if (entry->callbackFlags & TLCB_TEXT)
+            continue;
+        int width = TreeList_TextWidth(state, dc, item, 0) + entry->level * state->indent +
+                    (entry->flags & TLF_HASIMAGE ? state->imageWidth : 0);
+        if (width > widest)
+            widest = width;
+    }
+    ReleaseDC(state->hwnd, dc);
+    widest += (state->rootLines ? state->indent : 0) + (state->lists[TL_LIST_STATE] ? state->stateImageWidth : 0) +
+              static_cast<int>(state->options[15]) + 6;
+    if (widest > state->columns[0].width + 2)
+        SendMessageA(state->hwnd, TLM_SETCOLUMNWIDTH, 0, widest);
+}
+
 void TreeList_RebuildRows(TreeListState *state, UINT from)
 {
     const TreeListItem *fromEntry = TreeList_Item(state, from);
@@ -76,20 +100,25 @@ void TreeList_RebuildRows(TreeListState *state, UINT from)
         TreeList_RepaintFromRow(state, static_cast<int>(firstChanged));
     if (index != oldCount)
         TreeList_UpdateVScroll(state);
+    if (state->options[15] && state->columnCount > 0 && firstChanged < index)
+        WidenFirstColumn(state, firstChanged, index);
 }
 
-void TreeList_RebuildRowsNear(TreeListState *state, UINT previous, UINT parent)
+UINT TreeList_RowsAnchor(const TreeListState *state, UINT previous, UINT parent)
 {
     if (state->exStyle & TL_EX_HIDEITEMS)
         while (previous && IsHidden(state, state->items[previous]))
             previous = state->items[previous]->previous;
     const TreeListItem *entry = TreeList_Item(state, previous);
-    if (entry && entry->row) {
-        TreeList_RebuildRows(state, previous);
-        return;
-    }
+    if (entry && entry->row)
+        return previous;
     entry = TreeList_Item(state, parent);
-    TreeList_RebuildRows(state, entry && entry->row ? parent : 0);
+    return entry && entry->row ? parent : 0;
+}
+
+void TreeList_RebuildRowsNear(TreeListState *state, UINT previous, UINT parent)
+{
+    TreeList_RebuildRows(state, TreeList_RowsAnchor(state, previous, parent));
 }
 
 // Deletion --------------------------------------------------------------------
@@ -292,7 +321,7 @@ LRESULT TreeList_DeleteItem(TreeListState *state, WPARAM mode, UINT item)
             return 0;
         if (rebuild) {
             if (deferred)
-                TreeList_QueueDeferredOp(state, TLOP_REBUILDROWS, TreeList_Item(state, previous) ? previous : 0, 0);
+                TreeList_QueueDeferredOp(state, TLOP_REBUILDROWS, TreeList_RowsAnchor(state, previous, parent), 0);
             else
                 TreeList_RebuildRowsNear(state, previous, parent);
         }

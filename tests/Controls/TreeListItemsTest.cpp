@@ -288,7 +288,7 @@ TEST_F(TreeListItems, BulkSetChangesOnlyMatchingDescendants)
     match.state = TVIS_BOLD;
     match.stateMask = TVIS_BOLD;
     EXPECT_EQ(2, Send(TLM_COUNTITEMS, 0, reinterpret_cast<LPARAM>(&match)));
-    EXPECT_EQ(TVIS_BOLD, State(children[2]) & TVIS_BOLD);
+    EXPECT_EQ(UINT(TVIS_BOLD), State(children[2]) & TVIS_BOLD);
     EXPECT_EQ(0u, State(children[1]) & TVIS_BOLD);
     match.mask = TL_MATCH_ALL;
     match.hItem = TVI_ROOT;
@@ -540,6 +540,50 @@ TEST_F(TreeListItems, InsertMarkGoesAfterForANonZeroSide)
     EXPECT_EQ(1, Send(TVM_SETINSERTMARK, 0, 0));
     EXPECT_EQ(0, Send(TVM_SETINSERTMARK, 0, 0));
     EXPECT_EQ(2, Send(TVM_GETCOUNT));
+}
+
+TEST_F(TreeListItems, DeferredInsertsBuildTheRowsOnTheWindowThread)
+{
+    for (const char *text : {"a", "b", "c"}) {
+        TVINSERTSTRUCTA insert = {};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_STATE | TLIF_DEFERRED;
+        insert.item.pszText = const_cast<char *>(text);
+        insert.item.state = text[0] == 'b' ? TVIS_SELECTED : 0;
+        insert.item.stateMask = TVIS_SELECTED;
+        ASSERT_NE(0, Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+    EXPECT_EQ(0, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(0u, Relation(TVGN_CARET, 0));
+    EXPECT_EQ(3, Send(TLM_RUNDEFERRED)) << "a rebuild, the selection, and the coalesced rebuilds after it";
+    EXPECT_EQ(3, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ("b", Text(tree, Item(Relation(TVGN_CARET, 0))));
+}
+
+TEST_F(TreeListItems, CheckBoxStyleGivesNewItemsAnUncheckedBox)
+{
+    HWND boxes = parent.Create("TreeList", TVS_CHECKBOXES);
+    EXPECT_EQ(1, SendMessageA(boxes, TVM_GETIMAGELIST, TVSIL_STATE, 0)) << "the built-in check boxes";
+    UINT item = Number(Insert(boxes, TVI_ROOT, TVI_LAST, "box"));
+    EXPECT_EQ(0x1000, SendMessageA(boxes, TVM_GETITEMSTATE, item, 0));
+    SendMessageA(boxes, TVM_SETEXTENDEDSTYLE, TL_EX_SINGLECHECK, TL_EX_SINGLECHECK);
+    item = Number(Insert(boxes, TVI_ROOT, TVI_LAST, "single"));
+    EXPECT_EQ(0, SendMessageA(boxes, TVM_GETITEMSTATE, item, 0));
+    SetWindowLongPtrA(boxes, GWL_STYLE, GetWindowLongPtrA(boxes, GWL_STYLE) & ~TVS_CHECKBOXES);
+    EXPECT_EQ(0, SendMessageA(boxes, TVM_GETIMAGELIST, TVSIL_STATE, 0));
+    DestroyWindow(boxes);
+}
+
+TEST_F(TreeListItems, FirstColumnWidensToItsTextsWithOption15)
+{
+    TreeListColumnArg column = {};
+    column.mask = TLCF_WIDTH;
+    column.cx = 20;
+    ASSERT_EQ(0, Send(TLM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column)));
+    Send(TLM_OPTION, TL_OPTION_WRITE | 15, 4);
+    AddRoot("a rather long text that needs room");
+    EXPECT_GT(Send(TLM_GETCOLUMNWIDTH, 0), 100);
 }
 
 TEST_F(TreeListItems, DestructionDeletesEveryItemWithNotifications)
