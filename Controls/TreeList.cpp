@@ -1043,6 +1043,13 @@ static LRESULT LockedMessage(TreeListState *state, UINT message, WPARAM wParam, 
     case WM_PAINT:
         OnPaint(state, reinterpret_cast<HDC>(wParam));
         return 0;
+    case WM_SHOWWINDOW:
+        if (wParam) {
+            TreeList_UpdateVScroll(state);
+            TreeList_UpdateHScroll(state);
+        }
+        break;
+
     case WM_NOTIFY: {
         auto *record = reinterpret_cast<NMHDR *>(lParam);
         if (record && record->hwndFrom && record->hwndFrom == state->header)
@@ -1094,6 +1101,11 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     }
     case kQuietMessage:
         return 0;
+    case WM_DRAWITEM:
+        // The header's owner-drawn items are drawn by the parent.
+        if (state->header && reinterpret_cast<const DRAWITEMSTRUCT *>(lParam)->hwndItem == state->header)
+            return SendMessageA(GetParent(hwnd), WM_DRAWITEM, GetWindowLongPtrA(hwnd, GWLP_ID), lParam);
+        break;
     case WM_ERASEBKGND:
         return 1;
     }

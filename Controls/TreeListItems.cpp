@@ -463,16 +463,25 @@ static void CopyTextOut(TVITEMA *item, const char *text, WORD length, bool point
     item->pszText[count] = '\0';
 }
 
-LRESULT TreeList_GetItem(TreeListState *state, TVITEMA *item)
+// The live item of a TVITEMA and the column it addresses (TLIF_CELL); null
+// for a bad item or column.
+static TreeListItem *AddressedItem(TreeListState *state, const TVITEMA *item, UINT *number, int *column)
 {
     if (!item)
-        return 0;
-    UINT number = TL_Handle(item->hItem);
-    TreeListItem *entry = TreeList_Item(state, number);
+        return nullptr;
+    *number = TL_Handle(item->hItem);
+    *column = item->mask & TLIF_CELL ? item->cChildren : 0;
+    if (*column < 0 || (*column > 0 && *column >= state->columnCount))
+        return nullptr;
+    return TreeList_Item(state, *number);
+}
+
+LRESULT TreeList_GetItem(TreeListState *state, TVITEMA *item)
+{
+    UINT number;
+    int column;
+    TreeListItem *entry = AddressedItem(state, item, &number, &column);
     if (!entry)
-        return 0;
-    int column = item->mask & TLIF_CELL ? item->cChildren : 0;
-    if (column < 0 || (column > 0 && column >= state->columnCount))
         return 0;
     if ((item->mask & TVIF_TEXT) && !(item->mask & TLIF_TEXTPOINTER) && item->cchTextMax > 0 && !item->pszText)
         return 0;
@@ -602,16 +611,12 @@ static bool WriteItemState(TreeListState *state, UINT item, UINT value, UINT mas
 
 LRESULT TreeList_SetItem(TreeListState *state, const TVITEMA *request)
 {
-    if (!request)
-        return 0;
-    UINT item = TL_Handle(request->hItem);
-    TreeListItem *entry = TreeList_Item(state, item);
+    UINT item;
+    int column;
+    TreeListItem *entry = AddressedItem(state, request, &item, &column);
     if (!entry)
         return 0;
     UINT mask = request->mask;
-    int column = mask & TLIF_CELL ? request->cChildren : 0;
-    if (column < 0 || (column > 0 && column >= state->columnCount))
-        return 0;
     if ((mask & TVIF_TEXT) && !request->pszText)
         return 0;
     UINT value = request->state, stateMask = request->stateMask;
