@@ -81,7 +81,8 @@ int TreeList_Select(TreeListState *state, UINT item, int column, UINT action)
         return 0;
     if (TreeListItem *old = TreeList_Item(state, state->selectedItem)) {
         RepaintSelection(state, state->selectedItem, state->selectedColumn);
-        bool replaced = !multi || (action & TL_SEL_REPLACE);
+        // Emptying the caret deselects it in multiple selection too.
+        bool replaced = !multi || (action & TL_SEL_REPLACE) || item == 0;
         if (replaced && state->selectedItem != item && (old->state & TVIS_SELECTED)) {
             old->state &= ~TVIS_SELECTED;
             --state->selectedCount;

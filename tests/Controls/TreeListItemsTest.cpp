@@ -586,6 +586,34 @@ TEST_F(TreeListItems, FirstColumnWidensToItsTextsWithOption15)
     EXPECT_GT(Send(TLM_GETCOLUMNWIDTH, 0), 100);
 }
 
+TEST_F(TreeListItems, MultipleSelectionAddsAndClears)
+{
+    Send(TVM_SETEXTENDEDSTYLE, TL_EX_MULTISELECT, TL_EX_MULTISELECT);
+    UINT a = AddRoot("a"), b = AddRoot("b"), c = AddRoot("c");
+    auto setSelected = [&](UINT item, bool on) {
+        TVITEMA change = {};
+        change.mask = TVIF_STATE;
+        change.hItem = Item(item);
+        change.state = on ? TVIS_SELECTED : 0;
+        change.stateMask = TVIS_SELECTED;
+        return Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    };
+    setSelected(a, true);
+    setSelected(b, true);
+    setSelected(c, true);
+    EXPECT_EQ(3, Send(TLM_OPTION, 6));
+    EXPECT_EQ(c, Relation(TVGN_CARET, 0));
+    EXPECT_EQ(a, Relation(TLGN_NEXTSELECTED, TVI_ROOT_NUMBER));
+    EXPECT_EQ(b, Relation(TLGN_NEXTSELECTED, a));
+    setSelected(a, false);
+    setSelected(c, false);
+    EXPECT_EQ(1, Send(TLM_OPTION, 6));
+    EXPECT_EQ(0u, Relation(TVGN_CARET, 0));
+    EXPECT_EQ(1, Send(TVM_SELECTITEM, TVGN_CARET, a)) << "selecting by message replaces the selection";
+    EXPECT_EQ(1, Send(TLM_OPTION, 6));
+    EXPECT_EQ(0u, State(b) & TVIS_SELECTED);
+}
+
 TEST_F(TreeListItems, DestructionDeletesEveryItemWithNotifications)
 {
     AddRoot("a");
