@@ -29,10 +29,16 @@ function(qw_add_library name)
 endfunction()
 
 # One GoogleTest executable per tests/<Folder>, registered with CTest as one
-# entry that runs the whole executable under Wine.
+# entry that runs the whole executable under Wine.  With RECURSE the tests in
+# the folder's sub-folders belong to it too (the editor's tests mirror its
+# concern folders); otherwise sub-folders hold helper programs of their own.
 function(qw_add_test_exe name folder)
-  cmake_parse_arguments(ARG "" "" "LINKS;RESOURCES;PROPERTIES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "LINKS;RESOURCES;PROPERTIES" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

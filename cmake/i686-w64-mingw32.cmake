@@ -12,8 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Tests are Windows programs: CTest starts them through Wine.
-find_program(QW_WINE NAMES wine wine-stable)
+# Tests are Windows programs: CTest starts them with the 32-bit Wine loader.
+find_program(QW_WINE NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(QW_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QW_WINE})
 endif()

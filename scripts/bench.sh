@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Usage: scripts/bench.sh
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
-# their figures.  Benchmarks never fail a build on a time.
+# their figures: the Win32 build where 32-bit programs start, else the x64
+# build.  Benchmarks never fail a build on a time.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-qw_build
-export WINEPREFIX="$build/wineprefix"
+which="$(qw_native_build)"
+echo "bench.sh: using the $which build"
+qw_build "$which"
+dir="$(qw_build_dir "$which")"
+qw_use_wine "$which" "$dir/wineprefix"
 qw_ensure_prefix
 shopt -s nullglob
-benches=("$build"/bin/*Bench.exe)
+benches=("$dir"/bin/*Bench.exe)
 if [ ${#benches[@]} -eq 0 ]; then
   echo "no benchmark programs built"
   exit 0
 fi
 for b in "${benches[@]}"; do
   echo "== $(basename "$b")"
-  wine "$b" || echo "($(basename "$b") ended with an error)"
+  qw_wine "$b" || echo "($(basename "$b") ended with an error)"
 done

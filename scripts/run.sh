@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Usage: scripts/run.sh [file]
-# Builds if needed and starts Editor.exe under Wine on your display.  Settings
-# persist in a user prefix (~/.local/share/qw-editor/wineprefix).
+# Builds if needed and starts Editor.exe under Wine on your display: the Win32
+# build where 32-bit programs start, else the x64 build.  Settings persist in a
+# user prefix (~/.local/share/qw-editor/wineprefix, wineprefix-x64 for x64).
 set -euo pipefail
 
 source "$(dirname "$0")/wine-env.sh"
-qw_build Editor Scan
-export WINEPREFIX="${QW_WINEPREFIX:-$HOME/.local/share/qw-editor/wineprefix}"
+which="$(qw_native_build)"
+echo "run.sh: using the $which build"
+qw_build "$which" Editor Scan
+prefix="$HOME/.local/share/qw-editor/wineprefix"
+if [ "$which" = x64 ]; then prefix+="-x64"; fi
+qw_use_wine "$which" "${QW_WINEPREFIX:-$prefix}"
 qw_ensure_prefix
 
 args=()
 if [ $# -gt 0 ]; then
-  args+=("$(winepath -w "$(realpath "$1")")")
+  args+=("$(qw_wine winepath -w "$(realpath "$1")")")
 fi
-exec wine "$build/bin/Editor.exe" "${args[@]}"
+exec "$WINELOADER" "$(qw_build_dir "$which")/bin/Editor.exe" "${args[@]}"

@@ -1,30 +1,45 @@
 #!/usr/bin/env bash
 # Usage: scripts/setup.sh
 # Makes a fresh Debian 12 machine ready to build and test: the mingw-w64 cross
-# compiler, CMake, Ninja, GoogleTest sources, 32-bit Wine and Xvfb.  Installs
-# only what is missing, so a second run takes seconds and needs no network.
+# compilers for Win32 and x64, CMake, Ninja, GoogleTest sources, 64-bit and
+# 32-bit Wine and Xvfb.  Installs only what is missing, so a second run takes
+# seconds and needs no network.  32-bit Wine is installed where the package
+# system takes it; the tests find out themselves whether it runs.
 set -euo pipefail
 
-packages=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation
-          xvfb xauth googletest)
+packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+          wine wine64 fonts-wine fonts-liberation xvfb xauth googletest)
+packages32=(wine32:i386)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+missing_of() {
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
 
-if [ ${#missing[@]} -eq 0 ]; then
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing32 < <(missing_of "${packages32[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing32[@]} -eq 0 ]; then
   exit 0
 fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+install() {
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ ${#missing32[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
-echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  install "${missing[@]}"
+fi
+if [ ${#missing32[@]} -gt 0 ]; then
+  echo "setup: installing ${missing32[*]}"
+  install "${missing32[@]}" || echo "setup: ${missing32[*]} could not be installed; only the x64 tests will run"
+fi

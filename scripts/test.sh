@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Usage: scripts/test.sh [ctest arguments...]
-# Installs what is missing, builds everything into build/ and runs all tests
-# under Wine on a private Xvfb display.  Exits with CTest's status.
+# Installs what is missing, builds both Windows builds (build/win32 and
+# build/x64) and runs every test under Wine on a private Xvfb display: the x64
+# suite always, the Win32 suite wherever 32-bit programs start.  Exits non-zero
+# when any suite that ran failed.
 set -euo pipefail
 
 source "$(dirname "$0")/wine-env.sh"
-qw_build
-export WINEPREFIX="$build/wineprefix"
+for b in "${qw_builds[@]}"; do
+  qw_build "$b"
+done
 export TZ=UTC
 
 xvfb_pid=""
 wineserver_pid=""
-cleanup() {
+stop_wineserver() {
   if [ -n "$wineserver_pid" ]; then
-    wineserver -k >/dev/null 2>&1 || true
+    "$WINESERVER" -k >/dev/null 2>&1 || true
     kill "$wineserver_pid" 2>/dev/null || true
     wait "$wineserver_pid" 2>/dev/null || true
+    wineserver_pid=""
   fi
+}
+cleanup() {
+  stop_wineserver
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -37,24 +44,49 @@ if [ -z "${display:-}" ]; then
 fi
 export DISPLAY=":$display"
 
-qw_ensure_prefix
-# A persistent server for the run makes each process start cheap.
-wineserver -p -f &
-wineserver_pid=$!
-# Start Wine's own services now, detached from CTest's output pipes, so that
-# no test waits for them to end.
-wine wineboot >/dev/null 2>&1 </dev/null || true
-# A crashing test must end with an error code, not wait in Wine's crash dialog.
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-  >/dev/null 2>&1 </dev/null || true
-# Xvfb runs no window manager: Wine would wait for one for two seconds each
-# time a top-level window is hidden.  Wine then manages the windows itself.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-  >/dev/null 2>&1 </dev/null || true
+# Runs one build's CTest suite in its own prefix with a persistent server.
+run_suite() {
+  local which="$1"; shift
+  local dir; dir="$(qw_build_dir "$which")"
+  qw_use_wine "$which" "$dir/wineprefix"
+  qw_ensure_prefix
+  # A persistent server for the run makes each process start cheap.
+  "$WINESERVER" -p -f &
+  wineserver_pid=$!
+  # Start Wine's own services now, detached from CTest's output pipes, so that
+  # no test waits for them to end.
+  qw_wine wineboot >/dev/null 2>&1 </dev/null || true
+  # A crashing test must end with an error code, not wait in Wine's crash dialog.
+  qw_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 </dev/null || true
+  # Xvfb runs no window manager: Wine would wait for one for two seconds each
+  # time a top-level window is hidden.  Wine then manages the windows itself.
+  qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    >/dev/null 2>&1 </dev/null || true
+  local status=0
+  echo "== $which suite"
+  # Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from
+  # LANG; env sets it without asking the C library for the locale.
+  (cd "$dir" && env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
+    ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+  stop_wineserver
+  return $status
+}
 
-status=0
-# Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from
-# LANG; env sets it without asking the C library for the locale.
-(cd "$build" && env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-  ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
-exit $status
+failed=()
+ran=()
+if qw_can_run_32; then
+  run_suite win32 "$@" || failed+=(win32)
+  ran+=(win32)
+  skipped=""
+else
+  skipped="the Win32 suite did not run: this machine does not start 32-bit programs (the 32-bit Wine loader fails)"
+fi
+run_suite x64 "$@" || failed+=(x64)
+ran+=(x64)
+
+summary="test.sh: ran the ${ran[*]} suite(s)"
+if [ -n "$skipped" ]; then summary+="; $skipped"; fi
+if [ ${#failed[@]} -gt 0 ]; then summary+="; FAILED: ${failed[*]}"; fi
+echo "$summary"
+[ ${#failed[@]} -eq 0 ]

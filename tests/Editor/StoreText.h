@@ -1,7 +1,7 @@
 // The lines of a store joined with '|' after each, for compact expectations.
 #pragma once
 
-#include "LineStore.h"
+#include "Editor/Edit/LineStore.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // The string list's item layout, growth, positions and removal.
 #include "TextLib/StringChain.h"
 
+#include "tests/TextLib/AllocFailure.h"
 #include "tests/TextLib/ChainTexts.h"
 
 #include <gtest/gtest.h>
@@ -335,11 +336,15 @@ TEST(StringChain, PopHandsOutTextAndUserData)
 
 TEST(StringChain, AllocationFailureLeavesTheListUnchanged)
 {
-    // A text near 2 GB cannot be allocated in a 32-bit process.
     CStringChain chain;
     chain.Insert("a");
-    EXPECT_EQ(chain.InsertN(0x7FFFFFF0, "x", 0), -1);
+    const std::string big(1 << 20, 'x');
+    {
+        CAllocFailure outOfMemory(1 << 19);
+        EXPECT_EQ(chain.InsertN((int)big.size(), big.c_str(), 0), -1);
+        EXPECT_EQ(chain.SetAtN((int)big.size(), big.c_str(), 0), -1);
+        EXPECT_EQ(chain.AppendTextN((int)big.size(), big.c_str(), 0), -1);
+    }
     EXPECT_EQ(chain.InsertN(-1, "x", 0), -1);
-    EXPECT_EQ(chain.SetAtN(0x7FFFFFF0, "x", 0), -1);
     EXPECT_EQ(Texts(chain), (Strings{"a"}));
 }

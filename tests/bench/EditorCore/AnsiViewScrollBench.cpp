@@ -1,7 +1,7 @@
 // Prints what paging and jumping to the end cost in a cell view of a
 // million lines against one of a hundred: the view paints only its visible
 // rows, so both should cost the same.
-#include "AnsiView.h"
+#include "Editor/View/AnsiView.h"
 
 #include "Framework/WinApp.h"
 

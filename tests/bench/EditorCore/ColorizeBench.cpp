@@ -4,9 +4,9 @@
 // recolouring after one-character edits.  The time per line should not grow
 // with the text.  Prints figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
-#include "LineStore.h"
-#include "SyntaxColoring.h"
-#include "SyntaxScheme.h"
+#include "Editor/Edit/LineStore.h"
+#include "Editor/Syntax/SyntaxColoring.h"
+#include "Editor/Syntax/SyntaxScheme.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // Prints how long the line store takes to append a million lines and to
 // insert and delete single lines in the middle of them.
-#include "LineStore.h"
+#include "Editor/Edit/LineStore.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // text with a byte-order mark, about 50 bytes per line.  Prints the times
 // and the ratio of each size to the one before; never fails on a time.
 #include "tests/bench/BenchClock.h"
-#include "TextFile.h"
+#include "Editor/Doc/TextFile.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Prints what typing a character costs in a text of a million lines
 // against one of ten lines: a typed character changes only its own line and
 // writes one undo record, so both should cost the same.
-#include "TextEdit.h"
+#include "Editor/Edit/TextEdit.h"
 
 #include <windows.h>
 

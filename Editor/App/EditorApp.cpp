@@ -1,0 +1,147 @@
+#include "Editor/App/EditorApp.h"
+
+#include "Editor/App/MainFrm.h"
+#include "Editor/App/StartSwitches.h"
+#include "Editor/Doc/TextDoc.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "Framework/CommandLineInfo.h"
+#include "Framework/Dialog.h"
+#include "Framework/DocTemplate.h"
+#include "Framework/RecentFileList.h"
+#include "Framework/View.h"
+#include "WinKit/OfnEnhancer.h"
+
+#include <ole2.h>
+#include <stdlib.h>
+
+int DecodeMode = 0;
+
+BEGIN_MESSAGE_MAP(CEditorApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 9, OnOpenRecentFile)
+END_MESSAGE_MAP()
+
+CEditorApp::CEditorApp() : m_pDocTemplate(nullptr) {}
+
+CEditorApp *EditorApp() { return static_cast<CEditorApp *>(AfxGetApp()); }
+
+BOOL CEditorApp::InitInstance()
+{
+    // 1. Process set-up and the application key "Software\QW\Editor".  The
+    // file dialog enhancer serves every open and save dialog of the program,
+    // the framework's included.
+    AfxEnableControlContainer();
+    Ofn_InstallHooks(nullptr);
+    OleInitialize(nullptr);
+    Enable3dControls();
+    SetRegistryKey("QW");
+    LoadStdProfileSettings(9);
+
+    // 2. The program's own switches; a file name split at blanks is joined
+    // in the argument vector before the framework reads it.
+    StartSwitches switches;
+    StartSwitches_Parse(switches, __argc, __argv);
+
+    // 3. "-A" only imports the configuration files (once the import exists)
+    // and ends.
+    if (switches.importConfig)
+        return FALSE;
+
+    // 4. The document template.
+    m_pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMainFrame),
+                                            RUNTIME_CLASS(CTextView));
+    AddDocTemplate(m_pDocTemplate);
+
+    // 5. The framework's own command line.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+
+    // 6. The file name as the disk spells it.
+    if (!cmdInfo.m_strFileName.IsEmpty()) {
+        char exact[516];
+        if (StartSwitches_DiskCasePath(cmdInfo.m_strFileName, exact, sizeof exact) > 0)
+            cmdInfo.m_strFileName = exact;
+    }
+
+    // 7. "-U" and "-V" count only when a file is opened.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && switches.decodeMode != 0)
+        DecodeMode = switches.decodeMode;
+
+    // 8. Open the file or start a new text.
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
+    // 9. Dropped files, then the position switches: scroll origin, caret,
+    // and the selection extended to a cell.
+    CTextView *view = static_cast<CTextView *>(GetView());
+    if (view) {
+        view->AcceptFiles(true);
+        if (switches.scroll.given)
+            view->ScrollToPt(POINT{switches.scroll.column, switches.scroll.line});
+        if (switches.caret.given)
+            view->MoveCursorPt(POINT{switches.caret.column, switches.caret.line}, false);
+        if (switches.select.given)
+            view->SelectToPt(POINT{switches.select.column, switches.select.line});
+    }
+
+    // 10.-12. The format switch, the first-start import of the configuration
+    // files, the format's tool menu and the caller link are applied here once
+    // the formats, the import, the tool menus and the caller link exist.
+
+    // 13. Show the main window.
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+CDocument *CEditorApp::GetDocument()
+{
+    if (!m_pDocTemplate)
+        return nullptr;
+    POSITION pos = m_pDocTemplate->GetFirstDocPosition();
+    return pos ? m_pDocTemplate->GetNextDoc(pos) : nullptr;
+}
+
+CView *CEditorApp::GetView()
+{
+    CDocument *doc = GetDocument();
+    if (!doc)
+        return nullptr;
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? doc->GetNextView(pos) : nullptr;
+}
+
+const char *CEditorApp::GetRecentFileName(int index)
+{
+    if (index < 0)
+        index = 0;
+    if (!m_pRecentFileList || index >= m_pRecentFileList->GetSize())
+        return nullptr;
+    m_recentName = (*m_pRecentFileList)[index];
+    return m_recentName.IsEmpty() ? nullptr : m_recentName.GetString();
+}
+
+void CEditorApp::OnAppAbout()
+{
+    CDialog about(IDD_ABOUTBOX);
+    about.DoModal();
+}
+
+void CEditorApp::OnAppExit()
+{
+    CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
+    if (doc)
+        doc->ForgetEmptyUntitledText();
+    CWinApp::OnAppExit();
+}
+
+void CEditorApp::OnOpenRecentFile(UINT nID)
+{
+    if (GetRecentFileName(static_cast<int>(nID - ID_FILE_MRU_FILE1)))
+        CWinApp::OnOpenRecentFile(nID);
+}

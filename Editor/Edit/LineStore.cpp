@@ -1,0 +1,813 @@
+#include "Editor/Edit/LineStore.h"
+
+#include "TextLib/Utf.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int kInitialCapacity = 512;
+const int kShrinkLimit = 4096;
+const int kGrowthExtra = 512;
+
+int RoundUp16(int length)
+{
+    return (length + 15) & ~15;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A zero line handed out for indexes outside the text; nobody writes to it.
+const TextLine s_emptyLine = {};
+
+} // namespace
+
+// Walks a text of any form piece by piece; pieces end at CR, LF, CR LF or
+// CR CR LF.  Positions count bytes (8-bit forms) or units (UTF-16).
+class CLineStore::PieceReader {
+public:
+    PieceReader(const void *text, int length, int flags)
+        : m_bytes((const char *)text), m_units((const wchar_t *)text), m_wide((flags & TEXT_UTF16) != 0),
+          m_utf8(!m_wide && (flags & TEXT_UTF8) != 0), m_pos(0), m_end(m_wide ? length / 2 : length)
+    {
+    }
+
+    bool Wide() const { return m_wide; }
+    bool Utf8() const { return m_utf8; }
+    bool AtEnd() const { return m_pos >= m_end; }
+    bool AtBreak() const { return !AtEnd() && IsBreakUnit(m_pos); }
+    int Pos() const { return m_pos; }
+    void Seek(int pos) { m_pos = pos; }
+    const char *Bytes() const { return m_bytes + m_pos; }
+
+    bool HasBreak() const
+    {
+        for (int i = 0; i < m_end; ++i)
+            if (IsBreakUnit(i))
+                return true;
+        return false;
+    }
+
+    // Units up to the next break or the end.
+    int PieceRest() const
+    {
+        int i = m_pos;
+        while (i < m_end && !IsBreakUnit(i))
+            ++i;
+        return i - m_pos;
+    }
+
+    void SkipBreak()
+    {
+        if (Unit(m_pos) == '\n') {
+            ++m_pos;
+            return;
+        }
+        if (m_pos + 2 < m_end && Unit(m_pos + 1) == '\r' && Unit(m_pos + 2) == '\n')
+            m_pos += 3;
+        else if (m_pos + 1 < m_end && Unit(m_pos + 1) == '\n')
+            m_pos += 2;
+        else
+            m_pos += 1;
+    }
+
+    // The next character of the piece (not a break) and its units.
+    unsigned Next(int &units) const
+    {
+        if (!m_wide) {
+            units = 1;
+            return (unsigned char)m_bytes[m_pos];
+        }
+        unsigned unit = (unsigned short)m_units[m_pos];
+        if (unit >= 0xD800 && unit < 0xDC00 && m_pos + 1 < m_end) {
+            unsigned low = (unsigned short)m_units[m_pos + 1];
+            if (low >= 0xDC00 && low < 0xE000) {
+                units = 2;
+                return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            }
+        }
+        units = 1;
+        return unit;
+    }
+
+    void Advance(int units) { m_pos += units; }
+
+private:
+    unsigned Unit(int i) const { return m_wide ? (unsigned short)m_units[i] : (unsigned char)m_bytes[i]; }
+    bool IsBreakUnit(int i) const
+    {
+        unsigned u = Unit(i);
+        return u == '\r' || u == '\n';
+    }
+
+    const char *m_bytes;
+    const wchar_t *m_units;
+    bool m_wide;
+    bool m_utf8;
+    int m_pos;
+    int m_end;
+};
+
+CLineStore::CLineStore(int maxLineLength, int maxLineCount)
+    : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_capacity(kInitialCapacity),
+      m_count(0), m_maxLineLength(maxLineLength), m_maxLineCount(maxLineCount),
+      m_scratch((char *)malloc(maxLineLength + 16)), m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
+{
+}
+
+CLineStore::~CLineStore()
+{
+    if (!m_notOwned)
+        for (int i = m_count - 1; i >= 0; --i)
+            FreeLine(m_lines[i]);
+    free(m_lines);
+    free(m_scratch);
+}
+
+size_t CLineStore::BlockSize(int length)
+{
+    return offsetof(TextLine, text) + RoundUp16(length) + 4;
+}
+
+unsigned char &CLineStore::MisspeltCount(TextLine *line)
+{
+    return ((unsigned char *)line)[BlockSize(line->length) - 1];
+}
+
+int CLineStore::ColumnToByte(int column, const char *text, int length, int tabWidth)
+{
+    int offset = 0;
+    int reached = 0;
+    while (reached < column && offset < length) {
+        if (text[offset] == '\t') {
+            reached += tabWidth - reached % tabWidth;
+            ++offset;
+        } else {
+            ++reached;
+            offset += Utf8_SequenceLengthN(text + offset, length - offset);
+        }
+    }
+    return offset;
+}
+
+int CLineStore::ByteToColumn(int offset, const char *text, int length, int tabWidth)
+{
+    if (offset > length)
+        offset = length;
+    int column = 0;
+    for (int i = 0; i < offset;) {
+        if (text[i] == '\t') {
+            column += tabWidth - column % tabWidth;
+            ++i;
+        } else {
+            ++column;
+            i += Utf8_SequenceLengthN(text + i, length - i);
+        }
+    }
+    return column;
+}
+
+void CLineStore::MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display)
+{
+    int column = 0;
+    int i = 0;
+    for (; i < length && IsBlank(text[i]); ++i)
+        column += text[i] == '\t' ? tabWidth - column % tabWidth : 1;
+    indent = column;
+    display = ByteToColumn(length, text, length, tabWidth);
+}
+
+TextLine *CLineStore::NewLine(const char *text, int length) const
+{
+    if (length < 0)
+        length = 0;
+    TextLine *line = (TextLine *)calloc(1, BlockSize(length));
+    if (!line)
+        return nullptr;
+    line->length = (unsigned short)length;
+    if (length)
+        memcpy(line->text, text, length);
+    int indent = 0, display = 0;
+    MeasureWidths(line->text, length, m_tabWidth, indent, display);
+    line->indentWidth = (unsigned short)indent;
+    line->displayWidth = (unsigned short)display;
+    return line;
+}
+
+void CLineStore::FreeLine(TextLine *line)
+{
+    if (!line)
+        return;
+    free(line->colors);
+    free(line);
+}
+
+const TextLine *CLineStore::GetLine(int index) const
+{
+    return (index >= 0 && index < m_count) ? m_lines[index] : &s_emptyLine;
+}
+
+TextLine *CLineStore::GetLineForUpdate(int index) const
+{
+    return (index >= 0 && index < m_count) ? m_lines[index] : nullptr;
+}
+
+const char *CLineStore::GetLineText(int index, int *length) const
+{
+    if ((unsigned)index >= (unsigned)m_count) {
+        if (length)
+            *length = 0;
+        return nullptr;
+    }
+    if (length)
+        *length = m_lines[index]->length;
+    return m_lines[index]->text;
+}
+
+int CLineStore::GetLineLength(int index) const
+{
+    return GetLine(index)->displayWidth;
+}
+
+int CLineStore::LineUserValue(int index, bool set, int value)
+{
+    TextLine *line = GetLineForUpdate(index);
+    if (!line)
+        return 0;
+    int old = line->userValue;
+    if (set)
+        line->userValue = value;
+    return old;
+}
+
+int CLineStore::CutToCharacter(const char *text, int length) const
+{
+    if (length > m_maxLineLength) {
+        length = m_maxLineLength;
+        // Never end inside a multi-byte character.
+        while (length > 0 && ((unsigned char)text[length] & 0xC0) == 0x80)
+            --length;
+    }
+    return length;
+}
+
+bool CLineStore::Resize(int capacity)
+{
+    if (capacity == m_capacity)
+        return true;
+    TextLine **lines = (TextLine **)realloc(m_lines, (capacity + 1) * sizeof(TextLine *));
+    if (!lines)
+        return false;
+    m_lines = lines;
+    m_capacity = capacity;
+    return true;
+}
+
+void CLineStore::CheckCapacity()
+{
+    if (m_count < m_capacity / 2 && m_count < kShrinkLimit)
+        Resize(m_capacity / 2 + kGrowthExtra);
+    else if (m_count >= m_capacity)
+        Resize(m_capacity * 3 / 2 + kGrowthExtra);
+}
+
+bool CLineStore::Place(int index, TextLine *line)
+{
+    if (m_count >= m_capacity && !Resize(m_capacity * 3 / 2 + kGrowthExtra))
+        return false;
+    memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
+    m_lines[index] = line;
+    ++m_count;
+    CheckCapacity();
+    return true;
+}
+
+int CLineStore::InsertLine(int index, const char *text, int length)
+{
+    if (m_notOwned || m_count >= m_maxLineCount)
+        return 0;
+    if (index < 0 || index > m_count)
+        index = m_count;
+    TextLine *line = NewLine(text, CutToCharacter(text, length));
+    if (!line)
+        return 0;
+    if (!Place(index, line)) {
+        FreeLine(line);
+        return 0;
+    }
+    if (m_listener)
+        m_listener->OnLineInserted(index);
+    return 1;
+}
+
+int CLineStore::ReplaceLine(int index, const char *text, int length)
+{
+    if (m_notOwned)
+        return 0;
+    if (index < 0 || index >= m_count)
+        return InsertLine(index, text, length);
+    TextLine *old = m_lines[index];
+    TextLine *line = NewLine(text, CutToCharacter(text, length));
+    if (!line)
+        return 0;
+    line->userValue = old->userValue;
+    line->groupBits = old->groupBits;
+    line->openRegion = old->openRegion;
+    if (old->colors)
+        MisspeltCount(line) = MisspeltCount(old);
+    m_lines[index] = line;
+    FreeLine(old);
+    return 1;
+}
+
+int CLineStore::DeleteLine(int index)
+{
+    if (m_notOwned)
+        return 0;
+    if (index < 0 || index >= m_count)
+        return 1;
+    if (m_listener)
+        m_listener->OnLineDeleted(index);
+    FreeLine(m_lines[index]);
+    memmove(m_lines + index, m_lines + index + 1, (m_count - index - 1) * sizeof(TextLine *));
+    --m_count;
+    CheckCapacity();
+    return 1;
+}
+
+int CLineStore::DeleteAllLines()
+{
+    if (m_notOwned)
+        return 0;
+    int count = m_count;
+    m_count = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        if (m_listener)
+            m_listener->OnLineDeleted(i);
+        FreeLine(m_lines[i]);
+    }
+    CheckCapacity();
+    return 1;
+}
+
+int CLineStore::Padding(char *out, int fromColumn, int toColumn) const
+{
+    // Tabs to the last tab stop at or before the column, then blanks.
+    int tabs = 0;
+    int column = fromColumn;
+    int firstStop = fromColumn + (m_tabWidth - fromColumn % m_tabWidth);
+    if (firstStop <= toColumn) {
+        tabs = 1 + (toColumn - firstStop) / m_tabWidth;
+        column = firstStop + (tabs - 1) * m_tabWidth;
+    }
+    int blanks = toColumn > column ? toColumn - column : 0;
+    if (out) {
+        memset(out, '\t', tabs);
+        memset(out + tabs, ' ', blanks);
+    }
+    return tabs + blanks;
+}
+
+int CLineStore::ConvertChunk(PieceReader &reader, int used, char *out) const
+{
+    int rest = reader.PieceRest();
+    if (reader.Utf8()) {
+        int room = m_maxLineLength - used;
+        if (room < 0)
+            room = 0;
+        const char *src = reader.Bytes();
+        int n = rest;
+        if (n > room) {
+            n = room;
+            while (n > 0 && ((unsigned char)src[n] & 0xC0) == 0x80)
+                --n;
+            // A line broken by length ends after a blank near its end.
+            int lowest = n - m_maxLineLength / 4;
+            for (int i = n - 1; i >= 0 && i >= lowest; --i) {
+                if (IsBlank(src[i])) {
+                    n = i + 1;
+                    break;
+                }
+            }
+        }
+        memcpy(out, src, n);
+        reader.Advance(n);
+        return n;
+    }
+
+    const int limit = m_maxLineLength - 4;
+    const int end = reader.Pos() + rest;
+    int written = 0;
+    int blankWritten = -1, blankPos = -1;
+    while (reader.Pos() < end) {
+        int units = 0;
+        unsigned c = reader.Next(units);
+        int size = Utf8_EncodedLength(c);
+        if (used + written + size >= limit) {
+            if (blankWritten >= 0 && used + blankWritten > m_maxLineLength * 3 / 4) {
+                written = blankWritten;
+                reader.Seek(blankPos);
+            }
+            break;
+        }
+        written += Utf8_Encode(out + written, c);
+        reader.Advance(units);
+        if (c == ' ' || c == '\t') {
+            blankWritten = written;
+            blankPos = reader.Pos();
+        }
+    }
+    return written;
+}
+
+CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, int line, int flags, int length,
+                                                int &caretLine)
+{
+    InsertResult result = {0, column, line, column, line, false};
+    if (m_notOwned)
+        return result;
+    if (line < 0 || line > m_count)
+        line = m_count;
+    result.endLine = result.startLine = line;
+    if (!text || length <= 0) {
+        if (!(flags & TEXT_AS_LINES))
+            return result;
+        if (!InsertLine(line, "", 0)) {
+            MessageBeep(MB_OK);
+            result.newLines = -1;
+            return result;
+        }
+        if (line <= caretLine)
+            ++caretLine;
+        result.newLines = 1;
+        result.endColumn = result.startColumn = 0;
+        result.lastOnOwnLine = true;
+        return result;
+    }
+
+    PieceReader reader(text, length, flags);
+    const bool hasBreak = reader.HasBreak();
+
+    // Where the first piece goes: into the target line (head, padding, the
+    // piece, and the tail moved behind the last piece), or new lines.
+    bool merge = false;
+    bool prependLast = false;
+    char *tail = nullptr;
+    int tailLength = 0;
+    int index = line;
+    int used = 0;
+    if (line < m_count && !(flags & TEXT_AS_LINES) && (!hasBreak || column > 0)) {
+        const TextLine *target = m_lines[line];
+        int offset = ColumnToByte(column, target->text, target->length, m_tabWidth);
+        int padLength = column > target->displayWidth ? Padding(nullptr, target->displayWidth, column) : 0;
+        if (offset + padLength + (target->length - offset) <= m_maxLineLength) {
+            merge = true;
+            tailLength = target->length - offset;
+            tail = (char *)malloc(tailLength + 1);
+            if (!tail)
+                return result;
+            memcpy(tail, target->text + offset, tailLength);
+            memcpy(m_scratch, target->text, offset);
+            if (padLength)
+                Padding(m_scratch + offset, target->displayWidth, column);
+            used = offset + padLength;
+        } else if (offset > 0) {
+            index = line + 1;
+        }
+    } else if (line < m_count && !(flags & TEXT_AS_LINES)) {
+        // At column 0 with line breaks the last piece goes in front of the
+        // target line, which moves down.
+        prependLast = true;
+    }
+
+    bool first = true;
+    bool more = true;
+    while (more) {
+        if (!first || !merge) {
+            used = 0;
+            if (first && index >= m_count && column > 0 && Padding(nullptr, 0, column) <= m_maxLineLength)
+                used = Padding(m_scratch, 0, column);
+        }
+        used += ConvertChunk(reader, used, m_scratch + used);
+        if (reader.AtBreak())
+            reader.SkipBreak();
+        else if (reader.AtEnd())
+            more = false;
+        bool last = !more;
+
+        bool ownLine = false;
+        if (first && merge) {
+            ReplaceLine(line, m_scratch, used);
+        } else if (last && prependLast && index < m_count &&
+                   used + m_lines[index]->length <= m_maxLineLength) {
+            const TextLine *existing = m_lines[index];
+            memcpy(m_scratch + used, existing->text, existing->length);
+            ReplaceLine(index, m_scratch, used + existing->length);
+        } else if (last && used == 0 && !first && !merge) {
+            // A text ending in a line break adds no empty line of its own.
+            --index;
+            break;
+        } else {
+            if (!InsertLine(index, m_scratch, used)) {
+                MessageBeep(MB_OK);
+                free(tail);
+                result.newLines = -1;
+                return result;
+            }
+            if (index <= caretLine)
+                ++caretLine;
+            ++result.newLines;
+            ownLine = true;
+        }
+        if (first && !merge) {
+            result.startColumn = 0;
+            result.startLine = index;
+        }
+        result.lastOnOwnLine = ownLine;
+        result.endLine = index;
+        result.endColumn = ByteToColumn(used, m_scratch, used, m_tabWidth);
+        first = false;
+        if (more)
+            ++index;
+    }
+
+    // Text that went into an existing line ends where the old tail (or the
+    // old line end) follows it.
+    if (merge)
+        result.lastOnOwnLine = false;
+    if (merge && tailLength > 0) {
+        const TextLine *last = m_lines[result.endLine];
+        if (last->length + tailLength <= m_maxLineLength) {
+            memcpy(m_scratch, last->text, last->length);
+            memcpy(m_scratch + last->length, tail, tailLength);
+            ReplaceLine(result.endLine, m_scratch, last->length + tailLength);
+        } else if (InsertLine(result.endLine + 1, tail, tailLength)) {
+            if (result.endLine + 1 <= caretLine)
+                ++caretLine;
+            ++result.newLines;
+        } else {
+            MessageBeep(MB_OK);
+            result.newLines = -1;
+        }
+    }
+    free(tail);
+    return result;
+}
+
+int CLineStore::DeleteRange(int x1, int y1, int x2, int y2, int &caretLine)
+{
+    if (m_notOwned)
+        return 0;
+    if (y2 < y1 || (y2 == y1 && x2 < x1)) {
+        int t = x1; x1 = x2; x2 = t;
+        t = y1; y1 = y2; y2 = t;
+    }
+    if (y1 < 0 || y1 >= m_count)
+        return 0;
+    const TextLine *first = m_lines[y1];
+    int head = ColumnToByte(x1, first->text, first->length, m_tabWidth);
+    if (y1 == y2) {
+        int end = ColumnToByte(x2, first->text, first->length, m_tabWidth);
+        if (end <= head)
+            return 0;
+        memcpy(m_scratch, first->text, head);
+        memcpy(m_scratch + head, first->text + end, first->length - end);
+        return ReplaceLine(y1, m_scratch, head + first->length - end);
+    }
+
+    bool toEnd = y2 >= m_count;
+    int lastDeleted = toEnd ? m_count - 1 : y2;
+    const char *tailText = "";
+    int tailLength = 0;
+    if (!toEnd) {
+        const TextLine *last = m_lines[y2];
+        int end = ColumnToByte(x2, last->text, last->length, m_tabWidth);
+        tailText = last->text + end;
+        tailLength = last->length - end;
+    }
+    // The joined line must fit: refuse rather than lose text.
+    if (head + tailLength > m_maxLineLength)
+        return 0;
+    memcpy(m_scratch, first->text, head);
+    memcpy(m_scratch + head, tailText, tailLength);
+    if (!ReplaceLine(y1, m_scratch, head + tailLength))
+        return 0;
+    for (int y = lastDeleted; y > y1; --y) {
+        DeleteLine(y);
+        if (y <= caretLine)
+            --caretLine;
+    }
+    if (toEnd && head + tailLength == 0) {
+        DeleteLine(y1);
+        if (caretLine > m_count)
+            caretLine = m_count;
+    }
+    return 1;
+}
+
+int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) const
+{
+    *out = nullptr;
+    if (y2 < y1 || (y2 == y1 && x2 < x1)) {
+        int t = x1; x1 = x2; x2 = t;
+        t = y1; y1 = y2; y2 = t;
+    }
+    if (y2 > m_count) {
+        y2 = m_count;
+        x2 = 0;
+    }
+    // The UTF-8 bytes of the range, lines joined by CR LF.
+    size_t size = 1;
+    for (int y = y1; y <= y2 && y < m_count; ++y)
+        size += m_lines[y]->length + 2;
+    char *utf8 = (char *)malloc(size);
+    if (!utf8)
+        return 0;
+    int n = 0;
+    for (int y = y1; y1 < m_count && y <= y2; ++y) {
+        const TextLine *line = GetLine(y);
+        int from = y == y1 ? ColumnToByte(x1, line->text, line->length, m_tabWidth) : 0;
+        int to = y == y2 ? ColumnToByte(x2, line->text, line->length, m_tabWidth) : line->length;
+        if (to > from) {
+            memcpy(utf8 + n, line->text + from, to - from);
+            n += to - from;
+        }
+        if (y < y2) {
+            utf8[n++] = '\r';
+            utf8[n++] = '\n';
+        }
+    }
+    utf8[n] = 0;
+
+    if (flags & TEXT_UTF8) {
+        *out = utf8;
+        return n;
+    }
+    // The converters start a character only with room to spare: give them
+    // a few units more than the text can need.
+    if (flags & TEXT_UTF16) {
+        wchar_t *wide = (wchar_t *)malloc((n + 4) * sizeof(wchar_t));
+        int units = wide ? Utf8_ToUtf16N(wide, utf8, n + 4, n) : 0;
+        free(utf8);
+        *out = (char *)wide;
+        return units * 2;
+    }
+    char *latin1 = (char *)malloc(n + 4);
+    int bytes = latin1 ? Utf8_ToLatin1N(latin1, utf8, n + 4, n) : 0;
+    free(utf8);
+    *out = latin1;
+    return bytes;
+}
+
+int CLineStore::GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const
+{
+    if (capacity <= 0)
+        return 0;
+    char *text = nullptr;
+    int length = GetText(&text, x1, y1, x2, y2, flags);
+    if (length > capacity - 1)
+        length = capacity - 1;
+    if (length > 0)
+        memcpy(buffer, text, length);
+    buffer[length] = 0;
+    free(text);
+    return length;
+}
+
+int CLineStore::SetLine(const void *text, int line, int length, int flags)
+{
+    if (!text || line < 0 || m_notOwned)
+        return -1;
+    int used;
+    if (flags & TEXT_UTF8 && !(flags & TEXT_UTF16)) {
+        used = CutToCharacter((const char *)text, length);
+        memcpy(m_scratch, text, used);
+    } else {
+        PieceReader reader(text, length, flags);
+        const int limit = m_maxLineLength - 4;
+        used = 0;
+        while (!reader.AtEnd()) {
+            int units = 0;
+            unsigned c = reader.Next(units);
+            if (used + Utf8_EncodedLength(c) > limit)
+                break;
+            used += Utf8_Encode(m_scratch + used, c);
+            reader.Advance(units);
+        }
+    }
+    if (line >= m_count) {
+        if (!InsertLine(m_count, m_scratch, used))
+            return -1;
+        return m_count - 1;
+    }
+    return ReplaceLine(line, m_scratch, used) ? line : -1;
+}
+
+int CLineStore::GetColorAt(int offset, int line, const ColourDefaults &defaults) const
+{
+    const TextLine *record = GetLine(line);
+    if (record->colors && offset >= 0 && offset < record->length)
+        return record->colors[offset];
+    if (defaults.columnColours) {
+        int column = ByteToColumn(offset, record->text, record->length, m_tabWidth);
+        if (column >= 0 && column < defaults.columnCount)
+            return defaults.columnColours[column];
+    }
+    return defaults.colour;
+}
+
+int CLineStore::GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
+                               int flags, const ColourDefaults &defaults) const
+{
+    const TextLine *record = GetLine(line);
+    const int width = record->displayWidth;
+    if (endColumn < 0 || endColumn > width)
+        endColumn = width;
+    if (firstColumn < 0)
+        firstColumn = 0;
+    if (firstColumn > endColumn)
+        firstColumn = endColumn;
+    const bool wide = (flags & COLORED_UTF16) != 0;
+    // At most four output units per column (a UTF-8 character), and the
+    // terminators.
+    const int capacity = (endColumn - firstColumn) * 4 + 2;
+    char *bytes = wide ? nullptr : (char *)malloc(capacity);
+    wchar_t *units = wide ? (wchar_t *)malloc(capacity * sizeof(wchar_t)) : nullptr;
+    unsigned char *out = (unsigned char *)malloc(capacity);
+    if ((!bytes && !units) || !out) {
+        free(bytes);
+        free(units);
+        free(out);
+        *text = nullptr;
+        *colours = nullptr;
+        return 0;
+    }
+
+    int n = 0;
+    int column = 0;
+    for (int offset = 0; offset < record->length && column < endColumn;) {
+        unsigned char c = (unsigned char)record->text[offset];
+        int length = 1;
+        int columns = 1;
+        unsigned codePoint = c;
+        if (c == '\t') {
+            columns = m_tabWidth - column % m_tabWidth;
+        } else if (c >= 0xC0) {
+            length = Utf8_Decode(record->text + offset, codePoint);
+            if (length > record->length - offset)
+                length = record->length - offset;
+        }
+        int colour = GetColorAt(offset, line, defaults);
+        if (column + columns > firstColumn) {
+            int produced = 0;
+            unsigned char encoded[4];
+            wchar_t pair[2];
+            if (c == '\t' && (flags & COLORED_EXPAND_TABS)) {
+                // Blanks for the visible part of the tab.
+                int from = column < firstColumn ? firstColumn : column;
+                int to = column + columns < endColumn ? column + columns : endColumn;
+                for (int k = from; k < to; ++k) {
+                    if (wide)
+                        units[n] = L' ';
+                    else
+                        bytes[n] = ' ';
+                    out[n++] = (unsigned char)colour;
+                }
+            } else if (wide) {
+                produced = Utf16_Encode(pair, codePoint);
+                for (int k = 0; k < produced; ++k) {
+                    units[n] = pair[k];
+                    out[n++] = (unsigned char)colour;
+                }
+            } else if ((flags & COLORED_UTF8) && codePoint > 127) {
+                produced = Utf8_Encode((char *)encoded, codePoint);
+                for (int k = 0; k < produced; ++k) {
+                    bytes[n] = (char)encoded[k];
+                    out[n++] = (unsigned char)colour;
+                }
+            } else {
+                bytes[n] = codePoint > 255 ? (char)0xFF : (char)codePoint;
+                out[n++] = (unsigned char)colour;
+            }
+        }
+        column += columns;
+        offset += length;
+    }
+    if (wide)
+        units[n] = 0;
+    else
+        bytes[n] = 0;
+    out[n] = 0;
+    // 255 marks a line whose colouring is not known yet.
+    if (n > 0 && out[0] == 255)
+        out[0] = 0;
+    *text = wide ? (void *)units : (void *)bytes;
+    *colours = out;
+    return n;
+}

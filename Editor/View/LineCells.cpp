@@ -1,0 +1,230 @@
+// Cell attributes of one visible row of a text line.
+#include "Editor/View/LineCells.h"
+
+#include "Editor/Edit/TextEdit.h"
+
+#include "TextLib/Utf.h"
+
+#include <string.h>
+
+namespace {
+
+const unsigned short kSelected = 1;
+const unsigned char kWordMarkBackground = 2;
+const unsigned char kCaretMarkBackground = 3;
+
+// Bytes that belong to words for whole-word marks: word class 2 or more.
+bool IsWordByte(unsigned char b)
+{
+    return CTextEdit::WordClass(b) >= 2;
+}
+
+unsigned short WithBackground(unsigned short attribute, unsigned char background)
+{
+    return static_cast<unsigned short>((attribute & 0xFF) | (background << 8));
+}
+
+// Marks the bytes of every occurrence of the mark in the line, leaving bytes
+// that already carry a mark.
+void MarkBytes(const LineMark *mark, unsigned char background, const char *text, int length,
+               unsigned char *backgrounds)
+{
+    if (!mark || !mark->first || mark->length <= 0)
+        return;
+    for (int at = 0; at + mark->length <= length;) {
+        if (!backgrounds[at] && LineCells_MarkAt(*mark, text, length, at)) {
+            memset(backgrounds + at, background, mark->length);
+            at += mark->length;
+        } else {
+            ++at;
+        }
+    }
+}
+
+} // namespace
+
+bool LineCells_MarkAt(const LineMark &mark, const char *text, int length, int at)
+{
+    if (!mark.first || mark.length <= 0 || at < 0 || at + mark.length > length)
+        return false;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
+    if ((bytes[at] & mark.caseMask) != mark.first)
+        return false;
+    const unsigned char *wanted = reinterpret_cast<const unsigned char *>(mark.text);
+    for (int i = 1; i < mark.length; ++i) {
+        unsigned char a = bytes[at + i];
+        unsigned char b = wanted[i];
+        if (a == b)
+            continue;
+        if (mark.caseMask != 0xDF || (a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z')
+            return false;
+    }
+    if (mark.wholeWord) {
+        if (at > 0 && IsWordByte(bytes[at - 1]))
+            return false;
+        if (at + mark.length < length && IsWordByte(bytes[at + mark.length]))
+            return false;
+    }
+    return true;
+}
+
+int LineCells_Build(const LineCellsInput &in, LineCells &out)
+{
+    out.bytes = 0;
+    out.count = 0;
+    out.restFlags = 0;
+    out.marked = false;
+    out.attributes[0] = 0;
+    int tab = in.tabWidth >= 1 && in.tabWidth <= 32 ? in.tabWidth : 4;
+    int rowEnd = in.firstColumn + in.columnCount;
+
+    unsigned char backgrounds[4 * CELLS_MAX + 4];
+    unsigned char *markBytes = nullptr;
+    int markLength = in.length < static_cast<int>(sizeof backgrounds) ? in.length : 0;
+    if ((in.wordMark || in.caretMark) && markLength > 0) {
+        markBytes = backgrounds;
+        memset(markBytes, 0, markLength);
+        MarkBytes(in.wordMark, kWordMarkBackground, in.text, markLength, markBytes);
+        MarkBytes(in.caretMark, kCaretMarkBackground, in.text, markLength, markBytes);
+    }
+
+    // Characters left of the first visible column are passed over; a tab
+    // that reaches into the visible part becomes the first cell.
+    int column = 0;
+    int pos = 0;
+    while (pos < in.length) {
+        int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
+        int cells = in.text[pos] == '\t' ? tab - column % tab : 1;
+        if (column + cells > in.firstColumn)
+            break;
+        column += cells;
+        pos += n < 1 ? 1 : n;
+    }
+    out.firstColumn = column;
+
+    while (pos < in.length && column < rowEnd && out.count < CELLS_MAX) {
+        int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
+        if (n < 1)
+            n = 1;
+        int cells = in.text[pos] == '\t' ? tab - column % tab : 1;
+        int last = column + cells - 1;
+        unsigned short attribute;
+        if (in.selectFrom >= 0 && last >= in.selectFrom && last < in.selectTo) {
+            attribute = kSelected;
+        } else {
+            unsigned char colour = in.colours ? in.colours[pos] : in.defaultColour;
+            out.marked = out.marked || (colour & 0x80);
+            attribute = colour;
+            if (markBytes && pos < markLength && markBytes[pos])
+                attribute = WithBackground(attribute, markBytes[pos]);
+            if (in.pairColumns[0] == column || in.pairColumns[1] == column)
+                attribute = WithBackground(attribute, in.pairColour);
+            if (in.rangeFrom >= 0 && column <= in.rangeTo && last >= in.rangeFrom)
+                attribute = WithBackground(attribute, in.rangeColour);
+        }
+        memcpy(out.text + out.bytes, in.text + pos, n);
+        out.bytes += n;
+        out.attributes[out.count++] = attribute;
+        column += cells;
+        pos += n;
+    }
+    out.attributes[out.count] = 0;
+    out.endColumn = column;
+    if (pos < in.length || column >= rowEnd)
+        return out.count;
+
+    // The rest of the row after the text.
+    int textEnd = in.width > column ? in.width : column;
+    if (in.selectFrom >= 0) {
+        bool beyond = in.selectFrom > textEnd || (in.selectTo != LINECELLS_TO_ROW_END && in.selectTo > textEnd);
+        if (in.virtualSpace && beyond) {
+            // Blanks of entry 0 up to the selection, selected blanks over it,
+            // entry 0 to the row's end.
+            int from = in.selectFrom > column ? in.selectFrom : column;
+            int to = in.selectTo < rowEnd ? in.selectTo : rowEnd;
+            for (int c = column; c < to && out.count < CELLS_MAX; ++c) {
+                if (c < in.firstColumn)
+                    continue;
+                out.text[out.bytes++] = ' ';
+                out.attributes[out.count++] = c >= from ? kSelected : 0;
+            }
+            out.attributes[out.count] = in.selectTo == LINECELLS_TO_ROW_END ? kSelected : 0;
+            out.restFlags = CELLS_TO_EDGE;
+            return out.count;
+        }
+        if (in.selectTo == LINECELLS_TO_ROW_END) {
+            // One selected cell after the text, unless it lies left of the
+            // visible part; or the whole rest of the row.
+            out.attributes[out.count] = kSelected;
+            if (in.selectToRowEnd)
+                out.restFlags = CELLS_TO_EDGE;
+            else if (column >= in.firstColumn)
+                out.restFlags = CELLS_ONE_MORE;
+            return out.count;
+        }
+    }
+    if (in.rangeRow) {
+        out.attributes[out.count] = WithBackground(0, in.rangeColour);
+        out.restFlags = CELLS_TO_EDGE;
+    }
+    return out.count;
+}
+
+bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,
+                               int line, int &from, int &to)
+{
+    from = to = -1;
+    if (anchorLine == caretLine) {
+        if (line != caretLine || anchorColumn == caretColumn)
+            return false;
+        from = anchorColumn < caretColumn ? anchorColumn : caretColumn;
+        to = anchorColumn < caretColumn ? caretColumn : anchorColumn;
+        return true;
+    }
+    bool anchorFirst = anchorLine < caretLine;
+    int firstColumn = anchorFirst ? anchorColumn : caretColumn;
+    int firstLine = anchorFirst ? anchorLine : caretLine;
+    int lastColumn = anchorFirst ? caretColumn : anchorColumn;
+    int lastLine = anchorFirst ? caretLine : anchorLine;
+    if (line < firstLine || line > lastLine)
+        return false;
+    if (line == lastLine) {
+        if (lastColumn <= 0)
+            return false;
+        from = 0;
+        to = lineWise ? LINECELLS_TO_ROW_END : lastColumn;
+        return true;
+    }
+    from = line == firstLine && !lineWise ? firstColumn : 0;
+    to = LINECELLS_TO_ROW_END;
+    return true;
+}
+
+void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int caretLine, int partnerColumn,
+                           int partnerLine, bool range, unsigned char pairColour, unsigned char rangeColour)
+{
+    in.pairColumns[0] = in.pairColumns[1] = -1;
+    in.rangeFrom = in.rangeTo = -1;
+    in.rangeRow = false;
+    if (!range) {
+        in.pairColour = pairColour;
+        if (caretLine == line)
+            in.pairColumns[0] = caretColumn;
+        if (partnerLine == line)
+            in.pairColumns[1] = partnerColumn;
+        return;
+    }
+    // Positions compare as line * 16384 + column.
+    long long caret = static_cast<long long>(caretLine) * 16384 + caretColumn;
+    long long partner = static_cast<long long>(partnerLine) * 16384 + partnerColumn;
+    long long first = caret < partner ? caret : partner;
+    long long last = caret < partner ? partner : caret;
+    int firstLine = static_cast<int>(first / 16384);
+    int lastLine = static_cast<int>(last / 16384);
+    if (line < firstLine || line > lastLine)
+        return;
+    in.rangeColour = rangeColour;
+    in.rangeFrom = line == firstLine ? static_cast<int>(first % 16384) : 0;
+    in.rangeTo = line == lastLine ? static_cast<int>(last % 16384) : LINECELLS_TO_ROW_END;
+    in.rangeRow = line > firstLine && line < lastLine;
+}

@@ -1,0 +1,85 @@
+// The text view's line painter and line-number margin.
+#include "Editor/View/LineCells.h"
+#include "Editor/View/LineMargin.h"
+#include "Editor/Syntax/SyntaxColoring.h"
+#include "Editor/Edit/TextEdit.h"
+#include "Editor/View/TextView.h"
+
+#include "Framework/Dc.h"
+
+#include <stdio.h>
+
+int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags)
+{
+    if (line < 0 || line >= m_lines.GetCount() || columns < 1)
+        return 0;
+    const TextLine *text = m_lines.GetLine(line);
+    CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);
+
+    LineCellsInput in = {};
+    in.text = text->text;
+    in.length = text->length;
+    in.width = text->displayWidth;
+    // A line without colours of its own takes the column colours of plain
+    // colouring, else its default colour.
+    in.colours = text->colors ? text->colors : defaults.columnColours;
+    in.defaultColour = static_cast<unsigned char>(defaults.colour);
+    in.firstColumn = firstColumn;
+    in.columnCount = columns;
+    in.tabWidth = GetTabWidth();
+    in.selectFrom = in.selectTo = -1;
+    unsigned options = ViewOptions;
+    if (!(flags & CELLS_PRINT) && m_edit.GetSelectionMode() != 0) {
+        int anchorColumn = 0;
+        int anchorLine = 0;
+        m_edit.GetAnchor(anchorColumn, anchorLine);
+        LineCells_SelectedColumns(anchorColumn, anchorLine, m_edit.GetCaretColumn(), m_edit.GetCaretLine(),
+                                  (options & VIEWOPT_LINEWISE) != 0, line, in.selectFrom, in.selectTo);
+    }
+    in.virtualSpace = (options & VIEWOPT_VIRTUAL_SPACE) != 0;
+    in.selectToRowEnd = (options & VIEWOPT_SELECTION_TO_ROW_END) != 0;
+    in.pairColumns[0] = in.pairColumns[1] = -1;
+    in.rangeFrom = in.rangeTo = -1;
+    int partnerColumn = 0;
+    int partnerLine = 0;
+    int direction = 0;
+    if ((options & VIEWOPT_BRACKETS) && m_edit.GetBracketPair(partnerColumn, partnerLine, direction)) {
+        bool range = (options & VIEWOPT_BRACKET_RANGES) && direction != 0;
+        LineCells_SetBrackets(in, line, m_edit.GetCaretColumn(), m_edit.GetCaretLine(), partnerColumn, partnerLine,
+                              range, static_cast<unsigned char>(m_scheme.BracketPairColor()),
+                              static_cast<unsigned char>(m_scheme.BracketRangeColor()));
+    }
+
+    LineCells cells;
+    LineCells_Build(in, cells);
+    unsigned drawFlags = (flags & (CELLS_PRINT | ~0xFFFu)) | CELLS_UTF8 | cells.restFlags;
+    if (cells.marked)
+        drawFlags |= CELLS_MARKER;
+    DrawCells(pDC, rect, cells.text, cells.attributes, cells.count, drawFlags, in.tabWidth);
+    return cells.endColumn > firstColumn ? cells.endColumn - firstColumn : 0;
+}
+
+void CTextView::DrawMargin(CDC *pDC, const RECT &rect, int line)
+{
+    char text[MARGIN_TEXT_SIZE];
+    snprintf(text, sizeof text, "%d", line + 1);
+    int ownerWidth = -1;
+    HICON icon = nullptr;
+    const ViewHook &hook = m_hooks[VIEWHOOK_MARGIN - 1];
+    if (hook.callback) {
+        int width = reinterpret_cast<ViewMarginHookProc>(hook.callback)(this, hook.user, line, text,
+                                                                        MARGIN_TEXT_SIZE, &icon);
+        ownerWidth = width < 0 ? 0 : width;
+        text[MARGIN_TEXT_SIZE - 1] = 0;
+    }
+    LineMargin_Draw(pDC->GetSafeHdc(), rect, text, ownerWidth, icon);
+}
+
+int CTextView::SetNumberMarginWidth(int pixels)
+{
+    int previous = m_numberMarginWidth;
+    m_numberMarginWidth = LineMargin_ClampWidth(pixels);
+    if (m_numberMarginWidth != previous && (ViewOptions & VIEWOPT_LINE_NUMBERS))
+        SetMarginWidth(m_numberMarginWidth);
+    return previous;
+}

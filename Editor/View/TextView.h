@@ -1,0 +1,286 @@
+// CTextView: the editor's view.  It holds the document's text in a line
+// store, edits it and draws it on the cell grid of CAnsiView.  Owners watch
+// and steer it through eight hooks.
+#pragma once
+
+#include "Editor/View/AnsiView.h"
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/LineMargin.h"
+#include "Editor/Edit/LineStore.h"
+#include "Editor/Edit/TextEdit.h"
+#include "Editor/Syntax/SyntaxScheme.h"
+
+#include "Framework/OleDropTarget.h"
+
+// Construction flags.
+const int TEXTVIEW_READ_ONLY = 0x1;
+const int TEXTVIEW_NO_WORD_MARKS = 0x2;
+const int TEXTVIEW_NO_CARET_WORD = 0x4;
+
+// Hook kinds.  Every hook is called with the view and its user value first.
+enum ViewHookKind {
+    VIEWHOOK_LINECOLORED = 1,  // (line) before a line is coloured
+    VIEWHOOK_LINEINSERTED = 2, // (line) after a line was inserted
+    VIEWHOOK_LINEDELETED = 3,  // (line) before a line is removed
+    VIEWHOOK_CARETMOVED = 4,   // (column, line) after the caret moved
+    VIEWHOOK_MARGIN = 5,       // (line, text[64], 64, HICON*) -> width
+    VIEWHOOK_STATUSTEXT = 6,   // (column, line, last state, text[256]) -> state
+    VIEWHOOK_CHANGEVETO = 7,   // (column, line, modified) -> 0 refuses
+    VIEWHOOK_CONTEXTMENU = 8,  // (menu, column, line, word or null) -> handled
+};
+
+class CTextView;
+
+// A hook as stored; it is called through the signature of its kind.
+typedef void(__cdecl *ViewHookProc)();
+typedef void(__cdecl *ViewLineHookProc)(CTextView *view, INT_PTR user, int line);
+typedef void(__cdecl *ViewCaretHookProc)(CTextView *view, INT_PTR user, int column, int line);
+typedef int(__cdecl *ViewMarginHookProc)(CTextView *view, INT_PTR user, int line, char *text, int capacity,
+                                         HICON *icon);
+typedef int(__cdecl *ViewStatusHookProc)(CTextView *view, INT_PTR user, int column, int line, int lastState,
+                                         char *text);
+typedef int(__cdecl *ViewVetoHookProc)(CTextView *view, INT_PTR user, int column, int line, int modified);
+typedef int(__cdecl *ViewMenuHookProc)(CTextView *view, INT_PTR user, HMENU menu, int column, int line,
+                                       const char *word);
+
+// The line callback handed to the scanner: a line's text and length, null
+// for a line outside the text.
+extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, int *length);
+
+// The option word of all text views of the process (initial 0x1849).
+extern unsigned ViewOptions;
+const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
+const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
+const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
+const unsigned VIEWOPT_CHANGED = 0x80000000;      // to be saved
+
+// Bits of CTextView::OnSettingsChanged.
+const unsigned SETTINGS_LINE_WIDTHS = 0x1; // recompute indent and width of every line
+const unsigned SETTINGS_COLORS = 0x2;      // colour every line again
+const unsigned SETTINGS_REPAINT = 0x4;     // repaint now
+const unsigned SETTINGS_LAYOUT = 0x8;      // update scrolling and caret
+
+// Codes of WM_VIEW_REQUEST that the text view answers beyond the cell
+// view's position requests.  Points travel as column | line << 16.
+const UINT VIEWREQ_SETOPTIONS = 16;     // block (value, mask) -> previous options
+const UINT VIEWREQ_GETOPTIONS = 17;     // -> options
+const UINT VIEWREQ_FIND = 18;           // block (mode, -, text) -> found
+const UINT VIEWREQ_REPLACE = 19;        // block (mode, -, text, replacement) -> count
+const UINT VIEWREQ_GETCELLSIZE = 20;    // -> width | height << 16
+const UINT VIEWREQ_SETTABWIDTH = 21;    // width -> previous width
+const UINT VIEWREQ_MARKWORD = 22;       // block (mode, -, text) -> mark length
+const UINT VIEWREQ_MARKCARETWORD = 23;  // block (mode, -, text) -> mark length
+
+// The request block of the codes that pass one.  Only a block handed over
+// by SendViewRequest on the view's own thread is read; any other pointer in
+// lParam is refused without being touched.
+struct ViewRequestArgs {
+    int value; // mode or value
+    int mask;
+    const char *text;
+    const char *replacement;
+};
+LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
+
+// Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
+const UINT VN_FOCUSLOST = 11511;
+const UINT VN_FOCUSGAINED = 11512;
+
+// Timers of the text view.
+const UINT_PTR ID_TIMER_CARET_WORD = 4627;
+const UINT CARET_WORD_PERIOD = 300;
+const UINT_PTR ID_TIMER_FOCUS = 0x88881212; // only keeps idle processing going
+const UINT FOCUS_PERIOD = 330;
+
+// Flags of the text operations beyond the text forms of the line store.
+const int TEXTOP_CARET_TO_START = 0x2;
+const int TEXTOP_CARET_TO_END = 0x4;
+const int TEXTOP_REPAINT = 0x8;
+const int TEXTOP_WORD = 0x10;      // the word at the first point (reading only)
+const int TEXTOP_AT_CARET = 0x20;  // the caret is the first point
+const int TEXTOP_TO_ANCHOR = 0x40; // the anchor is the second point
+const int TEXTOP_UNDO_POINTS = 0x80;    // the inserted range goes into the current undo record
+const int TEXTOP_UNDO_COMPLETE = 0x100; // with TEXTOP_UNDO_POINTS: the record is written
+const int TEXTOP_UNDO_PAIRED = 0x200;   // with TEXTOP_UNDO_COMPLETE: one step with the next record
+
+class CTextView : public CAnsiView, private ILineStoreListener {
+    DECLARE_DYNCREATE(CTextView)
+public:
+    CTextView();
+    CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName);
+    ~CTextView() override;
+
+    // --- hooks ---
+    ViewHookProc SetHook(int kind, ViewHookProc callback, INT_PTR user);
+    ViewHookProc ClearHook(int kind) { return SetHook(kind, nullptr, 0); }
+
+    // --- lines ---
+    virtual const TextLine *GetLine(int line);
+    const char *GetLineText(int line, int *length) const { return m_lines.GetLineText(line, length); }
+    int GetLineLength(int line) override { return m_lines.GetLineLength(line); }
+    int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
+    int ColumnToOffset(int line, int column) const;
+    int OffsetToColumn(int line, int offset) const;
+    TextLine *NewLine(const char *text, int length) const { return m_lines.NewLine(text, length); }
+    int InsertLine(int index, const char *text, int length);
+    int ReplaceLine(int index, const char *text, int length);
+    int DeleteLine(int index);
+    // Empties the text (unless the lines are not owned), puts the caret
+    // and the scroll origin at the start and repaints; returns the modified
+    // flag, which it clears.
+    int DeleteAll();
+    CLineStore &GetLineStore() { return m_lines; }
+
+    // --- text ---
+    int InsertText(const void *text, int column, int line, int flags, int length);
+    int InsertTextZ(const char *text, int column, int line, int flags);
+    // Replaces the selection by a terminated text as one undo step.
+    int InsertAtCaret(const void *text, int flags);
+    int DeleteRange(int x1, int y1, int x2, int y2, int flags);
+    int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
+    int GetTextRange(char **out, int x1, int y1, int x2, int y2, int flags) const
+    {
+        return GetText(out, x1, y1, x2, y2, flags);
+    }
+    int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
+    int SetLine(const void *text, int line, int length, int flags);
+    int SetLineText(const char *text, int line, int flags);
+
+    // --- whole text and colours (TextViewText.cpp) ---
+    // GetText with both points (0, 0): only the point flags give text.
+    int GetAllText(char **out, int flags) const { return GetText(out, 0, 0, 0, 0, flags); }
+    int GetAllTextInto(char *buffer, int capacity, int flags) const
+    {
+        return GetTextToBuffer(buffer, capacity, 0, 0, 0, 0, flags);
+    }
+    int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
+                       int flags) const;
+    int GetColorAt(int offset, int line) const;
+    // A read-only view with plain colouring only: the line's colours from
+    // colour ids taken every `step` bytes, the rest in the fill id (the
+    // plain colour when negative); null ids remove them.  0 when an id has
+    // no entry or the view does not allow it.
+    int SetLineColors(int line, const unsigned char *ids, int count, int fillId, int step);
+
+    // --- syntax scheme and colouring ---
+    int LoadScheme(const char *name);
+    int SetPlainColor(unsigned id);
+    int SetColorArray(const unsigned char *ids, int count, unsigned fillId);
+    int ColorizeLine(int line);
+    int MapColor(unsigned id);
+    int AddKeyword(const KeywordMode &mode, const char *text, int size);
+    const CSyntaxScheme &GetScheme() const { return m_scheme; }
+
+    // --- rendering ---
+    int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
+    void DrawMargin(CDC *pDC, const RECT &rect, int line) override;
+    int SetNumberMarginWidth(int pixels);
+    int GetNumberMarginWidth() const { return m_numberMarginWidth; }
+
+    // --- state ---
+    int SetModified(int modified);
+    int IsModified() const { return m_modified; }
+    int SetEditable(int editable);
+    int IsReadOnly() const { return m_readOnly; }
+    static int GetLiveViewCount();
+
+    // --- options and view requests (TextViewRequest.cpp) ---
+    static unsigned GetOptions() { return ViewOptions; }
+    unsigned SetOptions(unsigned value, unsigned mask);
+    static int GetTabWidth();
+    // 0 no selection, 1 within one line, 2 over several lines.
+    int GetSelectionMode() const { return m_edit.GetSelectionMode(); }
+    int SetTabWidth(int width);
+    // What changed for all views of the settings: SETTINGS_ bits.
+    void OnSettingsChanged(unsigned what) override;
+    LRESULT GetCellSize() const { return MAKELONG(m_cellWidth, m_cellHeight); }
+    LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
+
+    // --- window life and commands (TextViewCommands.cpp) ---
+    int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSetFocus(CWnd *pOldWnd);
+    void OnKillFocus(CWnd *pNewWnd);
+    void OnUpdateCommand(CCmdUI *pCmdUI);
+
+    // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
+    int SetCursorPos(int x, int y, unsigned flags) override;
+    int OnCharHook(UINT character, UINT keyFlags) override;
+    int OnKeyDownHook(UINT virtualKey, UINT keyFlags) override;
+    int OnLButtonDblClkHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    int OnLButtonDownHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    void OnScrolled() override;
+    int SelectWordAt(int column, int line);
+    int SelectWordAtCaret() { return SelectWordAt(m_caretColumn, m_caretLine); }
+    void SaveSelection() { m_edit.SaveSelection(); }
+    int SetSavedSelection(int x1, int y1, int x2, int y2) { return m_edit.SetSavedSelection(x1, y1, x2, y2); }
+    int InSavedSelection(int column, int line) const { return m_edit.InSavedSelection(column, line); }
+    // The tick count of the click handling (a seam for tests).
+    static DWORD(WINAPI *s_tickCount)();
+    int EditChar(UINT character, int record);
+    int DeleteSelection(int pair);
+    int BlockIndent(int outdent);
+    int UndoSnapshotBefore(int first, int end);
+    int UndoSnapshotAfter(int first, int end);
+    int UndoRedo(int count);
+    void ClearUndo() { m_edit.ClearUndo(); }
+    CPoint GetAnchor() const;
+    CPoint SelectTo(int column, int line);
+    CPoint SelectToPt(POINT point) { return SelectTo(point.x, point.y); }
+    int GetSelectionStart(int &column, int &line) const { return m_edit.GetSelectionStart(column, line); }
+    int GetSelectedLines(int &first, int &end) const { return m_edit.GetSelectedLines(first, end); }
+    int HitSelection(int column, int line) const { return m_edit.HitSelection(column, line); }
+    void SelectAll();
+    void SetViewOptions(unsigned options) { m_edit.SetViewOptions(options); }
+    unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
+    CTextEdit &GetEditor() { return m_edit; }
+
+protected:
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditClear();
+    void OnSelectAll();
+    void OnSelectWord();
+    DECLARE_MESSAGE_MAP()
+    // Runs an engine operation with the view's flags and takes over its
+    // caret, line count, modified flag and repaint marks.
+    template <class Op> int RunEdit(Op op);
+    static int AskChangeVeto(void *view, int column, int line, int modified);
+
+protected:
+    // Keeps the base view's line count with the store's.
+    void SyncLineCount();
+    void RepaintFromLine(int line, int flags);
+
+    CLineStore m_lines;
+    CSyntaxScheme m_scheme;
+    int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
+    int m_readOnly;
+    int m_modified;
+    bool m_wordMarksDisabled;
+    bool m_caretWordDisabled;
+    COleDropTarget m_dropTarget;
+    CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
+
+private:
+    void OnCreated();
+    // Applies the point flags; false when the word asked for is missing.
+    bool ResolvePoints(int &x1, int &y1, int &x2, int &y2, int flags) const;
+    CLineStore::ColourDefaults ColourDefaultsOf(int line) const;
+    // Hands the shared option word to the editing engine of every view.
+    static void ApplyOptionsToAll();
+    void FollowCaretLine(int caretLine);
+    // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
+    void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
+    void OnFocusChanged(bool gained);
+    void OnLineInserted(int index) override;
+    void OnLineDeleted(int index) override;
+    template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
+    void ColorAllLines();
+
+    struct ViewHook {
+        ViewHookProc callback;
+        INT_PTR user;
+    };
+    ViewHook m_hooks[8];
+};

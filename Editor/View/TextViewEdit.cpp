@@ -1,0 +1,193 @@
+// The text view's typing, caret moves, selection and undo: the view's hooks
+// hand characters and keys to its editing engine, which works on the view's
+// line store; the view then recolours from the first changed line, keeps
+// its caret and line count with the engine's and repaints once.
+#include "Editor/View/TextView.h"
+
+namespace {
+
+// Set while a scroll re-evaluates the bracket pair.
+bool s_inScrolled = false;
+
+} // namespace
+
+int CTextView::AskChangeVeto(void *view, int column, int line, int modified)
+{
+    CTextView *self = static_cast<CTextView *>(view);
+    const ViewHook &hook = self->m_hooks[VIEWHOOK_CHANGEVETO - 1];
+    if (!hook.callback)
+        return 1;
+    return reinterpret_cast<ViewVetoHookProc>(hook.callback)(self, hook.user, column, line, modified);
+}
+
+DWORD(WINAPI *CTextView::s_tickCount)() = GetTickCount;
+
+template <class Op> int CTextView::RunEdit(Op op)
+{
+    m_edit.SetBrackets(m_scheme.BracketOpen(), m_scheme.BracketClose(), m_scheme.BracketExcluded());
+    const CPoint origin = GetScrollOrigin();
+    m_edit.SetVisibleLines(origin.y, origin.y + GetPageSize().cy - 1);
+    const CPoint caretBefore(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
+    m_edit.SetReadOnly(m_readOnly != 0);
+    m_edit.SetModified(m_modified != 0);
+    m_edit.SetVeto(AskChangeVeto, this);
+    const int linesBefore = m_lines.GetCount();
+    const int result = op();
+    m_modified = m_edit.IsModified();
+    const unsigned dirty = m_edit.TakeDirty();
+    int first = -1, last = -1;
+    if (Dirty_LineSpan(dirty, first, last))
+        ColorizeLine(first);
+    else if (dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS))
+        ColorizeLine(m_edit.GetCaretLine());
+    m_dirty |= dirty & ~DIRTY_BATCH;
+    if (m_lines.GetCount() != linesBefore)
+        SyncLineCount();
+    m_caretColumn = m_edit.GetCaretColumn();
+    m_caretLine = m_edit.GetCaretLine();
+    const ViewHook &moved = m_hooks[VIEWHOOK_CARETMOVED - 1];
+    if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
+        reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
+    return result;
+}
+
+int CTextView::SetCursorPos(int x, int y, unsigned flags)
+{
+    return RunEdit([&] { return m_edit.SetCursorPos(x, y, flags); });
+}
+
+int CTextView::OnCharHook(UINT character, UINT keyFlags)
+{
+    if (character == '\t' && (GetKeyState(VK_CONTROL) & 0x8000))
+        return CAnsiView::OnCharHook(character, keyFlags);
+    if (character == '\t' && m_edit.GetSelectionMode() == 2) {
+        BlockIndent((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        return 1;
+    }
+    // Ctrl with a letter arrives as a control character that a shortcut
+    // has already taken.
+    if (character < 32 && character != '\t' && character != '\r' && character != '\b' &&
+        (GetKeyState(VK_CONTROL) & 0x8000))
+        return 0;
+    EditChar(character == 127 ? 8 : character, 1);
+    return 0;
+}
+
+int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
+{
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool overwrite = m_edit.IsOverwrite();
+    const int columnBefore = m_caretColumn;
+    int handled = RunEdit([&] { return m_edit.OnKeyDown(virtualKey, shift, ctrl); });
+    // Home that lands near the line start shows the page from column 0.
+    if (handled && virtualKey == VK_HOME && !ctrl && m_caretColumn < columnBefore && m_caretColumn <= 8 &&
+        GetPageSize().cx > 16 && GetScrollOrigin().x > 0)
+        ScrollToEx(0, GetScrollOrigin().y, false);
+    if (m_edit.IsOverwrite() != overwrite)
+        SetCaretMode((m_caretMode & ~AVCARET_THIN) | (m_edit.IsOverwrite() ? 0 : AVCARET_THIN));
+    return handled;
+}
+
+int CTextView::EditChar(UINT character, int record)
+{
+    return RunEdit([&] { return m_edit.EditChar(character, record != 0); });
+}
+
+int CTextView::DeleteSelection(int pair)
+{
+    return RunEdit([&] { return m_edit.DeleteSelection(pair != 0); });
+}
+
+int CTextView::BlockIndent(int outdent)
+{
+    return RunEdit([&] { return m_edit.BlockIndent(outdent != 0); });
+}
+
+int CTextView::UndoSnapshotBefore(int first, int end)
+{
+    return RunEdit([&] { return m_edit.UndoSnapshotBefore(first, end); });
+}
+
+int CTextView::UndoSnapshotAfter(int first, int end)
+{
+    return RunEdit([&] { return m_edit.UndoSnapshotAfter(first, end); });
+}
+
+int CTextView::UndoRedo(int count)
+{
+    int replayed = RunEdit([&] { return m_edit.UndoRedo(count); });
+    if (replayed) {
+        UpdateView(0);
+        RepaintIfDirty();
+    }
+    return replayed;
+}
+
+CPoint CTextView::GetAnchor() const
+{
+    int column = 0, line = 0;
+    m_edit.GetAnchor(column, line);
+    return CPoint(column, line);
+}
+
+CPoint CTextView::SelectTo(int column, int line)
+{
+    CPoint anchor = GetAnchor();
+    MoveCursor(column, line, true);
+    return anchor;
+}
+
+void CTextView::SelectAll()
+{
+    RunEdit([&] {
+        m_edit.SelectAll();
+        return 1;
+    });
+    UpdateView(0);
+    RepaintIfDirty();
+}
+
+void CTextView::OnEditUndo() { UndoRedo(-1); }
+void CTextView::OnEditRedo() { UndoRedo(1); }
+
+void CTextView::OnEditClear()
+{
+    DeleteSelection(0);
+    UpdateView(0);
+    RepaintIfDirty();
+}
+
+void CTextView::OnSelectAll() { SelectAll(); }
+
+int CTextView::SelectWordAt(int column, int line)
+{
+    int mode = RunEdit([&] { return m_edit.SelectWordAt(column, line); });
+    UpdateView(0);
+    RepaintIfDirty();
+    return mode;
+}
+
+void CTextView::OnSelectWord() { SelectWordAtCaret(); }
+
+int CTextView::OnLButtonDblClkHook(UINT, int, int, int column, int line)
+{
+    if (line >= m_lines.GetCount())
+        return 1;
+    RunEdit([&] { return m_edit.OnDoubleClick(column, line, s_tickCount()); });
+    return 1;
+}
+
+int CTextView::OnLButtonDownHook(UINT, int, int, int column, int line)
+{
+    return RunEdit([&] { return m_edit.OnClick(column, line, s_tickCount()); });
+}
+
+void CTextView::OnScrolled()
+{
+    if (s_inScrolled || !m_edit.BracketPairShown())
+        return;
+    s_inScrolled = true;
+    SetCursorPos(0, 0, CARET_RELATIVE | (m_edit.GetSelectionMode() ? CARET_EXTEND : 0));
+    s_inScrolled = false;
+}

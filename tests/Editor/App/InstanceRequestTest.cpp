@@ -1,0 +1,81 @@
+// Reading WM_COPYDATA payloads that other processes send.
+#include "Editor/App/InstanceRequest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+COPYDATASTRUCT Record(ULONG_PTR code, const void *data, DWORD size)
+{
+    COPYDATASTRUCT record;
+    record.dwData = code;
+    record.cbData = size;
+    record.lpData = const_cast<void *>(data);
+    return record;
+}
+
+} // namespace
+
+TEST(CopyDataText, AnsiPayloadIsReadWithinItsSize)
+{
+    CopyDataText result;
+    // Terminated: the text ends at the NUL, whatever follows it.
+    const char terminated[] = "C:\\a.txt\0junk";
+    COPYDATASTRUCT record = Record(COPYDATA_OPEN_FILE, terminated, sizeof terminated);
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.code, COPYDATA_OPEN_FILE);
+    EXPECT_EQ(result.text, "C:\\a.txt");
+    EXPECT_TRUE(result.exact);
+
+    // Unterminated: no byte after cbData is read (the guard bytes are not NUL).
+    const char unterminated[] = "abcdefGUARD";
+    record = Record(COPYDATA_SET_STRING, unterminated, 6);
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.text, "abcdef");
+
+    record = Record(COPYDATA_SET_STRING, nullptr, 0);
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.text, "");
+}
+
+TEST(CopyDataText, UnicodePayloadIsConvertedAndCut)
+{
+    CopyDataText result;
+    const wchar_t name[] = L"C:\\Gr\u00FC\u00DFe.txt";
+    COPYDATASTRUCT record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, name, sizeof name);
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.code, COPYDATA_OPEN_FILE);
+    EXPECT_EQ(result.text, "C:\\Grüße.txt");
+    EXPECT_TRUE(result.exact);
+
+    // Unterminated UTF-16 within cbData.
+    const wchar_t units[] = L"abcdGUARD";
+    record = Record(COPYDATA_SET_STRING | COPYDATA_UNICODE, units, 4 * sizeof(wchar_t));
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.text, "abcd");
+
+    // Longer than 259 bytes of ANSI text: cut, and marked as not exact.
+    std::wstring longName(300, L'x');
+    record = Record(COPYDATA_SET_STRING | COPYDATA_UNICODE, longName.c_str(),
+                    static_cast<DWORD>(longName.size() * sizeof(wchar_t)));
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.text, std::string(COPYDATA_TEXT_MAX - 1, 'x'));
+    EXPECT_FALSE(result.exact);
+
+    // A character the ANSI code page cannot show.
+    const wchar_t greek[] = L"\u03A9.txt";
+    record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, greek, sizeof greek);
+    ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_FALSE(result.exact);
+}
+
+TEST(CopyDataText, MalformedRecordsAreRefused)
+{
+    CopyDataText result;
+    EXPECT_FALSE(CopyData_ReadText(nullptr, result));
+    COPYDATASTRUCT record = Record(COPYDATA_OPEN_FILE, nullptr, 10);
+    EXPECT_FALSE(CopyData_ReadText(&record, result));
+    const wchar_t units[] = L"ab";
+    record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, units, 3);
+    EXPECT_FALSE(CopyData_ReadText(&record, result));
+}

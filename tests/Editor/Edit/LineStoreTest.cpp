@@ -1,0 +1,323 @@
+#include "Editor/Edit/LineStore.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const CLineStore &store)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < store.GetCount(); ++i) {
+        int length = 0;
+        const char *text = store.GetLineText(i, &length);
+        lines.emplace_back(text, length);
+    }
+    return lines;
+}
+
+void Fill(CLineStore &store, std::initializer_list<const char *> lines)
+{
+    for (const char *line : lines)
+        store.InsertLine(store.GetCount(), line, (int)strlen(line));
+}
+
+class Recorder : public ILineStoreListener {
+public:
+    void OnLineInserted(int index) override { events += "+" + std::to_string(index); }
+    void OnLineDeleted(int index) override { events += "-" + std::to_string(index); }
+    std::string events;
+};
+
+TEST(LineStore, RecordLayoutAndWidths)
+{
+    // 12 bytes of fields, the colour pointer at its own alignment, then the
+    // text in 16-byte steps plus 4 bytes for the terminator and the mark count.
+    const size_t header = sizeof(void *) == 4 ? 16 : 24;
+    EXPECT_EQ(header, offsetof(TextLine, text));
+    EXPECT_EQ(header + 4, CLineStore::BlockSize(0));
+    EXPECT_EQ(header + 20, CLineStore::BlockSize(1));
+    EXPECT_EQ(header + 20, CLineStore::BlockSize(16));
+    EXPECT_EQ(header + 36, CLineStore::BlockSize(17));
+
+    CLineStore store(2048, 100);
+    Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
+    const TextLine *line = store.GetLine(0);
+    EXPECT_EQ(4, line->indentWidth);
+    EXPECT_EQ(9, line->displayWidth);
+    EXPECT_EQ(2, store.GetLine(1)->displayWidth);
+    EXPECT_EQ(0, store.GetLine(5)->length); // outside: the empty line
+    int length = 7;
+    EXPECT_EQ(nullptr, store.GetLineText(-1, &length));
+    EXPECT_EQ(0, length);
+}
+
+TEST(LineStore, ColumnsAndBytes)
+{
+    const char *text = "a\tb\xC3\xA4" "c"; // a, tab to 4, b, ä, c
+    const int length = (int)strlen(text);
+    struct Case { int column; int byte; };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 3}, {6, 5}, {7, 6}, {50, 6}};
+    for (const Case &c : cases)
+        EXPECT_EQ(c.byte, CLineStore::ColumnToByte(c.column, text, length, 4)) << c.column;
+    EXPECT_EQ(4, CLineStore::ByteToColumn(2, text, length, 4));
+    EXPECT_EQ(6, CLineStore::ByteToColumn(5, text, length, 4));
+}
+
+TEST(LineStore, InsertTextIntoLines)
+{
+    struct Case { const char *text; int column; int flags; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {"a\r\nb", 0, 0, {"a", "bxyz", "next"}},
+        {"a\r\nb", 2, 0, {"xya", "bz", "next"}},
+        {"a\nb\rc\r\r\nd", 1, 0, {"xa", "b", "c", "dyz", "next"}},
+        {"--", 1, 0, {"x--yz", "next"}},
+        {"-", 10, 0, {"xyz\t\t  -", "next"}},
+        {"a\r\nb", 1, TEXT_AS_LINES, {"a", "b", "xyz", "next"}},
+        {"a\r\n", 3, 0, {"xyza", "", "next"}},
+    };
+    for (const Case &c : cases) {
+        CLineStore store(2048, 100);
+        Fill(store, {"xyz", "next"});
+        int caret = 1;
+        CLineStore::InsertResult r =
+            store.InsertText(c.text, c.column, 0, c.flags | TEXT_UTF8, (int)strlen(c.text), caret);
+        EXPECT_EQ(c.expected, Lines(store)) << c.text << " at " << c.column;
+        EXPECT_EQ((int)c.expected.size() - 2, r.newLines) << c.text;
+        EXPECT_EQ(1 + r.newLines, caret) << c.text; // the caret line below moved down
+    }
+}
+
+TEST(LineStore, InsertTextEndPointAndAppending)
+{
+    CLineStore store(2048, 100);
+    int caret = 0;
+    CLineStore::InsertResult r = store.InsertText("ab\r\ncd", 5, 0, TEXT_UTF8, 6, caret);
+    // Past the end the first piece is indented to its column.
+    EXPECT_EQ((std::vector<std::string>{"\t ab", "cd"}), Lines(store));
+    EXPECT_EQ(1, r.endLine);
+    EXPECT_EQ(2, r.endColumn);
+
+    r = store.InsertText("", 0, 1, TEXT_UTF8, 0, caret);
+    EXPECT_EQ(0, r.newLines);
+    r = store.InsertText("", 0, 1, TEXT_UTF8 | TEXT_AS_LINES, 0, caret);
+    EXPECT_EQ(1, r.newLines);
+    EXPECT_EQ((std::vector<std::string>{"\t ab", "", "cd"}), Lines(store));
+}
+
+TEST(LineStore, LongTextsAreBrokenWithoutLoss)
+{
+    // 3000 Latin-1 letters without a blank: two lines, every letter once.
+    std::string letters;
+    for (int i = 0; i < 3000; ++i)
+        letters += (char)('a' + i % 26);
+    CLineStore store(2048, 100);
+    int caret = 0;
+    store.InsertText(letters.data(), 0, 0, 0, (int)letters.size(), caret);
+    std::vector<std::string> lines = Lines(store);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_LT((int)lines[0].size(), 2048 - 4);
+    EXPECT_EQ(letters, lines[0] + lines[1]);
+
+    // UTF-8 of two-byte characters is never cut inside a character.
+    std::string umlauts;
+    for (int i = 0; i < 1500; ++i)
+        umlauts += "\xC3\xB6";
+    umlauts.insert(0, "x");
+    CLineStore utf8(2048, 100);
+    utf8.InsertText(umlauts.data(), 0, 0, TEXT_UTF8, (int)umlauts.size(), caret);
+    lines = Lines(utf8);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_LE((int)lines[0].size(), 2048);
+    EXPECT_NE(0x80, (unsigned char)lines[1][0] & 0xC0) << "second line starts inside a character";
+    EXPECT_EQ(umlauts, lines[0] + lines[1]);
+
+    // A blank near the limit ends the broken line.
+    std::string words(2040, 'w');
+    words[1900] = ' ';
+    words += "zzzzzzzzzzzz";
+    CLineStore wordy(2048, 100);
+    wordy.InsertText(words.data(), 0, 0, TEXT_UTF8, (int)words.size(), caret);
+    lines = Lines(wordy);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(1901u, lines[0].size());
+    EXPECT_EQ(words, lines[0] + lines[1]);
+}
+
+TEST(LineStore, LineCountLimitBeepsAndStops)
+{
+    CLineStore store(100, 3);
+    int caret = 0;
+    CLineStore::InsertResult r = store.InsertText("1\n2\n3\n4\n5", 0, 0, TEXT_UTF8 | TEXT_AS_LINES, 9, caret);
+    EXPECT_EQ(-1, r.newLines);
+    EXPECT_EQ(3, store.GetCount());
+    EXPECT_EQ(0, store.InsertLine(0, "x", 1));
+}
+
+TEST(LineStore, GetTextJoinsLinesInEachForm)
+{
+    CLineStore store(2048, 100);
+    Fill(store, {"abc", "d\xC3\xA4" "f", "\xF0\x9F\x98\x80"}); // "däf", U+1F600
+    char *text = nullptr;
+    int n = store.GetText(&text, 1, 0, 2, 1, TEXT_UTF8);
+    EXPECT_EQ(std::string("bc\r\nd\xC3\xA4"), std::string(text, n));
+    free(text);
+
+    n = store.GetText(&text, 0, 1, 0, 2, 0); // Latin-1: line 1 and CR LF
+    EXPECT_EQ(std::string("d\xE4" "f\r\n"), std::string(text, n));
+    free(text);
+
+    n = store.GetText(&text, 0, 2, 5, 2, TEXT_UTF16);
+    ASSERT_EQ(4, n);
+    const wchar_t *wide = (const wchar_t *)text;
+    EXPECT_EQ(0xD83D, (unsigned short)wide[0]);
+    EXPECT_EQ(0xDE00, (unsigned short)wide[1]);
+    EXPECT_EQ(0, wide[2]);
+    free(text);
+
+    n = store.GetText(&text, 3, 0, 0, 0, TEXT_UTF8); // points are ordered
+    EXPECT_EQ("abc", std::string(text, n));
+    free(text);
+    n = store.GetText(&text, 0, 7, 0, 9, TEXT_UTF8);
+    EXPECT_EQ(0, n);
+    EXPECT_STREQ("", text);
+    free(text);
+
+    char small[4] = "zzz";
+    EXPECT_EQ(0, store.GetTextToBuffer(small, 1, 0, 0, 3, 0, TEXT_UTF8));
+    EXPECT_STREQ("", small);
+    EXPECT_EQ(3, store.GetTextToBuffer(small, 4, 0, 0, 2, 1, TEXT_UTF8));
+    EXPECT_STREQ("abc", small);
+}
+
+TEST(LineStore, DeleteRanges)
+{
+    struct Case { int x1, y1, x2, y2; int result; std::vector<std::string> expected; int caret; };
+    const Case cases[] = {
+        {1, 0, 3, 0, 1, {"o", "two", "three"}, 2},
+        {2, 2, 2, 1, 1, {"one", "twree"}, 1},          // ordered; caret line moves up
+        {1, 0, 0, 9, 1, {"o"}, 0},                    // past the end: to the end
+        {0, 0, 0, 9, 1, {}, 0},                       // nothing left: the line goes too
+        {2, 1, 2, 1, 0, {"one", "two", "three"}, 2},  // empty range
+    };
+    for (const Case &c : cases) {
+        CLineStore store(2048, 100);
+        Fill(store, {"one", "two", "three"});
+        int caret = 2;
+        EXPECT_EQ(c.result, store.DeleteRange(c.x1, c.y1, c.x2, c.y2, caret));
+        EXPECT_EQ(c.expected, Lines(store));
+        EXPECT_EQ(c.caret, caret) << c.x1 << "," << c.y1;
+    }
+}
+
+TEST(LineStore, SetLineConvertsAndAppends)
+{
+    CLineStore store(2048, 100);
+    Fill(store, {"alt"});
+    store.LineUserValue(0, true, 42);
+    const wchar_t wide[] = {L'n', 0xD83D, 0xDE00, L'\x00e4'};
+    EXPECT_EQ(0, store.SetLine(wide, 0, sizeof(wide), TEXT_UTF16));
+    EXPECT_EQ((std::vector<std::string>{"n\xF0\x9F\x98\x80\xC3\xA4"}), Lines(store));
+    EXPECT_EQ(42, store.LineUserValue(0, false, 0)); // kept
+
+    EXPECT_EQ(1, store.SetLine("\xE4", 1, 1, 0)); // appended, from Latin-1
+    EXPECT_EQ("\xC3\xA4", Lines(store)[1]);
+    EXPECT_EQ(-1, store.SetLine(nullptr, 0, 0, 0));
+    EXPECT_EQ(-1, store.SetLine("x", -1, 1, 0));
+    EXPECT_EQ(0, store.LineUserValue(5, true, 1));
+}
+
+TEST(LineStore, ListenerAndNotOwnedLines)
+{
+    CLineStore store(2048, 100);
+    Recorder recorder;
+    store.SetListener(&recorder);
+    Fill(store, {"a", "b", "c"});
+    store.DeleteLine(1);
+    EXPECT_EQ(1, store.DeleteLine(7));
+    store.DeleteAllLines();
+    EXPECT_EQ("+0+1+2-1-1-0", recorder.events);
+
+    Fill(store, {"a"});
+    store.SetLinesNotOwned(true);
+    int caret = 0;
+    EXPECT_EQ(0, store.InsertLine(0, "x", 1));
+    EXPECT_EQ(0, store.ReplaceLine(0, "x", 1));
+    EXPECT_EQ(0, store.DeleteLine(0));
+    EXPECT_EQ(0, store.DeleteRange(0, 0, 1, 0, caret));
+    EXPECT_EQ(-1, store.SetLine("x", 0, 1, TEXT_UTF8));
+    EXPECT_EQ(1, store.GetCount());
+    store.SetLinesNotOwned(false);
+}
+
+TEST(LineStore, ArrayGrowsAndShrinksWithIntactHeap)
+{
+    CLineStore store(64, 50000);
+    for (int i = 0; i < 1100; ++i) {
+        ASSERT_EQ(1, store.InsertLine(i / 2, "line", 4));
+        ASSERT_LE(store.GetCount(), store.GetCapacity());
+    }
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_GE(store.GetCapacity(), 1100);
+    for (int i = 1100; i > 0; --i) {
+        ASSERT_EQ(1, store.DeleteLine(i / 3));
+        ASSERT_LE(store.GetCount(), store.GetCapacity());
+    }
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_LE(store.GetCapacity(), 1024);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineStore, ColouredTextForTheExporters)
+{
+    CLineStore store(2048, 100);
+    Fill(store, {"a\tb\xC3\xA4", "xyz"});
+    TextLine *line = store.GetLineForUpdate(0);
+    line->colors = (unsigned char *)calloc(16, 1);
+    const unsigned char colours[] = {1, 2, 3, 4, 4};
+    memcpy(line->colors, colours, sizeof(colours));
+    const CLineStore::ColourDefaults none = {nullptr, 0, 0};
+
+    void *text = nullptr;
+    unsigned char *out = nullptr;
+    // Tabs expanded to blanks in the tab's colour; "ä" as Latin-1.
+    int n = store.GetColoredText(&text, &out, 0, 0, -1, COLORED_EXPAND_TABS, none);
+    EXPECT_EQ("a   b\xE4", std::string((char *)text, n));
+    EXPECT_EQ(std::string("\x01\x02\x02\x02\x03\x04"), std::string((char *)out, n));
+    free(text);
+    free(out);
+
+    // A column range starting inside the tab, UTF-8 kept.
+    n = store.GetColoredText(&text, &out, 0, 2, 6, COLORED_EXPAND_TABS | COLORED_UTF8, none);
+    EXPECT_EQ("  b\xC3\xA4", std::string((char *)text, n));
+    free(text);
+    free(out);
+
+    n = store.GetColoredText(&text, &out, 0, 0, -1, COLORED_UTF16, none);
+    ASSERT_EQ(4, n);
+    EXPECT_EQ(L'\t', ((wchar_t *)text)[1]);
+    EXPECT_EQ(0xE4, ((wchar_t *)text)[3]);
+    free(text);
+    free(out);
+
+    // A line without colour bytes takes the column colours, then the colour.
+    const unsigned char byColumn[] = {7, 8};
+    const CLineStore::ColourDefaults columns = {byColumn, 2, 9};
+    n = store.GetColoredText(&text, &out, 1, 0, -1, 0, columns);
+    EXPECT_EQ(std::string("\x07\x08\x09"), std::string((char *)out, n));
+    EXPECT_EQ(9, store.GetColorAt(2, 1, columns));
+    EXPECT_EQ(3, store.GetColorAt(2, 0, none));
+    free(text);
+    free(out);
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+// The text view's scheme operations and line painting: schemes loaded below
+// the view's settings key, colouring hooks and repaint marks, plain colours,
+// the colour id map, and the line-number margin with an owner's hook.
+#include "Editor/View/AnsiDirty.h"
+#include "Editor/View/LineCells.h"
+#include "Editor/Syntax/SyntaxColoring.h"
+#include "Editor/Edit/TextEdit.h"
+#include "Editor/View/TextView.h"
+
+#include "tests/Editor/SchemeTestSupport.h"
+
+#include "Framework/Dc.h"
+#include "Framework/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+std::vector<int> g_colouredLines;
+
+void __cdecl RecordColoured(CTextView *, INT_PTR, int line)
+{
+    g_colouredLines.push_back(line);
+}
+
+struct MarginCall {
+    int line = -1;
+    std::string text;
+    int capacity = 0;
+    bool iconPreset = false;
+};
+MarginCall g_margin;
+
+int __cdecl MarginHook(CTextView *, INT_PTR user, int line, char *text, int capacity, HICON *icon)
+{
+    g_margin.line = line;
+    g_margin.text = text;
+    g_margin.capacity = capacity;
+    g_margin.iconPreset = *icon == nullptr;
+    return static_cast<int>(user);
+}
+
+// A text view whose repaint marks a test can clear.
+class ProbeView : public CTextView {
+public:
+    ProbeView() : CTextView(2048, 50000, 0, "Text") {}
+    void ClearDirty() { m_dirty = 0; }
+};
+
+class TextViewColoringTest : public SchemeRegistry {
+protected:
+    void SetUp() override
+    {
+        SchemeRegistry::SetUp();
+        m_savedOptions = CTextView::GetOptions();
+        m_view = new ProbeView;
+        // The settings key of "Text" is the fixture's; its colours get the
+        // scheme ids 10 to 18 after the view's own entries 0 to 3.
+        m_view->LoadSettings(kSchemeTestRoot, 0);
+        // Each entry has a background of its own.
+        for (int id = 10; id <= 18; ++id)
+            ASSERT_EQ(EntryOfId(id), m_view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(),
+                                                      id, 0));
+        g_colouredLines.clear();
+    }
+    void TearDown() override
+    {
+        // The option word is the process's: back to what it was, unchanged.
+        m_view->SetOptions(m_savedOptions, ~0u);
+        ViewOptions = m_savedOptions;
+        delete m_view;
+        SchemeRegistry::TearDown();
+    }
+
+    void LoadLines(const std::string &file)
+    {
+        for (const std::string &line : FixtureLines("editor/" + file))
+            ASSERT_EQ(1, m_view->InsertLine(m_view->GetLineStore().GetCount(), line.c_str(),
+                                            static_cast<int>(line.size())));
+    }
+
+    std::string Shown(int line)
+    {
+        CLineStore &store = m_view->GetLineStore();
+        CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(m_view->GetScheme(), store, line);
+        std::string letters;
+        for (int i = 0; i < store.GetLine(line)->length; ++i) {
+            unsigned char colour = static_cast<unsigned char>(store.GetColorAt(i, line, defaults));
+            letters += ColorLetters(&colour, 1);
+        }
+        return letters;
+    }
+
+    ProbeView *m_view = nullptr;
+    unsigned m_savedOptions = 0;
+};
+
+} // namespace
+
+TEST_F(TextViewColoringTest, LoadSchemeColoursEveryLine)
+{
+    LoadLines("sample.c");
+    EXPECT_EQ(1, m_view->LoadScheme(".c"));
+    EXPECT_STREQ("C", m_view->GetScheme().Name());
+    std::vector<std::string> expected = FixtureLines("editor/sample.c.colors");
+    for (int line = 0; line < static_cast<int>(expected.size()); ++line)
+        EXPECT_EQ(expected[line], Shown(line)) << "line " << line + 1;
+    EXPECT_EQ(DIRTY_ALL, m_view->GetDirty() & DIRTY_ALL);
+
+    // No scheme: every line shows entry 0 again and has no colour array.
+    EXPECT_EQ(0, m_view->LoadScheme(nullptr));
+    EXPECT_STREQ("", m_view->GetScheme().Name());
+    for (int line = 0; line < m_view->GetLineStore().GetCount(); ++line)
+        EXPECT_EQ(nullptr, m_view->GetLineStore().GetLine(line)->colors);
+    EXPECT_EQ(0, m_view->LoadScheme(".xyz"));
+}
+
+TEST_F(TextViewColoringTest, ColorizeLineCallsTheHookAndMarksLinesBelow)
+{
+    LoadLines("sample.c");
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    m_view->SetHook(VIEWHOOK_LINECOLORED, reinterpret_cast<ViewHookProc>(RecordColoured), 0);
+    int count = m_view->GetLineStore().GetCount();
+
+    // Opening a comment recolours every line below and marks them.
+    m_view->ReplaceLine(3, "int main(void) /*", 17);
+    m_view->ClearDirty();
+    EXPECT_EQ(count, m_view->ColorizeLine(3));
+    EXPECT_EQ(std::vector<int>{3}, g_colouredLines);
+    int first = 0, last = 0;
+    ASSERT_TRUE(Dirty_LineSpan(m_view->GetDirty(), first, last));
+    EXPECT_EQ(4, first);
+    EXPECT_EQ(-1, last);
+
+    // An edit that keeps the end state colours its own line only.
+    m_view->ReplaceLine(0, "#include <stdlib.h>", 19);
+    m_view->ClearDirty();
+    EXPECT_EQ(1, m_view->ColorizeLine(0));
+    EXPECT_EQ(0u, m_view->GetDirty());
+    // Past the end nothing is coloured and the result still moves on.
+    EXPECT_EQ(count + 6, m_view->ColorizeLine(count + 5));
+}
+
+TEST_F(TextViewColoringTest, PlainColoursAndIdMap)
+{
+    LoadLines("sample.c");
+    EXPECT_EQ(4, m_view->MapColor(10));
+    EXPECT_EQ(-1, m_view->MapColor(99));
+    EXPECT_EQ(0, m_view->MapColor(300));
+
+    EXPECT_EQ(1, m_view->SetPlainColor(11));
+    EXPECT_EQ(std::string(18, 'C'), Shown(0));
+    // Plain colouring colours nothing line by line.
+    int count = m_view->GetLineStore().GetCount();
+    EXPECT_EQ(count + 1, m_view->ColorizeLine(2));
+    EXPECT_EQ(0, m_view->SetPlainColor(99));
+    EXPECT_EQ(std::string(18, '.'), Shown(0));
+
+    const unsigned char ids[] = {12, 13};
+    EXPECT_EQ(1, m_view->SetColorArray(ids, 2, 10));
+    EXPECT_EQ("SPKK", Shown(0).substr(0, 4));
+    EXPECT_EQ(1, m_view->LoadScheme("Plain"));
+    EXPECT_EQ(std::string(18, 'C'), Shown(0));
+}
+
+TEST_F(TextViewColoringTest, MarginNumberAndHook)
+{
+    LoadLines("sample.c");
+    HDC screen = GetDC(nullptr);
+    CDC dc;
+    dc.Attach(CreateCompatibleDC(screen));
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc.GetSafeHdc(), bitmap);
+    RECT margin = {0, 0, 64, 16};
+
+    m_view->SetHook(VIEWHOOK_MARGIN, reinterpret_cast<ViewHookProc>(MarginHook), 20);
+    m_view->DrawMargin(&dc, margin, 0);
+    EXPECT_EQ(0, g_margin.line);
+    EXPECT_EQ("1", g_margin.text);
+    EXPECT_EQ(64, g_margin.capacity);
+    EXPECT_TRUE(g_margin.iconPreset);
+    m_view->DrawMargin(&dc, margin, 41);
+    EXPECT_EQ("42", g_margin.text);
+
+    SelectObject(dc.GetSafeHdc(), old);
+    DeleteObject(bitmap);
+    DeleteDC(dc.Detach());
+
+    EXPECT_EQ(32, m_view->SetNumberMarginWidth(0));
+    EXPECT_EQ(1, m_view->SetNumberMarginWidth(300));
+    EXPECT_EQ(256, m_view->GetNumberMarginWidth());
+}
+
+TEST_F(TextViewColoringTest, PrintLineRefusesWhatIsNotThere)
+{
+    LoadLines("sample.c");
+    CDC dc;
+    dc.Attach(CreateCompatibleDC(nullptr));
+    RECT row = {0, 0, 800, 16};
+    int count = m_view->GetLineStore().GetCount();
+    EXPECT_EQ(0, m_view->PrintLine(&dc, row, count, 0, 80, 0));
+    EXPECT_EQ(0, m_view->PrintLine(&dc, row, -1, 0, 80, 0));
+    EXPECT_EQ(0, m_view->PrintLine(&dc, row, 0, 0, 0, 0));
+    DeleteDC(dc.Detach());
+}
+
+// A 32-bit bitmap of one row in a memory DC; the background pixel of a cell.
+// The view keeps the attribute last selected into its DC, so one test draws
+// into one canvas.
+class RowCanvas {
+public:
+    RowCanvas(int cellWidth, int cellHeight) : m_cell(cellWidth)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -cellHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        m_dc.Attach(CreateCompatibleDC(nullptr));
+        m_bitmap = CreateDIBSection(m_dc.GetSafeHdc(), &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&m_pixels),
+                                    nullptr, 0);
+        m_old = SelectObject(m_dc.GetSafeHdc(), m_bitmap);
+        m_row = {0, 0, kWidth, cellHeight};
+    }
+    ~RowCanvas()
+    {
+        SelectObject(m_dc.GetSafeHdc(), m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc.Detach());
+    }
+    CDC *Dc() { return &m_dc; }
+    void Clear() { PatBlt(m_dc.GetSafeHdc(), 0, 0, kWidth, m_row.bottom, WHITENESS); }
+    const RECT &Row() const { return m_row; }
+    int Columns() const { return kWidth / m_cell; }
+    // The pixel in the top left corner of a cell, as 0xRRGGBB.
+    DWORD Background(int column)
+    {
+        GdiFlush();
+        return m_pixels[kWidth + column * m_cell + 1] & 0xFFFFFF;
+    }
+
+private:
+    static const int kWidth = 200;
+    int m_cell;
+    CDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+    DWORD *m_pixels = nullptr;
+    RECT m_row;
+};
+
+// The pixel form of a COLORREF.
+DWORD Pixel(COLORREF colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// The painter hands the line's colours to the cell renderer: the cells of a
+// comment take the comment entry's background, selected cells entry 1's.
+TEST_F(TextViewColoringTest, PrintLinePaintsColoursAndSelection)
+{
+    m_view->InsertLine(0, "x /* a", 6);
+    m_view->InsertLine(1, "", 0);
+    m_view->InsertLine(2, "y", 1);
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    COLORREF text = 0;
+    COLORREF comment = 0;
+    COLORREF selected = 0;
+    int style = 0;
+    ASSERT_TRUE(m_view->GetColor(EntryOfId(11), text, comment, style));
+    ASSERT_TRUE(m_view->GetColor(1, text, selected, style));
+
+    RowCanvas canvas(m_view->GetCellWidth(), m_view->GetCellHeight());
+    EXPECT_EQ(6, m_view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0));
+    EXPECT_EQ(Pixel(comment), canvas.Background(3));
+    EXPECT_EQ(Pixel(comment), canvas.Background(5));
+    EXPECT_NE(Pixel(comment), canvas.Background(0));
+
+    // Select from (1, 0) to (0, 2): the rest of line 0 and the empty line 1.
+    m_view->MoveCursor(1, 0, false);
+    m_view->SelectTo(0, 2);
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+    EXPECT_NE(Pixel(selected), canvas.Background(0));
+    EXPECT_EQ(Pixel(selected), canvas.Background(1));
+    EXPECT_EQ(Pixel(selected), canvas.Background(5));
+
+    // A selected empty line shows one selected cell, or the whole row.
+    canvas.Clear();
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
+    EXPECT_EQ(Pixel(selected), canvas.Background(0));
+    EXPECT_NE(Pixel(selected), canvas.Background(1));
+    m_view->SetOptions(VIEWOPT_SELECTION_TO_ROW_END, VIEWOPT_SELECTION_TO_ROW_END);
+    canvas.Clear();
+    m_view->PrintLine(canvas.Dc(), canvas.Row(), 1, 0, canvas.Columns(), 0);
+    EXPECT_EQ(Pixel(selected), canvas.Background(1));
+}
+
+TEST_F(TextViewColoringTest, NumberMarginWidthAppliesWithLineNumbers)
+{
+    m_view->SetOptions(0, VIEWOPT_LINE_NUMBERS);
+    m_view->SetNumberMarginWidth(40);
+    EXPECT_EQ(0, m_view->GetMarginWidth());
+    m_view->SetOptions(VIEWOPT_LINE_NUMBERS, VIEWOPT_LINE_NUMBERS);
+    EXPECT_EQ(40, m_view->GetMarginWidth());
+    m_view->SetNumberMarginWidth(48);
+    EXPECT_EQ(48, m_view->GetMarginWidth());
+}
+
+// A bracket pair at the caret shows both brackets on the pair colour, and
+// with ranges everything between them on the range colour.  The pair is
+// searched on the visible page, so this view has a window.
+TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
+{
+    CWinApp app;
+    HWND parent = CreateWindowExA(0, "STATIC", "Ansicht", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    ProbeView *view = new ProbeView;  // the window deletes it
+    view->LoadSettings(kSchemeTestRoot, 0);
+    for (int id = 10; id <= 18; ++id)
+        view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
+    RECT rect = {0, 0, 400, 300};
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+    view->InsertLine(0, "f(a, b) x", 9);
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    COLORREF text = 0;
+    COLORREF pair = 0;
+    COLORREF range = 0;
+    int style = 0;
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketPairColor(), text, pair, style));
+    ASSERT_TRUE(view->GetColor(view->GetScheme().BracketRangeColor(), text, range, style));
+    view->SetOptions(VIEWOPT_BRACKETS, VIEWOPT_BRACKETS | VIEWOPT_BRACKET_RANGES);
+    view->MoveCursor(1, 0, false);
+    int column = 0, line = 0, direction = 0;
+    EXPECT_TRUE(view->GetEditor().GetBracketPair(column, line, direction));
+
+    {
+        RowCanvas canvas(view->GetCellWidth(), view->GetCellHeight());
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(pair), canvas.Background(1));
+        EXPECT_EQ(Pixel(pair), canvas.Background(6));
+        EXPECT_NE(Pixel(pair), canvas.Background(3));
+
+        view->SetOptions(VIEWOPT_BRACKET_RANGES, VIEWOPT_BRACKET_RANGES);
+        view->MoveCursor(0, 0, false);
+        view->MoveCursor(1, 0, false);
+        canvas.Clear();
+        view->PrintLine(canvas.Dc(), canvas.Row(), 0, 0, canvas.Columns(), 0);
+        EXPECT_EQ(Pixel(range), canvas.Background(3));
+        EXPECT_EQ(Pixel(range), canvas.Background(6));
+        EXPECT_NE(Pixel(range), canvas.Background(8));
+    }
+    DestroyWindow(parent);
+}

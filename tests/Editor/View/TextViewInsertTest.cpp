@@ -1,0 +1,137 @@
+#include "Editor/View/TextView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string AllText(CTextView &view)
+{
+    std::string text;
+    for (int line = 0; line < view.GetLineCount(); ++line) {
+        int length = 0;
+        const char *p = view.GetLineText(line, &length);
+        text += std::string(p, length) + "|";
+    }
+    return text;
+}
+
+class TextViewInsert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = ViewOptions;
+        SetOptions(0);
+        view.InsertTextZ("hello world\r\nsecond\r\nthird", 0, 0, TEXT_UTF8);
+        view.SetModified(0);
+    }
+    void TearDown() override { ViewOptions = saved; }
+    void SetOptions(unsigned options) { view.SetOptions(options, VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO); }
+
+    unsigned saved = 0;
+    CTextView view{2048, 50000, 0, "TextViewInsert"};
+};
+
+TEST_F(TextViewInsert, RecordedInsertionsAreUndoneAndRedone)
+{
+    struct Case {
+        const char *text;
+        int column;
+        int line;
+        int flags;
+        const char *inserted;
+    } cases[] = {
+        {"ab", 5, 0, 0, "helloab world|second|third|"},
+        {"a\r\nb", 2, 1, 0, "hello world|sea|bcond|third|"},
+        {"a\r\nb\r\n", 0, 1, 0, "hello world|a|b|second|third|"},
+        {"new", 0, 1, TEXT_AS_LINES, "hello world|new|second|third|"},
+        {"x\r\ny", 4, 9, 0, "hello world|second|third|\tx|y|"},
+        {"pad", 12, 2, 0, "hello world|second|third\t\tpad|"},
+    };
+    const std::string original = AllText(view);
+    for (const Case &c : cases) {
+        view.InsertTextZ(c.text, c.column, c.line, c.flags | TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE);
+        EXPECT_EQ(c.inserted, AllText(view)) << c.text;
+        EXPECT_EQ(1, view.UndoRedo(-1)) << c.text;
+        // Padding put before the text stays; the text itself is gone.
+        std::string undone = AllText(view);
+        if (std::string(c.text) == "pad")
+            EXPECT_EQ("hello world|second|third\t\t|", undone);
+        else
+            EXPECT_EQ(original, undone) << c.text;
+        EXPECT_EQ(1, view.UndoRedo(1)) << c.text;
+        EXPECT_EQ(c.inserted, AllText(view)) << c.text;
+        EXPECT_EQ(1, view.UndoRedo(-1)) << c.text;
+        if (std::string(c.text) == "pad")
+            view.SetLineText("third", 2, TEXT_UTF8);
+    }
+}
+
+TEST_F(TextViewInsert, PairedInsertionsAreOneStepAndPointsAloneWriteNothing)
+{
+    const std::string original = AllText(view);
+    view.InsertTextZ("A", 0, 0, TEXT_UTF8 | TEXTOP_UNDO_POINTS); // no record completed
+    view.InsertTextZ("B", 0, 1, TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE);
+    view.InsertTextZ("C", 0, 2, TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE | TEXTOP_UNDO_PAIRED);
+    EXPECT_EQ("Ahello world|Bsecond|Cthird|", AllText(view));
+    EXPECT_EQ(2, view.UndoRedo(-1));
+    EXPECT_EQ("Ahello world|second|third|", AllText(view));
+    EXPECT_EQ(0, view.UndoRedo(-1));
+}
+
+TEST_F(TextViewInsert, InsertAtCaretReplacesTheSelectionAsOneStep)
+{
+    view.SetCursorPos(6, 0, 0);
+    view.SelectTo(11, 0);
+    EXPECT_EQ(1, view.InsertAtCaret("big\r\nnew", TEXT_UTF8));
+    EXPECT_EQ("hello big|new|second|third|", AllText(view));
+    EXPECT_EQ(CPoint(3, 1), view.GetCursorPos()); // after the text
+    EXPECT_EQ(0, view.GetSelectionMode());
+    EXPECT_EQ(1, view.IsModified());
+
+    EXPECT_EQ(2, view.UndoRedo(-1));
+    EXPECT_EQ("hello world|second|third|", AllText(view));
+    EXPECT_EQ(0, view.IsModified());
+    EXPECT_EQ(2, view.UndoRedo(1));
+    EXPECT_EQ("hello big|new|second|third|", AllText(view));
+
+    // Without a selection only the insertion is undone.
+    view.SetCursorPos(0, 2, 0);
+    SetOptions(VIEWOPT_PLAIN_DELETE_UNDO);
+    view.InsertAtCaret(L"\u00e4", TEXT_UTF16);
+    EXPECT_EQ(CPoint(0, 2), view.GetCursorPos()); // before the text
+    EXPECT_EQ("hello big|new|\xc3\xa4second|third|", AllText(view));
+    EXPECT_EQ(1, view.UndoRedo(-1));
+    EXPECT_EQ("hello big|new|second|third|", AllText(view));
+}
+
+TEST_F(TextViewInsert, LineWiseSelectionInsertsTextWithBreaksAsLines)
+{
+    SetOptions(VIEWOPT_LINEWISE);
+    view.SetCursorPos(3, 1, 0);
+    view.InsertAtCaret("line\r\n", TEXT_UTF8);
+    EXPECT_EQ("hello world|line|second|third|", AllText(view));
+    view.SetCursorPos(3, 1, 0);
+    view.InsertAtCaret("word", TEXT_UTF8); // no break: into the line
+    EXPECT_EQ("hello world|linworde|second|third|", AllText(view));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextViewInsert, TheCaretStaysWithItsTextWhenLinesGoInAboveIt)
+{
+    view.SetCursorPos(2, 2, 0);
+    view.InsertTextZ("new\r\n", 0, 0, TEXT_UTF8);
+    EXPECT_EQ(CPoint(2, 3), view.GetCursorPos());
+    view.EditChar('X', 1);
+    EXPECT_EQ("new|hello world|second|thXird|", AllText(view));
+    view.DeleteRange(0, 0, 0, 1, 0);
+    EXPECT_EQ(CPoint(3, 2), view.GetCursorPos());
+    view.EditChar('Y', 1);
+    EXPECT_EQ("hello world|second|thXYird|", AllText(view));
+}
+
+} // namespace
