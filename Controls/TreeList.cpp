@@ -640,15 +640,7 @@ static LRESULT SetCellColor(TreeListState *state, WPARAM packed, LPARAM value, b
     return SetOneCellColor(state, item, column, text, color, false);
 }
 
-// TLM_SETCELLVALUE record: kind byte, column byte, colour.
-struct CellValueArg {
-    BYTE kind;
-    BYTE column;
-    BYTE reserved[2];
-    COLORREF color;
-};
-
-static LRESULT OnSetCellValue(TreeListState *state, UINT item, const CellValueArg *arg)
+static LRESULT OnSetCellValue(TreeListState *state, UINT item, const TreeListCellValueArg *arg)
 {
     if (!arg || !TreeList_Item(state, item) || (arg->column > 0 && arg->column >= state->columnCount))
         return -1;
@@ -967,7 +959,7 @@ static LRESULT LockedMessage(TreeListState *state, UINT message, WPARAM wParam, 
     case TLM_COUNTITEMS:
         return TreeList_CountItems(state, reinterpret_cast<const TVITEMA *>(lParam));
     case TLM_SETCELLVALUE:
-        return OnSetCellValue(state, TL_Handle(wParam), reinterpret_cast<const CellValueArg *>(lParam));
+        return OnSetCellValue(state, TL_Handle(wParam), reinterpret_cast<const TreeListCellValueArg *>(lParam));
     case TLM_RUNDEFERRED:
         return TreeList_RunDeferred(state);
     case TLM_SETITEMEX:

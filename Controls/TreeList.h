@@ -207,6 +207,15 @@ struct TreeListSortArg {
     LPARAM data;
 };
 
+// TLM_SETCELLVALUE record: kind bit 0 text colour (else background), bit 1
+// repaint later on the window's thread; the column; the colour (-1 = none).
+struct TreeListCellValueArg {
+    BYTE kind;
+    BYTE column;
+    BYTE reserved[2];
+    COLORREF color;
+};
+
 // TLN_COLUMNWIDTH record.
 struct TreeListColumnWidthNotify {
     NMHDR hdr;

@@ -586,6 +586,27 @@ TEST_F(TreeListItems, FirstColumnWidensToItsTextsWithOption15)
     EXPECT_GT(Send(TLM_GETCOLUMNWIDTH, 0), 100);
 }
 
+TEST_F(TreeListItems, CellColoursAreKeptPerCell)
+{
+    TreeListColumnArg column = {};
+    column.mask = TLCF_WIDTH;
+    column.cx = 50;
+    Send(TLM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    Send(TLM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    UINT a = AddRoot("a");
+    EXPECT_EQ(-1, Send(TLM_SETCELLTEXTCOLOR, (1u << 24) | a, RGB(1, 2, 3)));
+    EXPECT_EQ(RGB(1, 2, 3), static_cast<COLORREF>(Send(TLM_GETCELLTEXTCOLOR, a, 1)));
+    EXPECT_EQ(-1, Send(TLM_GETCELLTEXTCOLOR, a, 0));
+    EXPECT_EQ(-1, Send(TLM_SETCELLBKCOLOR, (255u << 24) | a, RGB(7, 7, 7)));
+    EXPECT_EQ(RGB(7, 7, 7), static_cast<COLORREF>(Send(TLM_GETCELLBKCOLOR, a, 0)));
+    EXPECT_EQ(RGB(7, 7, 7), static_cast<COLORREF>(Send(TLM_GETCELLBKCOLOR, a, 1)));
+    TreeListCellValueArg value = {1, 1, {0, 0}, CLR_INVALID};
+    EXPECT_EQ(RGB(1, 2, 3), static_cast<COLORREF>(Send(TLM_SETCELLVALUE, a, reinterpret_cast<LPARAM>(&value))));
+    EXPECT_EQ(-1, Send(TLM_GETCELLTEXTCOLOR, a, 1));
+    EXPECT_EQ(-1, Send(TLM_SETCELLBKCOLOR, (2u << 24) | a, RGB(7, 7, 7))) << "no column 2";
+    EXPECT_EQ(-1, Send(TLM_GETCELLBKCOLOR, a + 1, 0));
+}
+
 TEST_F(TreeListItems, MultipleSelectionAddsAndClears)
 {
     Send(TVM_SETEXTENDEDSTYLE, TL_EX_MULTISELECT, TL_EX_MULTISELECT);
