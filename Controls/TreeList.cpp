@@ -156,8 +156,17 @@ void TreeList_RepaintColumn(TreeListState *state, int column)
     InvalidateRect(state->hwnd, &rect, FALSE);
 }
 
+// Scroll bars and the header belong to the window's thread: a direct call
+// from another thread leaves such updates to the deferred queue, so that it
+// never waits for the window's thread while it holds the lock.
+static bool OnOwnerThread(const TreeListState *state) { return GetCurrentThreadId() == state->ownerThread; }
+
 void TreeList_UpdateVScroll(TreeListState *state)
 {
+    if (!OnOwnerThread(state)) {
+        TreeList_QueueDeferredOp(state, TLOP_VSCROLLBAR, 0, 0);
+        return;
+    }
     int rows = static_cast<int>(state->rowCount);
     // When the rows shrank under the first row, the first row moves up.
     int last = rows - state->wholeRows + 1;
@@ -178,6 +187,10 @@ void TreeList_UpdateVScroll(TreeListState *state)
 
 void TreeList_UpdateHScroll(TreeListState *state)
 {
+    if (!OnOwnerThread(state)) {
+        TreeList_QueueDeferredOp(state, TLOP_HSCROLLBAR, 0, 0);
+        return;
+    }
     int total = state->columnCount > 0 ? state->edges[state->columnCount] : 0;
     SCROLLINFO info = {};
     info.cbSize = sizeof info;

@@ -421,8 +421,6 @@ LRESULT TreeList_DeleteColumn(TreeListState *state, int column)
     for (int c = column; c + 1 < TL_MAX_COLUMNS; ++c)
         state->cells[c] = state->cells[c + 1];
     state->cells[TL_MAX_COLUMNS - 1] = nullptr;
-    if (column == 0)
-        state->cells[0] = nullptr;
     memmove(&state->columns[column], &state->columns[column + 1], (count - column - 1) * sizeof(TreeListColumn));
     memmove(&state->columnTextColors[column], &state->columnTextColors[column + 1],
             (count - column - 1) * sizeof(COLORREF));
@@ -499,18 +497,19 @@ LRESULT TreeList_GetColumn(TreeListState *state, int column, TreeListColumnArg *
 static void TrackColumn(TreeListState *state, int column, int w)
 {
     TreeListColumn &record = state->columns[column];
+    bool corrected = false;
     if (record.hasMin && w < record.minWidth) {
         if (record.width == record.minWidth) {
             SetHeaderWidth(state, column, record.width);
             return;
         }
         w = record.minWidth;
-        SetHeaderWidth(state, column, w);
+        corrected = true;
     }
-    int changed[2] = {column, -1};
+    int next = -1;
     if (state->exStyle & TL_EX_SHAREDSIZING) {
         // Trade the change with the next expanded column in display order.
-        int next = record.nextColumn;
+        next = record.nextColumn;
         while (next < state->columnCount && IsCollapsed(state->columns[next]))
             next = state->columns[next].nextColumn;
         if (next >= state->columnCount) {
@@ -525,18 +524,22 @@ static void TrackColumn(TreeListState *state, int column, int w)
         if (otherWidth < floor) {
             w -= floor - otherWidth;
             otherWidth = floor;
+            corrected = true;
         }
         other.width = other.nominalWidth = static_cast<short>(otherWidth);
-        SetHeaderWidth(state, next, otherWidth);
-        SetHeaderWidth(state, column, w);
-        changed[1] = next;
     }
+    // The records change first: the header reports each width it is given,
+    // and a report equal to the record is ignored.
     record.width = record.nominalWidth = static_cast<short>(w);
+    if (corrected)
+        SetHeaderWidth(state, column, w);
+    if (next >= 0)
+        SetHeaderWidth(state, next, state->columns[next].width);
     RecomputeSums(state);
     RelayoutFrom(state);
-    for (int c : changed)
-        if (c >= 0)
-            SendColumnWidth(state, c);
+    SendColumnWidth(state, column);
+    if (next >= 0)
+        SendColumnWidth(state, next);
 }
 
 LRESULT TreeList_SetColumn(TreeListState *state, int column, const TreeListColumnArg *arg)

@@ -60,8 +60,13 @@ static void WidenFirstColumn(TreeListState *state, UINT first, UINT end)
     ReleaseDC(state->hwnd, dc);
     widest += (state->rootLines ? state->indent : 0) + (state->lists[TL_LIST_STATE] ? state->stateImageWidth : 0) +
               static_cast<int>(state->options[15]) + 6;
-    if (widest > state->columns[0].width + 2)
+    // The header answers on the window's thread: other threads post.
+    if (widest <= state->columns[0].width + 2)
+        return;
+    if (GetCurrentThreadId() == state->ownerThread)
         SendMessageA(state->hwnd, TLM_SETCOLUMNWIDTH, 0, widest);
+    else
+        PostMessageA(state->hwnd, TLM_SETCOLUMNWIDTH, 0, widest);
 }
 
 void TreeList_RebuildRows(TreeListState *state, UINT from)

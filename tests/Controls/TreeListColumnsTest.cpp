@@ -237,4 +237,21 @@ TEST_F(TreeListColumns, HeaderDragsAndTracksFollowTheStyle)
     EXPECT_NE(0, notify(HDN_BEGINTRACKA, 1, 0, 1));
 }
 
+TEST_F(TreeListColumns, SharedSizingTradesWithTheNextColumn)
+{
+    for (const char *name : {"a", "b", "c"})
+        AddColumn(name, TLCF_WIDTH | TLCF_MINWIDTH, 100, 30);
+    Send(TVM_SETEXTENDEDSTYLE, TL_EX_SHAREDSIZING | TL_EX_COLUMNWIDTHNOTIFY,
+         TL_EX_SHAREDSIZING | TL_EX_COLUMNWIDTHNOTIFY);
+    parent.notices.clear();
+    ASSERT_NE(0, Send(TLM_SETCOLUMNWIDTH, 0, 130));
+    EXPECT_EQ(130, Width(0));
+    EXPECT_EQ(70, Width(1));
+    EXPECT_EQ(100, Width(2));
+    EXPECT_EQ(2u, parent.Only(TLN_COLUMNWIDTH).size());
+    Send(TLM_SETCOLUMNWIDTH, 0, 250);
+    EXPECT_EQ(30, Width(1)) << "the next column keeps its minimum";
+    EXPECT_EQ(170, Width(0));
+}
+
 } // namespace

@@ -635,6 +635,34 @@ TEST_F(TreeListItems, MultipleSelectionAddsAndClears)
     EXPECT_EQ(0u, State(b) & TVIS_SELECTED);
 }
 
+TEST_F(TreeListItems, WorkerThreadsCallDirectlyWithDeferredUpdates)
+{
+    AddRoot("a");
+    UINT b = AddRoot("b");
+    Send(TVM_SELECTITEM, TVGN_CARET, b);
+    auto direct = reinterpret_cast<WNDPROC>(Send(TLM_OPTION, 11));
+    HWND control = tree;
+    parent.notices.clear();
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i) {
+            TVINSERTSTRUCTA insert = {};
+            insert.hParent = TVI_ROOT;
+            insert.hInsertAfter = TVI_LAST;
+            insert.item.mask = TVIF_TEXT | TLIF_DEFERRED;
+            insert.item.pszText = const_cast<char *>("w");
+            direct(control, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+        }
+        direct(control, TVM_DELETEITEM, TL_DELETE_DEFERRED, b);
+    });
+    worker.join();
+    EXPECT_TRUE(parent.notices.empty()) << "the worker sent nothing";
+    EXPECT_EQ(501, Send(TVM_GETCOUNT));
+    TestParent::Pump();
+    EXPECT_EQ(501, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(1u, parent.Only(TVN_SELCHANGEDA).size());
+    EXPECT_EQ(0u, Relation(TVGN_CARET, 0));
+}
+
 TEST_F(TreeListItems, DestructionDeletesEveryItemWithNotifications)
 {
     AddRoot("a");
