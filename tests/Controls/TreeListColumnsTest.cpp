@@ -254,4 +254,17 @@ TEST_F(TreeListColumns, SharedSizingTradesWithTheNextColumn)
     EXPECT_EQ(170, Width(0));
 }
 
+TEST_F(TreeListColumns, MergedColumnsNeedTheirNeighbourInDisplayOrder)
+{
+    for (const char *name : {"a", "b", "c"})
+        AddColumn(name, TLCF_WIDTH, 50);
+    Send(TLM_OPTION, TL_OPTION_WRITE | 14, 0x7);
+    const auto *state = reinterpret_cast<const TreeListState *>(GetWindowLongPtrA(tree, 0));
+    EXPECT_EQ(0x3, state->mergeEffective) << "only columns with a next column";
+    EXPECT_EQ(0x7, Send(TLM_OPTION, 14));
+    int order[] = {0, 2, 1};
+    Send(TLM_SETCOLUMNORDER, 3, reinterpret_cast<LPARAM>(order));
+    EXPECT_EQ(0, state->mergeEffective);
+}
+
 } // namespace

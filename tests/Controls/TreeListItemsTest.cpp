@@ -663,6 +663,52 @@ TEST_F(TreeListItems, WorkerThreadsCallDirectlyWithDeferredUpdates)
     EXPECT_EQ(0u, Relation(TVGN_CARET, 0));
 }
 
+TEST_F(TreeListItems, HiddenItemsLeaveTheRowsWithTheirSubtrees)
+{
+    Send(TVM_SETEXTENDEDSTYLE, TL_EX_HIDEITEMS, TL_EX_HIDEITEMS);
+    UINT a = AddRoot("a");
+    Add(a, TVI_LAST_NUMBER, "a1");
+    UINT b = AddRoot("b");
+    Send(TVM_EXPAND, TVE_EXPAND, a);
+    ASSERT_EQ(3, Send(TLM_GETROWCOUNT));
+    TVITEMA hide = {};
+    hide.mask = TVIF_STATE;
+    hide.hItem = Item(a);
+    hide.state = TL_STATE_HIDDEN;
+    hide.stateMask = TL_STATE_HIDDEN;
+    ASSERT_EQ(1, Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&hide)));
+    EXPECT_EQ(1, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(b, Number(Send(TLM_GETROWITEM, 0, 0)));
+    Send(TVM_SETEXTENDEDSTYLE, TL_EX_HIDEITEMS, 0);
+    EXPECT_EQ(3, Send(TLM_GETROWCOUNT)) << "switching the style off shows them again";
+}
+
+TEST_F(TreeListItems, RootDeletionCanKeepTheFixedRows)
+{
+    for (const char *text : {"f1", "f2", "x", "y"})
+        AddRoot(text);
+    Send(TLM_OPTION, TL_OPTION_WRITE | 4, 2);
+    EXPECT_EQ(1, Send(TVM_DELETEITEM, 0, TL_ROOT_KEEPFIXED));
+    EXPECT_EQ("f1 f2", Shape(tree));
+    EXPECT_EQ(2, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(1, Send(TVM_DELETEITEM, 0, TVI_ROOT_NUMBER));
+    EXPECT_EQ(0, Send(TVM_DELETEITEM, 0, TVI_ROOT_NUMBER)) << "no root items left";
+}
+
+TEST_F(TreeListItems, CollapseResetAndAncestors)
+{
+    UINT a = AddRoot("a");
+    UINT a1 = Add(a, TVI_LAST_NUMBER, "a1");
+    UINT a2 = Add(a1, TVI_LAST_NUMBER, "a2");
+    Add(a2, TVI_LAST_NUMBER, "a3");
+    EXPECT_EQ(1, Send(TVM_EXPAND, TVE_EXPAND | TLE_ANCESTORS, a2));
+    EXPECT_EQ(4, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(1, Send(TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, a1));
+    EXPECT_EQ("a(a1)", Shape(tree));
+    EXPECT_EQ(0u, State(a1) & (TVIS_EXPANDED | TVIS_EXPANDEDONCE));
+    EXPECT_EQ(2, Send(TLM_GETROWCOUNT));
+}
+
 TEST_F(TreeListItems, DestructionDeletesEveryItemWithNotifications)
 {
     AddRoot("a");
