@@ -731,6 +731,28 @@ static LRESULT OnSelectItem(TreeListState *state, WPARAM code, UINT item)
     }
 }
 
+// TVM_SORTCHILDRENCB (a TVSORTCB) and TLM_SORTCHILDRENEX (a TreeListSortArg).
+static LRESULT OnSortWithCallback(TreeListState *state, WPARAM recursive, LPARAM record, int kind)
+{
+    if (!record)
+        return 0;
+    HTREEITEM parent;
+    const void *compare;
+    LPARAM data;
+    if (kind == TL_SORT_CALLBACK) {
+        const auto *sort = reinterpret_cast<const TVSORTCB *>(record);
+        parent = sort->hParent;
+        compare = reinterpret_cast<const void *>(sort->lpfnCompare);
+        data = sort->lParam;
+    } else {
+        const auto *sort = reinterpret_cast<const TreeListSortArg *>(record);
+        parent = sort->hParent;
+        compare = reinterpret_cast<const void *>(sort->compare);
+        data = sort->data;
+    }
+    return TreeList_SortChildren(state, TL_Handle(parent), recursive != 0, kind, compare, data);
+}
+
 static LRESULT OnSetRedraw(TreeListState *state, WPARAM on)
 {
     bool wasOff = state->redrawOff;
@@ -926,20 +948,10 @@ static LRESULT LockedMessage(TreeListState *state, UINT message, WPARAM wParam, 
         return TreeList_SetItem(state, reinterpret_cast<const TVITEMA *>(lParam));
     case TVM_SORTCHILDREN:
         return TreeList_SortChildren(state, TL_Handle(lParam), wParam != 0, TL_SORT_TEXT, nullptr, 0);
-    case TVM_SORTCHILDRENCB: {
-        const auto *sort = reinterpret_cast<const TVSORTCB *>(lParam);
-        if (!sort)
-            return 0;
-        return TreeList_SortChildren(state, TL_Handle(sort->hParent), wParam != 0, TL_SORT_CALLBACK,
-                                     reinterpret_cast<const void *>(sort->lpfnCompare), sort->lParam);
-    }
-    case TLM_SORTCHILDRENEX: {
-        const auto *sort = reinterpret_cast<const TreeListSortArg *>(lParam);
-        if (!sort)
-            return 0;
-        return TreeList_SortChildren(state, TL_Handle(sort->hParent), wParam != 0, TL_SORT_EXTENDED,
-                                     reinterpret_cast<const void *>(sort->compare), sort->data);
-    }
+    case TVM_SORTCHILDRENCB:
+        return OnSortWithCallback(state, wParam, lParam, TL_SORT_CALLBACK);
+    case TLM_SORTCHILDRENEX:
+        return OnSortWithCallback(state, wParam, lParam, TL_SORT_EXTENDED);
     case TVM_ENSUREVISIBLE:
         return TreeList_EnsureVisible(state, TL_Handle(lParam) == 0xFFFF0008 ? state->focusItem : TL_Handle(lParam));
     case TVM_SETINSERTMARK:
