@@ -198,6 +198,9 @@ bool TreeList_GrowTables(TreeListState *state)
 
 // Insertion -------------------------------------------------------------------
 
+// A children value that makes the expand button follow the real children.
+constexpr int kChildrenFollow = 2;
+
 static void ApplyChildrenValue(TreeListItem *entry, int children)
 {
     entry->callbackFlags &= ~TLCB_CHILDREN;
@@ -421,7 +424,7 @@ LRESULT TreeList_InsertItem(TreeListState *state, const TVINSERTSTRUCTA *insert)
         entry->lParam = item.lParam;
     ApplyImage(state, entry, item.mask & TVIF_IMAGE ? item.iImage : 0);
     ApplySelectedImage(entry, item.mask & TVIF_SELECTEDIMAGE ? item.iSelectedImage : 0);
-    ApplyChildrenValue(entry, item.mask & TVIF_CHILDREN ? item.cChildren : 2);
+    ApplyChildrenValue(entry, item.mask & TVIF_CHILDREN ? item.cChildren : kChildrenFollow);
     if (callbackText)
         entry->callbackFlags |= TLCB_TEXT;
     TreeListItem *parentEntry = TreeList_Item(state, parent);
@@ -937,7 +940,9 @@ LRESULT TreeList_GetNextItem(TreeListState *state, UINT code, UINT item)
             child = state->items[child]->next;
         return child;
     }
-    if ((code & 0xFF000000) == TLGN_NTHSIBLING && !root) {
+    if ((code & 0xFF000000) == TLGN_NTHSIBLING) {
+        if (root)
+            return 0;
         UINT n = code & 0xFFFFFF;
         UINT sibling = item;
         for (; sibling && n > 0; --n)
