@@ -7,6 +7,42 @@
 #define IDS_APP_NAME 57344         // the application's name, also its registry key name
 #define IDC_ABOUT_VERSION 1000
 
+// Bitmaps.
+#define IDB_VIEW_MENU_IMAGES 182   // images of the view's context menu
+
+// Edit commands of the text view (cut, copy, paste, delete and undo are the
+// class library's: ID_EDIT_* in Framework/AfxRes.h).
+#define ID_EDIT_REDO 32800       // "Wi&ederherstellen\tStrg+Y"
+#define ID_EDIT_FIND_NEXT 32802
+#define ID_EDIT_SELECT_ALL 32845 // "Alles markieren"
+#define ID_EDIT_CARET_WORD 32863
+#define ID_EDIT_SELECT_WORD 34891
+
+// View settings commands of the character-cell view.
+#define ID_VIEW_FONT 32782       // "Schri&ften einstellen"
+#define ID_VIEW_COLORS 32784     // "&Farben einstellen"
+
+// The character-cell view's scroll bars: horizontal and vertical of the
+// first column/row, then of the second.
+#define IDC_VIEW_HSCROLL1 912
+#define IDC_VIEW_VSCROLL1 913
+#define IDC_VIEW_HSCROLL2 914
+#define IDC_VIEW_VSCROLL2 915
+
+// Controls of the colour dialog "Farben einstellen" (built in memory).
+#define IDC_COLOR_PREVIEW 1025
+#define IDC_COLOR_BG_GROUP 1026
+#define IDC_COLOR_TX_GROUP 1027
+#define IDC_COLOR_ENTRIES 1028
+#define IDC_COLOR_BOLD 1030
+#define IDC_COLOR_ITALIC 1031
+#define IDC_COLOR_UNDERLINE 1032
+#define IDC_COLOR_FORMAT_ONLY 1033
+#define IDC_COLOR_BG_DEFINE 1037
+#define IDC_COLOR_TX_DEFINE 1049
+#define IDC_COLOR_BG_SWATCHES 1052
+#define IDC_COLOR_TX_SWATCHES 1053
+
 // Commands of the frame.
 #define ID_WINDOW_TOPMOST 32852  // "Fenster fixieren"
 #define ID_WINDOW_SPLIT 32864    // "Fenster teilen"

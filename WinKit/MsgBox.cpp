@@ -16,6 +16,17 @@ constexpr char kDataProperty[] = "ROS_MSGBOX";
 constexpr int kTextAreaId = 100;
 constexpr int kIconId = 1088;
 constexpr int kListId = 0x44B;
+// What the box hands its text list: the list's style words (with and without
+// a cut text), its options and the CLBM_ADDLINE word of 8-bit lines.  The
+// list reads only CLBO_WINDOW_BACKGROUND of the options.
+constexpr DWORD kListStyle = 0x5000B000;
+constexpr DWORD kListStyleCut = 0x50001000;
+constexpr DWORD kListOptions = 0x801002;
+constexpr WPARAM kAddLineAnsi = 0x20000000;
+// The box's own dialog style.
+constexpr DWORD kBoxStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU |
+                            DS_CENTER | DS_NOIDLEMSG | DS_MODALFRAME;
+static_assert(kBoxStyle == 0x94C80980, "the box's dialog style word");
 constexpr DWORD kAnsiMark = 0x65;
 constexpr int kStringCount = MSGBOX_STRING_LAST - MSGBOX_STRING_FIRST + 1;
 constexpr int kMaxCaption = 128;
@@ -273,7 +284,7 @@ void MoveToCentre(HWND dialog, MsgBoxData *data)
 
 void FillList(HWND dialog, MsgBoxData *data)
 {
-    HWND list = CreateWindowExA(0, COLORLISTBOX_CLASS, "", data->cut ? 0x50001000 : 0x5000B000,
+    HWND list = CreateWindowExA(0, COLORLISTBOX_CLASS, "", data->cut ? kListStyleCut : kListStyle,
                                 data->textRect.left, data->textRect.top,
                                 data->textRect.right - data->textRect.left,
                                 data->textRect.bottom - data->textRect.top, dialog,
@@ -281,7 +292,7 @@ void FillList(HWND dialog, MsgBoxData *data)
     if (!list)
         return;
     SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageA(list, CLBM_SETOPTIONS, 0, 0x801002);
+    SendMessageA(list, CLBM_SETOPTIONS, 0, kListOptions);
     if (data->tabWidth)
         SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&data->tabWidth));
     int total = static_cast<int>(std::strlen(data->text));
@@ -299,7 +310,7 @@ void FillList(HWND dialog, MsgBoxData *data)
             record.form |= CLL_XOFFSET;
             record.position = static_cast<DWORD>(offset) << 16;
         }
-        SendMessageA(list, CLBM_ADDLINE, 0x20000000, reinterpret_cast<LPARAM>(&record));
+        SendMessageA(list, CLBM_ADDLINE, kAddLineAnsi, reinterpret_cast<LPARAM>(&record));
     }
 }
 
@@ -642,7 +653,7 @@ int MsgBox_Run(MSGBOXPARAMSA *params, const BYTE *attributes, DWORD timeout)
     DialogTemplate dialog;
     int items = 1 + (data.icon ? 1 : 0) + count;
     RECT client = {100, 100, 100 + clientWidth, 100 + clientHeight};
-    dialog.Header(0x94C80980, exStyle, items, ToUnits(client, baseX, baseY), caption);
+    dialog.Header(kBoxStyle, exStyle, items, ToUnits(client, baseX, baseY), caption);
     RECT panel = {0, 0, clientWidth, area.bottom + 10};
     dialog.Item(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX, ToUnits(panel, baseX, baseY), kTextAreaId,
                 kStaticClass, L"");

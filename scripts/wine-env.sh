@@ -37,7 +37,8 @@ qw_build() {
   local which="$1"; shift
   qw_setup
   local dir; dir="$(qw_build_dir "$which")"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(qw_toolchain "$which")" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(qw_toolchain "$which")" \
+    -DQW_ASSERTS="${QW_ASSERTS:-ON}" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$dir" "${targets[@]}" -j"$(nproc)"

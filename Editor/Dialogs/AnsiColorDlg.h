@@ -5,23 +5,8 @@
 
 #include "Editor/Syntax/ColorTable.h"
 
+#include "Editor/resource.h"
 #include "Framework/Dialog.h"
-
-// Controls of the dialog.
-enum {
-    IDC_COLOR_ENTRIES = 1028,
-    IDC_COLOR_BOLD = 1030,
-    IDC_COLOR_ITALIC = 1031,
-    IDC_COLOR_UNDERLINE = 1032,
-    IDC_COLOR_FORMAT_ONLY = 1033,
-    IDC_COLOR_BG_SWATCHES = 1052,
-    IDC_COLOR_BG_DEFINE = 1037,
-    IDC_COLOR_TX_SWATCHES = 1053,
-    IDC_COLOR_TX_DEFINE = 1049,
-    IDC_COLOR_BG_GROUP = 1026,
-    IDC_COLOR_TX_GROUP = 1027,
-    IDC_COLOR_PREVIEW = 1025,
-};
 
 // The swatch colours; COLOR_SYSTEM stands for the system colour.
 const int COLOR_SWATCH_COUNT = 63;

@@ -6,6 +6,7 @@
 // changed is left in a dirty word (AnsiDirty.h) for the view to paint.
 #pragma once
 
+#include "Editor/Edit/CaretFlags.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/UndoRing.h"
 
@@ -20,10 +21,6 @@ const unsigned VIEWOPT_STOP_WORD_STARTS = 0x2000;
 const unsigned VIEWOPT_STOP_CAMEL = 0x4000;
 const unsigned VIEWOPT_UNDERSCORE_SEPARATES = 0x8000;
 
-// Flags of SetCursorPos.
-const unsigned CARET_RELATIVE = 0x1;
-const unsigned CARET_EXTEND = 0x2;
-const unsigned CARET_NO_WRAP = 0x8;
 
 // Answers whether a change at a cell may happen (0 refuses).
 typedef int (*EditVetoProc)(void *user, int column, int line, int modified);

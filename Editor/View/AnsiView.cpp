@@ -23,7 +23,7 @@ HCURSOR s_cursors[5]; // I-beam, hand, west-east, north-south, four-way
 const char *s_className = nullptr;
 COLORREF s_cornerColor = 0;
 
-const int kBarIds[4] = {912, 913, 914, 915};
+const int kBarIds[4] = {IDC_VIEW_HSCROLL1, IDC_VIEW_VSCROLL1, IDC_VIEW_HSCROLL2, IDC_VIEW_VSCROLL2};
 const int kMaxMargin = 2000;
 
 COLORREF Darkened(COLORREF color)
@@ -256,8 +256,8 @@ int CAnsiView::SetFont(int size, const char *face)
     InvalidateAll();
     if (!wasDirty)
         RepaintIfDirty();
-    SetCaretMode(0x100);
-    UpdateView(2);
+    SetCaretMode(AVCARET_REAPPLY);
+    UpdateView(AVUPDATE_NO_NOTIFY);
     PropagateCellSize();
     return 1;
 }
@@ -315,7 +315,7 @@ int CAnsiView::ChooseViewFont()
     SetFont(0, nullptr);
     SaveSettings(nullptr);
     InvalidateAll();
-    SetCaretMode(0x100);
+    SetCaretMode(AVCARET_REAPPLY);
     RepaintIfDirty();
     return 1;
 }
@@ -401,7 +401,7 @@ INT_PTR CAnsiView::EditColors()
 {
     CAnsiColorDlg dlg(this);
     INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, 0, nullptr);
-    SetCaretMode(0x100);
+    SetCaretMode(AVCARET_REAPPLY);
     if (result == IDOK) {
         SaveSettings(nullptr);
         PropagateCellSize();
@@ -515,7 +515,7 @@ int CAnsiView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         SetFont(0, nullptr);
     else
         SetFont(15, "Courier");
-    SetCaretMode(0x100);
+    SetCaretMode(AVCARET_REAPPLY);
     InvalidateAll();
     return CView::OnCreate(lpCreateStruct);
 }
@@ -654,7 +654,7 @@ void CAnsiView::UpdateView(unsigned flags)
         distance = 1;
     if (columnMoved || distance)
         m_dirty |= DIRTY_CARET;
-    AnsiPanes_KeepCaretVisible(m_panes, m_caretColumn, m_caretLine, columnMoved, distance, (flags & 1) != 0,
+    AnsiPanes_KeepCaretVisible(m_panes, m_caretColumn, m_caretLine, columnMoved, distance, (flags & AVUPDATE_CENTER_JUMP) != 0,
                                m_lineCount, m_columnCount);
     m_lastCaretColumn = m_caretColumn;
     m_lastCaretLine = m_caretLine;
@@ -670,7 +670,7 @@ void CAnsiView::UpdateView(unsigned flags)
             m_bars[bar].SetScrollPos(value, TRUE);
         InvalidateAll();
     }
-    if (scrolled && !(flags & 2)) {
+    if (scrolled && !(flags & AVUPDATE_NO_NOTIFY)) {
         OnScrolled();
         CPoint origin = GetScrollOrigin();
         NotifyParent(AVN_POSCHANGED, origin.x, origin.y);
@@ -684,7 +684,7 @@ void CAnsiView::UpdateView(unsigned flags)
 
     if (!batching) {
         m_dirty &= ~DIRTY_BATCH;
-        if (!(flags & 4))
+        if (!(flags & AVUPDATE_NO_PAINT))
             RepaintIfDirty();
     }
 }
@@ -750,8 +750,8 @@ BOOL CAnsiView::OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message)
 CPoint CAnsiView::MoveCursor(int column, int line, bool extend)
 {
     CPoint previous(m_caretColumn, m_caretLine);
-    SetCursorPos(column, line, extend ? 2 : 0);
-    UpdateView(2);
+    SetCursorPos(column, line, extend ? CARET_EXTEND : 0);
+    UpdateView(AVUPDATE_NO_NOTIFY);
     RepaintIfDirty();
     return previous;
 }
@@ -763,7 +763,7 @@ CPoint CAnsiView::ScrollToEx(int column, int line, bool repaint)
     m_panes.firstLine[(m_panes.activePane >> 1) & 1] = line < 0 ? 0 : line;
     AnsiPanes_KeepCaretVisible(m_panes, m_caretColumn, m_caretLine, false, 0, false, m_lineCount, m_columnCount);
     InvalidateAll();
-    UpdateView(repaint ? 2 : 6);
+    UpdateView(repaint ? AVUPDATE_NO_NOTIFY : AVUPDATE_NO_NOTIFY | AVUPDATE_NO_PAINT);
     if (repaint)
         RepaintIfDirty();
     return previous;
@@ -823,7 +823,7 @@ int CAnsiView::SetActivePane(int pane, bool repaint)
         m_caretShown = false;
     }
     m_dirty |= DIRTY_CARET;
-    ForceCaretCheck(3);
+    ForceCaretCheck(AVCHECK_COLUMN | AVCHECK_LINE);
     bool batching = (m_dirty & DIRTY_BATCH) != 0;
     m_dirty |= DIRTY_BATCH;
     UpdateView(0);
@@ -871,9 +871,9 @@ BOOL CAnsiView::GetScrollInfo(int logicalBar, SCROLLINFO &info, UINT mask)
 
 void CAnsiView::ForceCaretCheck(unsigned which)
 {
-    if (which & 1)
+    if (which & AVCHECK_COLUMN)
         m_lastCaretColumn = -1;
-    if (which & 2)
+    if (which & AVCHECK_LINE)
         m_lastCaretLine = -1;
 }
 
@@ -960,7 +960,7 @@ int CAnsiView::SetCaretMode(unsigned mode)
 {
     unsigned previous = m_caretMode;
     if (!m_hWnd) {
-        if (mode < 4)
+        if (mode <= AVCARET_MODE_MASK)
             m_caretMode = mode;
         return (int)previous;
     }
@@ -968,7 +968,7 @@ int CAnsiView::SetCaretMode(unsigned mode)
         ::HideCaret(m_hWnd);
         m_caretShown = false;
     }
-    if (mode < 4)
+    if (mode <= AVCARET_MODE_MASK)
         m_caretMode = mode;
     if (m_hasFocus)
         ::CreateCaret(m_hWnd, nullptr, (m_caretMode & AVCARET_THIN) ? 2 : m_cellWidth + 1, m_cellHeight);

@@ -6,17 +6,15 @@
 // through the hooks; the base owns panes, scrolling and painting.
 #pragma once
 
+#include "Editor/Edit/CaretFlags.h"
 #include "Editor/View/AnsiCells.h"
 #include "Editor/View/AnsiDirty.h"
 #include "Editor/View/AnsiPanes.h"
 #include "Editor/View/AnsiViewSettings.h"
+#include "Editor/resource.h"
 
 #include "Framework/ScrollBar.h"
 #include "Framework/View.h"
-
-// Commands of the view's colour and font choice.
-const UINT ID_VIEW_COLORS = 32784;
-const UINT ID_VIEW_FONT = 32782;
 
 // Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
 const UINT AVN_POSCHANGED = 10228;
@@ -42,9 +40,21 @@ const UINT VIEWREQ_GETANCHOR = 5;
 const UINT_PTR ID_TIMER_AUTOSCROLL = 34902;
 const UINT AUTOSCROLL_PERIOD = 165;
 
-// Caret mode bits.
+// Caret mode bits of SetCaretMode; a value above AVCARET_MODE_MASK (such as
+// AVCARET_REAPPLY) keeps the mode and applies it again.
 const unsigned AVCARET_THIN = 0x1;
 const unsigned AVCARET_VISIBLE = 0x2;
+const unsigned AVCARET_MODE_MASK = AVCARET_THIN | AVCARET_VISIBLE;
+const unsigned AVCARET_REAPPLY = 0x100;
+
+// Flags of UpdateView.
+const unsigned AVUPDATE_CENTER_JUMP = 0x1; // a caret line jump of more than one line is centred
+const unsigned AVUPDATE_NO_NOTIFY = 0x2;   // no OnScrolled and no AVN_POSCHANGED
+const unsigned AVUPDATE_NO_PAINT = 0x4;
+
+// What ForceCaretCheck makes the next update treat as moved.
+const unsigned AVCHECK_COLUMN = 0x1;
+const unsigned AVCHECK_LINE = 0x2;
 
 class CAnsiView : public CView {
     DECLARE_DYNCREATE(CAnsiView)

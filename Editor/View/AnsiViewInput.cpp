@@ -25,8 +25,8 @@ const UINT MOUSE_SKIP_HOOKS = 0x400;
 const DWORD CLICK_LOCK_MS = 300;
 const int RIGHT_WAIT_TICKS = 5;
 const int DRAG_SLACK = 3;
-// The strip of 13-pixel menu images of the view's own commands.
-const UINT IDB_VIEW_MENU_IMAGES = 182;
+// The strip of 13-pixel menu images (IDB_VIEW_MENU_IMAGES) of the view's
+// own commands.
 const int MENU_IMAGE_SIZE = 13;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -103,9 +103,9 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             const int page = GetPageSize().cy - 1 > 0 ? GetPageSize().cy - 1 : 1;
             const int row = (m_panes.activePane >> 1) & 1;
             if (ctrl && (nChar == VK_END || nChar == VK_HOME)) {
-                SetCursorPos(0, nChar == VK_END ? m_lineCount : 0, shift ? 2 : 0);
+                SetCursorPos(0, nChar == VK_END ? m_lineCount : 0, shift ? CARET_EXTEND : 0);
             } else if (m_keyState != KEY_CTRL && (m_caretMode & AVCARET_VISIBLE)) {
-                const unsigned flags = 1 | (shift ? 2 : 0) | (ctrl ? 4 : 0);
+                const unsigned flags = CARET_RELATIVE | (shift ? CARET_EXTEND : 0) | (ctrl ? CARET_CTRL : 0);
                 switch (nChar) {
                 case VK_PRIOR:
                 case VK_NEXT: {
@@ -119,10 +119,10 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
                 }
                 case VK_END: SetCursorPos(m_columnCount - m_caretColumn, 0, flags); break;
                 case VK_HOME: SetCursorPos(-m_caretColumn, 0, flags); break;
-                case VK_LEFT: SetCursorPos(-1, 0, flags | 0x80); break;
-                case VK_RIGHT: SetCursorPos(1, 0, flags | 0x80); break;
-                case VK_UP: SetCursorPos(0, -1, flags | 0x80); break;
-                case VK_DOWN: SetCursorPos(0, 1, flags | 0x80); break;
+                case VK_LEFT: SetCursorPos(-1, 0, flags | CARET_ARROW_KEY); break;
+                case VK_RIGHT: SetCursorPos(1, 0, flags | CARET_ARROW_KEY); break;
+                case VK_UP: SetCursorPos(0, -1, flags | CARET_ARROW_KEY); break;
+                case VK_DOWN: SetCursorPos(0, 1, flags | CARET_ARROW_KEY); break;
                 }
             } else {
                 switch (nChar) {
@@ -269,7 +269,7 @@ void CAnsiView::OnLButtonDown(UINT nFlags, CPoint point)
             m_selectMode = 2;
         } else {
             if (!m_selectMode)
-                SetCursorPos(m.column, m.line, 0x18);
+                SetCursorPos(m.column, m.line, CARET_NO_WRAP | CARET_BUTTON_PRESS);
             if (!((m_keyState & KEY_CTRL) && OnLButtonDblClkHook(nFlags, m.local.x, m.local.y, m.column, m.line)))
                 m_selectMode = 1;
         }
@@ -320,7 +320,7 @@ void CAnsiView::OnLButtonDblClk(UINT nFlags, CPoint point)
         handled = m.margin ? OnMarginMouseHook(0x2800 | nFlags, m.local.x, m.local.y, m.line) != 0
                            : OnLButtonDblClkHook(nFlags, m.local.x, m.local.y, m.column, m.line) != 0;
     if (!handled && !m.margin) {
-        SetCursorPos(m.column, m.line, 8);
+        SetCursorPos(m.column, m.line, CARET_NO_WRAP);
         m_clickLockUntil = GetTickCount() + CLICK_LOCK_MS;
     }
     UpdateView(0);

@@ -65,7 +65,7 @@ void CTextView::DrawMargin(CDC *pDC, const RECT &rect, int line)
     snprintf(text, sizeof text, "%d", line + 1);
     int ownerWidth = -1;
     HICON icon = nullptr;
-    const ViewHook &hook = m_hooks[VIEWHOOK_MARGIN - 1];
+    const ViewHook &hook = Hook(VIEWHOOK_MARGIN);
     if (hook.callback) {
         int width = reinterpret_cast<ViewMarginHookProc>(hook.callback)(this, hook.user, line, text,
                                                                         MARGIN_TEXT_SIZE, &icon);

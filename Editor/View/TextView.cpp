@@ -99,7 +99,7 @@ void CTextView::ApplyOptionsToAll()
 
 ViewHookProc CTextView::SetHook(int kind, ViewHookProc callback, INT_PTR user)
 {
-    if (kind < 1 || kind > 8)
+    if (kind < 1 || kind > VIEWHOOK_COUNT)
         return nullptr;
     ViewHook &hook = m_hooks[kind - 1];
     ViewHookProc previous = hook.callback;
@@ -110,7 +110,7 @@ ViewHookProc CTextView::SetHook(int kind, ViewHookProc callback, INT_PTR user)
 
 template <class Fn, class... Args> void CTextView::CallLineHook(int kind, Args... args)
 {
-    const ViewHook &hook = m_hooks[kind - 1];
+    const ViewHook &hook = Hook(kind);
     if (hook.callback)
         reinterpret_cast<Fn>(hook.callback)(this, hook.user, args...);
 }

@@ -11,6 +11,7 @@
 #include "Editor/Syntax/SyntaxScheme.h"
 
 #include "Framework/OleDropTarget.h"
+#include "TextLib/QwAssert.h"
 
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
@@ -27,6 +28,7 @@ enum ViewHookKind {
     VIEWHOOK_STATUSTEXT = 6,   // (column, line, last state, text[256]) -> state
     VIEWHOOK_CHANGEVETO = 7,   // (column, line, modified) -> 0 refuses
     VIEWHOOK_CONTEXTMENU = 8,  // (menu, column, line, word or null) -> handled
+    VIEWHOOK_COUNT = 8,
 };
 
 class CTextView;
@@ -282,5 +284,11 @@ private:
         ViewHookProc callback;
         INT_PTR user;
     };
-    ViewHook m_hooks[8];
+    ViewHook m_hooks[VIEWHOOK_COUNT];
+    // The stored hook of a kind; callers pass one of the VIEWHOOK_ kinds.
+    const ViewHook &Hook(int kind) const
+    {
+        QW_ASSERT(kind >= 1 && kind <= VIEWHOOK_COUNT);
+        return m_hooks[kind - 1];
+    }
 };

@@ -4,21 +4,11 @@
 // checked state of the edit and view commands in menus and tool bars.
 #include "Editor/View/TextView.h"
 
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 #include "Framework/CmdUI.h"
 
 namespace {
-
-// Commands the view answers or reports the state of.
-const UINT kCommandCut = 57635;
-const UINT kCommandCopy = 57634;
-const UINT kCommandClear = 57632;
-const UINT kCommandUndo = 57643;
-const UINT kCommandRedo = 32800;
-const UINT kCommandPaste = 57637;
-const UINT kCommandFindNext = 32802;
-const UINT kCommandCaretWord = 32863;
-const UINT kCommandSelectAll = 32845;
-const UINT kCommandSelectWord = 34891;
 
 // The parent notification of a focus change: the header and three zeros.
 struct TextViewNotify {
@@ -34,19 +24,19 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_MESSAGE(WM_VIEW_REQUEST, OnViewRequest)
-    ON_COMMAND(kCommandUndo, OnEditUndo)
-    ON_COMMAND(kCommandRedo, OnEditRedo)
-    ON_COMMAND(kCommandClear, OnEditClear)
-    ON_COMMAND(kCommandSelectAll, OnSelectAll)
-    ON_COMMAND(kCommandSelectWord, OnSelectWord)
-    ON_UPDATE_COMMAND_UI(kCommandCut, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandCopy, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandClear, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandRedo, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandPaste, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandFindNext, OnUpdateCommand)
-    ON_UPDATE_COMMAND_UI(kCommandCaretWord, OnUpdateCommand)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+    ON_COMMAND(ID_EDIT_SELECT_WORD, OnSelectWord)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CARET_WORD, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 int CTextView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
@@ -106,25 +96,25 @@ void CTextView::OnFocusChanged(bool gained)
 void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
 {
     switch (pCmdUI->m_nID) {
-    case kCommandCut:
-    case kCommandCopy:
-    case kCommandClear:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CLEAR:
         pCmdUI->Enable(GetSelectionMode() != 0);
         break;
-    case kCommandUndo:
+    case ID_EDIT_UNDO:
         pCmdUI->Enable(m_edit.GetUndoRing().UndoCount() > 0);
         break;
-    case kCommandRedo:
+    case ID_EDIT_REDO:
         pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
         break;
-    case kCommandPaste:
+    case ID_EDIT_PASTE:
         pCmdUI->Enable(!m_readOnly && ::IsClipboardFormatAvailable(CF_TEXT));
         break;
-    case kCommandFindNext:
+    case ID_EDIT_FIND_NEXT:
         // No search has run in this build, so there is no text to find again.
         pCmdUI->Enable(FALSE);
         break;
-    case kCommandCaretWord: {
+    case ID_EDIT_CARET_WORD: {
         const unsigned mode = (ViewOptions & VIEWOPT_CARET_WORD_MODE) >> 20;
         pCmdUI->Enable((ViewOptions & VIEWOPT_CARET_WORD) && !m_caretWordDisabled && mode != 3);
         pCmdUI->SetCheck(mode != 0);

@@ -14,7 +14,7 @@ bool s_inScrolled = false;
 int CTextView::AskChangeVeto(void *view, int column, int line, int modified)
 {
     CTextView *self = static_cast<CTextView *>(view);
-    const ViewHook &hook = self->m_hooks[VIEWHOOK_CHANGEVETO - 1];
+    const ViewHook &hook = self->Hook(VIEWHOOK_CHANGEVETO);
     if (!hook.callback)
         return 1;
     return reinterpret_cast<ViewVetoHookProc>(hook.callback)(self, hook.user, column, line, modified);
@@ -45,7 +45,7 @@ template <class Op> int CTextView::RunEdit(Op op)
         SyncLineCount();
     m_caretColumn = m_edit.GetCaretColumn();
     m_caretLine = m_edit.GetCaretLine();
-    const ViewHook &moved = m_hooks[VIEWHOOK_CARETMOVED - 1];
+    const ViewHook &moved = Hook(VIEWHOOK_CARETMOVED);
     if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
     return result;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TextLib/CanaryBuffer.h"
+#include "tests/TextLib/GuardedText.h"
 #include <windows.h>
 
 #include <string.h>
@@ -253,42 +254,9 @@ TEST(UtfConversion, Utf16AndLatin1)
     EXPECT_EQ(Utf16_FromLatin1N(wide.units, "ab\0cd", 16, 5), 2);
 }
 
-// Places bytes so that they end exactly where a no-access page begins: any
-// read at or beyond n faults.
-class GuardedBytes {
-public:
-    GuardedBytes()
-    {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        m_page = info.dwPageSize;
-        m_base = static_cast<char *>(
-            VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old;
-        m_ok = m_base && VirtualProtect(m_base + m_page, m_page, PAGE_NOACCESS, &old);
-    }
-    ~GuardedBytes()
-    {
-        if (m_base)
-            VirtualFree(m_base, 0, MEM_RELEASE);
-    }
-    bool Ok() const { return m_ok; }
-    const char *Place(const std::string &bytes)
-    {
-        char *start = m_base + m_page - bytes.size();
-        memcpy(start, bytes.data(), bytes.size());
-        return start;
-    }
-
-private:
-    DWORD m_page = 0;
-    char *m_base = nullptr;
-    bool m_ok = false;
-};
-
 TEST(UtfConversion, CountedFormsNeverReadBeyondN)
 {
-    GuardedBytes guard;
+    GuardedText guard;
     ASSERT_TRUE(guard.Ok());
     const char *cut = guard.Place("\xF0\x9F\x98");
     wchar_t wide[8];

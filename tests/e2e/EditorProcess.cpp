@@ -2,12 +2,11 @@
 
 #include "tests/Support/TestSupport.h"
 
+#include "Editor/App/InstanceRequest.h"
+
 namespace qwtest {
 
 namespace {
-
-// Message numbers of the editor's interprocess messages.
-const UINT kEditorRequest = 0x27F5;
 
 struct WindowSearch {
     DWORD processId;
@@ -112,7 +111,7 @@ HWND EditorProcess::StartShown(const std::string &arguments)
 
 bool EditorProcess::EndsByRequest(HWND frame)
 {
-    PostMessageA(frame, kEditorRequest, 0, 0);
+    PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0);
     DWORD exitCode = 1234;
     return WaitForExit(10000, exitCode) && exitCode == 0;
 }
@@ -155,7 +154,7 @@ PathAnswer RequestPath(HWND frame)
                                   wc.hInstance, nullptr);
     PathAnswer answer;
     g_pathAnswer = &answer;
-    answer.result = SendWithin(frame, kEditorRequest, 2, reinterpret_cast<LPARAM>(receiver));
+    answer.result = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, reinterpret_cast<LPARAM>(receiver));
     g_pathAnswer = nullptr;
     DestroyWindow(receiver);
     return answer;
@@ -163,7 +162,7 @@ PathAnswer RequestPath(HWND frame)
 
 std::string ReadStoredString(EditorProcess &editor, HWND frame)
 {
-    LRESULT address = SendWithin(frame, kEditorRequest, 4, 0);
+    LRESULT address = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0);
     std::string text;
     char c;
     SIZE_T got = 0;

@@ -2,6 +2,8 @@
 // messages: opening files, asking for the current path, storing a string.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/App/InstanceRequest.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +12,6 @@ using namespace qwtest;
 
 namespace {
 
-const ULONG_PTR kOpenFile = 0x27F50001;
-const ULONG_PTR kSetString = 0x27F50002;
-const ULONG_PTR kIsCurrentFile = 0x27F50003;
-const ULONG_PTR kUnicode = 0x8000;
-const UINT kEditorRequest = 0x27F5;
 
 LRESULT SendText(HWND frame, ULONG_PTR code, const std::string &text)
 {
@@ -50,28 +47,28 @@ TEST(InstanceRequest, OpensFilesAndKnowsTheCurrentOne)
 
     PathAnswer untitled = RequestPath(frame);
     EXPECT_TRUE(untitled.received);
-    EXPECT_EQ(untitled.code, kSetString);
+    EXPECT_EQ(untitled.code, COPYDATA_SET_STRING);
     EXPECT_EQ(untitled.size, 1u); // the empty path with its terminator
     EXPECT_EQ(untitled.text, "");
 
-    EXPECT_EQ(SendText(frame, kOpenFile, one), 1);
+    EXPECT_EQ(SendText(frame, COPYDATA_OPEN_FILE, one), 1);
     PathAnswer answer = RequestPath(frame);
     EXPECT_EQ(answer.text, one);
     EXPECT_EQ(answer.size, one.size() + 1);
 
     std::wstring wideTwo(two.begin(), two.end());
-    EXPECT_EQ(SendCopyData(frame, kOpenFile | kUnicode, wideTwo.c_str(),
+    EXPECT_EQ(SendCopyData(frame, COPYDATA_OPEN_FILE | COPYDATA_UNICODE, wideTwo.c_str(),
                            static_cast<DWORD>((wideTwo.size() + 1) * sizeof(wchar_t))), 1);
     EXPECT_EQ(RequestPath(frame).text, two);
 
-    EXPECT_EQ(SendText(frame, kIsCurrentFile, Upper(two)), 1);
-    EXPECT_EQ(SendText(frame, kIsCurrentFile, "Two.txt"), 1); // relative to the editor's folder
-    EXPECT_EQ(SendText(frame, kIsCurrentFile, one), 0);
-    EXPECT_EQ(SendText(frame, 0x27F50009, two), 0);
+    EXPECT_EQ(SendText(frame, COPYDATA_IS_CURRENT_FILE, Upper(two)), 1);
+    EXPECT_EQ(SendText(frame, COPYDATA_IS_CURRENT_FILE, "Two.txt"), 1); // relative to the editor's folder
+    EXPECT_EQ(SendText(frame, COPYDATA_IS_CURRENT_FILE, one), 0);
+    EXPECT_EQ(SendText(frame, 0x27F50009, two), 0); // an unknown code
 
     // Malformed requests are refused and change nothing.
-    EXPECT_EQ(SendCopyData(frame, kOpenFile | kUnicode, wideTwo.c_str(), 5), 0);
-    EXPECT_EQ(SendCopyData(frame, kOpenFile, nullptr, 8), 0);
+    EXPECT_EQ(SendCopyData(frame, COPYDATA_OPEN_FILE | COPYDATA_UNICODE, wideTwo.c_str(), 5), 0);
+    EXPECT_EQ(SendCopyData(frame, COPYDATA_OPEN_FILE, nullptr, 8), 0);
     EXPECT_EQ(RequestPath(frame).text, two);
 
     EXPECT_TRUE(editor.EndsByRequest(frame));
@@ -83,23 +80,23 @@ TEST(InstanceRequest, StoresAStringReadWithinItsSize)
     HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
 
-    EXPECT_EQ(SendText(frame, kSetString, "first"), 1);
-    EXPECT_EQ(SendText(frame, kSetString, "second"), 1);
+    EXPECT_EQ(SendText(frame, COPYDATA_SET_STRING, "first"), 1);
+    EXPECT_EQ(SendText(frame, COPYDATA_SET_STRING, "second"), 1);
     EXPECT_EQ(ReadStoredString(editor, frame), "second");
 
     // Three bytes given, no terminator among them: the rest is not read.
-    EXPECT_EQ(SendCopyData(frame, kSetString, "abcGUARD", 3), 1);
+    EXPECT_EQ(SendCopyData(frame, COPYDATA_SET_STRING, "abcGUARD", 3), 1);
     EXPECT_EQ(ReadStoredString(editor, frame), "abc");
 
     const wchar_t wide[] = L"Gr\u00FC\u00DFe";
-    EXPECT_EQ(SendCopyData(frame, kSetString | kUnicode, wide, sizeof wide), 1);
+    EXPECT_EQ(SendCopyData(frame, COPYDATA_SET_STRING | COPYDATA_UNICODE, wide, sizeof wide), 1);
     EXPECT_EQ(ReadStoredString(editor, frame), "Grüße");
 
     // A path request naming no window, and unknown codes, answer 0.
     bool answered = false;
-    EXPECT_EQ(SendWithin(frame, kEditorRequest, 2, 0x12345678, &answered), 0);
+    EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, 2, 0x12345678, &answered), 0);
     EXPECT_TRUE(answered);
-    EXPECT_EQ(SendWithin(frame, kEditorRequest, 7, 0), 0);
+    EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, 7, 0), 0);
 
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

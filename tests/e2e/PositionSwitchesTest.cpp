@@ -4,12 +4,12 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/Support/TestSupport.h"
 
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/AnsiView.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-const UINT kViewRequest = 0x27F3;
-const WPARAM kGetCursor = 1, kGetScrollOrigin = 3, kGetAnchor = 5;
 
 LRESULT Cell(int column, int line) { return column + line * 65536; }
 
@@ -25,10 +25,10 @@ TEST(PositionSwitches, ScrollCaretAndSelectionComeFromTheCommandLine)
     qwtest::EditorProcess editor;
     HWND frame = editor.StartShown("-S:5:0 /j:12:3 -M:14:2 \"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Cell(0, 5), qwtest::SendWithin(frame, kViewRequest, kGetScrollOrigin, 0));
+    EXPECT_EQ(Cell(0, 5), qwtest::SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0));
     // "-M:" extends the selection from the caret of "-J:" to its cell.
-    EXPECT_EQ(Cell(2, 14), qwtest::SendWithin(frame, kViewRequest, kGetCursor, 0));
-    EXPECT_EQ(Cell(3, 12), qwtest::SendWithin(frame, kViewRequest, kGetAnchor, 0));
+    EXPECT_EQ(Cell(2, 14), qwtest::SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ(Cell(3, 12), qwtest::SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

@@ -3,6 +3,9 @@
 // about, and a text loaded only in part is not taken for the file.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/resource.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +14,10 @@ using namespace qwtest;
 
 namespace {
 
-const ULONG_PTR kOpenFile = 0x27F50001;
-const UINT kEditorRequest = 0x27F5;
 
 bool Open(HWND frame, const std::string &path)
 {
-    return SendCopyData(frame, kOpenFile, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
+    return SendCopyData(frame, COPYDATA_OPEN_FILE, path.c_str(), static_cast<DWORD>(path.size() + 1)) == 1;
 }
 
 
@@ -62,8 +63,7 @@ TEST(TextDocument, UnmarkedUtf8ReadByTheSwitchStaysUtf8)
     EditorProcess editor;
     HWND frame = editor.StartShown("-U \"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    const WPARAM kSaveKey = 32846; // Ctrl+S
-    EXPECT_EQ(SaveOver(frame, path, kSaveKey), bytes);
+    EXPECT_EQ(SaveOver(frame, path, ID_FILE_SAVE_KEY), bytes);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -121,7 +121,7 @@ TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
     ASSERT_NE(frame, nullptr);
 
     // Leaving asks about the changes; "No" keeps the file as it is.
-    PostMessageA(frame, kEditorRequest, 0, 0);
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     HWND ask = editor.WaitForDialog("Editor");
     ASSERT_NE(ask, nullptr) << "leaving did not ask about the partly loaded text";
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
@@ -143,10 +143,9 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Open(frame, b)); // recent files: b, a
 
-    const WPARAM kLastOther = 32790;
-    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, a);
-    SendWithin(frame, WM_COMMAND, kLastOther, 0);
+    SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

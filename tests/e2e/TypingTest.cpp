@@ -3,6 +3,9 @@
 // it was, byte for byte.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +14,6 @@ using namespace qwtest;
 
 namespace {
 
-const WPARAM kUndo = 57643;
-const WPARAM kRedo = 32800;
 const int kViewId = 0xE900;
 
 
@@ -38,10 +39,10 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     EXPECT_EQ(edited, SaveOver(frame, path));
 
     for (int i = 0; i < 10; ++i)
-        SendWithin(frame, WM_COMMAND, kUndo, 0);
+        SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
     EXPECT_EQ(original, SaveOver(frame, path));
     for (int i = 0; i < 10; ++i)
-        SendWithin(frame, WM_COMMAND, kRedo, 0);
+        SendWithin(frame, WM_COMMAND, ID_EDIT_REDO, 0);
     EXPECT_EQ(edited, SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
