@@ -1,8 +1,9 @@
 // Records and internal operations of the "TreeList" control, shared by its
 // units: the window procedure (TreeList.cpp), the columns and header
 // (TreeListColumns.cpp), the item operations (TreeListItems.cpp), the tree
-// operations (TreeListTree.cpp), the selection (TreeListSelection.cpp) and
-// the lock with its deferred-operation queue (TreeListDeferred.cpp).
+// operations (TreeListTree.cpp), the selection (TreeListSelection.cpp), the
+// repaint and scroll-bar helpers (TreeListRepaint.cpp) and the lock with its
+// deferred-operation queue (TreeListDeferred.cpp).
 #pragma once
 
 #include "Controls/TreeList.h"
@@ -317,7 +318,7 @@ bool TreeList_AskDispInfo(TreeListState *state, UINT item, int column, UINT mask
 // when asked, so the result stays valid until the next ask of that kind.
 const char *TreeList_ItemText(TreeListState *state, UINT item, int column, bool mayAsk);
 
-// Repainting and scroll bars (TreeList.cpp) ------------------------------
+// Repainting, scroll bars and row height (TreeListRepaint.cpp) ----------------
 
 void TreeList_RepaintAll(TreeListState *state);
 void TreeList_RepaintRow(TreeListState *state, UINT item);
