@@ -75,6 +75,10 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
     for (const AddedEntry &entry : kAddedEntries)
         if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
+    // Font, print settings and colour table: machine-wide first, then the
+    // user's, whose values override.
+    LoadSettings(nullptr, 1);
+    LoadSettings(nullptr, 0);
     LoadScheme(nullptr);
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }

@@ -73,10 +73,6 @@ void CTextView::OnCreated()
     // Registering fails on a thread without OLE; such a view takes no drops
     // and works otherwise.
     m_dropTarget.Register(this);
-    // Font, print settings and colour table: machine-wide first, then the
-    // user's, whose values override.
-    LoadSettings(nullptr, 1);
-    LoadSettings(nullptr, 0);
     if (!m_caretWordDisabled)
         SetTimer(ID_TIMER_CARET_WORD, CARET_WORD_PERIOD, nullptr);
 }

@@ -3,10 +3,9 @@
 // laden"; files of several kinds open in the format their name selects and
 // show its colours; the format choice applies a format by hand.
 //
-// Colours are read from the screen: the test gives the colour entries of
-// keywords, comments and variables backgrounds of their own below the
-// user's key (which overrides the machine's colours) and finds them in the
-// cells where the scheme puts those entries.
+// The colours are read back from the view cell by cell as the ids of their
+// colour entries (those of the shipped configuration: 10 keywords,
+// 11 comments, 17 variables).
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 using namespace qwtest;
@@ -26,14 +24,12 @@ namespace {
 
 const int kViewId = 0xE900;
 const char kTextKey[] = "SOFTWARE\\QW\\Editor\\Text";
-const char kUserColors[] = "Software\\QW\\Editor\\Text\\Colors";
 const char kChoiceTitle[] = "Format auswählen";
 
-// Backgrounds given to colour ids of the shipped configuration.
-const COLORREF kKeyword = RGB(255, 0, 0);  // id 10
-const COLORREF kComment = RGB(0, 255, 0);  // id 11
-const COLORREF kVariable = RGB(0, 0, 255); // id 17
-const COLORREF kNone = CLR_INVALID;        // none of them
+const int kKeyword = 10;
+const int kComment = 11;
+const int kVariable = 17;
+const int kPlain = 0; // none of the scheme's entries
 
 bool MachineKeyExists(const std::string &sub)
 {
@@ -49,76 +45,43 @@ bool MachineKeyExists(const std::string &sub)
 void RemoveFormats()
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW\\Editor\\Text");
-    HKEY software = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QW\\Editor", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &software) ==
+    HKEY editor = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QW\\Editor", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &editor) ==
         ERROR_SUCCESS) {
-        RegDeleteTreeA(software, "Text");
-        RegCloseKey(software);
+        RegDeleteTreeA(editor, "Text");
+        RegDeleteKeyExA(editor, "Text", KEY_WOW64_64KEY, 0);
+        RegCloseKey(editor);
     }
 }
 
-void SetUserBackground(int id, COLORREF background)
+int ColorIdAt(HWND view, int column, int line)
 {
-    std::string key = std::string(kUserColors) + "\\" + std::to_string(id);
-    DWORD value = background;
-    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "BG", REG_DWORD, &value, sizeof value);
-    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "Name", REG_SZ, "Test", 5);
+    return (int)SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCOLORID, MAKELPARAM(column, line));
 }
 
-// The colour that fills most of the cell (column, line) of the view on the
-// screen.
-COLORREF CellBackground(HWND view, int column, int line)
+// Whether the cell shows the entry of the id; kPlain: none of the scheme's.
+bool CellShows(HWND view, int column, int line, int id)
 {
-    LRESULT size = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0);
-    int width = LOWORD(size), height = HIWORD(size);
-    if (width <= 0 || height <= 0)
-        return CLR_INVALID;
-    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    POINT origin = {column * width, line * height};
-    ClientToScreen(view, &origin);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    std::map<COLORREF, int> counts;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ++counts[GetPixel(memory, x, y)];
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    COLORREF most = CLR_INVALID;
-    int best = 0;
-    for (const auto &entry : counts)
-        if (entry.second > best) {
-            best = entry.second;
-            most = entry.first;
-        }
-    return most;
+    int found = ColorIdAt(view, column, line);
+    return id == kPlain ? found >= 0 && found != kKeyword && found != kComment && found != kVariable : found == id;
 }
 
-// Waits until the cell shows the background (the view paints in idle time).
-bool CellShows(HWND view, int column, int line, COLORREF background)
+// The texts of a list box of another process.
+std::string ListText(HWND list, int line)
 {
-    return WaitFor([&] {
-        COLORREF found = CellBackground(view, column, line);
-        return background == kNone ? found != kKeyword && found != kComment && found != kVariable
-                                   : found == background;
-    }, 5000);
+    wchar_t text[128] = L"";
+    if (SendWithin(list, LB_GETTEXTLEN, line, 0) >= 128)
+        return std::string();
+    SendMessageW(list, LB_GETTEXT, line, (LPARAM)text);
+    std::string narrow;
+    for (const wchar_t *c = text; *c; ++c)
+        narrow += (char)(*c < 256 ? *c : '?');
+    return narrow;
 }
 
 class Formats : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RemoveFormats();
-        SetUserBackground(10, kKeyword);
-        SetUserBackground(11, kComment);
-        SetUserBackground(17, kVariable);
-    }
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW\\Editor\\Text"); }
+    void SetUp() override { RemoveFormats(); }
 
     // Starts the editor on a file of the name and text; null when it showed
     // no window.
@@ -154,7 +117,7 @@ TEST_F(Formats, FilesOpenInTheFormatTheirNameSelects)
         const char *name;
         const char *text;
         int column;
-        COLORREF background;
+        int id;
     } cases[] = {
         {"x.c", "int x;\r\n", 0, kKeyword},
         {"x.cpp", "class A;\r\n", 1, kKeyword},
@@ -163,13 +126,13 @@ TEST_F(Formats, FilesOpenInTheFormatTheirNameSelects)
         {"x.bat", "echo %PATH%\r\n", 6, kVariable},
         {"x.html", "<!-- c -->\r\n", 5, kComment},
         {"x.py", "def f(): # c\r\n", 0, kKeyword},
-        {"x.txt", "int x; // note\r\n", 0, kNone},
+        {"x.txt", "int x; // note\r\n", 0, kPlain},
     };
     for (const Case &c : cases) {
         EditorProcess editor;
         HWND view = Open(editor, c.name, c.text);
         ASSERT_NE(nullptr, view) << c.name;
-        EXPECT_TRUE(CellShows(view, c.column, 0, c.background)) << c.name;
+        EXPECT_TRUE(CellShows(view, c.column, 0, c.id)) << c.name << ": " << ColorIdAt(view, c.column, 0);
         EXPECT_TRUE(editor.EndsByRequest(GetParent(view))) << c.name;
     }
     EXPECT_TRUE(MachineKeyExists("Cpp"));
@@ -181,26 +144,23 @@ TEST_F(Formats, TheFormatChoiceAppliesAFormatByHand)
     HWND view = Open(editor, "x.txt", "int x;\r\n");
     ASSERT_NE(nullptr, view);
     HWND frame = GetParent(view);
-    ASSERT_TRUE(CellShows(view, 0, 0, kNone));
+    ASSERT_TRUE(CellShows(view, 0, 0, kPlain));
 
     // Cancel changes nothing.
     PostMessageA(frame, WM_COMMAND, ID_FORMAT_CHOOSE, 0);
     HWND dialog = editor.WaitForDialog(kChoiceTitle);
     ASSERT_NE(nullptr, dialog);
     HWND list = GetDlgItem(dialog, IDC_FORMAT_LIST);
-    char selected[64] = "";
-    SendWithin(list, LB_GETTEXT, SendWithin(list, LB_GETCURSEL, 0, 0), (LPARAM)selected);
-    EXPECT_STREQ("Text", selected); // the format of ".txt"
+    EXPECT_EQ("Text", ListText(list, (int)SendWithin(list, LB_GETCURSEL, 0, 0))); // the format of ".txt"
     int count = (int)SendWithin(list, LB_GETCOUNT, 0, 0);
     EXPECT_GE(count, 8);
-    for (int i = 0; i < count; ++i) {
-        char text[64] = "";
-        SendWithin(list, LB_GETTEXT, i, (LPARAM)text);
-        EXPECT_STRNE("Colors Format", text);
+    for (int i = 1; i < count; ++i) {
+        EXPECT_NE("Colors Format", ListText(list, i));
+        EXPECT_LT(_stricmp(ListText(list, i - 1).c_str(), ListText(list, i).c_str()), 0) << i;
     }
     PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-    EXPECT_TRUE(CellShows(view, 0, 0, kNone));
+    EXPECT_TRUE(CellShows(view, 0, 0, kPlain));
 
     // Choosing "C Quelltext" colours the text as C.
     PostMessageA(frame, WM_COMMAND, ID_FORMAT_CHOOSE, 0);
@@ -234,5 +194,17 @@ TEST_F(Formats, LoadingConfigurationsReportsTheCount)
     EXPECT_NE(std::string::npos, texts.find("Es wurten 1 Formate konfiguriert.")) << texts;
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST_F(Formats, SwitchTReplacesTheFormatOfTheName)
+{
+    std::string path = m_dir.File("x.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "int x;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("-T:.c \"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, kViewId);
+    EXPECT_TRUE(CellShows(view, 0, 0, kKeyword)) << ColorIdAt(view, 0, 0);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct DialogRun {
 };
 
 // Runs the dialog for the path; `act` presses what ends it.
-DialogRun Run(const char *path, const std::function<void(DialogDriver &, HWND)> &act)
+DialogRun RunChoice(const char *path, const std::function<void(DialogDriver &, HWND)> &act)
 {
     DialogRun run;
     DialogDriver driver([&](DialogDriver &d) {
@@ -93,7 +94,7 @@ TEST_F(FormatSelect, ListsDisplayNamesWithoutColors)
 TEST_F(FormatSelect, PreselectsTheFileFormatAndChoosesOnOk)
 {
     Import(kThreeKeys);
-    DialogRun run = Run("c:\\src\\a.CPP", PressOk);
+    DialogRun run = RunChoice("c:\\src\\a.CPP", PressOk);
     EXPECT_EQ("", run.failures);
     EXPECT_EQ(IDOK, run.result);
     EXPECT_EQ((std::vector<std::string>{"C++ Quelltext", "Text2 Format"}), run.lines);
@@ -101,7 +102,7 @@ TEST_F(FormatSelect, PreselectsTheFileFormatAndChoosesOnOk)
     EXPECT_EQ("Cpp", run.chosen);
 
     // Without extension ".Standard" is preselected; a double click chooses.
-    run = Run("c:\\src\\Makefile", [](DialogDriver &d, HWND dialog) {
+    run = RunChoice("c:\\src\\Makefile", [](DialogDriver &d, HWND dialog) {
         HWND list = GetDlgItem(dialog, IDC_FORMAT_LIST);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_FORMAT_LIST, LBN_DBLCLK), (LPARAM)list);
         d.WaitGone(dialog);
@@ -122,7 +123,7 @@ TEST_F(FormatSelect, KeepsALateSelectionInSight)
         lines += key;
     }
     Import(lines);
-    DialogRun run = Run("x.f", PressOk);
+    DialogRun run = RunChoice("x.f", PressOk);
     EXPECT_EQ("", run.failures);
     ASSERT_EQ(30u, run.lines.size());
     EXPECT_EQ(19, run.selection);
@@ -133,13 +134,13 @@ TEST_F(FormatSelect, KeepsALateSelectionInSight)
 TEST_F(FormatSelect, CancelAndAnEmptyListChooseNothing)
 {
     Import(kThreeKeys);
-    DialogRun run = Run("a.cpp", [](DialogDriver &d, HWND dialog) { d.Click(dialog, IDCANCEL); });
+    DialogRun run = RunChoice("a.cpp", [](DialogDriver &d, HWND dialog) { d.Click(dialog, IDCANCEL); });
     EXPECT_EQ("", run.failures);
     EXPECT_EQ(IDCANCEL, run.result);
     EXPECT_EQ("", run.chosen);
 
     RemoveKeys();
-    run = Run("a.cpp", PressOk);
+    run = RunChoice("a.cpp", PressOk);
     EXPECT_EQ("", run.failures);
     EXPECT_EQ(IDOK, run.result);
     EXPECT_TRUE(run.lines.empty());
