@@ -8,9 +8,11 @@
 #include "Framework/AfxRes.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
+#include "SysLib/PathCompare.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -18,6 +20,11 @@ class ArchiveReader : public TextByteReader {
 public:
     explicit ArchiveReader(CArchive &ar) : m_ar(ar) {}
     int Read(void *buffer, int count) override { return static_cast<int>(m_ar.Read(buffer, count)); }
+    bool Rewind() override
+    {
+        LARGE_INTEGER start = {};
+        return SetFilePointerEx(m_ar.GetFile()->m_hFile, start, nullptr, FILE_BEGIN) != FALSE;
+    }
 
 private:
     CArchive &m_ar;
@@ -38,10 +45,9 @@ class ViewLines : public TextLineSink, public TextLineSource {
 public:
     explicit ViewLines(CTextView &view) : m_view(view) {}
 
-    bool AppendLine(const void *text, int bytes, TextLineForm form) override
+    int AppendLine(const void *text, int bytes, TextLineForm form) override
     {
-        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form),
-                                 bytes) >= 0;
+        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form), bytes);
     }
     int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
     void GetLineText(int line, TextLineForm form, std::string &text) override
@@ -70,6 +76,24 @@ HWND MessageOwner()
     return main ? main->m_hWnd : nullptr;
 }
 
+// What writing the text changes in its file, one line per TEXT_LOST_ bit.
+std::string LostText(unsigned lost, int lfOnly)
+{
+    std::string text;
+    if (lost & TEXT_LOST_REST)
+        text += "- Die Datei ist zu groß: es wurde nur ein Teil geladen, der Rest der Datei fehlt.\n";
+    if (lost & TEXT_LOST_NUL)
+        text += "- Nullbytes wurden zu Leerzeichen.\n";
+    if (lost & TEXT_LOST_LINE_ENDS)
+        text += lfOnly ? "- Alle Zeilenenden werden als LF geschrieben.\n"
+                       : "- Alle Zeilenenden werden als CR LF geschrieben.\n";
+    if (lost & TEXT_LOST_ODD_BYTE)
+        text += "- Das einzelne Byte am Ende der UTF16-Datei fehlt.\n";
+    if (lost & TEXT_LOST_SPLIT)
+        text += "- Zu lange Zeilen wurden in mehrere Zeilen geteilt.\n";
+    return text;
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
@@ -79,9 +103,23 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
 END_MESSAGE_MAP()
 
-CTextDoc::CTextDoc()
-    : encoding(TEXT_ENCODING_ANSI), lfOnly(0), bom(0), formatChosen(0), undecodedMark(0)
+CTextDoc::CTextDoc() : formatChosen(0), lostOnLoad(0)
 {
+    SetFileFormat(TEXT_FORMAT_DEFAULT);
+}
+
+void CTextDoc::SetFileFormat(const TextFileFormat &format)
+{
+    encoding = format.encoding;
+    lfOnly = format.lfOnly;
+    bom = format.bom;
+    undecodedMark = format.undecoded;
+    finalLineEnd = format.finalLineEnd;
+}
+
+TextFileFormat CTextDoc::GetFileFormat() const
+{
+    return TextFileFormat{encoding, lfOnly, bom, undecodedMark, finalLineEnd};
 }
 
 CTextView *CTextDoc::GetTextView() const
@@ -119,24 +157,26 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     ArchiveReader reader(ar);
     ViewLines lines(view);
     TextFileFormat format;
-    bool partlyLoaded = !TextFile_Read(reader, lines, DecodeMode, format);
-    encoding = format.encoding;
-    lfOnly = format.lfOnly;
-    bom = format.bom;
-    undecodedMark = format.undecoded;
-    if (partlyLoaded)
-        ::MessageBoxA(MessageOwner(), "Datei ist zu groß.\n Es wurde nur ein Teil geladen!", AfxGetApp()->m_pszAppName,
-                      MB_OK | MB_ICONSTOP);
+    lostOnLoad = TextFile_Read(reader, lines, DecodeMode, format);
+    SetFileFormat(format);
+    positionPath = ar.GetFile()->GetFilePath();
+    lostPath = lostOnLoad ? positionPath : CString();
+    if (lostOnLoad) {
+        const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
+                                 "\n\nkann nicht unverändert wieder gespeichert werden:\n\n" +
+                                 LostText(lostOnLoad, lfOnly);
+        ::MessageBoxA(MessageOwner(), note.c_str(), AfxGetApp()->m_pszAppName,
+                      MB_OK | ((lostOnLoad & TEXT_LOST_REST) ? MB_ICONSTOP : MB_ICONWARNING));
+    }
 
     // Back to where the caret and the scroll origin were when this file was
     // last replaced by another.
-    positionPath = ar.GetFile()->GetFilePath();
     POINT caret = {0, 0}, scroll = {0, 0};
     if (!positionPath.IsEmpty())
         RecallPosition(positionPath, caret, scroll);
-    // A text that holds only part of its file must not pass for unchanged:
-    // saving it would cut the file short without a question.
-    view.SetModified(partlyLoaded ? 1 : 0);
+    // A text that does not give back its file asks before it is saved over
+    // it (OnSaveDocument).
+    view.SetModified(0);
     view.MoveCursorPt(caret, false);
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
@@ -148,11 +188,13 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     positionPath = ar.GetFile()->GetFilePath();
     ArchiveWriter writer(ar);
     ViewLines lines(view);
-    TextFile_Write(lines, writer, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
+    TextFile_Write(lines, writer, GetFileFormat());
 }
 
 void CTextDoc::DeleteContents()
 {
+    lostOnLoad = 0;
+    lostPath.Empty();
     CTextView *view = GetTextView();
     if (!view)
         return;
@@ -168,6 +210,9 @@ BOOL CTextDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     formatChosen = 0;
+    // A new text is written in the default format, whatever the text
+    // before it was read from.
+    SetFileFormat(TEXT_FORMAT_DEFAULT);
     CTextView *view = GetTextView();
     if (view)
         view->DeleteAll();
@@ -199,13 +244,28 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
-    if (!view || !AllowOverwrite(pszPathName, false))
+    if (!view || !AllowOverwrite(pszPathName, false) || !AllowChangingLoadedFile(pszPathName))
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
     view->SetModified(0);
+    // The file now holds the text.
+    lostOnLoad = 0;
+    lostPath.Empty();
     return TRUE;
+}
+
+bool CTextDoc::AllowChangingLoadedFile(const char *path)
+{
+    if (!lostOnLoad || Path_CompareExA(path, lostPath, 7) != 0)
+        return true;
+    const std::string question = "Die Datei\n\n      " + std::string(path) +
+                                 "\n\nwurde nicht so geladen, wie sie ist. Speichern ändert sie auch dort, wo der "
+                                 "Text nicht bearbeitet wurde:\n\n" +
+                                 LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
+    return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 BOOL CTextDoc::DoFileSave()

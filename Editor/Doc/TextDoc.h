@@ -47,6 +47,15 @@ public:
     int bom;              // 1: a byte-order mark is written before the text
     int formatChosen;     // 1: the user chose the format; saving keeps it
     int undecodedMark;    // 1: the mark was read as text ("-V"); the text is written as read
+    int finalLineEnd;     // 1: the last line ends with a line end too
+    // What writing the text would change in the file it was loaded from
+    // (TEXT_LOST_ bits, 0 when the text gives back that file), and that
+    // file; a save over it asks first.
+    unsigned lostOnLoad;
+    CString lostPath;
+
+    void SetFileFormat(const TextFileFormat &format);
+    TextFileFormat GetFileFormat() const;
 
     DECLARE_MESSAGE_MAP()
 
@@ -60,4 +69,8 @@ private:
     // keeps the protection and lets the save ask for another name), or the
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
+    // Before a save over the file whose text was not loaded as it is: asks
+    // (warning, "Nein" the default) and says what the save changes; true
+    // without a question for any other file.
+    bool AllowChangingLoadedFile(const char *path);
 };

@@ -37,9 +37,9 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // 12 bytes of fields, the colour pointer at its own alignment, then the
-    // text in 16-byte steps plus 4 bytes for the terminator and the mark count.
-    const size_t header = sizeof(void *) == 4 ? 16 : 24;
+    // The colour pointer, 18 bytes of fields, then the text in 16-byte steps
+    // plus 4 bytes for the terminator and the mark count.
+    const size_t header = sizeof(void *) + 18;
     EXPECT_EQ(header, offsetof(TextLine, text));
     EXPECT_EQ(header + 4, CLineStore::BlockSize(0));
     EXPECT_EQ(header + 20, CLineStore::BlockSize(1));

@@ -39,6 +39,7 @@ public:
         DWORD got = 0;
         return ReadFile(m_file, buffer, count, &got, nullptr) ? static_cast<int>(got) : 0;
     }
+    bool Rewind() override { return SetFilePointer(m_file, 0, nullptr, FILE_BEGIN) == 0; }
 
 private:
     HANDLE m_file;
@@ -46,11 +47,11 @@ private:
 
 class CountingSink : public TextLineSink {
 public:
-    bool AppendLine(const void *, int bytes, TextLineForm) override
+    int AppendLine(const void *, int bytes, TextLineForm) override
     {
         ++lines;
         this->bytes += bytes;
-        return true;
+        return 1;
     }
     long lines = 0;
     long long bytes = 0;
