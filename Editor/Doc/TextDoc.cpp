@@ -60,7 +60,7 @@ public:
 
 private:
     // A column past the end of every line.
-    static const int kLineEndColumn = 100000;
+    static const int kLineEndColumn = 0x7FFFFFFF;
 
     static int FormFlags(TextLineForm form)
     {

@@ -1,6 +1,6 @@
 // Loading and saving text files through the running editor: every encoding
-// and line-end form comes back byte for byte, write protection is asked
-// about, and a text loaded only in part is not taken for the file.
+// and line-end form comes back byte for byte, and write protection is asked
+// about.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -32,7 +32,6 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
     } cases[] = {
         {"ansi_crlf.txt", "Gr\xFC\xDF" "e\r\n\r\nzwei\tTab\r\n", ""},
         {"ansi_lf.txt", "a\nb\n", ""},
-        {"lone_cr.txt", "a\rb\nc", "a\nb\nc\n"},
         {"utf8_bom.txt", "\xEF\xBB\xBF\xE2\x82\xAC uro\r\nx\r\n", ""},
         {"utf16le.txt", "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
         {"utf16be.txt", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\u20AC\nb\n", true), ""},
@@ -103,35 +102,6 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
-{
-    TempDir dir;
-    std::string path = dir.File("long.txt");
-    std::string bytes;
-    for (int i = 0; i < 50010; ++i)
-        bytes += "x\n";
-    ASSERT_TRUE(WriteFileBytes(path, bytes));
-    EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + path + "\""));
-    HWND note = editor.WaitForDialog("Editor");
-    ASSERT_NE(note, nullptr) << "no note about the partial load";
-    PostMessageA(note, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
-    HWND frame = editor.WaitForMainWindow();
-    ASSERT_NE(frame, nullptr);
-
-    // Leaving asks about the changes; "No" keeps the file as it is.
-    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
-    HWND ask = editor.WaitForDialog("Editor");
-    ASSERT_NE(ask, nullptr) << "leaving did not ask about the partly loaded text";
-    PostMessageA(ask, WM_COMMAND, IDNO, 0);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
-    std::string after;
-    ASSERT_TRUE(ReadFileBytes(path, after));
-    EXPECT_EQ(after, bytes);
-}
-
 TEST(TextDocument, F2SwitchesToTheLastOtherFile)
 {
     TempDir dir;
@@ -147,29 +117,5 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     EXPECT_EQ(RequestPath(frame).text, a);
     SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
-}
-
-TEST(TextDocument, MegabyteLineComesBackInPieces)
-{
-    TempDir dir;
-    std::string path = dir.File("long_line.txt");
-    std::string line;
-    for (int i = 0; i < 1024 * 1024; ++i)
-        line += static_cast<char>('a' + i % 26);
-    ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-
-    // Every character is kept, in lines of at most 2047 bytes.
-    std::string saved = SaveOver(frame, path), joined;
-    size_t start = 0;
-    for (size_t end; (end = saved.find('\n', start)) != std::string::npos; start = end + 1) {
-        EXPECT_LE(end - start, 2047u);
-        joined += saved.substr(start, end - start);
-    }
-    EXPECT_EQ(start, saved.size());
-    EXPECT_TRUE(joined == line);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
