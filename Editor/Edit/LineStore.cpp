@@ -28,6 +28,13 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Bytes of the character at text (a plain byte without a call, so that long
+// lines walk fast).
+int CharLength(const char *text, int rest)
+{
+    return (unsigned char)*text < 0x80 ? 1 : Utf8_SequenceLengthN(text, rest);
+}
+
 // A zero line handed out for indexes outside the text; nobody writes to it.
 const TextLine s_emptyLine = {};
 
@@ -156,7 +163,7 @@ int CLineStore::ColumnToByte(int column, const char *text, int length, int tabWi
             ++offset;
         } else {
             ++reached;
-            offset += Utf8_SequenceLengthN(text + offset, length - offset);
+            offset += CharLength(text + offset, length - offset);
         }
     }
     return offset;
@@ -173,7 +180,7 @@ int CLineStore::ByteToColumn(int offset, const char *text, int length, int tabWi
             ++i;
         } else {
             ++column;
-            i += Utf8_SequenceLengthN(text + i, length - i);
+            i += CharLength(text + i, length - i);
         }
     }
     return column;
@@ -193,9 +200,14 @@ TextLine *CLineStore::NewLine(const char *text, int length) const
 {
     if (length < 0)
         length = 0;
-    TextLine *line = (TextLine *)calloc(1, BlockSize(length));
+    const size_t size = BlockSize(length);
+    TextLine *line = (TextLine *)malloc(size);
     if (!line)
         return nullptr;
+    // The fields and the bytes after the text (terminator, misspelling
+    // count) start as zeros; the text is copied over.
+    memset(line, 0, offsetof(TextLine, text));
+    memset(line->text + length, 0, size - offsetof(TextLine, text) - length);
     line->length = length;
     if (length)
         memcpy(line->text, text, length);
@@ -360,7 +372,21 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
     if (index < 0 || index >= m_count)
         return InsertLine(index, text, length);
     TextLine *old = m_lines[index];
-    TextLine *line = NewLine(text, CutToCharacter(text, length));
+    length = CutToCharacter(text, length);
+    if (length >= 0 && BlockSize(length) == BlockSize(old->length)) {
+        // The line grows or shrinks within its block.
+        const unsigned char misspelt = old->colors ? MisspeltCount(old) : 0;
+        memmove(old->text, text, length);
+        memset(old->text + length, 0, BlockSize(length) - offsetof(TextLine, text) - length);
+        old->length = length;
+        free(old->colors);
+        old->colors = nullptr;
+        MisspeltCount(old) = misspelt;
+        MeasureWidths(old->text, length, m_tabWidth, old->indentWidth, old->displayWidth);
+        NoteWidth(old);
+        return 1;
+    }
+    TextLine *line = NewLine(text, length);
     if (!line)
         return 0;
     line->userValue = old->userValue;

@@ -93,7 +93,7 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
     int column = 0;
     int pos = 0;
     while (pos < in.length) {
-        int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
+        int n = (unsigned char)in.text[pos] < 0x80 ? 1 : Utf8_SequenceLengthN(in.text + pos, in.length - pos);
         int cells = in.text[pos] == '\t' ? tab - column % tab : 1;
         if (column + cells > in.firstColumn)
             break;
