@@ -61,9 +61,34 @@ std::string DialogText(HWND dialog)
     return text;
 }
 
+// One editor for a run of files, each written fresh and opened.
+class RoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = editor.StartShown();
+        ASSERT_NE(frame, nullptr);
+        view = GetDlgItem(frame, kViewId);
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override { EXPECT_TRUE(editor.EndsByRequest(frame)); }
+
+    // The file's path; empty when it could not be written or opened.
+    std::string OpenNew(const char *name, const std::string &bytes)
+    {
+        std::string path = dir.File(name);
+        return WriteFileBytes(path, bytes) && Open(frame, path) ? path : std::string();
+    }
+
+    TempDir dir;
+    EditorProcess editor;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+};
+
 } // namespace
 
-TEST(RoundTrip, UneditedAndEditedSavesGiveTheFileBack)
+TEST_F(RoundTrip, UneditedAndEditedSavesGiveTheFileBack)
 {
     struct Case {
         const char *name;
@@ -83,24 +108,16 @@ TEST(RoundTrip, UneditedAndEditedSavesGiveTheFileBack)
         {"utf16be.txt", "\xFE\xFF" + Utf16Bytes(L"a\u20AC\nb", true)},
         {"no_final_line_end.txt", "a\r\nb"},
     };
-    TempDir dir;
-    EditorProcess editor;
-    HWND frame = editor.StartShown();
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
-    ASSERT_NE(view, nullptr);
     for (const Case &c : cases) {
-        std::string path = dir.File(c.name);
-        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        ASSERT_TRUE(Open(frame, path)) << c.name;
+        std::string path = OpenNew(c.name, c.bytes);
+        ASSERT_FALSE(path.empty()) << c.name;
         EXPECT_TRUE(SaveOver(frame, path) == c.bytes) << c.name << " saved without an edit";
         Type(view, "x\b");
         EXPECT_TRUE(SaveOver(frame, path) == c.bytes) << c.name << " saved after typing and deleting";
     }
-    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-TEST(RoundTrip, TypedCharactersReachTheFileAsTyped)
+TEST_F(RoundTrip, TypedCharactersReachTheFileAsTyped)
 {
     // The keys arrive as windows-1252 bytes: ä € „ ß.
     const std::string keys = "\xE4\x80\x84\xDF";
@@ -115,23 +132,15 @@ TEST(RoundTrip, TypedCharactersReachTheFileAsTyped)
         {"utf8_bom.txt", "\xEF\xBB\xBFx\r\n", "\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC\xE2\x80\x9E\xC3\x9Fx\r\n"},
         {"utf16le.txt", "\xFF\xFE" + Utf16Bytes(L"x\r\n", false), "\xFF\xFE" + Utf16Bytes(typed + L"x\r\n", false)},
     };
-    TempDir dir;
-    EditorProcess editor;
-    HWND frame = editor.StartShown();
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
-    ASSERT_NE(view, nullptr);
     for (const Case &c : cases) {
-        std::string path = dir.File(c.name);
-        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        ASSERT_TRUE(Open(frame, path)) << c.name;
+        std::string path = OpenNew(c.name, c.bytes);
+        ASSERT_FALSE(path.empty()) << c.name;
         Type(view, keys);
         EXPECT_EQ(SaveOver(frame, path), c.saved) << c.name;
     }
-    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-TEST(RoundTrip, FileTheTextCannotGiveBackAsksBeforeASaveOverIt)
+TEST(SaveOverLoadedFile, TextThatCannotGiveTheFileBackAsksFirst)
 {
     struct Case {
         const char *name;
@@ -182,7 +191,7 @@ TEST(RoundTrip, FileTheTextCannotGiveBackAsksBeforeASaveOverIt)
     }
 }
 
-TEST(RoundTrip, FailedSaveLeavesNoTemporaryFile)
+TEST(SaveOverLoadedFile, FailedSaveLeavesNoTemporaryFile)
 {
     TempDir dir;
     std::string path = dir.File("locked.txt");

@@ -5,6 +5,7 @@
 // figures; never fails on a time.
 #define PSAPI_VERSION 2
 #include "tests/bench/BenchClock.h"
+#include "tests/bench/EditorCore/BenchFileReader.h"
 #include "Editor/Doc/TextFile.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
@@ -38,20 +39,6 @@ bool WriteTestFile(const char *path, long long bytes, long &lines)
     }
     return fclose(file) == 0;
 }
-
-class FileReader : public TextByteReader {
-public:
-    explicit FileReader(HANDLE file) : m_file(file) {}
-    int Read(void *buffer, int count) override
-    {
-        DWORD got = 0;
-        return ReadFile(m_file, buffer, count, &got, nullptr) ? static_cast<int>(got) : 0;
-    }
-    bool Rewind() override { return SetFilePointer(m_file, 0, nullptr, FILE_BEGIN) == 0; }
-
-private:
-    HANDLE m_file;
-};
 
 // Appends the lines as the document appends them to its view.
 class StoreSink : public TextLineSink {
@@ -87,7 +74,7 @@ void OpenBench(const char *path, long megabytes)
     }
     const PROCESS_MEMORY_COUNTERS before = Memory();
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    FileReader reader(file);
+    BenchFileReader reader(file);
     CLineStore *store = new CLineStore(LINE_LENGTH_MAX, LINE_COUNT_MAX);
     StoreSink sink(*store);
     TextFileFormat format;

@@ -2,6 +2,7 @@
 // text with a byte-order mark, about 50 bytes per line.  Prints the times
 // and the ratio of each size to the one before; never fails on a time.
 #include "tests/bench/BenchClock.h"
+#include "tests/bench/EditorCore/BenchFileReader.h"
 #include "Editor/Doc/TextFile.h"
 
 #include <windows.h>
@@ -31,20 +32,6 @@ bool WriteTestFile(const char *path, long bytes)
     return fclose(file) == 0;
 }
 
-class FileReader : public TextByteReader {
-public:
-    explicit FileReader(HANDLE file) : m_file(file) {}
-    int Read(void *buffer, int count) override
-    {
-        DWORD got = 0;
-        return ReadFile(m_file, buffer, count, &got, nullptr) ? static_cast<int>(got) : 0;
-    }
-    bool Rewind() override { return SetFilePointer(m_file, 0, nullptr, FILE_BEGIN) == 0; }
-
-private:
-    HANDLE m_file;
-};
-
 class CountingSink : public TextLineSink {
 public:
     int AppendLine(const void *, int bytes, TextLineForm) override
@@ -71,7 +58,7 @@ int main()
             return 1;
         }
         HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        FileReader reader(file);
+        BenchFileReader reader(file);
         CountingSink sink;
         TextFileFormat format;
         LARGE_INTEGER start = BenchNow();
