@@ -147,9 +147,13 @@ void CTextView::SyncLineCount()
 {
     m_lineCount = m_lines.GetCount();
     // The columns reach past the widest line, so that the caret and the
-    // horizontal scrolling get to its end.
+    // horizontal scrolling get to its end; they grow in steps, so that
+    // typing at the end of the widest line does not change the scroll range
+    // (and repaint everything) at every key.
+    const int kColumnStep = 256;
     const int least = std::min(m_lines.GetMaxLineLength(), TEXTVIEW_MIN_COLUMNS);
-    m_columnCount = std::max(least, m_lines.GetWidestLine() + 1);
+    const int widest = m_lines.GetWidestLine();
+    m_columnCount = widest < least ? least : (widest / kColumnStep + 1) * kColumnStep;
 }
 
 int CTextView::InsertLine(int index, const char *text, int length)
