@@ -175,7 +175,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     if (!positionPath.IsEmpty())
         RecallPosition(positionPath, caret, scroll);
     // A text that does not give back its file asks before it is saved over
-    // it (OnSaveDocument).
+    // it (OnSaveDocument, SaveModified).
     view.SetModified(0);
     view.MoveCursorPt(caret, false);
     view.ScrollToPt(scroll);
@@ -244,7 +244,9 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
-    if (!view || !AllowOverwrite(pszPathName, false) || !AllowChangingLoadedFile(pszPathName))
+    if (!view || !AllowOverwrite(pszPathName, false))
+        return FALSE;
+    if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
@@ -256,16 +258,37 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
     return TRUE;
 }
 
-bool CTextDoc::AllowChangingLoadedFile(const char *path)
+BOOL CTextDoc::SaveModified()
+{
+    CTextView *view = GetTextView();
+    if (!lostOnLoad || !view || !IsModified() || Path_CompareExA(GetPathName(), lostPath, 7) != 0)
+        return CDocument::SaveModified();
+    // The ordinary question would change the file on "Ja" without a word:
+    // the changed text of such a file asks the question that says so.
+    switch (AskChangingLoadedFile(GetPathName(), MB_YESNOCANCEL)) {
+    case IDYES: {
+        changeConfirmed = true;
+        const BOOL saved = DoFileSave();
+        changeConfirmed = false;
+        return saved;
+    }
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
 {
     if (!lostOnLoad || Path_CompareExA(path, lostPath, 7) != 0)
-        return true;
+        return IDYES;
     const std::string question = "Die Datei\n\n      " + std::string(path) +
                                  "\n\nwurde nicht so geladen, wie sie ist. Speichern ändert sie auch dort, wo der "
                                  "Text nicht bearbeitet wurde:\n\n" +
                                  LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
     return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
-                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+                         buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 BOOL CTextDoc::DoFileSave()

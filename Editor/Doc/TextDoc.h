@@ -24,7 +24,13 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
+    // A save over the file whose text was not loaded as it is (part of it,
+    // or bytes the text cannot give back) asks first, "Nein" being the
+    // default.
     BOOL OnSaveDocument(const char *pszPathName) override;
+    // The save question; for a changed text of such a file it is the
+    // question that says what a save changes in the file.
+    BOOL SaveModified() override;
     BOOL DoFileSave() override;
 
     // An untitled text that is one empty line is dropped without the save
@@ -70,7 +76,9 @@ private:
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
     // Before a save over the file whose text was not loaded as it is: asks
-    // (warning, "Nein" the default) and says what the save changes; true
-    // without a question for any other file.
-    bool AllowChangingLoadedFile(const char *path);
+    // with the buttons (warning, "Nein" the default) and says what the save
+    // changes.  IDYES without a question for any other file.
+    int AskChangingLoadedFile(const char *path, UINT buttons);
+
+    bool changeConfirmed = false; // the save question already allowed changing the loaded file
 };

@@ -270,6 +270,9 @@ protected:
 
 private:
     void OnCreated();
+    // Ctrl (without Alt) with a key: select all (A), redo (Y), undo (Z);
+    // 0 for the keys that have no command here.
+    int OnCtrlShortcut(UINT virtualKey);
     // Applies the point flags; false when the word asked for is missing.
     bool ResolvePoints(int &x1, int &y1, int &x2, int &y2, int flags) const;
     CLineStore::ColourDefaults ColourDefaultsOf(int line) const;

@@ -77,6 +77,8 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
 {
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (ctrl && !(GetKeyState(VK_MENU) & 0x8000) && OnCtrlShortcut(virtualKey))
+        return 1;
     const bool overwrite = m_edit.IsOverwrite();
     const int columnBefore = m_caretColumn;
     int handled = RunEdit([&] { return m_edit.OnKeyDown(virtualKey, shift, ctrl); });
@@ -87,6 +89,23 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
     if (m_edit.IsOverwrite() != overwrite)
         SetCaretMode((m_caretMode & ~AVCARET_THIN) | (m_edit.IsOverwrite() ? 0 : AVCARET_THIN));
     return handled;
+}
+
+int CTextView::OnCtrlShortcut(UINT virtualKey)
+{
+    switch (virtualKey) {
+    case 'A':
+        SelectAll();
+        return 1;
+    case 'Y':
+        UndoRedo(1);
+        return 1;
+    case 'Z':
+        UndoRedo(-1);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 int CTextView::EditChar(UINT character, int record)

@@ -1,10 +1,11 @@
 // Loading and saving text files through the running editor: every encoding
-// and line-end form comes back byte for byte, and write protection is asked
-// about.
+// and line-end form comes back byte for byte, write protection is asked
+// about, and a text that cannot give its file back is not taken for it.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -100,6 +101,82 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_EQ(bytes, "text\r\n");
     EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+// A file whose NUL bytes the text holds as blanks; the editor started on
+// it with its note about what a save would change answered.
+class ChangedOnLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.File("zeros.bin");
+        bytes = std::string("x\0y\n", 4);
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        ASSERT_TRUE(editor.Start("\"" + path + "\""));
+        HWND note = editor.WaitForDialog("Editor");
+        ASSERT_NE(note, nullptr) << "no note about what a save would change";
+        PostMessageA(note, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
+        frame = editor.WaitForMainWindow();
+        ASSERT_NE(frame, nullptr);
+    }
+
+    // The question about changing the file: its text, and whether "Nein" is
+    // its default button.
+    HWND WaitForChangeQuestion(std::string &text, bool &noIsDefault)
+    {
+        HWND box = editor.WaitForDialog("Editor");
+        if (!box)
+            return nullptr;
+        char buffer[1024] = "";
+        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+        text = buffer;
+        noIsDefault = (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        return box;
+    }
+
+    std::string FileNow() const
+    {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(path, now));
+        return now;
+    }
+
+    TempDir dir;
+    std::string path;
+    std::string bytes;
+    EditorProcess editor;
+    HWND frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChangedOnLoad, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
+{
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "leaving asked a question";
+    EXPECT_EQ(FileNow(), bytes);
+}
+
+TEST_F(ChangedOnLoad, LeavingAfterAChangeAsksAboutChangingTheFile)
+{
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SendWithin(view, WM_CHAR, 'y', 1);
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
+    std::string text;
+    bool noIsDefault = false;
+    HWND ask = WaitForChangeQuestion(text, noIsDefault);
+    ASSERT_NE(ask, nullptr) << "leaving did not ask about the changed text";
+    EXPECT_NE(text.find("Nullbytes"), std::string::npos) << text;
+    EXPECT_TRUE(noIsDefault);
+    PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
+    EXPECT_EQ(FileNow(), bytes);
 }
 
 TEST(TextDocument, F2SwitchesToTheLastOtherFile)
