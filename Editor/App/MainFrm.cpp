@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_MEASUREITEM()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_MENUITEM_RELEASE, OnMenuItemRelease)
+    ON_MESSAGE(WM_MENUCHAR, OnMenuChar)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : flatMode(1), topMost(0), splitMode(1)
@@ -271,4 +272,11 @@ void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStru
 LRESULT CMainFrame::OnMenuItemRelease(WPARAM wParam, LPARAM lParam)
 {
     return CMenuIcons::ReleaseItem(reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam));
+}
+
+LRESULT CMainFrame::OnMenuChar(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) & MF_POPUP)
+        return m_menuIcons.MenuChar(reinterpret_cast<HMENU>(lParam), static_cast<char>(LOWORD(wParam)));
+    return Default();
 }

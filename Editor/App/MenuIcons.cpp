@@ -82,7 +82,7 @@ bool ReadItem(HMENU menu, UINT position, ItemInfo *info)
 {
     std::memset(info, 0, sizeof *info);
     info->mii.cbSize = sizeof info->mii;
-    info->mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
+    info->mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
     info->mii.dwTypeData = info->text;
     info->mii.cch = sizeof info->text;
     return GetMenuItemInfoA(menu, position, TRUE, &info->mii) != FALSE;
@@ -96,6 +96,13 @@ bool SetOwnerDraw(HMENU menu, UINT position, UINT type, ULONG_PTR data)
     mii.fType = type | MFT_OWNERDRAW;
     mii.dwItemData = data;
     return SetMenuItemInfoA(menu, position, TRUE, &mii) != FALSE;
+}
+
+char UpperOf(char c)
+{
+    char text[2] = {c, 0};
+    CharUpperA(text);
+    return text[0];
 }
 
 void AlignRecords(std::vector<MenuItemRecord *> &records, int column)
@@ -354,7 +361,7 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
         RECT cell = {x, y, x + m_image.cx, y + m_image.cy};
         Gdi_DrawMarlettGlyph(dc, &cell, GLYPH_MENU_MARK | (disabled ? 2 : 1), 0);
     }
-    const char *text = record ? record->text : m_recent[((data >> 2) & 0x3F) % 16];
+    const char *text = TextOf(data);
     int labelLength = record && record->tabPos >= 0 ? record->tabPos : static_cast<int>(std::strlen(text));
     HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
     int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -383,6 +390,32 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
     if (oldFont)
         SelectObject(dc, oldFont);
     return true;
+}
+
+// The system finds no mnemonics in owner-drawn items: the labels' '&'
+// letters are matched here.
+const char *CMenuIcons::TextOf(ULONG_PTR data) const
+{
+    if (const MenuItemRecord *record = RecordOf(data))
+        return record->text;
+    return data ? m_recent[(data >> 2) & 0xF] : nullptr;
+}
+
+LRESULT CMenuIcons::MenuChar(HMENU popup, char key) const
+{
+    int count = popup ? GetMenuItemCount(popup) : 0;
+    for (int i = 0; i < count; ++i) {
+        ItemInfo info;
+        if (!ReadItem(popup, static_cast<UINT>(i), &info) || (info.mii.fState & MFS_DISABLED))
+            continue;
+        const char *text = (info.mii.fType & MFT_OWNERDRAW) ? TextOf(info.mii.dwItemData) : nullptr;
+        const char *amp = text ? std::strchr(text, '&') : nullptr;
+        while (amp && amp[1] == '&')
+            amp = std::strchr(amp + 2, '&');
+        if (amp && amp[1] && UpperOf(amp[1]) == UpperOf(key))
+            return MAKELRESULT(i, MNC_EXECUTE);
+    }
+    return MAKELRESULT(0, MNC_IGNORE);
 }
 
 LRESULT CMenuIcons::ReleaseItem(HMENU menu, UINT position)
@@ -451,12 +484,6 @@ int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position)
         ItemInfo info;
         if (!ReadItem(popup, static_cast<UINT>(i), &info))
             continue;
-        info.mii.fMask |= MIIM_STATE;
-        MENUITEMINFOA state = {};
-        state.cbSize = sizeof state;
-        state.fMask = MIIM_STATE;
-        GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &state);
-        info.mii.fState = state.fState;
         info.mii.dwTypeData = info.text;
         InsertMenuItemA(copy, static_cast<UINT>(i), TRUE, &info.mii);
     }

@@ -47,6 +47,9 @@ public:
     // Menu items only; false for other items.
     bool Measure(MEASUREITEMSTRUCT *item, int menuMode) const;
     bool Draw(const DRAWITEMSTRUCT *item, int menuMode) const;
+    // WM_MENUCHAR of a popup: the owner-drawn item whose label has the
+    // mnemonic, as MNC_EXECUTE (MNC_IGNORE when none has it).
+    LRESULT MenuChar(HMENU popup, char key) const;
     // WM_MENUITEM_RELEASE: frees the record of an owner-drawn item.
     static LRESULT ReleaseItem(HMENU menu, UINT position);
     // The record behind an item's data, or null.
@@ -59,6 +62,8 @@ private:
     MenuItemRecord *MakeRecord(const char *text, UINT id) const;
     int TextWidth(const char *text, int length) const;
     int ItemHeight() const;
+    // The text an owner-drawn item shows: its record's or its recent-file slot's.
+    const char *TextOf(ULONG_PTR data) const;
 
     HIMAGELIST m_normal = nullptr;
     HIMAGELIST m_grey = nullptr;

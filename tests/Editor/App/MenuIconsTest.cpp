@@ -125,6 +125,15 @@ TEST_F(MenuFixture, DrawsTheIconOnlyForEnabledItemsInItsColours)
     DeleteDC(dc);
 }
 
+TEST_F(MenuFixture, MnemonicsOfOwnerDrawnItemsAreFound)
+{
+    EXPECT_EQ(MAKELRESULT(0, MNC_EXECUTE), icons.MenuChar(edit, 'k'));
+    EXPECT_EQ(MAKELRESULT(4, MNC_EXECUTE), icons.MenuChar(edit, '1'));
+    EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'q')));
+    EnableMenuItem(edit, 0, MF_BYPOSITION | MF_GRAYED);
+    EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'k')));
+}
+
 TEST_F(MenuFixture, ReleaseMakesAPlainItem)
 {
     EXPECT_NE(0, CMenuIcons::ReleaseItem(edit, 0));
