@@ -49,3 +49,8 @@
 // Commands of the document.
 #define ID_FILE_LAST_OTHER 32790 // F2: the last other file
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
+#define ID_FILE_EXPORT 32835        // "E&xportieren"
+#define ID_EDIT_COPY_RTF 32836      // "Kopieren mit Farbe"
+#define ID_EDIT_COPY_HTML 32837     // "Kopieren als HTML"
+#define ID_EDIT_COPY_CLITERAL 32859 // "Kopieren als C++"
+#define ID_EDIT_COPY_PATH 32860     // "Pfad kopieren"
