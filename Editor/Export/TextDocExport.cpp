@@ -25,12 +25,27 @@ HWND MainWindow()
     return main ? main->m_hWnd : nullptr;
 }
 
-// Puts a block that ViewExport handed out on the clipboard and frees it.
-void PutOnClipboard(UINT format, char *data, size_t length)
+// Puts the selection of the view (if any) in the form `make` gives onto the
+// clipboard.
+void CopySelection(const CTextView *view, UINT format, char *(*make)(const CTextView &, size_t *))
 {
+    if (!view)
+        return;
+    size_t length = 0;
+    char *data = make(*view, &length);
     if (data)
         ViewExport_SetClipboard(MainWindow(), format, data, length);
     free(data);
+}
+
+char *SelectionAsRtf(const CTextView &view, size_t *length)
+{
+    return ViewExport_SelectionAlloc(view, true, length);
+}
+
+char *SelectionAsHtml(const CTextView &view, size_t *length)
+{
+    return ViewExport_SelectionAlloc(view, false, length);
 }
 
 } // namespace
@@ -60,32 +75,17 @@ void CTextDoc::OnExport()
 
 void CTextDoc::OnCopyRtf()
 {
-    CTextView *view = GetTextView();
-    if (!view)
-        return;
-    size_t length = 0;
-    char *rtf = ViewExport_SelectionAlloc(*view, true, &length);
-    PutOnClipboard(RegisterClipboardFormatA(RTF_CLIPBOARD_FORMAT), rtf, length);
+    CopySelection(GetTextView(), RegisterClipboardFormatA(RTF_CLIPBOARD_FORMAT), SelectionAsRtf);
 }
 
 void CTextDoc::OnCopyHtml()
 {
-    CTextView *view = GetTextView();
-    if (!view)
-        return;
-    size_t length = 0;
-    char *html = ViewExport_SelectionAlloc(*view, false, &length);
-    PutOnClipboard(CF_TEXT, html, length);
+    CopySelection(GetTextView(), CF_TEXT, SelectionAsHtml);
 }
 
 void CTextDoc::OnCopyCLiteral()
 {
-    CTextView *view = GetTextView();
-    if (!view)
-        return;
-    size_t length = 0;
-    char *literal = ViewExport_SelectionAsCLiteralAlloc(*view, &length);
-    PutOnClipboard(CF_TEXT, literal, length);
+    CopySelection(GetTextView(), CF_TEXT, ViewExport_SelectionAsCLiteralAlloc);
 }
 
 void CTextDoc::OnCopyPath()

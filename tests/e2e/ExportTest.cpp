@@ -47,30 +47,6 @@ bool Accept(HWND dialog, const std::string &name = std::string())
     return WaitFor([&] { return !IsWindow(dialog); }, 10000);
 }
 
-std::string ClipboardData(UINT format)
-{
-    std::string data;
-    if (!OpenClipboard(nullptr))
-        return data;
-    HANDLE block = GetClipboardData(format);
-    const char *text = block ? static_cast<const char *>(GlobalLock(block)) : nullptr;
-    if (text) {
-        data = text;
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return data;
-}
-
-int ClipboardFormatCount()
-{
-    if (!OpenClipboard(nullptr))
-        return -1;
-    const int count = CountClipboardFormats();
-    CloseClipboard();
-    return count;
-}
-
 } // namespace
 
 TEST(Export, WritesHtmlOrRtfAndAsksBeforeOverwriting)

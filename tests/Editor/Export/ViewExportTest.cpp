@@ -88,30 +88,6 @@ protected:
     int m_savedTabWidth = 4;
 };
 
-// The data of a clipboard format, empty when it is not there.
-std::string ClipboardData(UINT format)
-{
-    std::string data;
-    if (!OpenClipboard(nullptr))
-        return data;
-    HANDLE block = GetClipboardData(format);
-    const char *text = block ? static_cast<const char *>(GlobalLock(block)) : nullptr;
-    if (text) {
-        data = text;
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return data;
-}
-
-int ClipboardFormatCount()
-{
-    if (!OpenClipboard(nullptr))
-        return -1;
-    const int count = CountClipboardFormats();
-    CloseClipboard();
-    return count;
-}
 
 TEST_F(ViewExport, WholeTextAsHtmlAndRtfFiles)
 {
