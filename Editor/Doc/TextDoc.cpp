@@ -96,6 +96,8 @@ IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_LAST_OTHER, OpenLastOtherFile)
     ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
+    ON_COMMAND(ID_FORMAT_CHOOSE, OnChooseFormat)
+    ON_COMMAND(ID_CONFIG_IMPORT, OnImportConfigurations)
     ON_COMMAND(ID_FILE_EXPORT, OnExport)
     ON_COMMAND(ID_EDIT_COPY_RTF, OnCopyRtf)
     ON_COMMAND(ID_EDIT_COPY_HTML, OnCopyHtml)
@@ -167,6 +169,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
     view.Invalidate();
+    SelectFormatOfPath(false);
 }
 
 void CTextDoc::Save(CArchive &ar, CTextView &view)
@@ -198,6 +201,7 @@ BOOL CTextDoc::OnNewDocument()
     CTextView *view = GetTextView();
     if (view)
         view->DeleteAll();
+    SelectFormat("");
     return TRUE;
 }
 
@@ -235,6 +239,10 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
         return FALSE;
     view->SetModified(0);
     partialPath.Empty();
+    // The archive wrote a temporary file that then took the file's place:
+    // the file's own name is the one to remember and to take the format from.
+    positionPath = pszPathName;
+    SelectFormatOfPath(true);
     return TRUE;
 }
 
