@@ -42,7 +42,7 @@ public:
     CTextExporter &operator=(const CTextExporter &) = delete;
 
     // Writes the document tail, runs the close callback and forgets the
-    // sink; 1, or 0 when the exporter is not open.
+    // sink; 1, or 0 when the exporter is not open or the tail was not taken.
     int Close();
     // Opens the exporter on a sink (closing an open one first) and writes
     // the document head; 1 on success.  When the head is not taken

@@ -12,6 +12,8 @@
 
 #include <dlgs.h>
 
+#include <cctype>
+
 using namespace qwtest;
 
 namespace {
@@ -47,6 +49,59 @@ bool Accept(HWND dialog, const std::string &name = std::string())
     return WaitFor([&] { return !IsWindow(dialog); }, 10000);
 }
 
+// The text of the PRE block of an exported page without its tags (the
+// colours depend on the format the editor chose for the file).
+std::string HtmlText(const std::string &html)
+{
+    const size_t start = html.find("<PRE>\n");
+    const size_t end = html.find("</PRE>");
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        return "(no PRE block)";
+    std::string text;
+    bool inTag = false;
+    for (size_t i = start + 6; i < end; ++i) {
+        if (html[i] == '<' || html[i] == '>')
+            inTag = html[i] == '<';
+        else if (!inTag)
+            text += html[i];
+    }
+    return text;
+}
+
+// The text of an RTF document after the empty paragraph of its head:
+// control words left out but \par, which ends a line, escaped characters
+// as themselves, groups and the file's line breaks dropped.
+std::string RtfText(const std::string &rtf)
+{
+    const size_t start = rtf.find("\\par\n");
+    if (start == std::string::npos)
+        return "(no paragraph)";
+    std::string text;
+    for (size_t i = start + 5; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '\n' || c == '{' || c == '}')
+            continue;
+        if (c != '\\') {
+            text += c;
+        } else if (i + 1 < rtf.size() && !isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+            text += rtf[++i];
+        } else {
+            size_t end = i + 1;
+            while (end < rtf.size() && isalpha(static_cast<unsigned char>(rtf[end])))
+                ++end;
+            const bool paragraph = rtf.compare(i + 1, end - i - 1, "par") == 0;
+            while (end < rtf.size() && (isdigit(static_cast<unsigned char>(rtf[end])) || rtf[end] == '-'))
+                ++end;
+            if (end < rtf.size() && rtf[end] == ' ')
+                ++end;
+            if (paragraph)
+                text += '\n';
+            i = end - 1;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 TEST(Export, WritesHtmlOrRtfAndAsksBeforeOverwriting)
@@ -70,8 +125,9 @@ TEST(Export, WritesHtmlOrRtfAndAsksBeforeOverwriting)
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(html, bytes));
     EXPECT_EQ(0u, bytes.find("<HTML>\n")) << bytes;
-    EXPECT_NE(std::string::npos, bytes.find(">int a&lt;b;\n    x &amp; y\n</FONT></PRE>\n</BODY>\n</HTML>\n"))
-        << bytes;
+    EXPECT_EQ("int a&lt;b;\n    x &amp; y\n", HtmlText(bytes)) << bytes;
+    const std::string htmlTail = "</FONT></PRE>\n</BODY>\n</HTML>\n";
+    EXPECT_EQ(bytes.size() - htmlTail.size(), bytes.find(htmlTail)) << bytes;
 
     // An existing file: "No" leaves it untouched.
     ASSERT_TRUE(WriteFileBytes(html, "keep"));
@@ -93,7 +149,9 @@ TEST(Export, WritesHtmlOrRtfAndAsksBeforeOverwriting)
     SendWithin(frame, WM_NULL, 0, 0);
     ASSERT_TRUE(ReadFileBytes(dir.File("B.RTF"), bytes));
     EXPECT_EQ(0u, bytes.find("{\\rtf1\\ansi ")) << bytes;
-    EXPECT_NE(std::string::npos, bytes.find("int a<b;\\par\n    x & y\\par\n\\highlight0}\n")) << bytes;
+    EXPECT_EQ("int a<b;\n    x & y\n", RtfText(bytes)) << bytes;
+    const std::string rtfTail = "\\highlight0}\n";
+    EXPECT_EQ(bytes.size() - rtfTail.size(), bytes.find(rtfTail)) << bytes;
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -110,10 +168,10 @@ TEST(Export, CopiesPutTheirFormatOnTheClipboard)
     SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_RTF, 0);
     EXPECT_EQ(1, ClipboardFormatCount());
     const std::string rtf = ClipboardData(RegisterClipboardFormatA("Rich Text Format"));
-    EXPECT_NE(std::string::npos, rtf.find("\\par\nsay \"a\\\\b\"\\par\n\\{x\\}\\par\n\\highlight0}\n")) << rtf;
+    EXPECT_EQ("say \"a\\b\"\n{x}\n", RtfText(rtf)) << rtf;
 
     SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_HTML, 0);
-    EXPECT_NE(std::string::npos, ClipboardData(CF_TEXT).find(">say &quot;a\\b&quot;\n{x}\n</FONT>"));
+    EXPECT_EQ("say &quot;a\\b&quot;\n{x}\n", HtmlText(ClipboardData(CF_TEXT)));
 
     SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_CLITERAL, 0);
     EXPECT_EQ("\"say \\\"a\\\\b\\\"\\n\"\r\n\"{x}\\n\"\r\n", ClipboardData(CF_TEXT));
