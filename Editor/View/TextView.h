@@ -176,6 +176,8 @@ public:
     // --- rendering ---
     int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
     void DrawMargin(CDC *pDC, const RECT &rect, int line) override;
+    // Offers the selection to the print dialog and makes it the print range.
+    BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
     int SetNumberMarginWidth(int pixels);
     int GetNumberMarginWidth() const { return m_numberMarginWidth; }
 
