@@ -90,8 +90,14 @@ int CTextView::SetNumberMarginWidth(int pixels)
 
 BOOL CTextView::OnPreparePrinting(CPrintInfo *pInfo)
 {
+    OfferSelectionForPrinting(pInfo);
+    return CAnsiView::OnPreparePrinting(pInfo);
+}
+
+void CTextView::OfferSelectionForPrinting(CPrintInfo *pInfo)
+{
     CPoint anchor = GetAnchor();
-    CPoint caret = GetCursorPos();
+    CPoint caret(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
     if (m_edit.GetSelectionMode() != 0 && anchor != caret) {
         pInfo->m_pPD->m_pd.Flags = (pInfo->m_pPD->m_pd.Flags & ~PD_NOSELECTION) | PD_SELECTION;
         bool anchorFirst = anchor.y < caret.y || (anchor.y == caret.y && anchor.x < caret.x);
@@ -106,5 +112,4 @@ BOOL CTextView::OnPreparePrinting(CPrintInfo *pInfo)
         range[2] = first.y;
         range[3] = last.y;
     }
-    return CAnsiView::OnPreparePrinting(pInfo);
 }
