@@ -87,3 +87,20 @@ TEST(Print, PageSetupFromTheFileMenuIsStored)
     EXPECT_TRUE(editor.EndsByRequest(frame));
     RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
 }
+
+TEST(Print, PrintSwitchWithoutPrinterSaysSoAndEnds)
+{
+    if (PrinterInstalled())
+        GTEST_SKIP() << "a printer is installed in this Wine prefix";
+    TempDir dir;
+    const std::string path = dir.File("brief.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Hallo\r\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("/p \"" + path + "\""));
+    HWND box = editor.WaitForDialog("Editor");
+    ASSERT_NE(box, nullptr) << "/p said nothing";
+    EXPECT_NE(std::string::npos, DialogTexts(box).find(kNoPrinter)) << DialogTexts(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on after /p";
+}
