@@ -100,16 +100,12 @@ void CAnsiView::FreePrintJob()
 BOOL CAnsiView::OnPreparePrinting(CPrintInfo *pInfo)
 {
     FreePrintJob();
-    PrintSettings &print = PrintSettings_Get();
-    const int visibleLine = GetScrollOrigin().y;
-    const bool wrap = (print.flags & PRINT_WRAP) != 0;
-    if (wrap) {
+    const PrintSettings &print = PrintSettings_Get();
+    // The pages offered in the print dialog; the layout counts them after it.
+    if (print.flags & PRINT_WRAP)
         pInfo->SetMaxPage(kWrapDialogPages);
-    } else {
+    else
         pInfo->SetMaxPage(PageLayout_UnwrappedPages(m_lineCount, print.linesPerPage));
-        if (print.linesPerPage > 0)
-            pInfo->m_nCurPage = visibleLine / print.linesPerPage + 1;
-    }
     if (!DoPreparePrinting(pInfo))
         return FALSE;
     return LayOutPrintJob(pInfo);
@@ -155,6 +151,7 @@ BOOL CAnsiView::LayOutPrintJob(CPrintInfo *pInfo)
         // Pages of the lines in the range, so that a selection prints no
         // empty pages after it.
         print.pageCount = PageLayout_UnwrappedPages(lastLine - firstLine + 1, print.linesPerPage);
+        pInfo->m_nCurPage = visibleLine / print.linesPerPage + 1;
     }
     pInfo->SetMaxPage(print.pageCount);
     return TRUE;

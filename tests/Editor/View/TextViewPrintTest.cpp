@@ -4,7 +4,11 @@
 #include "Editor/Print/PrintSettings.h"
 #include "Editor/View/TextView.h"
 
+#include "Framework/AfxRes.h"
 #include "Framework/Dc.h"
+#include "Framework/Document.h"
+#include "Framework/FrameWnd.h"
+#include "Framework/PreviewView.h"
 #include "Framework/PrintDialog.h"
 #include "Framework/PrintInfo.h"
 #include "Framework/WinApp.h"
@@ -222,6 +226,39 @@ TEST_F(TextViewPrint, SelectionPrintsItsColumnsWithoutHeader)
     ASSERT_TRUE(Print(view, true));
     ASSERT_EQ(1u, recorder.pages.size()) << "a three-line selection prints one page";
     EXPECT_EQ("ile 3|Zeile 4|Zeile 5|", ReadPage(recorder.pages[0]).All());
+}
+
+// The preview opens at the page that holds the first visible line, and
+// shows page 2 of a 1000-line text with its own header.
+TEST_F(TextViewPrint, PreviewStartsAtTheVisiblePage)
+{
+    CDocument *doc = new CDocument; // goes with its view
+    doc->SetPathName("C:\\Texte\\a.txt", FALSE);
+    CCreateContext context = {RUNTIME_CLASS(CTextView), doc, nullptr, nullptr, nullptr};
+    CFrameWnd *frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Vorschau", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 520), nullptr, nullptr, 0,
+                              &context));
+    CTextView *view =
+        static_cast<CTextView *>(CWnd::FromHandlePermanent(frame->GetDlgItem(AFX_IDW_PANE_FIRST)->m_hWnd));
+    ASSERT_NE(nullptr, view);
+    frame->SetActiveView(view);
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    Fill(*view, 1000);
+    view->ScrollTo(0, 130); // line 131 lies on page 3 of 60-line pages
+    PrintSettings_SetText(PrintSettings_Get().header, "&D &N &M");
+
+    CPrintInfo *info = new CPrintInfo; // the preview's from here on
+    info->m_bPreview = TRUE;
+    info->m_pPD->m_pd.hDC = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(view->LayOutPrintJob(info));
+    EXPECT_EQ(3u, info->m_nCurPage);
+    CPreviewView *preview = new CPreviewView;
+    ASSERT_TRUE(preview->Create(frame, view, info));
+    EXPECT_EQ(3u, preview->GetCurrentPage());
+    EXPECT_EQ(17, PrintSettings_Get().pageCount);
+    preview->Close();
+    frame->DestroyWindow();
 }
 
 } // namespace
