@@ -270,6 +270,8 @@ protected:
 
 private:
     void FreePrintJob();
+    // The last line of the print range that the text has.
+    int LastPrintLine() const;
     void PrintBody(CDC *pDC, int page);
     void PrintFrame(CDC *pDC);
     void PrintPageText(CDC *pDC, const char *codes, int top, int page);

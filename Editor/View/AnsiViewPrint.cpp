@@ -97,9 +97,14 @@ void CAnsiView::FreePrintJob()
     m_printPages.clear();
 }
 
+int CAnsiView::LastPrintLine() const
+{
+    const int last = PrintSettings_Get().range[3];
+    return last < m_lineCount - 1 ? last : m_lineCount - 1;
+}
+
 BOOL CAnsiView::OnPreparePrinting(CPrintInfo *pInfo)
 {
-    FreePrintJob();
     const PrintSettings &print = PrintSettings_Get();
     // The pages offered in the print dialog; the layout counts them after it.
     if (print.flags & PRINT_WRAP)
@@ -113,6 +118,8 @@ BOOL CAnsiView::OnPreparePrinting(CPrintInfo *pInfo)
 
 BOOL CAnsiView::LayOutPrintJob(CPrintInfo *pInfo)
 {
+    // A job the framework left unfinished (its preview or loop never began).
+    FreePrintJob();
     PrintSettings &print = PrintSettings_Get();
     const int visibleLine = GetScrollOrigin().y;
     const bool wrap = (print.flags & PRINT_WRAP) != 0;
@@ -135,8 +142,10 @@ BOOL CAnsiView::LayOutPrintJob(CPrintInfo *pInfo)
     CreateStyleFonts(print, m_settings->font, ANSIFONT_FIXED);
 
     const int firstLine = print.range[2], firstColumn = print.range[0];
-    const int lastLine = print.range[3] < m_lineCount - 1 ? print.range[3] : m_lineCount - 1;
+    const int lastLine = LastPrintLine();
     if (wrap) {
+        if (lastLine >= firstLine)
+            m_printEnds.reserve(lastLine - firstLine + 1);
         for (int line = firstLine; line <= lastLine; ++line) {
             int end = GetLineLength(line);
             if (line == print.range[3] && end > print.range[1])
@@ -231,7 +240,7 @@ void CAnsiView::PrintBody(CDC *pDC, int page)
 {
     const PrintSettings &print = PrintSettings_Get();
     const unsigned flags = ((unsigned)print.leftEdge << CELLS_ORIGIN_SHIFT) | CELLS_PRINT;
-    const int lastLine = print.range[3] < m_lineCount - 1 ? print.range[3] : m_lineCount - 1;
+    const int lastLine = LastPrintLine();
     CRect row(print.leftEdge, print.topEdge, print.leftEdge + print.charWidth * print.charsPerLine,
               print.topEdge + print.lineHeight);
     if (print.flags & PRINT_WRAP) {

@@ -105,13 +105,20 @@ PageText ReadPage(HENHMETAFILE page)
 
 class TextViewPrint : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The six settings of the process's record.
+    static int *Setting(int index)
     {
         PrintSettings &print = PrintSettings_Get();
-        const int *settings[] = {&print.linesPerPage, &print.topMargin, &print.bottomMargin, &print.leftMargin,
-                                 &print.rightMargin, &print.flags};
+        int *settings[] = {&print.linesPerPage, &print.topMargin, &print.bottomMargin,
+                           &print.leftMargin,   &print.rightMargin, &print.flags};
+        return settings[index];
+    }
+
+    void SetUp() override
+    {
         for (int i = 0; i < 6; ++i)
-            saved[i] = *settings[i];
+            saved[i] = *Setting(i);
+        PrintSettings &print = PrintSettings_Get();
         print.linesPerPage = 60;
         print.flags = PRINT_BLACK_WHITE;
         print.topMargin = 20;
@@ -121,11 +128,9 @@ protected:
     }
     void TearDown() override
     {
-        PrintSettings &print = PrintSettings_Get();
-        int *settings[] = {&print.linesPerPage, &print.topMargin, &print.bottomMargin, &print.leftMargin,
-                           &print.rightMargin, &print.flags};
         for (int i = 0; i < 6; ++i)
-            *settings[i] = saved[i];
+            *Setting(i) = saved[i];
+        PrintSettings &print = PrintSettings_Get();
         PrintSettings_SetText(print.header, nullptr);
         PrintSettings_SetText(print.footer, nullptr);
     }
