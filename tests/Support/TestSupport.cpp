@@ -22,6 +22,15 @@ std::string BinDir()
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
@@ -30,11 +39,7 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
             return true;
         if (GetTickCount() - start >= timeoutMs)
             return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        PumpMessages();
         Sleep(10);
     }
 }

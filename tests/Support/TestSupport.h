@@ -15,6 +15,9 @@ std::string FixturePath(const std::string &name);
 // Folder that holds the running test executable (and Editor.exe, Scan.dll).
 std::string BinDir();
 
+// Runs the messages waiting for this thread's windows.
+void PumpMessages();
+
 // Polls `condition` while pumping this thread's messages, until it holds or
 // `timeoutMs` has passed.  Returns whether it held.
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
