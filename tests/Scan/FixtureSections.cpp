@@ -18,24 +18,6 @@ bool EndsWith(const std::string &text, const std::string &end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Splits the file's bytes into lines without their CR LF or LF.
-std::vector<std::string> Lines(const std::string &bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // "<line> <text>": a decimal line number, one blank, the entry text as it is.
 bool ParseSection(const std::string &line, Section &section)
 {
@@ -79,12 +61,12 @@ bool ReadFixtureSections(const std::string &fixture, FixtureSections &into, std:
     std::string bytes;
     if (!qwtest::ReadFileBytes(ScanFixturePath(name), bytes)) {
         error = "no " + name + " beside the fixture: write one with the line \"" + kExportPrefix +
-                "<scanner export>\" and take the sections from the .new file the test writes";
+                "<scanner export>\", and the test writes what the scanner lists to " + fixture + ".new";
         return false;
     }
     into = FixtureSections();
     int number = 0;
-    for (const std::string &line : Lines(bytes)) {
+    for (const std::string &line : qwtest::TextLines(bytes)) {
         ++number;
         if (line.empty())
             continue;

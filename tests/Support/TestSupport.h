@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qwtest {
 
@@ -45,5 +46,9 @@ std::string Utf16Bytes(const std::wstring &text, bool bigEndian);
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // Reads the whole file; returns false when it cannot be read.
 bool ReadFileBytes(const std::string &path, std::string &bytes);
+
+// The lines of a file's bytes without their LF or CR LF ends; a final line
+// end adds no empty line.
+std::vector<std::string> TextLines(const std::string &bytes);
 
 } // namespace qwtest
