@@ -1068,6 +1068,15 @@ void CParser::Statement()
     }
     if (stop == '(' && IsAccessMacro(head))
         stop = AccessMacroArgument(head);
+    // 'bool operator()(int a)': the first pair of parentheses is part of the
+    // operator's name.
+    if (stop == '(' && NextChar() == ')' &&
+        head.compare(IdentStart(head, head.size()), std::string::npos, "operator") == 0) {
+        head += "()";
+        pos += 2;
+        SkipBlanksAndComments();
+        stop = Cur() == '(' ? '(' : Collect(head, headStops);
+    }
     if (stop == '(') {
         std::string name;
         switch (ParenthesisedDeclarator(name)) {

@@ -85,6 +85,7 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
         {{"template <class T> bool Box<T>::Empty() const { return true; }"}, {{"Box<T>::Empty", 0}}},
         {{"template <> std::string Name<Color>(Color c);"}, {{"Name<Color>", 0}}},
         {{"template <class T> bool operator<(T a, T b);"}, {{"operator<", 0}}},
+        {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
         {{"class Leaf final : public Node { void Visit(); };"}, {{"Leaf", 0}, {"Leaf::Visit", 0}}},
         // Parenthesised names, and function pointers beside them.
         {{"int (max)(int a, int b);", "static T (min)", "    (T a, T b) { return a; }"},
