@@ -43,9 +43,15 @@
 #define IDC_COLOR_BG_SWATCHES 1052
 #define IDC_COLOR_TX_SWATCHES 1053
 
+// The format choice "Format auswählen" (built in memory).
+#define IDD_FORMAT_SELECT 150
+#define IDC_FORMAT_LIST 1052
+
 // Commands of the frame.
 #define ID_WINDOW_TOPMOST 32852  // "Fenster fixieren"
 #define ID_WINDOW_SPLIT 32864    // "Fenster teilen"
 // Commands of the document.
 #define ID_FILE_LAST_OTHER 32790 // F2: the last other file
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
+#define ID_FORMAT_CHOOSE 32826   // "For&mat einstellen"
+#define ID_CONFIG_IMPORT 32839   // "&Konfigurationen laden"

@@ -96,6 +96,8 @@ IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_LAST_OTHER, OpenLastOtherFile)
     ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
+    ON_COMMAND(ID_FORMAT_CHOOSE, OnChooseFormat)
+    ON_COMMAND(ID_CONFIG_IMPORT, OnImportConfigurations)
 END_MESSAGE_MAP()
 
 CTextDoc::CTextDoc()
@@ -161,6 +163,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
     view.Invalidate();
+    SelectFormatOfPath(false);
 }
 
 void CTextDoc::Save(CArchive &ar, CTextView &view)
@@ -192,6 +195,7 @@ BOOL CTextDoc::OnNewDocument()
     CTextView *view = GetTextView();
     if (view)
         view->DeleteAll();
+    SelectFormat("");
     return TRUE;
 }
 
@@ -229,6 +233,10 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
         return FALSE;
     view->SetModified(0);
     partialPath.Empty();
+    // The archive wrote a temporary file that then took the file's place:
+    // the file's own name is the one to remember and to take the format from.
+    positionPath = pszPathName;
+    SelectFormatOfPath(true);
     return TRUE;
 }
 

@@ -42,6 +42,17 @@ public:
     // take precedence once the view offers key snippets.
     void OnSaveKey();
 
+    // Applies a format to the view: its syntax scheme, or the one of
+    // ".Standard" when the name resolves to none.  The name is '.' and an
+    // extension, '#' and a file name, a format key name, or empty / null
+    // for a text without format.
+    void SelectFormat(const char *name);
+    // "For&mat einstellen": the format choice, applied by hand; saving then
+    // keeps it.
+    void OnChooseFormat();
+    // "&Konfigurationen laden".
+    void OnImportConfigurations();
+
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
     static int RecallPosition(const char *path, POINT &caret, POINT &scroll);
@@ -65,6 +76,10 @@ private:
     // keeps the protection and lets the save ask for another name), or the
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
+    // The format the name of the file last loaded or saved selects; after
+    // saving only an extension's format replaces the present one.
+    void SelectFormatOfPath(bool saved);
+
     // Before a save to the file that was loaded only in part, when the save
     // would leave it shorter: asks with the buttons ("Nein" the default)
     // and says how many bytes would be lost.  IDYES without a question.

@@ -72,6 +72,7 @@ const UINT VIEWREQ_GETCELLSIZE = 20;    // -> width | height << 16
 const UINT VIEWREQ_SETTABWIDTH = 21;    // width -> previous width
 const UINT VIEWREQ_MARKWORD = 22;       // block (mode, -, text) -> mark length
 const UINT VIEWREQ_MARKCARETWORD = 23;  // block (mode, -, text) -> mark length
+const UINT VIEWREQ_GETCOLORID = 24;     // cell -> colour id of the cell's entry, -1 outside the text
 
 // The request block of the codes that pass one.  Only a block handed over
 // by SendViewRequest on the view's own thread is read; any other pointer in
@@ -158,6 +159,9 @@ public:
     int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
                        int flags) const;
     int GetColorAt(int offset, int line) const;
+    // The id of the colour entry of the cell (0 for an entry without id),
+    // -1 for a cell outside the text.
+    int GetColorIdAt(int column, int line) const;
     // A read-only view with plain colouring only: the line's colours from
     // colour ids taken every `step` bytes, the rest in the fill id (the
     // plain colour when negative); null ids remove them.  0 when an id has

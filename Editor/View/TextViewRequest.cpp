@@ -114,6 +114,8 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
         return GetOptions();
     case VIEWREQ_GETCELLSIZE:
         return GetCellSize();
+    case VIEWREQ_GETCOLORID:
+        return GetColorIdAt((short)LOWORD(lParam), (short)HIWORD(lParam));
     case VIEWREQ_SETTABWIDTH:
         return SetTabWidth((int)lParam);
     case VIEWREQ_FIND:
