@@ -24,11 +24,12 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
-    // A save to a file that was loaded only in part asks first, "Nein"
-    // being the default.
+    // A save over the file whose text was not loaded as it is (part of it,
+    // or bytes the text cannot give back) asks first, "Nein" being the
+    // default.
     BOOL OnSaveDocument(const char *pszPathName) override;
-    // The save question; for a changed text of a file loaded only in part it
-    // is the question that says how much of the file a save cuts off.
+    // The save question; for a changed text of such a file it is the
+    // question that says what a save changes in the file.
     BOOL SaveModified() override;
     BOOL DoFileSave() override;
 
@@ -63,6 +64,15 @@ public:
     int bom;              // 1: a byte-order mark is written before the text
     int formatChosen;     // 1: the user chose the format; saving keeps it
     int undecodedMark;    // 1: the mark was read as text ("-V"); the text is written as read
+    int finalLineEnd;     // 1: the last line ends with a line end too
+    // What writing the text would change in the file it was loaded from
+    // (TEXT_LOST_ bits, 0 when the text gives back that file), and that
+    // file; a save over it asks first.
+    unsigned lostOnLoad;
+    CString lostPath;
+
+    void SetFileFormat(const TextFileFormat &format);
+    TextFileFormat GetFileFormat() const;
 
     DECLARE_MESSAGE_MAP()
 
@@ -80,11 +90,10 @@ private:
     // saving only an extension's format replaces the present one.
     void SelectFormatOfPath(bool saved);
 
-    // Before a save to the file that was loaded only in part, when the save
-    // would leave it shorter: asks with the buttons ("Nein" the default)
-    // and says how many bytes would be lost.  IDYES without a question.
-    int AskCutFile(CTextView &view, const char *path, UINT buttons);
+    // Before a save over the file whose text was not loaded as it is: asks
+    // with the buttons (warning, "Nein" the default) and says what the save
+    // changes.  IDYES without a question for any other file.
+    int AskChangingLoadedFile(const char *path, UINT buttons);
 
-    CString partialPath;               // the file whose text was loaded only in part, else empty
-    bool partialSaveConfirmed = false; // the save question already allowed cutting the file
+    bool changeConfirmed = false; // the save question already allowed changing the loaded file
 };

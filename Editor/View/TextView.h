@@ -13,6 +13,10 @@
 #include "Framework/OleDropTarget.h"
 #include "TextLib/QwAssert.h"
 
+// The columns the view offers at least (no more than its maximum line
+// length), whatever its lines' widths.
+const int TEXTVIEW_MIN_COLUMNS = 2048;
+
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
 const int TEXTVIEW_NO_WORD_MARKS = 0x2;
