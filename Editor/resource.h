@@ -9,6 +9,7 @@
 
 // Bitmaps.
 #define IDB_VIEW_MENU_IMAGES 182   // images of the view's context menu
+// The frame's toolbar (bitmap and toolbar resource) is IDR_MAINFRAME.
 
 // Edit commands of the text view (cut, copy, paste, delete and undo are the
 // class library's: ID_EDIT_* in Framework/AfxRes.h).
@@ -48,6 +49,8 @@
 #define IDC_FORMAT_LIST 1052
 
 // Commands of the frame.
+#define ID_VIEW_FLAT_TOOLBAR 32794 // "Flache Symbolleiste"
+#define ID_VIEW_MENU_MODE 32855  // "Menümodus"
 #define ID_WINDOW_TOPMOST 32852  // "Fenster fixieren"
 #define ID_WINDOW_SPLIT 32864    // "Fenster teilen"
 // Commands of the document.
