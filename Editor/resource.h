@@ -58,3 +58,8 @@
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
 #define ID_FORMAT_CHOOSE 32826   // "For&mat einstellen"
 #define ID_CONFIG_IMPORT 32839   // "&Konfigurationen laden"
+#define ID_FILE_EXPORT 32835        // "E&xportieren"
+#define ID_EDIT_COPY_RTF 32836      // "Kopieren mit Farbe"
+#define ID_EDIT_COPY_HTML 32837     // "Kopieren als HTML"
+#define ID_EDIT_COPY_CLITERAL 32859 // "Kopieren als C++"
+#define ID_EDIT_COPY_PATH 32860     // "Pfad kopieren"
