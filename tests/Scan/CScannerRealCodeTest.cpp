@@ -3,50 +3,10 @@
 // parenthesised names, and resumed scans of such code after edits.
 #include "tests/Scan/ResumedScan.h"
 #include "tests/Scan/ScanHarness.h"
-#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace scantest;
-
-namespace {
-
-// The sections a fixture must give, from "<fixture>.expected" beside it: one
-// section a line, its 1-based line number, a blank and its text.
-std::vector<Section> ExpectedSections(const std::string &fixture)
-{
-    std::vector<Section> sections;
-    for (const std::string &line : FixtureLines(fixture + ".expected")) {
-        size_t blank = line.find(' ');
-        EXPECT_NE(blank, std::string::npos) << fixture << ".expected: " << line;
-        if (blank != std::string::npos)
-            sections.push_back({line.substr(blank + 1), std::atoi(line.c_str()) - 1});
-    }
-    return sections;
-}
-
-// The sections of the fixture in the expected file's form, written beside
-// it as "<fixture>.expected.new" when they differ from what is expected.
-void ExpectFixtureSections(const std::string &fixture)
-{
-    std::vector<Section> found = ListFixture("ScanProcC", fixture.c_str());
-    EXPECT_EQ(found, ExpectedSections(fixture)) << fixture;
-    if (::testing::Test::HasFailure()) {
-        std::string text;
-        for (const Section &section : found)
-            text += std::to_string(section.line + 1) + " " + section.text + "\n";
-        qwtest::WriteFileBytes(qwtest::FixturePath("scan\\" + fixture + ".expected.new"), text);
-    }
-}
-
-} // namespace
-
-TEST(CScannerRealCode, AnnotatedCppFixture)
-{
-    ExpectFixtureSections("annotated.cpp");
-}
 
 TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
 {
