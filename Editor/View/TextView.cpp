@@ -76,12 +76,19 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
         if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
     LoadScheme(nullptr);
+    LoadMemories();
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
 CTextView::~CTextView()
 {
     m_dropTarget.Revoke();
+    if (s_dropView == this)
+        s_dropView = nullptr;
+    if (ViewOptions & VIEWOPT_CHANGED) {
+        ViewOptions &= ~VIEWOPT_CHANGED;
+        SaveMemories();
+    }
     s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
     m_lines.SetListener(nullptr);
 }
