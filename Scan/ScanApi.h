@@ -1,8 +1,10 @@
 // Request block shared by the editor and the scanner library.
 //
 // The layout is a binary interface between two separately built modules:
-// twelve 32-bit fields in this order, on the 32-bit Windows target.  The
-// editor owns the request, keeps one per document and leaves the values in
+// twelve 32-bit fields in this order on the 32-bit Windows target (48
+// bytes); the x64 build keeps the same fields in the same order with the
+// four pointer fields grown to 64 bits at their natural alignment (72 bytes).
+// An editor loads the library of its own build.  The editor owns the request, keeps one per document and leaves the values in
 // place between calls; every export of the library takes a pointer to it.
 #pragma once
 
@@ -89,4 +91,14 @@ static_assert(offsetof(ScanRequest, line) == 0 && offsetof(ScanRequest, context)
                   offsetof(ScanRequest, line2) == 36 && offsetof(ScanRequest, mode) == 40 &&
                   offsetof(ScanRequest, state) == 44,
               "ScanRequest field offsets are part of the binary interface");
+#elif defined(__cplusplus) && defined(__x86_64__)
+static_assert(sizeof(ScanRequest) == 72, "ScanRequest: the x64 layout");
+static_assert(offsetof(ScanRequest, line) == 0 && offsetof(ScanRequest, context) == 8 &&
+                  offsetof(ScanRequest, buffer) == 16 && offsetof(ScanRequest, bufferSize) == 24 &&
+                  offsetof(ScanRequest, foundLine) == 28 && offsetof(ScanRequest, getLine) == 32 &&
+                  offsetof(ScanRequest, lineText) == 32 && offsetof(ScanRequest, lineLength) == 40 &&
+                  offsetof(ScanRequest, column) == 44 && offsetof(ScanRequest, column2) == 48 &&
+                  offsetof(ScanRequest, line2) == 52 && offsetof(ScanRequest, mode) == 56 &&
+                  offsetof(ScanRequest, state) == 64,
+              "ScanRequest field offsets of the x64 build");
 #endif

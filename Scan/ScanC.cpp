@@ -191,6 +191,8 @@ enum BodyKind : char {
     BODY_NAMESPACE = 'N',
     BODY_EXTERN = 'E',
 };
+// The record of a checkpoint's body text that holds the class read last.
+const char lastClassRecord = 'L';
 
 // A body the parser stepped into, with what its end restores.
 struct OpenBody {
@@ -244,7 +246,10 @@ private:
     int CollectHead(std::string &head);
 
     void StripAccessLabels(std::string &head);
-    bool IsFunctionPointerAt() const;
+    bool IsFunctionPointerAt();
+    bool ReadFunctionPointer();
+    // An identifier at the position; false when none stands there.
+    bool SkipIdentifier();
     bool IsMessageMapCall(const std::string &head) const;
     int AccessMacroArgument(std::string &head);
     void Statement();
@@ -263,6 +268,8 @@ private:
     int classDepth = 0;
     int bodyCount = 0;
     OpenBody bodies[maxOpenBodies];
+    // The name of the class read last; it stays when its body closes.
+    char lastClass[maxClassName + 1] = "";
 };
 
 int CParser::Run(int32_t firstChangedLine)
@@ -373,11 +380,16 @@ void CParser::AddCheckpoint()
     checkpoints->InsertN((int)text.size(), text.data(), -1, &point);
 }
 
-// The open bodies as text: per body its kind, the access its end restores
-// and, for a class, its name, each ended by a line feed.
+// The class read last (kind 'L') and the open bodies as text: per record
+// its kind, the access its end restores and, for a class, its name, each
+// ended by a line feed.
 std::string CParser::BodiesText() const
 {
     std::string text;
+    text += lastClassRecord;
+    text += '0';
+    text += lastClass;
+    text += '\n';
     for (int i = 0; i < bodyCount; ++i) {
         text += bodies[i].kind;
         text += (char)('0' + bodies[i].savedAccess);
@@ -391,10 +403,16 @@ void CParser::RestoreBodies(const char *text)
 {
     bodyCount = 0;
     classDepth = 0;
+    lastClass[0] = 0;
     while (text && *text && bodyCount < maxOpenBodies) {
         int length = Str_IndexOfCharA(text, '\n');
         if (length < 2)
             break;
+        if (text[0] == lastClassRecord) {
+            Str_CopyBoundNA(lastClass, text + 2, sizeof lastClass, length - 2);
+            text += text[length] ? length + 1 : length;
+            continue;
+        }
         OpenBody &body = bodies[bodyCount++];
         body.kind = text[0];
         body.savedAccess = (char)(text[1] - '0');
@@ -704,43 +722,61 @@ void CParser::StripAccessLabels(std::string &head)
     }
 }
 
-// '(' [name] '*' name ')' '(' ... ')' on the current line: the declarator
-// of a function pointer, such as 'void (*handler)(int)'.
-bool CParser::IsFunctionPointerAt() const
+// '(' [name] '*' name ')' '(' ... ')' at the position: the declarator of a
+// function pointer, such as 'void (*handler)(int)'.  Blanks, comments and
+// line ends may stand between its parts.  The position stays where it is.
+bool CParser::IsFunctionPointerAt()
 {
-    const char *text = rd.text;
-    int length = rd.length;
-    int p = pos + 1;
-    auto blanks = [&] { p = Scan_SkipClass(text, p, length, SCAN_BLANK); };
-    blanks();
-    p = Scan_SkipClass(text, p, length, SCAN_IDENT);
-    blanks();
-    if (p >= length || text[p] != '*')
+    const int32_t line = rd.line;
+    const int start = pos;
+    const bool found = ReadFunctionPointer();
+    if (rd.line != line || !rd.text)
+        rd.ReadLine(line);
+    pos = start;
+    return found;
+}
+
+bool CParser::ReadFunctionPointer()
+{
+    ++pos;
+    SkipBlanksAndComments();
+    SkipIdentifier();
+    SkipBlanksAndComments();
+    if (Cur() != '*')
         return false;
-    ++p;
-    blanks();
-    int name = p;
-    p = Scan_SkipClass(text, p, length, SCAN_IDENT);
-    if (p == name)
+    ++pos;
+    SkipBlanksAndComments();
+    if (!SkipIdentifier())
         return false;
-    blanks();
-    if (p >= length || text[p] != ')')
+    SkipBlanksAndComments();
+    if (Cur() != ')')
         return false;
-    ++p;
-    blanks();
-    if (p >= length || text[p] != '(')
+    ++pos;
+    SkipBlanksAndComments();
+    if (Cur() != '(')
         return false;
-    int depth = 0;
-    for (; p < length; ++p) {
-        char c = text[p];
-        if (c == '"' || c == '\'' || c == ';' || c == '{' || c == '}')
+    for (int depth = 0;;) {
+        const int c = Cur();
+        if (c == endOfText || c == '"' || c == '\'' || c == ';' || c == '{' || c == '}')
             return false;
+        if (c == '\n' || AtComment()) {
+            SkipBlanksAndComments();
+            continue;
+        }
+        ++pos;
         if (c == '(')
             ++depth;
         else if (c == ')' && --depth == 0)
             return true;
     }
-    return false;
+}
+
+bool CParser::SkipIdentifier()
+{
+    const int start = pos;
+    if (rd.text)
+        pos = Scan_SkipClass(rd.text, pos, rd.length, SCAN_IDENT);
+    return pos > start;
 }
 
 // Message-map lines such as 'ON_COMMAND(ID_OPEN, OnOpen)' alone on their
@@ -841,7 +877,7 @@ void CParser::Statement()
         stop = AccessMacroArgument(head);
     if (stop == '(' && IsFunctionPointerAt()) {
         SkipParens();
-        SkipBlanks();
+        SkipBlanksAndComments();
         SkipParens();
         return;
     }
@@ -903,6 +939,7 @@ void CParser::OpenClass(const std::string &head)
     int32_t declaration = declarations->GetCount();
     declarations->Insert(head.c_str(), -1, &statementLine);
     entries->Insert(name.c_str(), -1, &declaration);
+    Str_CopyBoundA(lastClass, name.c_str(), sizeof lastClass);
     EnterBody(BODY_CLASS, name.c_str());
     access = 3;
 }
@@ -938,16 +975,24 @@ void CParser::CloseBody()
 void CParser::Function(const std::string &head)
 {
     std::string name = FunctionName(head);
-    bool inClass = classDepth > 0;
-    // Access labels in a body that is no class, or a member more private
-    // than asked for: not listed.
-    if (name.empty() || (access > 0 && !inClass) || (inClass && access > accessLevel)) {
+    const bool inClass = classDepth > 0;
+    // Access labels in a body that is no class list only members of the
+    // class read last, named with it ('void CView::CInner::Work()'); the
+    // declaration keeps the name without that class.
+    const std::string qualifier = std::string(lastClass) + "::";
+    const size_t nameStart = head.size() - name.size();
+    const bool memberOfLastClass = !inClass && access > 0 && lastClass[0] && nameStart >= qualifier.size() &&
+                                   head.compare(nameStart - qualifier.size(), qualifier.size(), qualifier) == 0 &&
+                                   (nameStart == qualifier.size() ||
+                                    !IsIdent((unsigned char)head[nameStart - qualifier.size() - 1]));
+    // A member more private than asked for is not listed either.
+    if (name.empty() || (access > 0 && !inClass && !memberOfLastClass) || access > accessLevel) {
         SkipFunctionRest();
         return;
     }
     std::string entry;
-    if (inClass) {
-        entry = ClassName();
+    if (inClass || memberOfLastClass) {
+        entry = inClass ? ClassName() : lastClass;
         entry += "::";
         entry += name;
     } else {
@@ -965,8 +1010,11 @@ void CParser::Function(const std::string &head)
         ToLineEnd();
         return;
     }
-    size_t skip = head.size() > 7 && Str_CompareNoCaseNA(head.c_str(), "inline ", 7) == 0 ? 7 : 0;
-    std::string declaration = head.substr(skip) + rest;
+    std::string declared = head;
+    if (memberOfLastClass)
+        declared.erase(nameStart - qualifier.size(), qualifier.size());
+    size_t skip = declared.size() > 7 && Str_CompareNoCaseNA(declared.c_str(), "inline ", 7) == 0 ? 7 : 0;
+    std::string declaration = declared.substr(skip) + rest;
     int32_t index = declarations->GetCount();
     declarations->InsertN((int)declaration.size(), declaration.data(), -1, &statementLine);
     entries->InsertN((int)entry.size(), entry.data(), -1, &index);

@@ -134,6 +134,13 @@ inline HANDLE Open(const wchar_t *p, DWORD access, DWORD share, DWORD dispositio
 {
     return CreateFileW(p, access, share, nullptr, disposition, flags, nullptr);
 }
+inline BOOL Move(const char *from, const char *to, DWORD flags) { return MoveFileExA(from, to, flags); }
+inline BOOL Move(const wchar_t *from, const wchar_t *to, DWORD flags)
+{
+    return MoveFileExW(from, to, flags);
+}
+inline DWORD TempPath(char *out, DWORD capacity) { return GetTempPathA(capacity, out); }
+inline DWORD TempPath(wchar_t *out, DWORD capacity) { return GetTempPathW(capacity, out); }
 inline BOOL Delete(const char *p) { return DeleteFileA(p); }
 inline BOOL Delete(const wchar_t *p) { return DeleteFileW(p); }
 inline BOOL MakeDir(const char *p) { return CreateDirectoryA(p, nullptr); }

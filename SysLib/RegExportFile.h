@@ -1,11 +1,19 @@
 // CRegExportFile: registry export text, read into the registry and written
-// from it.
+// from it, in the format the system's registry editor reads and writes.
 //
 // Import accepts the headers "REGEDIT4", "Windows Registry Editor Version
-// 5.00" and "CFGEDIT4", 8-bit or UTF-16LE text, sections "[path]" that open
-// (and create) keys, "[-path]" that delete a key with its subtree, and value
-// lines "name"=data or @=data with the data forms -, dword:, hex:, hex(n):
-// and "text".  Export writes REGEDIT4 text.
+// 5.00" and "CFGEDIT4", 8-bit text (the ANSI code page) or UTF-16LE text,
+// sections "[path]" that open (and create) keys, "[-path]" that delete a key
+// with its subtree, and value lines "name"=data or @=data with the data
+// forms -, dword:, hex:, hex(type): and "text".  Names and strings take the
+// escapes \\, \", \r and \n; type numbers are hexadecimal.  Under a
+// "Version 5.00" header the bytes of hex(1), hex(2) and hex(7) data are
+// UTF-16, under the others they are 8-bit text.  Text from a UTF-16 file
+// reaches the registry unchanged.
+//
+// Export writes "REGEDIT4" text (8-bit, ANSI code page) or, as the registry
+// editor does by default, "Windows Registry Editor Version 5.00" text in
+// UTF-16LE.
 #pragma once
 
 #include "SysLib/RegKeys.h"
@@ -14,6 +22,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 // Substitution hooks of CFGEDIT4 text: a name -> its replacement, or null.
 typedef const char *(*RegSubstituteHookFnA)(const char *name);
@@ -29,6 +38,15 @@ int Reg_EscapeString(char *destination, int size, const char *source, int length
 // closing quote or `length` output bytes).  The caller terminates.
 int Reg_UnescapeString(char *destination, int length, const char *source);
 
+// Text formats of the export.
+enum RegExportFormat {
+    REGEXPORT_REGEDIT4 = 0,  // "REGEDIT4", 8-bit text in the ANSI code page
+    REGEXPORT_UNICODE = 1    // "Windows Registry Editor Version 5.00", UTF-16LE with its mark
+};
+
+class RegTextLines;
+class RegParsedValue;
+
 class CRegExportFile {
 public:
     CRegExportFile();
@@ -36,15 +54,31 @@ public:
     CRegExportFile(const CRegExportFile &) = delete;
     CRegExportFile &operator=(const CRegExportFile &) = delete;
 
+    // The imports return true when the text was read, its header accepted
+    // and every line applied.  On false, SkippedLines() tells why: empty when
+    // the text could not be read or its header was rejected (nothing was
+    // applied); otherwise the good lines were applied and it lists the
+    // 1-based numbers of the lines that changed nothing: malformed lines,
+    // lines the registry refused, value lines outside a section or under a
+    // section that could not be opened.
     bool ImportFile(const char *fileName);
     // utf16: -1 detect, 0 8-bit, 1 UTF-16LE.
     bool ImportMemory(int length, const void *text, int utf16);
     bool ImportText(const char *text, int length) { return ImportMemory(length, text, 0); }
     bool Parse();
+    const std::vector<int> &SkippedLines() const { return m_skippedLines; }
 
-    bool ExportPath(const char *fileName, const char *keyPath, bool append);
-    bool ExportKey(const char *fileName, HKEY root, const char *keyPath, bool append);
-    bool ExportOpenKey(const char *fileName, bool append);
+    // Export a key with its whole subtree; false when the key cannot be
+    // opened, the file cannot be written, or a value or subkey could not be
+    // read (what could be read is written all the same).  Appending writes
+    // no header; the file should hold the same format.
+    bool ExportPath(const char *fileName, const char *keyPath, bool append,
+                    RegExportFormat format = REGEXPORT_REGEDIT4);
+    bool ExportKey(const char *fileName, HKEY root, const char *keyPath, bool append,
+                   RegExportFormat format = REGEXPORT_REGEDIT4);
+    bool ExportOpenKey(const char *fileName, bool append, RegExportFormat format = REGEXPORT_REGEDIT4);
+    // Writes the section and values of the key open in the key object to
+    // the open export stream.
     bool WriteKey();
     bool Close();
 
@@ -55,21 +89,32 @@ public:
     CRegKeys &Keys() { return m_keys; }
 
 private:
-    bool ReadTextLine(std::string &line, bool *more);
-    bool CheckHeader();
-    void HandleSection(const std::string &line, size_t at);
-    void HandleValue(const std::string &line, size_t at);
-    bool CollectHex(std::string line, size_t at, std::string &bytes);
-    void WriteText(const char *text, int length);
-    void WriteText(const char *text) { WriteText(text, static_cast<int>(strlen(text))); }
-    void WriteValue(const char *name, const BYTE *data, DWORD size, DWORD type);
+    enum SectionState { SECTION_NONE, SECTION_OPEN, SECTION_FAILED, SECTION_DELETED };
+
+    bool OpenForImport(bool utf16);
+    bool CheckHeader(RegTextLines &lines);
+    bool HandleSection(const std::wstring &line, size_t at);
+    bool HandleValue(const std::wstring &line, size_t at, RegTextLines &lines);
+    bool ParseValue(std::wstring line, size_t at, RegTextLines &lines, RegParsedValue &value);
+    bool ParseHexBytes(std::wstring line, size_t at, RegTextLines &lines, std::string &bytes);
+    bool ApplyValue(const RegParsedValue &value);
+    void CloseSection();
+    std::wstring Substituted(const std::wstring &text);
+    bool WriteTree(HKEY key, std::wstring &path);
+    bool WriteKeyText(HKEY key, const std::wstring &path);
+    void WriteText(const std::wstring &text);
 
     bool m_open;
     CRegKeys m_keys;
     CTextBuffer m_reader;
     char *m_substitution;
     int m_substitutionSize;
-    bool m_substituting;  // CFGEDIT4 text
-    bool m_sectionOpen;   // value lines apply to the open section
+    bool m_substituting;  // CFGEDIT4 text with a substitution hook set
+    bool m_unicodeData;   // "Version 5.00" text: string-typed hex data is UTF-16
+    bool m_utf16Stream;   // the import stream holds UTF-16LE text
+    SectionState m_section;
+    HKEY m_sectionKey;
+    std::vector<int> m_skippedLines;
+    RegExportFormat m_format;
     bool m_writeFailed;
 };

@@ -622,6 +622,10 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
 
 bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va_list args)
 {
+    if (StreamSpent()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
     if (m_processIdTarget)
         *m_processIdTarget = 0;
     m_cancel = 0;
@@ -668,6 +672,14 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     else
         SetLastError(0);
     return true;
+}
+
+bool CStartProg::StreamSpent() const
+{
+    for (const StreamSlot &slot : m_streams)
+        if (slot.closer != kNoCloser && slot.childEnd == kNoEnd)
+            return true;
+    return false;
 }
 
 // The child has its own copies of the ends it was given; the parent's copies
@@ -781,9 +793,17 @@ HWND CStartProg::FindMainWindow(int milliseconds)
             return nullptr;
         found = SearchWindows(m_process.dwProcessId, 0);
     }
-    for (int pass = 0; pass < 3 && !found; ++pass)
+    if (!found)
+        found = SearchWindows(m_process.dwProcessId, 0);
+    if (found) {
+        m_mainWindow = found;
+        return found;
+    }
+    // Only a real main window is kept: a helper window taken as a fallback
+    // (the child has made no other yet) must not hide the main window from
+    // later calls.
+    for (int pass = 1; pass < 3 && !found; ++pass)
         found = SearchWindows(m_process.dwProcessId, pass);
-    m_mainWindow = found;
     return found;
 }
 

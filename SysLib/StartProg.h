@@ -85,6 +85,9 @@ public:
     // allocated with HeapAlloc on the process heap.
     void SetEnvBlock(char *block);
 
+    // A pipe whose child end the object kept goes to one child only: while
+    // such a stream is neither made anew nor closed (CloseStreams,
+    // Reset(true)), a further start is refused with ERROR_INVALID_HANDLE.
     bool StartV(const char *program, DWORD flags, const char *format, va_list args);
     bool StartF(DWORD flags, const char *format, ...);
     bool StartProgramF(const char *program, DWORD flags, const char *format, ...);
@@ -133,6 +136,8 @@ private:
     bool CrtPipeStream(int stream, int *parentFd, unsigned size, int *childFd);
     HANDLE SetStdFd(int stream, int fd);
     void CloseChildEnds();
+    // Whether a kept pipe's child end went to an earlier child.
+    bool StreamSpent() const;
     int AddSplit(const char *text, int length, bool stopAtRefusal);
     std::string CommandLine(const std::string &interpreter) const;
 

@@ -84,8 +84,9 @@ int NumberInput_Parse(const char *text)
             }
         }
     }
-    unsigned long value = Convert(text, base);
-    return negative ? -static_cast<int>(value) : static_cast<int>(value);
+    // Negated as 32 bits, so that "-2147483648" gives the smallest int.
+    const unsigned value = static_cast<unsigned>(Convert(text, base));
+    return static_cast<int>(negative ? 0u - value : value);
 }
 
 BEGIN_MESSAGE_MAP(CNumberInputDialog, CDialog)

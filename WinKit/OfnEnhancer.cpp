@@ -512,14 +512,18 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
             ofn->lpstrDefExt = nullptr;
         source = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     }
-    // The list of mode 0x30000000 is a multi-string; keep all of it.
+    // The list of mode 0x30000000 is a multi-string; keep the whole entries
+    // that fit before its two terminators.
     if (g.mode == OFNX_HISTORY_LIST) {
         size_t used = 0;
-        while (source[used] && used < sizeof g.source - 2)
-            used += std::strlen(source + used) + 1;
-        size_t size = used < sizeof g.source - 1 ? used : sizeof g.source - 2;
-        std::memcpy(g.source, source, size);
-        g.source[size] = g.source[size + 1] = '\0';
+        while (source[used]) {
+            const size_t entry = std::strlen(source + used) + 1;
+            if (used + entry > sizeof g.source - 2)
+                break;
+            used += entry;
+        }
+        std::memcpy(g.source, source, used);
+        g.source[used] = g.source[used + 1] = '\0';
     } else {
         lstrcpynA(g.source, source, sizeof g.source);
     }

@@ -45,5 +45,10 @@ function(qw_add_test_exe name folder)
   add_executable(${name} ${sources} ${ARG_RESOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} TestSupport)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
+  # Under Wine a test program that crashes can end with exit code 0: a run
+  # passes only when GoogleTest itself reports it passed and nothing failed.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
+    ${ARG_PROPERTIES})
 endfunction()

@@ -82,6 +82,11 @@ if qw_can_run_32; then
 else
   skipped="the Win32 suite did not run: this machine does not start 32-bit programs (the 32-bit Wine loader fails)"
 fi
+# The x64 suite also drives an editor of the Win32 build where one can run,
+# so that messages between the two builds are tested.
+if [ ${#ran[@]} -gt 0 ]; then
+  export QW_OTHER_BUILD_EDITOR="Z:$(qw_build_dir win32 | tr / '\\')\\bin\\Editor.exe"
+fi
 run_suite x64 "$@" || failed+=(x64)
 ran+=(x64)
 

@@ -16,7 +16,8 @@ const UINT WM_EDITOR_REQUEST = 0x27F5;
 // Codes of WM_EDITOR_REQUEST.
 const WPARAM EDITOR_REQUEST_EXIT = 0;         // ends the editor as the menu's exit does
 const WPARAM EDITOR_REQUEST_SEND_PATH = 2;    // sends the current path to the window in lParam
-const WPARAM EDITOR_REQUEST_STRING_ADDRESS = 4; // address of the stored string (own process only)
+const WPARAM EDITOR_REQUEST_STRING_ADDRESS = 4; // address of the stored string; 0 to a sender
+                                                // on another thread
 
 // dwData codes of WM_COPYDATA.
 const ULONG_PTR COPYDATA_OPEN_FILE = 0x27F50001;

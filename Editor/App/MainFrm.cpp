@@ -125,6 +125,11 @@ LRESULT CMainFrame::OnInstanceRequest(WPARAM wParam, LPARAM lParam)
     case EDITOR_REQUEST_SEND_PATH:
         return SendPathTo(reinterpret_cast<HWND>(lParam));
     case EDITOR_REQUEST_STRING_ADDRESS:
+        // An address means something only in this process, and it tells
+        // others where the heap lies: answered only on the frame's own
+        // thread.
+        if (::InSendMessage())
+            return 0;
         return reinterpret_cast<LRESULT>(m_storedString.GetString());
     default:
         return 0;

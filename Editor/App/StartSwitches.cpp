@@ -23,7 +23,10 @@ void ReadPoint(const char *arg, StartPoint &point)
 
 void ReadSwitch(StartSwitches &switches, const char *arg)
 {
+    // A bare '-' or '/' names no switch.
     char letter = arg[1];
+    if (!letter)
+        return;
     if (letter >= 'a' && letter <= 'z')
         letter = static_cast<char>(letter - 'a' + 'A');
     switch (letter) {

@@ -41,6 +41,10 @@ RecentPosition *Find(const char *path)
 
 int RecentPosition_Store(const char *path, POINT caret, POINT scroll)
 {
+    // A path that does not fit a slot could never be found again; it takes
+    // no slot from the files that can.
+    if (lstrlenA(path) >= MAX_PATH)
+        return 0;
     TableLock lock;
     RecentPosition *slot = Find(path);
     int found = slot != nullptr;

@@ -18,7 +18,8 @@ struct RecentPosition {
 
 // Stores the position of path (compared as full paths without regard to
 // case).  Returns 1 when the path had a slot, 0 when one was taken for it:
-// the first empty one, else the least recently used.
+// the first empty one, else the least recently used.  A path of MAX_PATH
+// characters or more is not remembered (0, no slot taken).
 int RecentPosition_Store(const char *path, POINT caret, POINT scroll);
 // Gives the stored position of path and refreshes its time; 0 with both
 // points (0, 0) when it has none.

@@ -8,9 +8,11 @@
 #include "Framework/AfxRes.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
+#include "SysLib/PathCompare.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -63,6 +65,23 @@ private:
 
     CTextView &m_view;
 };
+
+// Counts the bytes a save would write.
+class ByteCounter : public TextByteWriter {
+public:
+    void Write(const void *, int count) override { total += static_cast<unsigned long long>(count); }
+    unsigned long long total = 0;
+};
+
+// The size of a file on disk; false when it cannot be read.
+bool FileSizeOf(const char *path, unsigned long long &size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return false;
+    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
 
 HWND MessageOwner()
 {
@@ -134,9 +153,10 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     POINT caret = {0, 0}, scroll = {0, 0};
     if (!positionPath.IsEmpty())
         RecallPosition(positionPath, caret, scroll);
-    // A text that holds only part of its file must not pass for unchanged:
-    // saving it would cut the file short without a question.
-    view.SetModified(partlyLoaded ? 1 : 0);
+    // A text that holds only part of its file is not the file: a save to it
+    // asks first (OnSaveDocument, SaveModified).
+    partialPath = partlyLoaded ? positionPath : CString();
+    view.SetModified(0);
     view.MoveCursorPt(caret, false);
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
@@ -153,6 +173,7 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
 
 void CTextDoc::DeleteContents()
 {
+    partialPath.Empty();
     CTextView *view = GetTextView();
     if (!view)
         return;
@@ -201,11 +222,53 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
     CTextView *view = GetTextView();
     if (!view || !AllowOverwrite(pszPathName, false))
         return FALSE;
+    if (!partialSaveConfirmed && AskCutFile(*view, pszPathName, MB_YESNO) != IDYES)
+        return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
     view->SetModified(0);
+    partialPath.Empty();
     return TRUE;
+}
+
+BOOL CTextDoc::SaveModified()
+{
+    CTextView *view = GetTextView();
+    if (partialPath.IsEmpty() || !view || !IsModified())
+        return CDocument::SaveModified();
+    // The ordinary question would cut the file short on "Ja" without a
+    // word: the changed part of a file asks the question that says so.
+    switch (AskCutFile(*view, GetPathName(), MB_YESNOCANCEL)) {
+    case IDYES: {
+        partialSaveConfirmed = true;
+        const BOOL saved = DoFileSave();
+        partialSaveConfirmed = false;
+        return saved;
+    }
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int CTextDoc::AskCutFile(CTextView &view, const char *path, UINT buttons)
+{
+    unsigned long long fileSize = 0;
+    if (partialPath.IsEmpty() || Path_CompareExA(path, partialPath, 7) != 0 || !FileSizeOf(path, fileSize))
+        return IDYES;
+    ByteCounter written;
+    ViewLines lines(view);
+    TextFile_Write(lines, written, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
+    if (written.total >= fileSize)
+        return IDYES;
+    const std::string question =
+        std::string("Die Datei\n\n      ") + path + "\n\nwurde nur zum Teil geladen. Speichern kürzt sie von " +
+        std::to_string(fileSize) + " auf " + std::to_string(written.total) + " Bytes:\n" +
+        std::to_string(fileSize - written.total) + " Bytes am Ende der Datei gehen verloren.\n\nTrotzdem speichern?";
+    return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
+                         buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 BOOL CTextDoc::DoFileSave()

@@ -24,7 +24,12 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
+    // A save to a file that was loaded only in part asks first, "Nein"
+    // being the default.
     BOOL OnSaveDocument(const char *pszPathName) override;
+    // The save question; for a changed text of a file loaded only in part it
+    // is the question that says how much of the file a save cuts off.
+    BOOL SaveModified() override;
     BOOL DoFileSave() override;
 
     // An untitled text that is one empty line is dropped without the save
@@ -60,4 +65,11 @@ private:
     // keeps the protection and lets the save ask for another name), or the
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
+    // Before a save to the file that was loaded only in part, when the save
+    // would leave it shorter: asks with the buttons ("Nein" the default)
+    // and says how many bytes would be lost.  IDYES without a question.
+    int AskCutFile(CTextView &view, const char *path, UINT buttons);
+
+    CString partialPath;               // the file whose text was loaded only in part, else empty
+    bool partialSaveConfirmed = false; // the save question already allowed cutting the file
 };

@@ -312,18 +312,33 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
         return 0;
     if (index < 0 || index >= m_count)
         return InsertLine(index, text, length);
+    TextLine *old = SwapLine(index, text, length);
+    if (!old)
+        return 0;
+    FreeLine(old);
+    return 1;
+}
+
+TextLine *CLineStore::SwapLine(int index, const char *text, int length)
+{
     TextLine *old = m_lines[index];
     TextLine *line = NewLine(text, CutToCharacter(text, length));
     if (!line)
-        return 0;
+        return nullptr;
     line->userValue = old->userValue;
     line->groupBits = old->groupBits;
     line->openRegion = old->openRegion;
     if (old->colors)
         MisspeltCount(line) = MisspeltCount(old);
     m_lines[index] = line;
-    FreeLine(old);
-    return 1;
+    return old;
+}
+
+TextLine *CLineStore::SwapBack(int index, TextLine *record)
+{
+    TextLine *current = m_lines[index];
+    m_lines[index] = record;
+    return current;
 }
 
 int CLineStore::DeleteLine(int index)
@@ -453,15 +468,22 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
 
     PieceReader reader(text, length, flags);
     const bool hasBreak = reader.HasBreak();
+    const InsertResult unchanged = result;
+    const int caretBefore = caretLine;
 
     // Where the first piece goes: into the target line (head, padding, the
-    // piece, and the tail moved behind the last piece), or new lines.
+    // piece, and the tail moved behind the last piece), or new lines.  The
+    // target line's old record stays aside until the insertion is complete,
+    // so that a failure can put it back.
     bool merge = false;
     bool prependLast = false;
-    char *tail = nullptr;
+    TextLine *original = nullptr;
+    const char *tail = nullptr;
     int tailLength = 0;
     int index = line;
+    int firstAdded = -1;
     int used = 0;
+    bool failed = false;
     if (line < m_count && !(flags & TEXT_AS_LINES) && (!hasBreak || column > 0)) {
         const TextLine *target = m_lines[line];
         int offset = ColumnToByte(column, target->text, target->length, m_tabWidth);
@@ -469,10 +491,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         if (offset + padLength + (target->length - offset) <= m_maxLineLength) {
             merge = true;
             tailLength = target->length - offset;
-            tail = (char *)malloc(tailLength + 1);
-            if (!tail)
-                return result;
-            memcpy(tail, target->text + offset, tailLength);
+            tail = target->text + offset;
             memcpy(m_scratch, target->text, offset);
             if (padLength)
                 Padding(m_scratch + offset, target->displayWidth, column);
@@ -503,28 +522,29 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
 
         bool ownLine = false;
         if (first && merge) {
-            ReplaceLine(line, m_scratch, used);
+            original = SwapLine(line, m_scratch, used);
+            failed = !original;
         } else if (last && prependLast && index < m_count &&
                    used + m_lines[index]->length <= m_maxLineLength) {
             const TextLine *existing = m_lines[index];
             memcpy(m_scratch + used, existing->text, existing->length);
-            ReplaceLine(index, m_scratch, used + existing->length);
+            failed = !ReplaceLine(index, m_scratch, used + existing->length);
         } else if (last && used == 0 && !first && !merge) {
             // A text ending in a line break adds no empty line of its own.
             --index;
             break;
-        } else {
-            if (!InsertLine(index, m_scratch, used)) {
-                MessageBeep(MB_OK);
-                free(tail);
-                result.newLines = -1;
-                return result;
-            }
+        } else if (InsertLine(index, m_scratch, used)) {
+            if (firstAdded < 0)
+                firstAdded = index;
             if (index <= caretLine)
                 ++caretLine;
             ++result.newLines;
             ownLine = true;
+        } else {
+            failed = true;
         }
+        if (failed)
+            break;
         if (first && !merge) {
             result.startColumn = 0;
             result.startLine = index;
@@ -539,24 +559,36 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
 
     // Text that went into an existing line ends where the old tail (or the
     // old line end) follows it.
-    if (merge)
+    if (merge && !failed) {
         result.lastOnOwnLine = false;
-    if (merge && tailLength > 0) {
-        const TextLine *last = m_lines[result.endLine];
-        if (last->length + tailLength <= m_maxLineLength) {
-            memcpy(m_scratch, last->text, last->length);
-            memcpy(m_scratch + last->length, tail, tailLength);
-            ReplaceLine(result.endLine, m_scratch, last->length + tailLength);
-        } else if (InsertLine(result.endLine + 1, tail, tailLength)) {
-            if (result.endLine + 1 <= caretLine)
-                ++caretLine;
-            ++result.newLines;
-        } else {
-            MessageBeep(MB_OK);
-            result.newLines = -1;
+        if (tailLength > 0) {
+            const TextLine *last = m_lines[result.endLine];
+            if (last->length + tailLength <= m_maxLineLength) {
+                memcpy(m_scratch, last->text, last->length);
+                memcpy(m_scratch + last->length, tail, tailLength);
+                failed = !ReplaceLine(result.endLine, m_scratch, last->length + tailLength);
+            } else if (InsertLine(result.endLine + 1, tail, tailLength)) {
+                if (result.endLine + 1 <= caretLine)
+                    ++caretLine;
+                ++result.newLines;
+            } else {
+                failed = true;
+            }
         }
     }
-    free(tail);
+    if (failed) {
+        // An insertion that cannot complete leaves the text as it was.
+        MessageBeep(MB_OK);
+        for (int i = 0; i < result.newLines; ++i)
+            DeleteLine(firstAdded);
+        if (original)
+            FreeLine(SwapBack(line, original));
+        caretLine = caretBefore;
+        result = unchanged;
+        result.newLines = -1;
+        return result;
+    }
+    FreeLine(original);
     return result;
 }
 
@@ -617,6 +649,15 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
     if (y2 < y1 || (y2 == y1 && x2 < x1)) {
         int t = x1; x1 = x2; x2 = t;
         t = y1; y1 = y2; y2 = t;
+    }
+    // Points before the text mean its start, points after it its end.
+    if (y1 < 0) {
+        y1 = 0;
+        x1 = 0;
+    }
+    if (y2 < 0) {
+        y2 = 0;
+        x2 = 0;
     }
     if (y2 > m_count) {
         y2 = m_count;
@@ -714,11 +755,10 @@ int CLineStore::GetColorAt(int offset, int line, const ColourDefaults &defaults)
     const TextLine *record = GetLine(line);
     if (record->colors && offset >= 0 && offset < record->length)
         return record->colors[offset];
-    if (defaults.columnColours) {
-        int column = ByteToColumn(offset, record->text, record->length, m_tabWidth);
-        if (column >= 0 && column < defaults.columnCount)
-            return defaults.columnColours[column];
-    }
+    // The column colours stand in for the line's own colour bytes and are
+    // indexed the same way, by byte, as the painter reads them.
+    if (defaults.columnColours && offset >= 0 && offset < defaults.columnCount)
+        return defaults.columnColours[offset];
     return defaults.colour;
 }
 

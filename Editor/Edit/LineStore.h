@@ -116,8 +116,9 @@ public:
     // form of the flags; the line index, -1 when refused.
     int SetLine(const void *text, int line, int length, int flags);
 
-    // Colours of a line without colour bytes: by column from an array (as
-    // far as it reaches), else one colour.
+    // Colours of a line without colour bytes: from an array indexed by byte
+    // offset like the line's own colour bytes (as far as it reaches), else
+    // one colour.
     struct ColourDefaults {
         const unsigned char *columnColours;
         int columnCount;
@@ -137,6 +138,12 @@ public:
 private:
     class PieceReader;
     bool Place(int index, TextLine *line);
+    // Puts a new record of the text in place of the line's (keeping the
+    // owner's values) and returns the old record, not freed; null and no
+    // change when no record could be made.
+    TextLine *SwapLine(int index, const char *text, int length);
+    // Puts a record back in the line's place; returns the one it replaces.
+    TextLine *SwapBack(int index, TextLine *record);
     void CheckCapacity();
     bool Resize(int capacity);
     // Converts as much of a piece as fits after `used` bytes of a line into

@@ -462,7 +462,14 @@ int CTextEdit::EditEnter(UndoRecord *rec, const char *text, int length, int p)
         Beep();
         return 0;
     }
-    if (!m_lines.ReplaceLine(y, text, p) || !m_lines.InsertLine(y + 1, next.data(), (int)next.size())) {
+    // The new line goes in first: the line is shortened only once its tail
+    // is safe, and taken back when the line cannot be shortened.
+    if (!m_lines.InsertLine(y + 1, next.data(), (int)next.size())) {
+        Beep();
+        return 0;
+    }
+    if (!m_lines.ReplaceLine(y, text, p)) {
+        m_lines.DeleteLine(y + 1);
         Beep();
         return 0;
     }

@@ -470,12 +470,8 @@ int CAnsiView::OnInputScrolled(UINT) { return 0; }
 int CAnsiView::OnCharHook(UINT character, UINT)
 {
     // Ctrl+Tab activates the next pane, Ctrl+Shift+Tab the previous one.
-    if (character == '\t' && (GetKeyState(VK_CONTROL) & 0x8000)) {
-        int pane = AnsiPanes_NextPane(m_panes, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-        m_panes.activePane = pane;
-        InvalidateAll();
-        UpdateView(0);
-    }
+    if (character == '\t' && (GetKeyState(VK_CONTROL) & 0x8000))
+        SwitchPane((GetKeyState(VK_SHIFT) & 0x8000) != 0);
     return 0;
 }
 
@@ -922,7 +918,7 @@ void CAnsiView::NotifyParent(UINT code, int a, int b)
         return;
     AnsiViewNotify notify = {};
     notify.header.hwndFrom = m_hWnd;
-    notify.header.idFrom = (UINT_PTR)::GetWindowLongA(m_hWnd, GWL_ID);
+    notify.header.idFrom = (UINT_PTR)::GetWindowLongPtrA(m_hWnd, GWLP_ID);
     notify.header.code = code;
     notify.a = a;
     notify.b = b;

@@ -68,7 +68,9 @@ bool LineCells_MarkAt(const LineMark &mark, const char *text, int length, int at
     return true;
 }
 
-int LineCells_Build(const LineCellsInput &in, LineCells &out)
+namespace {
+
+int BuildCells(const LineCellsInput &in, LineCells &out)
 {
     out.bytes = 0;
     out.count = 0;
@@ -168,6 +170,17 @@ int LineCells_Build(const LineCellsInput &in, LineCells &out)
         out.restFlags = CELLS_TO_EDGE;
     }
     return out.count;
+}
+
+} // namespace
+
+int LineCells_Build(const LineCellsInput &in, LineCells &out)
+{
+    const int count = BuildCells(in, out);
+    // The cell drawer decodes each character as far as its bytes continue:
+    // a NUL after the last one ends a sequence that the line cut short.
+    out.text[out.bytes] = 0;
+    return count;
 }
 
 bool LineCells_SelectedColumns(int anchorColumn, int anchorLine, int caretColumn, int caretLine, bool lineWise,

@@ -55,7 +55,8 @@ struct LineCellsInput {
 
 struct LineCells {
     // The characters to draw: the line's bytes from the first visible
-    // character, followed by blanks for selected cells beyond the text.
+    // character, followed by blanks for selected cells beyond the text, and
+    // a NUL.
     char text[4 * CELLS_MAX + 4];
     int bytes;
     // One attribute per character and one for the rest of the row.

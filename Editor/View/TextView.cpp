@@ -75,6 +75,11 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
     for (const AddedEntry &entry : kAddedEntries)
         if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
+    // Font, page and colours of the settings block: the machine-wide key
+    // first, then the user's; the colour, font and page dialogs save them
+    // back to the user's key.
+    LoadSettings(nullptr, 1);
+    LoadSettings(nullptr, 0);
     LoadScheme(nullptr);
     LoadMemories();
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);

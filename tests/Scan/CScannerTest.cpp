@@ -60,6 +60,16 @@ TEST(CScanner, DeclarationsAreNormalised)
     EXPECT_EQ(entries.GetUserInt(2), 2);
 }
 
+TEST(CScanner, MemberOfTheLastClassIsDeclaredWithoutIt)
+{
+    CStringChain entries(4), declarations(4);
+    ScanText text({"class A { };", "struct S { public:", "void A::B::f(int a);", "};"});
+    ScanLineReader reader = {nullptr, &text, &ScanText::GetLine, -1, 0};
+    ASSERT_EQ(ScanCParse(&reader, 3, &entries, &declarations, nullptr, 0), 2);
+    EXPECT_STREQ(entries.GetText(1), "A::B::f");
+    EXPECT_STREQ(declarations.GetText(entries.GetUserInt(1)), "void B::f(int a)");
+}
+
 TEST(CScanner, WhatMakesAnEntry)
 {
     const struct {
@@ -75,6 +85,10 @@ TEST(CScanner, WhatMakesAnEntry)
         {{"extern \"C++\" {", "void f();", "}"}, {}},
         {{"struct S { void g(); };"}, {{"g", 0}}},
         {{"struct S { public: void g(); };"}, {}},
+        // Under an access label outside a class body only members of the
+        // class read last, named with it, are listed.
+        {{"class A { };", "struct S {", "public:", "void A::B::f();", "void C::g();", "void h();", "};"},
+         {{"A", 0}, {"A::B::f", 2}}},
         {{"class A { class B { }; void f(); };"}, {{"A", 0}, {"B", 0}, {"A::f", 0}}},
         {{"class A { struct P { int x; }; void f(); }; void g();"}, {{"A", 0}, {"A::f", 0}, {"g", 0}}},
         {{"class Fwd;", "void f();"}, {{"f", 1}}},
@@ -83,6 +97,10 @@ TEST(CScanner, WhatMakesAnEntry)
         {{"_PUBLIC_FUNCTION(void) Draw(CDC*pDC);"}, {{"Draw", 0}}},
         {{"void (*handler)(int);", "int (WINAPI *api)(void) = 0;", "void after();"},
          {{"after", 2}}},
+        // Comments and line ends inside a function-pointer declarator.
+        {{"void (/*cb*/*handler)(int);", "void after();"}, {{"after", 1}}},
+        {{"void (*handler) // note", "    (int);", "void after();"}, {{"after", 2}}},
+        {{"void (* /* a */", "  handler)", "  (int,", "   char);", "void after();"}, {{"after", 4}}},
         {{"void f(int a) {", "#if A", "  {", "#else", "  {", "#endif", "  }", "}", "void g();"},
          {{"f", 0}, {"g", 8}}},
         {{"class C {", "#if A", "  void a();", "#else", "  void b();", "#endif", "};"},

@@ -1,13 +1,16 @@
 // Tests of registry export text: import of every data form, encodings,
-// deletion, malformed input, substitution and export round trips.
+// deletion, malformed input, substitution, export round trips in both
+// formats, and the registry editor's own import and export as a peer.
 #include "SysLib/RegExportFile.h"
 
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using qwtest::FixturePath;
 using qwtest::ReadFileBytes;
@@ -17,6 +20,7 @@ using qwtest::WriteFileBytes;
 namespace {
 
 const char kRoot[] = "Software\\QW-SysLibTests\\RegImport";
+const wchar_t kRootW[] = L"Software\\QW-SysLibTests\\RegImport";
 const std::string kSection = std::string("HKEY_CURRENT_USER\\") + kRoot;
 
 class RegExportFileTest : public ::testing::Test {
@@ -55,6 +59,23 @@ protected:
         if (v != "-" && !v.empty() && v.back() == '\0')
             v.pop_back();
         return v;
+    }
+
+    // A value's bytes through the wide interface as UTF-16 units; L"-" when
+    // missing.
+    static std::wstring ValueW(const std::wstring &sub, const wchar_t *name, DWORD *type = nullptr)
+    {
+        HKEY key = nullptr;
+        std::wstring path = std::wstring(kRootW) + (sub.empty() ? L"" : L"\\" + sub);
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return L"-";
+        DWORD size = 0;
+        LONG result = RegQueryValueExW(key, name, nullptr, type, nullptr, &size);
+        std::wstring data((size + 1) / 2, L'\0');
+        if (result == ERROR_SUCCESS && size > 0)
+            result = RegQueryValueExW(key, name, nullptr, type, reinterpret_cast<BYTE *>(&data[0]), &size);
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS ? data : L"-";
     }
 
     static bool KeyExists(const std::string &sub)
@@ -120,7 +141,9 @@ TEST_F(RegExportFileTest, ImportsEveryDataForm)
     Make("Doomed\\Other", nullptr, 0, "");
 
     CRegExportFile file;
-    ASSERT_TRUE(file.ImportFile(FixturePath("reg_import.reg").c_str()));
+    // The good lines are applied; the others are reported by number.
+    EXPECT_FALSE(file.ImportFile(FixturePath("reg_import.reg").c_str()));
+    EXPECT_EQ(file.SkippedLines(), (std::vector<int>{5, 10, 20, 21, 22, 23, 25, 26}));
 
     DWORD type = 0;
     EXPECT_EQ("x", Text("Main", nullptr));
@@ -151,6 +174,7 @@ TEST_F(RegExportFileTest, ImportsEveryDataForm)
     EXPECT_EQ("-", Value("", "Stray"));
 
     EXPECT_FALSE(file.ImportFile(FixturePath("missing.reg").c_str()));
+    EXPECT_TRUE(file.SkippedLines().empty());
 }
 
 TEST_F(RegExportFileTest, Utf16Text)
@@ -165,17 +189,19 @@ TEST_F(RegExportFileTest, Utf16Text)
     wide.replace(at, 4, std::string("\x01\x20", 2));
 
     TempDir dir;
+    // Units above 255 reach the registry unchanged.
+    const std::wstring expected(L"\x2001\xE4\0", 3);
     for (bool mark : {true, false}) {
         SCOPED_TRACE(mark);
         std::string bytes = (mark ? std::string("\xFF\xFE") : std::string()) + wide;
         ASSERT_TRUE(WriteFileBytes(dir.File("w.reg"), bytes));
         CRegExportFile file;
         ASSERT_TRUE(file.ImportFile(dir.File("w.reg").c_str()));
-        EXPECT_EQ("\xFF\xE4", Text("Wide", "Name"));
+        EXPECT_EQ(expected, ValueW(L"Wide", L"Name"));
         RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
 
         ASSERT_TRUE(file.ImportMemory(static_cast<int>(bytes.size()), bytes.data(), -1));
-        EXPECT_EQ("\xFF\xE4", Text("Wide", "Name"));
+        EXPECT_EQ(expected, ValueW(L"Wide", L"Name"));
         RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
     }
     CRegExportFile file;
@@ -258,7 +284,7 @@ TEST_F(RegExportFileTest, ExportImportExportIsStable)
     EXPECT_NE(std::string::npos, first.find("\"NoNul\"=\"abc\"\r\n"));
     EXPECT_NE(std::string::npos, first.find("\"Empty\"=\"\"\r\n"));
     EXPECT_NE(std::string::npos, first.find("\"Exp\"=hex(2):25,50,41,54,48,25,00\r\n"));
-    EXPECT_NE(std::string::npos, first.find("\"Q\"=hex(11):7f,"));
+    EXPECT_NE(std::string::npos, first.find("\"Q\"=hex(b):7f,"));
     EXPECT_NE(std::string::npos, first.find("[" + kSection + "\\Tree\\Zero]\r\n@=dword:00000000"));
     // 40 bytes under a four-character name: 22 bytes on the first line,
     // the rest on the second.
@@ -318,11 +344,13 @@ TEST_F(RegExportFileTest, MalformedInputIsHarmless)
             }
         }
         CRegExportFile file;
-        EXPECT_TRUE(file.ImportText(text.data(), static_cast<int>(text.size())));
+        bool applied = file.ImportText(text.data(), static_cast<int>(text.size()));
+        EXPECT_EQ(applied, file.SkippedLines().empty());
         std::string wide;
         for (char c : text)
             wide += std::string(1, c) + '\0';
-        EXPECT_TRUE(file.ImportMemory(static_cast<int>(wide.size()), wide.data(), -1));
+        applied = file.ImportMemory(static_cast<int>(wide.size()), wide.data(), -1);
+        EXPECT_EQ(applied, file.SkippedLines().empty());
     }
 
     // A huge string value and a hex value that runs into the end.
@@ -331,6 +359,255 @@ TEST_F(RegExportFileTest, MalformedInputIsHarmless)
     EXPECT_TRUE(Import(huge));
     EXPECT_EQ(3u * 0x8000 + 17, Text("Huge", "S").size());
     EXPECT_EQ(std::string("\1", 1), Value("Huge", "H"));
+}
+
+// Each kind of malformed line stores nothing, is reported by its number,
+// and the good line after it is applied all the same.
+TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
+{
+    const std::string longName(16384, 'n');
+    const char *const lines[] = {
+        "\"v\"=\"unterminated",
+        "\"v\"=hex:0g,01",
+        "\"v\"=hex:123,45",
+        "\"v\"=hex:01,,02",
+        "\"v\"=hex:01 02",
+        "\"v\"=hex(7:41",
+        "\"v\"=hex(123456789):41",
+        "\"v\"=hex:01,\\\r\n  0x",
+        "\"v\"=dword:123456789",
+        "\"v\"=dword:1ffffffff",
+        "\"v\"=dword:12 junk",
+        "\"v\"=dword:",
+        "\"v\"=-junk",
+        "\"v\"=zzz",
+        "\"v\" \"x\"",
+        "\"v",
+    };
+    std::vector<std::string> cases(std::begin(lines), std::end(lines));
+    cases.push_back("\"" + longName + "\"=\"x\"");
+    cases.push_back("\"v\"=\"" + std::string(16 * 1024 * 1024 + 1, 'x') + "\"");  // a line over 16 MiB
+    for (const std::string &line : cases) {
+        std::string text = "REGEDIT4\r\n[" + kSection + "\\M]\r\n" + line + "\r\n\"ok\"=dword:1\r\n";
+        CRegExportFile file;
+        std::string shown = line.substr(0, 40);
+        EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size()))) << shown;
+        EXPECT_EQ(file.SkippedLines(), std::vector<int>{3}) << shown;
+        EXPECT_EQ("-", Value("M", "v")) << shown;
+        EXPECT_EQ(std::string("\1\0\0\0", 4), Value("M", "ok")) << shown;
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
+
+    // A section without its bracket, and the value lines under it.
+    std::string text = "REGEDIT4\r\n\"early\"=\"x\"\r\n[" + kSection + "\\B\r\n\"v\"=dword:1\r\n";
+    CRegExportFile file;
+    EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(file.SkippedLines(), (std::vector<int>{2, 3, 4}));
+    EXPECT_FALSE(KeyExists("B"));
+}
+
+// Registry contents below the test key as sortable lines: key path, value
+// name, type and bytes, read through the wide interface.
+void Snapshot(HKEY key, const std::wstring &path, std::vector<std::wstring> &out)
+{
+    out.push_back(path);
+    wchar_t name[16384];
+    std::vector<BYTE> data(1 << 16);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = 16384, size = DWORD(data.size()), type = 0;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+            break;
+        wchar_t line[64];
+        swprintf(line, 64, L"|%lx|", static_cast<unsigned long>(type));
+        std::wstring entry = path + L"|" + std::wstring(name, nameLength) + line;
+        for (DWORD k = 0; k < size; ++k) {
+            swprintf(line, 64, L"%02x", data[k]);
+            entry += line;
+        }
+        out.push_back(entry);
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        HKEY sub = nullptr;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+            out.push_back(L"unreadable " + path + L"\\" + name);
+            continue;
+        }
+        Snapshot(sub, path + L"\\" + name, out);
+        RegCloseKey(sub);
+    }
+}
+
+std::vector<std::wstring> Snapshot()
+{
+    std::vector<std::wstring> out;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRootW, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        Snapshot(key, L"", out);
+        RegCloseKey(key);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::wstring Units(const std::string &bytes)
+{
+    return std::wstring(reinterpret_cast<const wchar_t *>(bytes.data()), bytes.size() / 2);
+}
+
+// A fixture in each format holds every value type, names with backslashes,
+// quotes and line breaks, text outside the 8-bit code page, empty strings
+// and lists, a QWORD and a type above 9.  Imported, exported and imported
+// again, the registry holds the same; the export is the fixture itself.
+TEST_F(RegExportFileTest, RoundTripsInBothFormats)
+{
+    struct Case {
+        const char *fixture;
+        RegExportFormat format;
+    } cases[] = {
+        {"reg_roundtrip_unicode.reg", REGEXPORT_UNICODE},
+        {"reg_roundtrip_regedit4.reg", REGEXPORT_REGEDIT4},
+    };
+    const std::string round = kSection + "\\Round";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        CRegExportFile file;
+        ASSERT_TRUE(file.ImportFile(FixturePath(c.fixture).c_str()));
+        std::vector<std::wstring> imported = Snapshot();
+
+        DWORD type = 0;
+        bool unicode = c.format == REGEXPORT_UNICODE;
+        EXPECT_EQ(std::wstring(L"b\0", 2), ValueW(L"Round", L"Back\\slash"));
+        EXPECT_EQ(std::wstring(L"q\0", 2), ValueW(L"Round", L"Name \"q\""));
+        EXPECT_EQ(std::wstring(L"a\r\nb\0", 5), ValueW(L"Round", L"Line\nBreak"));
+        EXPECT_EQ(std::wstring(L"\0", 1), ValueW(L"Round", L"Empty", &type));
+        EXPECT_EQ(DWORD(REG_SZ), type);
+        EXPECT_EQ(std::wstring(L"%PATH%\0", 7), ValueW(L"Round", L"Exp", &type));
+        EXPECT_EQ(DWORD(REG_EXPAND_SZ), type);
+        EXPECT_EQ(unicode ? std::wstring(L"a\0\x65E5\x672C\0\0", 6) : std::wstring(L"a\0\xE4" L"b\0\0", 6),
+                  ValueW(L"Round", L"Multi", &type));
+        EXPECT_EQ(DWORD(REG_MULTI_SZ), type);
+        EXPECT_EQ(std::wstring(L"\0", 1), ValueW(L"Round", L"EmptyList"));
+        EXPECT_EQ(std::wstring(L"a\0b\0", 4), ValueW(L"Round", L"Nul", &type));
+        EXPECT_EQ(DWORD(REG_SZ), type);
+        EXPECT_EQ(Units("\1\2\3\4\5\6\7\x08"), ValueW(L"Round", L"Q", &type));
+        EXPECT_EQ(DWORD(REG_QWORD), type);
+        ValueW(L"Round", L"Type100", &type);
+        EXPECT_EQ(256u, type);
+        EXPECT_EQ(std::wstring(unicode ? L"\x20AC 5 \x2013 \x201Cx\x201D \x65E5\x672C"
+                                       : L"\x20AC 5 \x2013 \x201Cx\x201D \xE4\xF6\xFC") + L'\0',
+                  ValueW(L"Round", L"Text"));
+        EXPECT_EQ(std::wstring(L"\1\0", 2), ValueW(L"Round\\a]b", L"x"));
+        if (unicode) {
+            EXPECT_EQ(std::wstring(L"\x0437\x043D\x0430\x0447\x0435\x043D\x0438\x0435\0", 9),
+                      ValueW(L"Round\\\x65E5\x672C", L"\x043A\x043B\x044E\x0447"));
+        }
+
+        TempDir dir;
+        ASSERT_TRUE(file.ExportPath(dir.File("out.reg").c_str(), round.c_str(), false, c.format));
+        std::string exported, fixture;
+        ASSERT_TRUE(ReadFileBytes(dir.File("out.reg"), exported));
+        ASSERT_TRUE(ReadFileBytes(FixturePath(c.fixture), fixture));
+        EXPECT_EQ(fixture, exported);
+
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+        ASSERT_TRUE(file.ImportFile(dir.File("out.reg").c_str()));
+        EXPECT_EQ(imported, Snapshot());
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
+}
+
+// Trees deeper than any fixed stack of keys are exported and deleted whole.
+TEST_F(RegExportFileTest, DeepTrees)
+{
+    std::string deep = "Deep";
+    for (int i = 0; i < 30; ++i)
+        deep += "\\L" + std::to_string(i);
+    Make(deep, "v", REG_DWORD, std::string("\x2A\0\0\0", 4));
+    TempDir dir;
+    CRegExportFile file;
+    ASSERT_TRUE(file.ExportPath(dir.File("deep.reg").c_str(), (kSection + "\\Deep").c_str(), false,
+                                REGEXPORT_UNICODE));
+    std::vector<std::wstring> before = Snapshot();
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    ASSERT_TRUE(file.ImportFile(dir.File("deep.reg").c_str()));
+    EXPECT_EQ(before, Snapshot());
+
+    EXPECT_TRUE(Import("REGEDIT4\r\n[-" + kSection + "\\Deep]\r\n"));
+    EXPECT_FALSE(KeyExists("Deep"));
+    // A key that is not there is gone already.
+    EXPECT_TRUE(Import("REGEDIT4\r\n[-" + kSection + "\\Deep]\r\n"));
+}
+
+// The system's registry tool as a peer: what it imports from a fixture
+// equals what this class imports, and each imports what the other exports.
+TEST_F(RegExportFileTest, RegistryToolAsPeer)
+{
+    char system[MAX_PATH];
+    UINT n = GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    std::string tool = std::string(system) + "\\reg.exe";
+    if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no registry tool on this system";
+    auto run = [&](const std::string &arguments) {
+        std::string command = "\"" + tool + "\" " + arguments;
+        STARTUPINFOA start = {};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESHOWWINDOW;
+        start.wShowWindow = SW_HIDE;
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &start, &process))
+            return DWORD(-1);
+        DWORD code = DWORD(-1);
+        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return code;
+    };
+    // Wine's tool cuts string data given as hex(1) at its first NUL: that
+    // one value is left out of the comparisons with the tool.
+    auto shared = [] {
+        std::vector<std::wstring> entries = Snapshot();
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const std::wstring &e) { return e.find(L"|Nul|") != std::wstring::npos; }),
+                      entries.end());
+        return entries;
+    };
+    TempDir dir;
+    const std::string round = kSection + "\\Round";
+    for (const char *fixture : {"reg_roundtrip_unicode.reg", "reg_roundtrip_regedit4.reg"}) {
+        SCOPED_TRACE(fixture);
+        CRegExportFile file;
+        ASSERT_TRUE(file.ImportFile(FixturePath(fixture).c_str()));
+        std::vector<std::wstring> ours = shared();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+
+        ASSERT_EQ(0u, run("import \"" + FixturePath(fixture) + "\""));
+        EXPECT_EQ(ours, shared());
+
+        // The tool's export, read by this class.
+        std::string theirs = dir.File("theirs.reg");
+        DeleteFileA(theirs.c_str());
+        ASSERT_EQ(0u, run("export \"" + round + "\" \"" + theirs + "\""));
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+        EXPECT_TRUE(file.ImportFile(theirs.c_str()));
+        EXPECT_TRUE(file.SkippedLines().empty());
+        EXPECT_EQ(ours, shared());
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+
+        // This class's export, read by the tool.
+        ASSERT_TRUE(file.ImportFile(FixturePath(fixture).c_str()));
+        std::string mine = dir.File("ours.reg");
+        ASSERT_TRUE(file.ExportPath(mine.c_str(), round.c_str(), false, REGEXPORT_UNICODE));
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+        ASSERT_EQ(0u, run("import \"" + mine + "\""));
+        EXPECT_EQ(ours, shared());
+        RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
 }
 
 } // namespace

@@ -75,8 +75,9 @@ TEST_F(RegValuesTest, QueryValueCompletesText)
         } else {
             EXPECT_EQ(c.error, m_reg.GetLastError());
             EXPECT_EQ(0, buffer[0]);
-            if (c.type == REG_MULTI_SZ)
+            if (c.type == REG_MULTI_SZ) {
                 EXPECT_EQ(0, buffer[1]);
+            }
         }
         EXPECT_STREQ("v", m_reg.GetName());
     }

@@ -7,6 +7,8 @@
 
 #include <io.h>
 
+#include <cstring>
+
 #include <string>
 #include <thread>
 
@@ -261,6 +263,29 @@ TEST(StartProg, KeptStreamEndsLiveUntilClosed)
     CloseHandle(parent);
 }
 
+TEST(StartProg, KeptPipeServesOneChildUntilMadeAnew)
+{
+    CStartProg prog(Helper().c_str());
+    prog.AddArgs("args first", -1);
+    HANDLE out;
+    ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
+    EXPECT_TRUE(prog.WaitExit(10000));
+
+    // The kept child end went to the first child: a second start would give
+    // its child no output stream.
+    SetLastError(0);
+    EXPECT_FALSE(prog.StartF(0, nullptr));
+    EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+    EXPECT_EQ(HANDLE(prog.GetStreamHandle(1, 1)), out) << "the first child's output stays readable";
+
+    ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
+    EXPECT_TRUE(prog.WaitExit(10000));
+}
+
 TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
 {
     CStartProg prog(Helper().c_str());
@@ -306,11 +331,24 @@ TEST(StartProg, MainWindowAndMessages)
     CStartProg prog(Helper().c_str());
     prog.AddArgs("window QwChildWindow", -1);
     ASSERT_TRUE(prog.StartF(0, nullptr));
+    // A child left running would hold the test's output open.
+    struct EndChild {
+        CStartProg &prog;
+        ~EndChild()
+        {
+            if (prog.IsRunning())
+                prog.Terminate(1);
+        }
+    } endChild{prog};
+    // Until the child has made its window only a helper window of the
+    // process is found, and that one is not kept.
     HWND window = nullptr;
-    EXPECT_TRUE(qwtest::WaitFor([&] { return (window = prog.FindMainWindow(0)) != nullptr; }, 10000));
-    ASSERT_NE(window, nullptr);
     char title[64] = "";
-    GetWindowTextA(window, title, sizeof title);
+    EXPECT_TRUE(qwtest::WaitFor([&] {
+        window = prog.FindMainWindow(0);
+        return window && GetWindowTextA(window, title, sizeof title) && strcmp(title, "QwChildWindow") == 0;
+    }, 30000));
+    ASSERT_NE(window, nullptr);
     EXPECT_STREQ(title, "QwChildWindow");
     EXPECT_EQ(prog.FindMainWindow(0), window) << "cached";
     EXPECT_EQ(prog.SendMessage(WM_GETTEXTLENGTH, 0, 0, 1000), LRESULT(strlen("QwChildWindow")));

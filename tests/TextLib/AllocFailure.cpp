@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 
-// The test program's own malloc and realloc take the place of the C
-// runtime's for every unit linked into it and forward to the runtime's
-// functions, which they look up at run time.  free and calloc stay the
-// runtime's: the memory is the runtime's either way.
+// The test program's own malloc, calloc and realloc take the place of the
+// C runtime's for every unit linked into it and forward to the runtime's
+// functions, which they look up at run time.  free stays the runtime's: the
+// memory is the runtime's either way.
 
 namespace {
 
@@ -27,6 +27,7 @@ Fn RuntimeFunction(Fn &cached, const char *name)
 }
 
 void *(__cdecl *g_malloc)(size_t);
+void *(__cdecl *g_calloc)(size_t, size_t);
 void *(__cdecl *g_realloc)(void *, size_t);
 
 } // namespace
@@ -38,6 +39,15 @@ extern "C" void *__cdecl malloc(size_t size)
         return nullptr;
     }
     return RuntimeFunction(g_malloc, "malloc")(size);
+}
+
+extern "C" void *__cdecl calloc(size_t count, size_t size)
+{
+    if (size != 0 && (count > SIZE_MAX / size || count * size >= g_failFrom.load())) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return RuntimeFunction(g_calloc, "calloc")(count, size);
 }
 
 extern "C" void *__cdecl realloc(void *block, size_t size)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using qwtest::DialogDriver;
@@ -19,7 +20,8 @@ TEST(NumberInput, ParsesPrefixSuffixAndDecimalForms)
         {"  -0x1F", -31}, {"1Fh", 31},    {"101b", 5},   {"17o", 15},          {"0b", 0},
         {"12abc", 12},    {"\t+0O17", 15}, {"0B110", 6}, {"FFH", 255},         {"19o", 19},
         {"abc", 0},       {"", 0},         {"-7", -7},   {"99999999999", -1},  {"0xFFFFFFFF", -1},
-        {"4294967295", -1}, {"12 34", 12},
+        {"4294967295", -1}, {"12 34", 12},     {"-2147483648", INT_MIN}, {"-0x80000000", INT_MIN},
+        {"2147483648", INT_MIN}, {"-2147483647", -2147483647},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.value, NumberInput_Parse(c.text)) << '"' << c.text << '"';

@@ -304,3 +304,20 @@ TEST_F(OfnEnhancerTest, CallersHookIsCalledOnceAndTheRecordCanBeReused)
     }
     EXPECT_EQ(2, g_hookInitDialogs);
 }
+
+TEST_F(OfnEnhancerTest, ALongHistoryListKeepsOnlyWholeEntries)
+{
+    ofn.Flags |= OFNX_HISTORY_LIST;
+    std::string list;
+    for (char c : {'a', 'b', 'c'})
+        list += "C:\\" + std::string(96, c) + '\0'; // 100 bytes each with the NUL
+    list += '\0';
+    ofn.lpstrCustomFilter = &list[0];
+    std::vector<std::string> history;
+    DialogDriver driver([&](HWND dialog) {
+        history = ListItems(HistoryCombo(dialog), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ((std::vector<std::string>{"C:\\" + std::string(96, 'a'), "C:\\" + std::string(96, 'b')}), history);
+}

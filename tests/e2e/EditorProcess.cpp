@@ -65,9 +65,9 @@ EditorProcess::~EditorProcess()
     }
 }
 
-bool EditorProcess::Start(const std::string &arguments)
+bool EditorProcess::Start(const std::string &arguments, const std::string &program)
 {
-    std::string exe = BinDir() + "\\Editor.exe";
+    std::string exe = program.empty() ? BinDir() + "\\Editor.exe" : program;
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
@@ -158,18 +158,6 @@ PathAnswer RequestPath(HWND frame)
     g_pathAnswer = nullptr;
     DestroyWindow(receiver);
     return answer;
-}
-
-std::string ReadStoredString(EditorProcess &editor, HWND frame)
-{
-    LRESULT address = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0);
-    std::string text;
-    char c;
-    SIZE_T got = 0;
-    while (address && ReadProcessMemory(editor.Process(), reinterpret_cast<const void *>(address + text.size()),
-                                        &c, 1, &got) && got == 1 && c != '\0' && text.size() < 4096)
-        text += c;
-    return text;
 }
 
 } // namespace qwtest

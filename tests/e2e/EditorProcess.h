@@ -15,8 +15,9 @@ public:
     EditorProcess(const EditorProcess &) = delete;
     EditorProcess &operator=(const EditorProcess &) = delete;
 
-    // Starts Editor.exe from the test's bin folder with `arguments`.
-    bool Start(const std::string &arguments = std::string());
+    // Starts Editor.exe from the test's bin folder (or the program at
+    // `program`) with `arguments`.
+    bool Start(const std::string &arguments = std::string(), const std::string &program = std::string());
     // Waits (bounded) for a visible top-level window of the process.
     HWND WaitForMainWindow(DWORD timeoutMs = 15000);
     // Waits (bounded) for a visible dialog of the process with the title.
@@ -61,8 +62,5 @@ struct PathAnswer {
     std::string text;       // its bytes up to the first NUL
 };
 PathAnswer RequestPath(HWND frame);
-
-// The editor's stored string, read from its memory at the address it gives.
-std::string ReadStoredString(EditorProcess &editor, HWND frame);
 
 } // namespace qwtest

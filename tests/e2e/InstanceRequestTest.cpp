@@ -74,26 +74,19 @@ TEST(InstanceRequest, OpensFilesAndKnowsTheCurrentOne)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-TEST(InstanceRequest, StoresAStringReadWithinItsSize)
+TEST(InstanceRequest, StoredStringAddressIsNotGivenToOtherProcesses)
 {
     EditorProcess editor;
     HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
 
-    EXPECT_EQ(SendText(frame, COPYDATA_SET_STRING, "first"), 1);
     EXPECT_EQ(SendText(frame, COPYDATA_SET_STRING, "second"), 1);
-    EXPECT_EQ(ReadStoredString(editor, frame), "second");
-
-    // Three bytes given, no terminator among them: the rest is not read.
-    EXPECT_EQ(SendCopyData(frame, COPYDATA_SET_STRING, "abcGUARD", 3), 1);
-    EXPECT_EQ(ReadStoredString(editor, frame), "abc");
-
-    const wchar_t wide[] = L"Gr\u00FC\u00DFe";
-    EXPECT_EQ(SendCopyData(frame, COPYDATA_SET_STRING | COPYDATA_UNICODE, wide, sizeof wide), 1);
-    EXPECT_EQ(ReadStoredString(editor, frame), "Grüße");
+    bool answered = false;
+    EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, &answered), 0);
+    EXPECT_TRUE(answered);
 
     // A path request naming no window, and unknown codes, answer 0.
-    bool answered = false;
+    answered = false;
     EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, 2, 0x12345678, &answered), 0);
     EXPECT_TRUE(answered);
     EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, 7, 0), 0);

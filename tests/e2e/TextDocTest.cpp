@@ -5,6 +5,7 @@
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -103,33 +104,109 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-TEST(TextDocument, PartlyLoadedTextIsNotTakenForTheFile)
-{
-    TempDir dir;
-    std::string path = dir.File("long.txt");
-    std::string bytes;
-    for (int i = 0; i < 50010; ++i)
-        bytes += "x\n";
-    ASSERT_TRUE(WriteFileBytes(path, bytes));
-    EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + path + "\""));
-    HWND note = editor.WaitForDialog("Editor");
-    ASSERT_NE(note, nullptr) << "no note about the partial load";
-    PostMessageA(note, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
-    HWND frame = editor.WaitForMainWindow();
-    ASSERT_NE(frame, nullptr);
+namespace {
 
-    // Leaving asks about the changes; "No" keeps the file as it is.
+// A file of more lines than the editor keeps; the editor started on it with
+// its note about the partial load answered.
+class PartlyLoaded : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.File("long.txt");
+        for (int i = 0; i < 50010; ++i)
+            bytes += "x\n";
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        ASSERT_TRUE(editor.Start("\"" + path + "\""));
+        HWND note = editor.WaitForDialog("Editor");
+        ASSERT_NE(note, nullptr) << "no note about the partial load";
+        PostMessageA(note, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
+        frame = editor.WaitForMainWindow();
+        ASSERT_NE(frame, nullptr);
+    }
+
+    // The question about cutting the file: its text, and whether "Nein" is
+    // its default button.
+    HWND WaitForCutQuestion(std::string &text, bool &noIsDefault)
+    {
+        HWND box = editor.WaitForDialog("Editor");
+        if (!box)
+            return nullptr;
+        char buffer[1024] = "";
+        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+        text = buffer;
+        noIsDefault = (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        return box;
+    }
+
+    std::string FileNow() const
+    {
+        std::string now;
+        EXPECT_TRUE(ReadFileBytes(path, now));
+        return now;
+    }
+
+    TempDir dir;
+    std::string path;
+    std::string bytes;
+    EditorProcess editor;
+    HWND frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(PartlyLoaded, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
+{
     PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
-    HWND ask = editor.WaitForDialog("Editor");
-    ASSERT_NE(ask, nullptr) << "leaving did not ask about the partly loaded text";
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "leaving asked a question";
+    EXPECT_EQ(FileNow(), bytes);
+}
+
+TEST_F(PartlyLoaded, LeavingAfterAChangeAsksAboutCuttingTheFile)
+{
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SendWithin(view, WM_CHAR, 'y', 1);
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
+    std::string text;
+    bool noIsDefault = false;
+    HWND ask = WaitForCutQuestion(text, noIsDefault);
+    ASSERT_NE(ask, nullptr) << "leaving did not ask about the changed text";
+    EXPECT_NE(text.find("nur zum Teil geladen"), std::string::npos) << text;
+    EXPECT_NE(text.find("von 100020 auf 100001 Bytes:\n19 Bytes am Ende der Datei gehen verloren"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(noIsDefault);
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
-    std::string after;
-    ASSERT_TRUE(ReadFileBytes(path, after));
-    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(FileNow(), bytes);
+}
+
+TEST_F(PartlyLoaded, SavingAsksFirstAndCutsOnlyOnYes)
+{
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
+    std::string text;
+    bool noIsDefault = false;
+    HWND ask = WaitForCutQuestion(text, noIsDefault);
+    ASSERT_NE(ask, nullptr) << "saving did not ask";
+    EXPECT_NE(text.find("von 100020 auf 100000 Bytes"), std::string::npos) << text;
+    EXPECT_TRUE(noIsDefault);
+    PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
+    SendWithin(frame, WM_NULL, 0, 0);
+    EXPECT_EQ(FileNow(), bytes);
+
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
+    ask = WaitForCutQuestion(text, noIsDefault);
+    ASSERT_NE(ask, nullptr);
+    PostMessageA(ask, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
+    SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run
+    EXPECT_EQ(FileNow(), bytes.substr(0, 100000));
+    // The file now is the text: leaving asks nothing.
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, F2SwitchesToTheLastOtherFile)

@@ -14,8 +14,37 @@ using namespace qwtest;
 
 namespace {
 
-const int kViewId = 0xE900;
+// Presses the key with the modifier held, through the system's input as a
+// user does; the editor must be the foreground window.
+void PressChord(WORD modifier, WORD key)
+{
+    INPUT input[4] = {};
+    const WORD keys[4] = {modifier, key, key, modifier};
+    for (int i = 0; i < 4; ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = keys[i];
+        input[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, input, sizeof(INPUT));
+}
 
+void PressKey(WORD key)
+{
+    INPUT input[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = key;
+        input[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(2, input, sizeof(INPUT));
+}
+
+// Waits until a save writes the expected bytes (keys pressed through the
+// system's input arrive some time after they were sent).
+bool SavesAs(HWND frame, const std::string &path, const std::string &expected)
+{
+    return WaitFor([&] { return SaveOver(frame, path) == expected; });
+}
 
 } // namespace
 
@@ -28,7 +57,7 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
 
     SendWithin(view, WM_KEYDOWN, VK_DOWN, 1);
@@ -44,5 +73,33 @@ TEST(Typing, KeysReachTheFileAndUndoRestoresIt)
     for (int i = 0; i < 10; ++i)
         SendWithin(frame, WM_COMMAND, ID_EDIT_REDO, 0);
     EXPECT_EQ(edited, SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Typing, UndoKeysOfTheMenuWork)
+{
+    TempDir dir;
+    std::string path = dir.File("keys.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    for (char c : std::string("xy "))
+        SendWithin(view, WM_CHAR, (unsigned char)c, 1);
+    ASSERT_TRUE(SavesAs(frame, path, "xy alpha\r\n"));
+    PressChord(VK_CONTROL, 'Z'); // "Strg+Z" of "&Rückgängig"
+    EXPECT_TRUE(SavesAs(frame, path, "xyalpha\r\n"));
+    PressChord(VK_MENU, VK_BACK); // Alt+Backspace, the other undo key
+    EXPECT_TRUE(SavesAs(frame, path, "alpha\r\n"));
+    PressChord(VK_CONTROL, 'Y'); // "Strg+Y" of "Wi&ederherstellen"
+    EXPECT_TRUE(SavesAs(frame, path, "xyalpha\r\n"));
+    PressChord(VK_CONTROL, 'A'); // select all, then "Del" of "&Löschen"
+    PressKey(VK_DELETE);
+    EXPECT_TRUE(SavesAs(frame, path, ""));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

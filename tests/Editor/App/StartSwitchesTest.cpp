@@ -2,6 +2,7 @@
 #include "Editor/App/StartSwitches.h"
 
 #include "tests/Support/TestSupport.h"
+#include "tests/TextLib/GuardedText.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,19 @@ TEST(StartSwitches, PointsInEitherCaseAndSign)
         EXPECT_EQ(s.caret.line, c.line) << c.arg;
         EXPECT_EQ(s.caret.column, c.column) << c.arg;
         EXPECT_FALSE(s.scroll.given || s.select.given) << c.arg;
+    }
+}
+
+TEST(StartSwitches, BareSwitchSignsAreIgnoredWithoutReadingPastThem)
+{
+    for (const char *sign : {"-", "/"}) {
+        GuardedText guard;
+        ASSERT_TRUE(guard.Ok());
+        char *argv[] = {const_cast<char *>("Editor.exe"), const_cast<char *>(guard.Place(std::string(sign, 2)))};
+        StartSwitches s;
+        StartSwitches_Parse(s, 2, argv);
+        EXPECT_FALSE(s.importConfig || s.caret.given || s.scroll.given || s.select.given) << sign;
+        EXPECT_EQ(0, s.decodeMode) << sign;
     }
 }
 

@@ -36,3 +36,17 @@ TEST(RecentPosition, KeepsTheFourMostRecentlyUsed)
     EXPECT_EQ(caret.y, 70);
     EXPECT_EQ(scroll.x, 1);
 }
+
+TEST(RecentPosition, PathsTooLongForASlotTakeNone)
+{
+    for (int n = 1; n <= 4; ++n)
+        RecentPosition_Store(Path(n).c_str(), POINT{n, n}, POINT{0, 0});
+    const std::string longPath = "C:\\" + std::string(300, 'd') + "\\long.txt";
+    POINT caret, scroll;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(RecentPosition_Store(longPath.c_str(), POINT{9, 9}, POINT{0, 0}), 0);
+        EXPECT_EQ(RecentPosition_Recall(longPath.c_str(), caret, scroll), 0);
+    }
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(RecentPosition_Recall(Path(n).c_str(), caret, scroll), 1) << n;
+}

@@ -1,4 +1,5 @@
 #include "Editor/Edit/LineStore.h"
+#include "Editor/View/LineCells.h"
 
 #include <windows.h>
 
@@ -156,8 +157,44 @@ TEST(LineStore, LineCountLimitBeepsAndStops)
     int caret = 0;
     CLineStore::InsertResult r = store.InsertText("1\n2\n3\n4\n5", 0, 0, TEXT_UTF8 | TEXT_AS_LINES, 9, caret);
     EXPECT_EQ(-1, r.newLines);
-    EXPECT_EQ(3, store.GetCount());
+    EXPECT_EQ(0, store.GetCount()) << "a text that does not fit goes in not at all";
+    r = store.InsertText("1\n2\n3", 0, 0, TEXT_UTF8 | TEXT_AS_LINES, 5, caret);
+    EXPECT_EQ(3, r.newLines);
     EXPECT_EQ(0, store.InsertLine(0, "x", 1));
+}
+
+TEST(LineStore, InsertionThatCannotCompleteLeavesTheText)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        int maxLength, maxCount;
+        const char *text;
+        int column, line;
+    };
+    const Case cases[] = {
+        // A break in the middle of a line at the line count limit.
+        {{"HEADTAIL", "b", "c"}, 100, 3, "xy\nz", 4, 0},
+        // The pieces fit, the old tail needs a line of its own that the limit
+        // refuses.
+        {{"HEADTAIL", "b"}, 10, 3, "xy\nzzzzzzz", 4, 0},
+        // At column 0 the pieces go in as lines until the limit.
+        {{"a", "b", "c"}, 100, 4, "1\n2\n3", 0, 1},
+    };
+    for (const Case &c : cases) {
+        CLineStore store(c.maxLength, c.maxCount);
+        Recorder recorder;
+        for (const std::string &line : c.lines)
+            store.InsertLine(store.GetCount(), line.data(), (int)line.size());
+        store.SetListener(&recorder);
+        int caret = 2;
+        CLineStore::InsertResult r =
+            store.InsertText(c.text, c.column, c.line, TEXT_UTF8, (int)strlen(c.text), caret);
+        EXPECT_EQ(-1, r.newLines) << c.text;
+        EXPECT_EQ(c.lines, Lines(store)) << c.text;
+        EXPECT_EQ(2, caret) << c.text;
+        EXPECT_EQ(c.column, r.endColumn) << c.text;
+        EXPECT_EQ(c.line, r.endLine) << c.text;
+    }
 }
 
 TEST(LineStore, GetTextJoinsLinesInEachForm)
@@ -183,6 +220,14 @@ TEST(LineStore, GetTextJoinsLinesInEachForm)
 
     n = store.GetText(&text, 3, 0, 0, 0, TEXT_UTF8); // points are ordered
     EXPECT_EQ("abc", std::string(text, n));
+    free(text);
+    // Points before the text mean its start.
+    n = store.GetText(&text, 5, -1, 2, 0, TEXT_UTF8);
+    EXPECT_EQ("ab", std::string(text, n));
+    free(text);
+    n = store.GetText(&text, 0, -3, 1, -2, TEXT_UTF8);
+    EXPECT_EQ(0, n);
+    EXPECT_STREQ("", text);
     free(text);
     n = store.GetText(&text, 0, 7, 0, 9, TEXT_UTF8);
     EXPECT_EQ(0, n);
@@ -318,6 +363,44 @@ TEST(LineStore, ColouredTextForTheExporters)
     EXPECT_EQ(3, store.GetColorAt(2, 0, none));
     free(text);
     free(out);
+}
+
+TEST(LineStore, ColumnColoursAgreeWithThePainterOnTabsAndUmlauts)
+{
+    // A line without colour bytes under plain colouring with column colours:
+    // the colour a reader gets for a character is the one the line painter
+    // draws it in.
+    CLineStore store(64, 10);
+    Fill(store, {"a\t\xC3\xA4\tb\xC3\xB6"}); // "a<tab>ä<tab>bö"
+    unsigned char byIndex[80];
+    for (int i = 0; i < (int)sizeof byIndex; ++i)
+        byIndex[i] = (unsigned char)(10 + i);
+    const CLineStore::ColourDefaults columns = {byIndex, (int)sizeof byIndex, 9};
+    const TextLine *line = store.GetLine(0);
+
+    LineCellsInput in = {};
+    in.text = line->text;
+    in.length = line->length;
+    in.width = line->displayWidth;
+    in.colours = byIndex;
+    in.columnCount = 80;
+    in.tabWidth = store.GetTabWidth();
+    in.selectFrom = in.selectTo = -1;
+    in.pairColumns[0] = in.pairColumns[1] = -1;
+    in.rangeFrom = in.rangeTo = -1;
+    LineCells cells;
+    ASSERT_EQ(6, LineCells_Build(in, cells));
+
+    void *text = nullptr;
+    unsigned char *colours = nullptr;
+    ASSERT_EQ(6, store.GetColoredText(&text, &colours, 0, 0, -1, 0, columns));
+    const int starts[] = {0, 1, 2, 4, 5, 6}; // byte offset of each character
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(cells.attributes[i], store.GetColorAt(starts[i], 0, columns)) << i;
+        EXPECT_EQ(cells.attributes[i], colours[i]) << i;
+    }
+    free(text);
+    free(colours);
 }
 
 } // namespace

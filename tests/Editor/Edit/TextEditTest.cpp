@@ -1,6 +1,7 @@
 #include "Editor/Edit/TextEdit.h"
 
 #include "tests/Editor/StoreText.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,22 @@ TEST(TextEdit, EnterCarriesTheIndentation)
         EXPECT_EQ("    ab|", e.Text());
         EXPECT_CARET(e, c.column, 0);
     }
+}
+
+TEST(TextEdit, EnterThatCannotMakeItsLineKeepsTheTail)
+{
+    const std::string tail(600, 't');
+    Editor e({("HEAD" + tail).c_str()});
+    e.Caret(4, 0);
+    {
+        // The new line's record cannot be made; the copies of the text
+        // (a few bytes smaller) still can.
+        CAllocFailure noMemory(CLineStore::BlockSize((int)tail.size()) - 1);
+        EXPECT_EQ(0, e.edit.EditChar('\r', true));
+    }
+    EXPECT_EQ("HEAD" + tail + "|", e.Text());
+    EXPECT_CARET(e, 4, 0);
+    EXPECT_EQ(1, g_beeps);
 }
 
 TEST(TextEdit, VirtualSpacePadsWithTabsAndBlanks)

@@ -186,6 +186,32 @@ TEST_F(InputView, PageDownWithRepeatsMovesAndPaintsOnce)
     EXPECT_EQ(1, view->draws);
 }
 
+TEST_F(InputView, CtrlTabSwitchesToThePaneThatShowsTheCaret)
+{
+    for (int i = 0; i < 500; ++i)
+        view->store.InsertLine(i, "abcdefgh", 8);
+    view->Sync();
+    ASSERT_EQ(2, view->SetSplit(AVS_SPLIT_ROWS, 0x1230080));
+    view->SendMessageA(WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, MAKELONG(2, 300));
+    ASSERT_EQ(0, view->GetActivePane());
+    ASSERT_GT(view->GetScrollOrigin().y, 0);
+
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    view->SendMessageA(WM_CHAR, '\t', 1);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+
+    // The bottom pane is active and has scrolled to the caret.
+    EXPECT_EQ(2, view->GetActivePane());
+    const int top = view->GetScrollOrigin().y;
+    EXPECT_LE(top, 300);
+    EXPECT_GT(top + view->GetPageSize().cy, 300);
+    EXPECT_EQ("abcdefgh|", view->Text().substr(0, 9));
+}
+
 TEST_F(InputView, PositionRequestsAndWheel)
 {
     for (int i = 0; i < 500; ++i)

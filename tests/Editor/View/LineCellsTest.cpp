@@ -2,6 +2,8 @@
 // bracket pairs and ranges, and the rest of the row.
 #include "Editor/View/LineCells.h"
 
+#include "TextLib/Utf.h"
+
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -113,6 +115,16 @@ TEST(LineCells, TabsAndCharacters)
     EXPECT_EQ(3, LineCells_Build(in, cells));
     EXPECT_EQ(std::string("x\xC3\xA4y"), std::string(cells.text, cells.bytes));
     EXPECT_EQ("7 7 7|0", Attributes(cells));
+
+    // A line cut inside a UTF-8 sequence: its last byte is a character of
+    // its own and is not continued by what an earlier row left in the
+    // buffer.
+    memset(cells.text, 0xA4, sizeof cells.text);
+    in = Input("ab\xC3");
+    EXPECT_EQ(3, LineCells_Build(in, cells));
+    unsigned codePoint = 0;
+    EXPECT_EQ(1, Utf8_Decode(cells.text + 2, codePoint));
+    EXPECT_EQ(0xC3u, codePoint);
 
     // A misspelling bit in the colours asks for marker mode.
     const unsigned char spelt[] = {0x84, 4};

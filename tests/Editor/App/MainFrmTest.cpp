@@ -1,0 +1,107 @@
+// The main frame's stored string: set by WM_COPYDATA from any program, its
+// address given only to the frame's own thread.
+#include "Editor/App/MainFrm.h"
+
+#include "SysLib/RegKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kRegistryKey[] = "QW-EditorMainFrmTest";
+
+// Opens the frame's request handlers to the test.
+class RequestFrame : public CMainFrame {
+public:
+    using CMainFrame::OnCopyData;
+    using CMainFrame::OnInstanceRequest;
+};
+
+class MainFrame : public ::testing::Test {
+protected:
+    void SetUp() override { CRegKeys::SetAppKeyNames(kRegistryKey, "Editor"); }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kRegistryKey).c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string("Software\\") + kRegistryKey).c_str());
+        CRegKeys::SetAppKeyNames(nullptr, nullptr);
+    }
+    static BOOL SetString(RequestFrame &frame, ULONG_PTR code, const void *data, DWORD size)
+    {
+        COPYDATASTRUCT record = {code, size, const_cast<void *>(data)};
+        return frame.OnCopyData(nullptr, &record);
+    }
+};
+
+// A window of its own thread that answers WM_EDITOR_REQUEST through the
+// frame, so that the frame sees a sender on another thread.
+LRESULT CALLBACK ForwardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_EDITOR_REQUEST) {
+        auto *frame = reinterpret_cast<RequestFrame *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        return frame->OnInstanceRequest(wParam, lParam);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// WM_EDITOR_REQUEST code 4 sent from a thread of its own.
+struct AddressRequest {
+    HWND window;
+    DWORD_PTR answer;
+};
+
+DWORD WINAPI SendAddressRequest(void *parameter)
+{
+    auto *request = static_cast<AddressRequest *>(parameter);
+    SendMessageTimeoutA(request->window, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, SMTO_NORMAL, 10000,
+                        &request->answer);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(MainFrame, StoredStringIsReadWithinItsSize)
+{
+    RequestFrame frame;
+    EXPECT_TRUE(SetString(frame, COPYDATA_SET_STRING, "first", 6));
+    EXPECT_STREQ("first", frame.GetStoredString());
+    // Three bytes given, no terminator among them: the rest is not read.
+    EXPECT_TRUE(SetString(frame, COPYDATA_SET_STRING, "abcGUARD", 3));
+    EXPECT_STREQ("abc", frame.GetStoredString());
+    const wchar_t wide[] = L"Gr\u00FC\u00DFe";
+    EXPECT_TRUE(SetString(frame, COPYDATA_SET_STRING | COPYDATA_UNICODE, wide, sizeof wide));
+    EXPECT_STREQ("Gr\xFC\xDF" "e", frame.GetStoredString());
+}
+
+TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
+{
+    RequestFrame frame;
+    SetString(frame, COPYDATA_SET_STRING, "abc", 4);
+    EXPECT_EQ(reinterpret_cast<LRESULT>(frame.GetStoredString()),
+              frame.OnInstanceRequest(EDITOR_REQUEST_STRING_ADDRESS, 0));
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ForwardProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QwTestFrameForward";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                                nullptr);
+    ASSERT_NE(window, nullptr);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
+    AddressRequest request = {window, 1};
+    HANDLE sender = CreateThread(nullptr, 0, SendAddressRequest, &request, 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    // The sent message is handled here while this thread waits for the
+    // sender to end.
+    MSG msg;
+    while (MsgWaitForMultipleObjects(1, &sender, FALSE, 10000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    CloseHandle(sender);
+    DWORD_PTR answer = request.answer;
+    EXPECT_EQ(0u, answer);
+    DestroyWindow(window);
+    UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
