@@ -134,18 +134,8 @@ BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoin
 int CTextView::InsertDropped(const wchar_t *text, int units, int column, int line, bool paired)
 {
     const int modifiedBefore = m_modified;
-    const int flags = TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END;
-    InsertText(text, column, line, flags, units * (int)sizeof(wchar_t));
-    for (int colour = line; colour <= m_caretLine && colour < m_lineCount;)
-        colour = ColorizeLine(colour);
-    UndoRecord &record = m_edit.GetUndoRing().Current();
-    record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
-    record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
-    m_edit.GetUndoRing().NextUndoRecord();
-    m_modified = 1;
-    InvalidateAll();
-    UpdateView(0);
-    RepaintIfDirty();
+    InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END, units * (int)sizeof(wchar_t));
+    FinishInsertion(line, paired, modifiedBefore);
     return 1;
 }
 

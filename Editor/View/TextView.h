@@ -347,6 +347,10 @@ private:
     // Hands the shared option word to the editing engine of every view.
     static void ApplyOptionsToAll();
     void FollowCaretLine(int caretLine);
+    // After an insertion with TEXTOP_UNDO_POINTS from `firstLine` to the
+    // caret: colours it, completes its undo record (one step with the
+    // deletion before it when paired), marks the view modified, repaints.
+    void FinishInsertion(int firstLine, bool paired, int modifiedBefore);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);
