@@ -188,11 +188,13 @@ int CTextView::OnLButtonDblClkHook(UINT, int, int, int column, int line)
 
 int CTextView::OnLButtonDownHook(UINT mouseFlags, int x, int y, int column, int line)
 {
+    // An arm whose button went up outside the view is stale.
+    m_dragArmed = false;
     if (RunEdit([&] { return m_edit.OnClick(column, line, s_tickCount()); }))
         return 1;
     // A click into the selection may start dragging it: wait for the mouse
     // to leave the cell before the caret moves.
-    if (m_dragsStarted && !m_dragArmed && !(mouseFlags & (MK_RBUTTON | MK_MBUTTON)) &&
+    if (m_dragsStarted && !(mouseFlags & (MK_RBUTTON | MK_MBUTTON)) &&
         m_edit.HitSelection(column, line)) {
         const int pane = GetActivePane();
         m_armPoint = CPoint(x + ((pane & 1) && m_panes.columnSplit ? m_panes.splitX + SPLIT_BAR_SIZE : 0),

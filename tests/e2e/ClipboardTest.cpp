@@ -230,10 +230,8 @@ TEST_F(OleDrop, TextAndFilesFromAnotherProcess)
     drop.append(2, '\0');
     DragData files;
     files.Offer(CF_HDROP, drop.data(), drop.size());
+    // The text was saved above, so no save prompt comes first.
     DropOnto(view, files, 0);
-    // The save prompt for the dropped-on text comes first.
-    if (HWND prompt = editor.WaitForDialog("Editor", 5000))
-        PostMessageA(prompt, WM_COMMAND, IDNO, 0);
     EXPECT_TRUE(WaitFor([&] {
         char title[MAX_PATH] = "";
         GetWindowTextA(frame, title, sizeof(title));
