@@ -562,6 +562,16 @@ TEST_F(ClipView, ClickIntoTheSelectionArmsADragAndAPlainClickMovesTheCaret)
     EXPECT_EQ(0, view->GetSelectionMode());
     EXPECT_EQ(CPoint(2, 0), view->GetCursorPos());
 
+    // A button released outside the view leaves no arm for the next click.
+    Select(0, 0, 9, 0);
+    SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+    const CPoint after = PointOf(12, 0);
+    SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(after.x, after.y));
+    EXPECT_FALSE(view->IsDragArmed());
+    SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(after.x, after.y));
+    EXPECT_EQ(CPoint(12, 0), view->GetCursorPos());
+    EXPECT_EQ(0, view->GetSelectionMode());
+
     // Without drags the click places the caret at once.
     Select(0, 0, 9, 0);
     view->EnableDrags(false);
