@@ -1,19 +1,5 @@
-# Cross toolchain: 32-bit Windows (i686) with the mingw-w64 posix-thread compilers.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross toolchain: 32-bit Windows (Win32, i686).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(QW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${QW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER  ${QW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Tests are Windows programs: CTest starts them with the 32-bit Wine loader.
-find_program(QW_WINE NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
-if(QW_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QW_WINE})
-endif()
+set(QW_WINE_LOADER wine)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwToolchain.cmake)
