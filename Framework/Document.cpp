@@ -231,6 +231,17 @@ bool MakeSaveTempFile(const char *path, CString &tempName)
 // keeps its attributes and security through ReplaceFile.
 bool ReplaceWithTempFile(const char *path, const char *tempName, DWORD &error)
 {
+    // A file that cannot be deleted now cannot be replaced either; asked
+    // first, since some ReplaceFile implementations leave a file of their
+    // own behind when they fail on it.
+    HANDLE target = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (target == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        error = GetLastError();
+        return false;
+    }
+    if (target != INVALID_HANDLE_VALUE)
+        CloseHandle(target);
     BOOL done = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES
                     ? MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
                     : ReplaceFileA(path, tempName, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);

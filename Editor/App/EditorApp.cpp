@@ -1,8 +1,10 @@
 #include "Editor/App/EditorApp.h"
 
+#include "Editor/App/FirstStart.h"
 #include "Editor/App/MainFrm.h"
 #include "Editor/App/StartSwitches.h"
 #include "Editor/Doc/TextDoc.h"
+#include "Editor/Formats/ConfigImport.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
@@ -11,6 +13,7 @@
 #include "Framework/DocTemplate.h"
 #include "Framework/RecentFileList.h"
 #include "Framework/View.h"
+#include "SysLib/PathNames.h"
 #include "WinKit/OfnEnhancer.h"
 
 #include <ole2.h>
@@ -47,10 +50,15 @@ BOOL CEditorApp::InitInstance()
     StartSwitches switches;
     StartSwitches_Parse(switches, __argc, __argv);
 
-    // 3. "-A" only imports the configuration files (once the import exists)
-    // and ends.
-    if (switches.importConfig)
+    // 3. "-A" only imports the configuration files and ends.
+    if (switches.importConfig) {
+        ImportConfigurations(0);
         return FALSE;
+    }
+
+    // On a first start the configuration files beside the program are
+    // imported before the file is opened, so that it already gets its format.
+    ImportOnFirstStart();
 
     // 4. The document template.
     m_pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMainFrame),
@@ -89,14 +97,26 @@ BOOL CEditorApp::InitInstance()
             view->SelectToPt(POINT{switches.select.column, switches.select.line});
     }
 
-    // 10.-12. The format switch, the first-start import of the configuration
-    // files, the format's tool menu and the caller link are applied here once
-    // the formats, the import, the tool menus and the caller link exist.
+    // 10. The format switch replaces the format the file name chose.
+    CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
+    if (doc && !switches.formatName.empty())
+        doc->SelectFormat(switches.formatName.c_str());
+
+    // 12. The format's tool menu and the caller link are applied here once
+    // the tool menus and the caller link exist.
 
     // 13. Show the main window.
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+void CEditorApp::ImportOnFirstStart()
+{
+    char folder[MAX_PATH];
+    if (FirstStart_NoFormats() && Path_ModuleDirectoryA(folder, sizeof folder) > 0 &&
+        FirstStart_HasConfigFiles(folder))
+        ImportConfigurations(0);
 }
 
 CDocument *CEditorApp::GetDocument()

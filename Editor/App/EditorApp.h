@@ -37,6 +37,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Imports the configuration files silently when no format is configured
+    // yet and files lie beside the program.
+    static void ImportOnFirstStart();
+
     CSingleDocTemplate *m_pDocTemplate; // owned by the framework once added
     CString m_recentName;               // the last entry handed out
 };

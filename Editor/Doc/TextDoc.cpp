@@ -20,6 +20,11 @@ class ArchiveReader : public TextByteReader {
 public:
     explicit ArchiveReader(CArchive &ar) : m_ar(ar) {}
     int Read(void *buffer, int count) override { return static_cast<int>(m_ar.Read(buffer, count)); }
+    bool Rewind() override
+    {
+        LARGE_INTEGER start = {};
+        return SetFilePointerEx(m_ar.GetFile()->m_hFile, start, nullptr, FILE_BEGIN) != FALSE;
+    }
 
 private:
     CArchive &m_ar;
@@ -40,10 +45,9 @@ class ViewLines : public TextLineSink, public TextLineSource {
 public:
     explicit ViewLines(CTextView &view) : m_view(view) {}
 
-    bool AppendLine(const void *text, int bytes, TextLineForm form) override
+    int AppendLine(const void *text, int bytes, TextLineForm form) override
     {
-        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form),
-                                 bytes) >= 0;
+        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form), bytes);
     }
     int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
     void GetLineText(int line, TextLineForm form, std::string &text) override
@@ -56,7 +60,7 @@ public:
 
 private:
     // A column past the end of every line.
-    static const int kLineEndColumn = 100000;
+    static const int kLineEndColumn = 0x7FFFFFFF;
 
     static int FormFlags(TextLineForm form)
     {
@@ -66,27 +70,28 @@ private:
     CTextView &m_view;
 };
 
-// Counts the bytes a save would write.
-class ByteCounter : public TextByteWriter {
-public:
-    void Write(const void *, int count) override { total += static_cast<unsigned long long>(count); }
-    unsigned long long total = 0;
-};
-
-// The size of a file on disk; false when it cannot be read.
-bool FileSizeOf(const char *path, unsigned long long &size)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return false;
-    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
-}
-
 HWND MessageOwner()
 {
     CWnd *main = AfxGetMainWnd();
     return main ? main->m_hWnd : nullptr;
+}
+
+// What writing the text changes in its file, one line per TEXT_LOST_ bit.
+std::string LostText(unsigned lost, int lfOnly)
+{
+    std::string text;
+    if (lost & TEXT_LOST_REST)
+        text += "- Die Datei ist zu groß: es wurde nur ein Teil geladen, der Rest der Datei fehlt.\n";
+    if (lost & TEXT_LOST_NUL)
+        text += "- Nullbytes wurden zu Leerzeichen.\n";
+    if (lost & TEXT_LOST_LINE_ENDS)
+        text += lfOnly ? "- Alle Zeilenenden werden als LF geschrieben.\n"
+                       : "- Alle Zeilenenden werden als CR LF geschrieben.\n";
+    if (lost & TEXT_LOST_ODD_BYTE)
+        text += "- Das einzelne Byte am Ende der UTF16-Datei fehlt.\n";
+    if (lost & TEXT_LOST_SPLIT)
+        text += "- Zu lange Zeilen wurden in mehrere Zeilen geteilt.\n";
+    return text;
 }
 
 } // namespace
@@ -96,11 +101,33 @@ IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_FILE_LAST_OTHER, OpenLastOtherFile)
     ON_COMMAND(ID_FILE_SAVE_KEY, OnSaveKey)
+    ON_COMMAND(ID_FORMAT_CHOOSE, OnChooseFormat)
+    ON_COMMAND(ID_CONFIG_IMPORT, OnImportConfigurations)
+    ON_COMMAND(ID_FILE_EXPORT, OnExport)
+    ON_COMMAND(ID_EDIT_COPY_RTF, OnCopyRtf)
+    ON_COMMAND(ID_EDIT_COPY_HTML, OnCopyHtml)
+    ON_COMMAND(ID_EDIT_COPY_CLITERAL, OnCopyCLiteral)
+    ON_COMMAND(ID_EDIT_COPY_PATH, OnCopyPath)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_PATH, OnUpdateCopyPath)
 END_MESSAGE_MAP()
 
-CTextDoc::CTextDoc()
-    : encoding(TEXT_ENCODING_ANSI), lfOnly(0), bom(0), formatChosen(0), undecodedMark(0)
+CTextDoc::CTextDoc() : formatChosen(0), lostOnLoad(0)
 {
+    SetFileFormat(TEXT_FORMAT_DEFAULT);
+}
+
+void CTextDoc::SetFileFormat(const TextFileFormat &format)
+{
+    encoding = format.encoding;
+    lfOnly = format.lfOnly;
+    bom = format.bom;
+    undecodedMark = format.undecoded;
+    finalLineEnd = format.finalLineEnd;
+}
+
+TextFileFormat CTextDoc::GetFileFormat() const
+{
+    return TextFileFormat{encoding, lfOnly, bom, undecodedMark, finalLineEnd};
 }
 
 CTextView *CTextDoc::GetTextView() const
@@ -138,29 +165,31 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     ArchiveReader reader(ar);
     ViewLines lines(view);
     TextFileFormat format;
-    bool partlyLoaded = !TextFile_Read(reader, lines, DecodeMode, format);
-    encoding = format.encoding;
-    lfOnly = format.lfOnly;
-    bom = format.bom;
-    undecodedMark = format.undecoded;
-    if (partlyLoaded)
-        ::MessageBoxA(MessageOwner(), "Datei ist zu groß.\n Es wurde nur ein Teil geladen!", AfxGetApp()->m_pszAppName,
-                      MB_OK | MB_ICONSTOP);
+    lostOnLoad = TextFile_Read(reader, lines, DecodeMode, format);
+    SetFileFormat(format);
+    positionPath = ar.GetFile()->GetFilePath();
+    lostPath = lostOnLoad ? positionPath : CString();
+    if (lostOnLoad) {
+        const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
+                                 "\n\nkann nicht unverändert wieder gespeichert werden:\n\n" +
+                                 LostText(lostOnLoad, lfOnly);
+        ::MessageBoxA(MessageOwner(), note.c_str(), AfxGetApp()->m_pszAppName,
+                      MB_OK | ((lostOnLoad & TEXT_LOST_REST) ? MB_ICONSTOP : MB_ICONWARNING));
+    }
 
     // Back to where the caret and the scroll origin were when this file was
     // last replaced by another.
-    positionPath = ar.GetFile()->GetFilePath();
     POINT caret = {0, 0}, scroll = {0, 0};
     if (!positionPath.IsEmpty())
         RecallPosition(positionPath, caret, scroll);
-    // A text that holds only part of its file is not the file: a save to it
-    // asks first (OnSaveDocument, SaveModified).
-    partialPath = partlyLoaded ? positionPath : CString();
+    // A text that does not give back its file asks before it is saved over
+    // it (OnSaveDocument, SaveModified).
     view.SetModified(0);
     view.MoveCursorPt(caret, false);
     view.ScrollToPt(scroll);
     view.SetRedraw(TRUE);
     view.Invalidate();
+    SelectFormatOfPath(false);
 }
 
 void CTextDoc::Save(CArchive &ar, CTextView &view)
@@ -168,12 +197,13 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     positionPath = ar.GetFile()->GetFilePath();
     ArchiveWriter writer(ar);
     ViewLines lines(view);
-    TextFile_Write(lines, writer, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
+    TextFile_Write(lines, writer, GetFileFormat());
 }
 
 void CTextDoc::DeleteContents()
 {
-    partialPath.Empty();
+    lostOnLoad = 0;
+    lostPath.Empty();
     CTextView *view = GetTextView();
     if (!view)
         return;
@@ -189,9 +219,13 @@ BOOL CTextDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     formatChosen = 0;
+    // A new text is written in the default format, whatever the text
+    // before it was read from.
+    SetFileFormat(TEXT_FORMAT_DEFAULT);
     CTextView *view = GetTextView();
     if (view)
         view->DeleteAll();
+    SelectFormat("");
     return TRUE;
 }
 
@@ -222,28 +256,34 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
     CTextView *view = GetTextView();
     if (!view || !AllowOverwrite(pszPathName, false))
         return FALSE;
-    if (!partialSaveConfirmed && AskCutFile(*view, pszPathName, MB_YESNO) != IDYES)
+    if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
     view->SetModified(0);
-    partialPath.Empty();
+    // The file now holds the text.
+    lostOnLoad = 0;
+    lostPath.Empty();
+    // The archive wrote a temporary file that then took the file's place:
+    // the file's own name is the one to remember and to take the format from.
+    positionPath = pszPathName;
+    SelectFormatOfPath(true);
     return TRUE;
 }
 
 BOOL CTextDoc::SaveModified()
 {
     CTextView *view = GetTextView();
-    if (partialPath.IsEmpty() || !view || !IsModified())
+    if (!lostOnLoad || !view || !IsModified() || Path_CompareExA(GetPathName(), lostPath, 7) != 0)
         return CDocument::SaveModified();
-    // The ordinary question would cut the file short on "Ja" without a
-    // word: the changed part of a file asks the question that says so.
-    switch (AskCutFile(*view, GetPathName(), MB_YESNOCANCEL)) {
+    // The ordinary question would change the file on "Ja" without a word:
+    // the changed text of such a file asks the question that says so.
+    switch (AskChangingLoadedFile(GetPathName(), MB_YESNOCANCEL)) {
     case IDYES: {
-        partialSaveConfirmed = true;
+        changeConfirmed = true;
         const BOOL saved = DoFileSave();
-        partialSaveConfirmed = false;
+        changeConfirmed = false;
         return saved;
     }
     case IDNO:
@@ -253,20 +293,14 @@ BOOL CTextDoc::SaveModified()
     }
 }
 
-int CTextDoc::AskCutFile(CTextView &view, const char *path, UINT buttons)
+int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
 {
-    unsigned long long fileSize = 0;
-    if (partialPath.IsEmpty() || Path_CompareExA(path, partialPath, 7) != 0 || !FileSizeOf(path, fileSize))
+    if (!lostOnLoad || Path_CompareExA(path, lostPath, 7) != 0)
         return IDYES;
-    ByteCounter written;
-    ViewLines lines(view);
-    TextFile_Write(lines, written, TextFileFormat{encoding, lfOnly, bom, undecodedMark});
-    if (written.total >= fileSize)
-        return IDYES;
-    const std::string question =
-        std::string("Die Datei\n\n      ") + path + "\n\nwurde nur zum Teil geladen. Speichern kürzt sie von " +
-        std::to_string(fileSize) + " auf " + std::to_string(written.total) + " Bytes:\n" +
-        std::to_string(fileSize - written.total) + " Bytes am Ende der Datei gehen verloren.\n\nTrotzdem speichern?";
+    const std::string question = "Die Datei\n\n      " + std::string(path) +
+                                 "\n\nwurde nicht so geladen, wie sie ist. Speichern ändert sie auch dort, wo der "
+                                 "Text nicht bearbeitet wurde:\n\n" +
+                                 LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
     return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }

@@ -24,11 +24,12 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
-    // A save to a file that was loaded only in part asks first, "Nein"
-    // being the default.
+    // A save over the file whose text was not loaded as it is (part of it,
+    // or bytes the text cannot give back) asks first, "Nein" being the
+    // default.
     BOOL OnSaveDocument(const char *pszPathName) override;
-    // The save question; for a changed text of a file loaded only in part it
-    // is the question that says how much of the file a save cuts off.
+    // The save question; for a changed text of such a file it is the
+    // question that says what a save changes in the file.
     BOOL SaveModified() override;
     BOOL DoFileSave() override;
 
@@ -42,6 +43,27 @@ public:
     // take precedence once the view offers key snippets.
     void OnSaveKey();
 
+    // Applies a format to the view: its syntax scheme, or the one of
+    // ".Standard" when the name resolves to none.  The name is '.' and an
+    // extension, '#' and a file name, a format key name, or empty / null
+    // for a text without format.
+    void SelectFormat(const char *name);
+    // "For&mat einstellen": the format choice, applied by hand; saving then
+    // keeps it.
+    void OnChooseFormat();
+    // "&Konfigurationen laden".
+    void OnImportConfigurations();
+
+    // Export and copies in other forms (Editor/Export/TextDocExport.cpp):
+    // the whole text as an HTML or RTF file; the selection on the clipboard
+    // as RTF, as HTML source, as C string literals; the document's path.
+    void OnExport();
+    void OnCopyRtf();
+    void OnCopyHtml();
+    void OnCopyCLiteral();
+    void OnCopyPath();
+    void OnUpdateCopyPath(CCmdUI *pCmdUI);
+
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
     static int RecallPosition(const char *path, POINT &caret, POINT &scroll);
@@ -52,6 +74,15 @@ public:
     int bom;              // 1: a byte-order mark is written before the text
     int formatChosen;     // 1: the user chose the format; saving keeps it
     int undecodedMark;    // 1: the mark was read as text ("-V"); the text is written as read
+    int finalLineEnd;     // 1: the last line ends with a line end too
+    // What writing the text would change in the file it was loaded from
+    // (TEXT_LOST_ bits, 0 when the text gives back that file), and that
+    // file; a save over it asks first.
+    unsigned lostOnLoad;
+    CString lostPath;
+
+    void SetFileFormat(const TextFileFormat &format);
+    TextFileFormat GetFileFormat() const;
 
     DECLARE_MESSAGE_MAP()
 
@@ -65,11 +96,14 @@ private:
     // keeps the protection and lets the save ask for another name), or the
     // protection could not be removed.
     bool AllowOverwrite(const char *path, bool withCancel);
-    // Before a save to the file that was loaded only in part, when the save
-    // would leave it shorter: asks with the buttons ("Nein" the default)
-    // and says how many bytes would be lost.  IDYES without a question.
-    int AskCutFile(CTextView &view, const char *path, UINT buttons);
+    // The format the name of the file last loaded or saved selects; after
+    // saving only an extension's format replaces the present one.
+    void SelectFormatOfPath(bool saved);
 
-    CString partialPath;               // the file whose text was loaded only in part, else empty
-    bool partialSaveConfirmed = false; // the save question already allowed cutting the file
+    // Before a save over the file whose text was not loaded as it is: asks
+    // with the buttons (warning, "Nein" the default) and says what the save
+    // changes.  IDYES without a question for any other file.
+    int AskChangingLoadedFile(const char *path, UINT buttons);
+
+    bool changeConfirmed = false; // the save question already allowed changing the loaded file
 };

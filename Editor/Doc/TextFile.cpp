@@ -1,15 +1,26 @@
 #include "Editor/Doc/TextFile.h"
 
-#include "TextLib/Utf.h"
+#include "Editor/Edit/LineStore.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The buffer holds the block, two terminating zero bytes, and is aligned for
-// UTF-16 units.
+// Kinds of line ends met while reading.
+const unsigned kEndCrLf = 0x1;
+const unsigned kEndLf = 0x2;
+const unsigned kEndCr = 0x4;
+
+// The read block with two terminating zero bytes (a heap block, aligned for
+// UTF-16 units).
 struct ReadBuffer {
-    alignas(wchar_t) char bytes[TEXT_READ_BLOCK + 2];
+    ReadBuffer() : bytes(static_cast<char *>(malloc(TEXT_READ_BLOCK + 2))) {}
+    ~ReadBuffer() { free(bytes); }
+    ReadBuffer(const ReadBuffer &) = delete;
+    ReadBuffer &operator=(const ReadBuffer &) = delete;
+
+    char *bytes;
     int size = 0;        // bytes of data
     int pos = 0;         // first byte not yet used
     int swapped = 0;     // big-endian text: units before this offset are swapped
@@ -29,14 +40,10 @@ void Fill(TextByteReader &reader, ReadBuffer &buf)
     buf.bytes[buf.size + 1] = '\0';
 }
 
-// Drops the used bytes and reads more when the rest could end inside the
-// next line or its line end.
-void Refill(TextByteReader &reader, ReadBuffer &buf, bool utf16)
+// Drops the used bytes and reads more after the rest.
+void Refill(TextByteReader &reader, ReadBuffer &buf)
 {
     int left = buf.size - buf.pos;
-    bool low = utf16 ? left < 2 * (TEXT_LINE_PIECE_MAX + 2) : left <= TEXT_LINE_PIECE_MAX + 1;
-    if (!low || buf.atEnd)
-        return;
     memmove(buf.bytes, buf.bytes + buf.pos, left);
     buf.swapped -= buf.pos;
     buf.size = left;
@@ -53,58 +60,95 @@ void SwapUnits(ReadBuffer &buf)
     }
 }
 
-bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
+// The text of a line that goes on beyond the read block.
+class LineBuffer {
+public:
+    LineBuffer() = default;
+    ~LineBuffer() { free(m_data); }
+    LineBuffer(const LineBuffer &) = delete;
+    LineBuffer &operator=(const LineBuffer &) = delete;
 
-// Bytes or units to skip after a line's text at index n of avail: the line
-// end found there (CR LF counts as one and clears lfOnly), else nothing.
-template <typename Unit>
-int LineEndLength(const Unit *text, int n, int avail, TextFileFormat &format)
-{
-    if (n >= avail || !IsLineEnd(static_cast<unsigned>(text[n])))
-        return 0;
-    if (text[n] == '\r' && n + 1 < avail && text[n + 1] == '\n') {
-        format.lfOnly = 0;
-        return 2;
+    const char *Data() const { return m_data; }
+    int Size() const { return m_size; }
+    void Clear() { m_size = 0; }
+    // False when memory is short.
+    bool Append(const void *bytes, int count)
+    {
+        if (count == 0)
+            return true;
+        if (m_size + count > m_capacity) {
+            int capacity = m_capacity ? m_capacity : TEXT_READ_BLOCK;
+            while (capacity < m_size + count)
+                capacity = capacity <= LINE_LENGTH_MAX / 2 ? capacity * 2 : m_size + count;
+            char *grown = static_cast<char *>(realloc(m_data, capacity));
+            if (!grown)
+                return false;
+            m_data = grown;
+            m_capacity = capacity;
+        }
+        memcpy(m_data + m_size, bytes, count);
+        m_size += count;
+        return true;
     }
-    return 1;
-}
 
-// Scans a line's text up to a line end, the data's end or the piece limit;
-// NUL becomes a blank.
-template <typename Unit>
-int ScanLine(Unit *text, int avail)
-{
-    int n = 0;
-    while (n < avail && n < TEXT_LINE_PIECE_MAX && !IsLineEnd(static_cast<unsigned>(text[n]))) {
-        if (text[n] == 0)
-            text[n] = ' ';
-        ++n;
-    }
-    return n;
-}
+private:
+    char *m_data = nullptr;
+    int m_size = 0;
+    int m_capacity = 0;
+};
 
-// A piece cut at the limit ends before a character it would split.
-int KeepUtf8Whole(const char *text, int n, int avail)
-{
-    for (int lead = n - 1; lead >= 0 && lead >= n - 3; --lead) {
-        unsigned char byte = static_cast<unsigned char>(text[lead]);
-        if (byte < 0x80)
-            return n;
-        if (byte >= 0xC0) {
-            int length = Utf8_SequenceLengthN(text + lead, avail - lead);
-            return lead > 0 && lead + length > n ? lead : n;
+// Checks that bytes fed to it in any pieces form UTF-8: no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+class Utf8Check {
+public:
+    void Feed(const unsigned char *bytes, int count)
+    {
+        for (int i = 0; i < count && m_valid; ++i) {
+            unsigned char b = bytes[i];
+            if (m_need == 0) {
+                if (b < 0x80)
+                    continue;
+                m_multiByte = true;
+                m_low = 0x80;
+                m_high = 0xBF;
+                if (b >= 0xC2 && b <= 0xDF) {
+                    m_need = 1;
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    m_need = 2;
+                    if (b == 0xE0)
+                        m_low = 0xA0;
+                    else if (b == 0xED)
+                        m_high = 0x9F;
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    m_need = 3;
+                    if (b == 0xF0)
+                        m_low = 0x90;
+                    else if (b == 0xF4)
+                        m_high = 0x8F;
+                } else {
+                    m_valid = false;
+                }
+                continue;
+            }
+            if (b < m_low || b > m_high) {
+                m_valid = false;
+                continue;
+            }
+            m_low = 0x80;
+            m_high = 0xBF;
+            --m_need;
         }
     }
-    return n;
-}
+    bool Valid() const { return m_valid; }
+    // Valid to the end and holding a character beyond ASCII.
+    bool IsUtf8Text() const { return m_valid && m_need == 0 && m_multiByte; }
 
-int KeepUtf16Whole(const wchar_t *text, int n, int avail)
-{
-    if (n > 1 && n < avail && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF &&
-        text[n] >= 0xDC00 && text[n] <= 0xDFFF)
-        return n - 1;
-    return n;
-}
+private:
+    int m_need = 0;
+    unsigned char m_low = 0x80, m_high = 0xBF;
+    bool m_valid = true;
+    bool m_multiByte = false;
+};
 
 // Sets the format from a byte-order mark; returns the mark's length when the
 // text is to be decoded after it, else 0.
@@ -135,45 +179,205 @@ int ReadMark(const unsigned char *b, int size, int decodeMode, TextFileFormat &f
     return length;
 }
 
-} // namespace
-
-bool TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format)
+// Whether unmarked text is UTF-8: decided by the first block when it can,
+// else by reading on to the end and starting again at the first byte.
+// False with `failed` when the reader cannot start again.
+bool IsUtf8Text(TextByteReader &reader, ReadBuffer &buf, bool &failed)
 {
-    format = TextFileFormat{TEXT_ENCODING_ANSI, 1, 0, 0};
-    ReadBuffer buf;
+    Utf8Check check;
+    check.Feed(reinterpret_cast<unsigned char *>(buf.bytes), buf.size);
+    if (!check.Valid() || buf.atEnd)
+        return check.IsUtf8Text();
+    // The block is read again after the rewind: it serves the check.
+    unsigned char *block = reinterpret_cast<unsigned char *>(buf.bytes);
+    for (int got; check.Valid() && (got = reader.Read(block, TEXT_READ_BLOCK)) > 0;)
+        check.Feed(block, got);
+    if (!reader.Rewind()) {
+        failed = true;
+        return false;
+    }
+    buf.size = buf.pos = 0;
+    buf.atEnd = false;
     Fill(reader, buf);
-    buf.pos = ReadMark(reinterpret_cast<unsigned char *>(buf.bytes), buf.size, decodeMode, format);
-    bool utf16 = buf.pos == 2;
-    bool bigEndian = utf16 && format.encoding == TEXT_ENCODING_UTF16BE;
-    TextLineForm form8 = decodeMode != 0 || buf.pos == 3 ? TEXT_LINE_UTF8 : TEXT_LINE_LATIN1;
-    buf.swapped = buf.pos;
+    return check.IsUtf8Text();
+}
 
-    for (;;) {
-        Refill(reader, buf, utf16);
-        if (utf16) {
-            if (bigEndian)
-                SwapUnits(buf);
-            int avail = (buf.size - buf.pos) / 2;
-            if (avail < 1)
-                return true;
-            wchar_t *units = reinterpret_cast<wchar_t *>(buf.bytes + buf.pos);
-            int n = KeepUtf16Whole(units, ScanLine(units, avail), avail);
-            if (!sink.AppendLine(units, n * 2, TEXT_LINE_UTF16))
-                return false;
-            buf.pos += 2 * (n + LineEndLength(units, n, avail, format));
-        } else {
-            int avail = buf.size - buf.pos;
-            if (avail < 1)
-                return true;
-            char *text = buf.bytes + buf.pos;
+bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
+
+// Reads the lines of text in units of one byte (8-bit and UTF-8) or two
+// (UTF-16).
+template <typename Unit> class LineReader {
+public:
+    LineReader(TextByteReader &reader, ReadBuffer &buf, TextLineSink &sink, TextLineForm form, bool bigEndian,
+               TextFileFormat &format)
+        : m_reader(reader), m_buf(buf), m_sink(sink), m_form(form), m_bigEndian(bigEndian), m_format(format)
+    {
+    }
+
+    unsigned Run()
+    {
+        for (;;) {
+            if (m_bigEndian)
+                SwapUnits(m_buf);
+            const int avail = (m_buf.size - m_buf.pos) / static_cast<int>(sizeof(Unit));
+            if (avail == 0) {
+                if (!m_buf.atEnd) {
+                    Refill(m_reader, m_buf);
+                    continue;
+                }
+                if (m_buf.size > m_buf.pos)
+                    m_lost |= TEXT_LOST_ODD_BYTE;
+                if (m_pending.Size() > 0 && Hand(nullptr, 0))
+                    m_format.finalLineEnd = 0;
+                return m_lost;
+            }
+            Unit *text = reinterpret_cast<Unit *>(m_buf.bytes + m_buf.pos);
             int n = ScanLine(text, avail);
-            if (form8 == TEXT_LINE_UTF8 && n == TEXT_LINE_PIECE_MAX)
-                n = KeepUtf8Whole(text, n, avail);
-            if (!sink.AppendLine(text, n, form8))
-                return false;
-            buf.pos += n + LineEndLength(text, n, avail, format);
+            const bool endFound = n < avail;
+            // A line that goes on beyond the block, or whose CR may be
+            // followed by an LF still unread, waits for more.
+            if ((!endFound && !m_buf.atEnd) || (endFound && text[n] == '\r' && n + 1 == avail && !m_buf.atEnd)) {
+                if (!Keep(text, n))
+                    return m_lost | TEXT_LOST_REST;
+                m_buf.pos += n * static_cast<int>(sizeof(Unit));
+                Refill(m_reader, m_buf);
+                continue;
+            }
+            if (!Hand(text, n))
+                return m_lost;
+            int used = n;
+            if (endFound)
+                used += LineEnd(text, n, avail);
+            m_format.finalLineEnd = endFound ? 1 : 0;
+            m_buf.pos += used * static_cast<int>(sizeof(Unit));
         }
     }
+
+    unsigned LineEnds() const { return m_ends; }
+
+private:
+    // Units up to a line end or the data's end; NUL becomes a blank.
+    int ScanLine(Unit *text, int avail)
+    {
+        int n = 0;
+        while (n < avail && !IsLineEnd(static_cast<unsigned>(text[n]))) {
+            if (text[n] == 0) {
+                text[n] = ' ';
+                m_lost |= TEXT_LOST_NUL;
+            }
+            ++n;
+        }
+        return n;
+    }
+
+    // The units of the line end at n; notes its kind.
+    int LineEnd(const Unit *text, int n, int avail)
+    {
+        if (text[n] == '\n') {
+            m_ends |= kEndLf;
+            return 1;
+        }
+        if (n + 1 < avail && text[n + 1] == '\n') {
+            m_ends |= kEndCrLf;
+            return 2;
+        }
+        m_ends |= kEndCr;
+        return 1;
+    }
+
+    // Keeps the start of a line that goes on; a line too long for the text
+    // is handed on in pieces.
+    bool Keep(const Unit *text, int n)
+    {
+        const int bytes = n * static_cast<int>(sizeof(Unit));
+        if (m_pending.Size() + bytes > LINE_LENGTH_MAX) {
+            m_lost |= TEXT_LOST_SPLIT;
+            if (!Hand(nullptr, 0))
+                return false;
+        }
+        if (!m_pending.Append(text, bytes)) {
+            m_lost |= TEXT_LOST_REST;
+            return false;
+        }
+        return true;
+    }
+
+    // Hands on a line: the kept start and the units given; false when the
+    // reading is to end.
+    bool Hand(const Unit *text, int n)
+    {
+        const void *line = text;
+        int bytes = n * static_cast<int>(sizeof(Unit));
+        if (m_pending.Size() > 0) {
+            if (!Keep(text, n))
+                return false;
+            line = m_pending.Data();
+            bytes = m_pending.Size();
+        }
+        int lines = m_sink.AppendLine(line ? line : "", bytes, m_form);
+        m_pending.Clear();
+        if (lines < 0) {
+            m_lost |= TEXT_LOST_REST;
+            return false;
+        }
+        if (lines > 1)
+            m_lost |= TEXT_LOST_SPLIT;
+        return true;
+    }
+
+    TextByteReader &m_reader;
+    ReadBuffer &m_buf;
+    TextLineSink &m_sink;
+    TextLineForm m_form;
+    bool m_bigEndian;
+    TextFileFormat &m_format;
+    LineBuffer m_pending;
+    unsigned m_lost = 0;
+    unsigned m_ends = 0;
+};
+
+} // namespace
+
+unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format)
+{
+    format = TEXT_FORMAT_DEFAULT;
+    format.lfOnly = 1;
+    ReadBuffer buf;
+    if (!buf.bytes)
+        return TEXT_LOST_REST;
+    Fill(reader, buf);
+    buf.pos = ReadMark(reinterpret_cast<unsigned char *>(buf.bytes), buf.size, decodeMode, format);
+    const bool utf16 = buf.pos == 2;
+    TextLineForm form8 = decodeMode != 0 || buf.pos == 3 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
+    if (form8 == TEXT_LINE_ANSI && !format.bom) {
+        bool failed = false;
+        if (IsUtf8Text(reader, buf, failed)) {
+            format.encoding = TEXT_ENCODING_UTF8;
+            form8 = TEXT_LINE_UTF8;
+        }
+        if (failed)
+            return TEXT_LOST_REST;
+    }
+    buf.swapped = buf.pos;
+
+    unsigned lost;
+    unsigned ends;
+    if (utf16) {
+        LineReader<wchar_t> lines(reader, buf, sink, TEXT_LINE_UTF16, format.encoding == TEXT_ENCODING_UTF16BE,
+                                  format);
+        lost = lines.Run();
+        ends = lines.LineEnds();
+    } else {
+        LineReader<char> lines(reader, buf, sink, form8, false, format);
+        lost = lines.Run();
+        ends = lines.LineEnds();
+    }
+    // The text is written with CR LF when the file had any, else with LF.
+    if (ends & kEndCrLf)
+        format.lfOnly = 0;
+    if (ends & (format.lfOnly ? kEndCr : kEndLf | kEndCr))
+        lost |= TEXT_LOST_LINE_ENDS;
+    return lost;
 }
 
 void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format)
@@ -189,14 +393,13 @@ void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
             writer.Write(marks[2], 2);
     }
     bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
-    TextLineForm form = utf16 ? TEXT_LINE_UTF16
-                        : encoding == TEXT_ENCODING_UTF8 ? TEXT_LINE_UTF8 : TEXT_LINE_LATIN1;
+    TextLineForm form = utf16 ? TEXT_LINE_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
     const char *lineEnd = format.lfOnly ? "\n" : "\r\n";
     std::string text;
     int count = source.GetLineCount();
     for (int line = 0; line < count; ++line) {
         source.GetLineText(line, form, text);
-        for (const char *end = lineEnd; *end; ++end) {
+        for (const char *end = lineEnd; *end && (line + 1 < count || format.finalLineEnd); ++end) {
             text += *end;
             if (utf16)
                 text += '\0';

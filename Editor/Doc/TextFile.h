@@ -8,7 +8,7 @@
 
 // Encodings of a text file.
 enum {
-    TEXT_ENCODING_ANSI = 0,    // 8-bit text, each byte one Latin-1 character
+    TEXT_ENCODING_ANSI = 0,    // 8-bit text, windows-1252
     TEXT_ENCODING_UTF8 = 1,
     TEXT_ENCODING_UTF16LE = 2,
     TEXT_ENCODING_UTF16BE = 3,
@@ -16,7 +16,7 @@ enum {
 
 // The form of a line handed to a sink or asked of a source.
 enum TextLineForm {
-    TEXT_LINE_LATIN1,
+    TEXT_LINE_ANSI, // 8-bit windows-1252 bytes
     TEXT_LINE_UTF8,
     TEXT_LINE_UTF16, // little-endian units of the host
 };
@@ -29,25 +29,41 @@ struct TextFileFormat {
     // text then holds the file's bytes, mark included, and is written back
     // as it was read.
     int undecoded;
+    // 1: the last line ends with a line end too; 0: the file ends after the
+    // last line's text.
+    int finalLineEnd;
 };
 
-// Longest piece of a line handed on at once, in bytes or UTF-16 units.
-const int TEXT_LINE_PIECE_MAX = 2047;
-// The read buffer and the point below which it is refilled.
-const int TEXT_READ_BLOCK = 6144;
+// The format of a new text: 8-bit, CR LF, no mark, every line ended.
+const TextFileFormat TEXT_FORMAT_DEFAULT = {TEXT_ENCODING_ANSI, 0, 0, 0, 1};
+
+// What a loaded text cannot give back of its file when it is written in the
+// format read (bits of TextFile_Read's result).
+const unsigned TEXT_LOST_NUL = 0x1;       // NUL bytes or units became blanks
+const unsigned TEXT_LOST_LINE_ENDS = 0x2; // line ends of several kinds, or lone CRs, are written as one kind
+const unsigned TEXT_LOST_ODD_BYTE = 0x4;  // UTF-16 text ended in half a unit, which was dropped
+const unsigned TEXT_LOST_SPLIT = 0x8;     // a line too long for the text became several lines
+const unsigned TEXT_LOST_REST = 0x10;     // the text holds only the start of the file
+
+// The read block.
+const int TEXT_READ_BLOCK = 65536;
 
 class TextByteReader {
 public:
     virtual ~TextByteReader() = default;
     // Bytes read into buffer, 0 at the end.
     virtual int Read(void *buffer, int count) = 0;
+    // Starts reading again at the first byte; false when it cannot.
+    virtual bool Rewind() = 0;
 };
 
 class TextLineSink {
 public:
     virtual ~TextLineSink() = default;
-    // Appends one line after the last; false when the line is refused.
-    virtual bool AppendLine(const void *text, int bytes, TextLineForm form) = 0;
+    // Appends the text of one line after the last: the number of lines it
+    // became (more than one when it was too long for one), -1 when it was
+    // refused.
+    virtual int AppendLine(const void *text, int bytes, TextLineForm form) = 0;
 };
 
 class TextByteWriter {
@@ -64,14 +80,15 @@ public:
     virtual void GetLineText(int line, TextLineForm form, std::string &text) = 0;
 };
 
-// Reads the whole text.  decodeMode 0 reads unmarked text as 8-bit, 1 as
-// UTF-8, 2 also leaves byte-order marks undecoded.  Lines end at CR LF, LF
-// or CR and are cut into pieces of at most TEXT_LINE_PIECE_MAX bytes or
-// units (never inside a UTF-8 sequence or a surrogate pair); NUL becomes a
-// blank.  Fills format; returns false when the sink refused a line, which
-// ends the reading.
-bool TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format);
+// Reads the whole text.  decodeMode 0 reads unmarked text as UTF-8 when it
+// is valid UTF-8 holding at least one multi-byte character, else as 8-bit;
+// 1 reads it as UTF-8; 2 also leaves byte-order marks undecoded.  Lines end
+// at CR LF, LF or CR and are handed on whole; NUL becomes a blank.  Fills
+// format; returns the TEXT_LOST_ bits, 0 when writing the text in that
+// format gives back the file byte for byte.  A line the sink refuses ends
+// the reading (TEXT_LOST_REST).
+unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format);
 
-// Writes every line of source followed by its line end, after the mark when
-// the format asks for one.
+// Writes every line of source followed by its line end (the last one only
+// with finalLineEnd), after the mark when the format asks for one.
 void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format);

@@ -1,5 +1,6 @@
 #include "Editor/Edit/LineStore.h"
 
+#include "Editor/Edit/AnsiCodePage.h"
 #include "TextLib/Utf.h"
 
 #include <windows.h>
@@ -12,6 +13,10 @@ namespace {
 const int kInitialCapacity = 512;
 const int kShrinkLimit = 4096;
 const int kGrowthExtra = 512;
+// The scratch buffer a store starts with and keeps between long lines.
+const size_t kScratchKeep = 4096;
+// Room beyond a line's bytes: padding of a cut, a terminator.
+const int kScratchSlack = 16;
 
 int RoundUp16(int length)
 {
@@ -21,6 +26,13 @@ int RoundUp16(int length)
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// Bytes of the character at text (a plain byte without a call, so that long
+// lines walk fast).
+int CharLength(const char *text, int rest)
+{
+    return (unsigned char)*text < 0x80 ? 1 : Utf8_SequenceLengthN(text, rest);
 }
 
 // A zero line handed out for indexes outside the text; nobody writes to it.
@@ -82,7 +94,7 @@ public:
     {
         if (!m_wide) {
             units = 1;
-            return (unsigned char)m_bytes[m_pos];
+            return AnsiCodePage_ToUnicode((unsigned char)m_bytes[m_pos]);
         }
         unsigned unit = (unsigned short)m_units[m_pos];
         if (unit >= 0xD800 && unit < 0xDC00 && m_pos + 1 < m_end) {
@@ -116,8 +128,9 @@ private:
 
 CLineStore::CLineStore(int maxLineLength, int maxLineCount)
     : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_capacity(kInitialCapacity),
-      m_count(0), m_maxLineLength(maxLineLength), m_maxLineCount(maxLineCount),
-      m_scratch((char *)malloc(maxLineLength + 16)), m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
+      m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
+      m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
+      m_widest(0), m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
 {
 }
 
@@ -150,7 +163,7 @@ int CLineStore::ColumnToByte(int column, const char *text, int length, int tabWi
             ++offset;
         } else {
             ++reached;
-            offset += Utf8_SequenceLengthN(text + offset, length - offset);
+            offset += CharLength(text + offset, length - offset);
         }
     }
     return offset;
@@ -167,7 +180,7 @@ int CLineStore::ByteToColumn(int offset, const char *text, int length, int tabWi
             ++i;
         } else {
             ++column;
-            i += Utf8_SequenceLengthN(text + i, length - i);
+            i += CharLength(text + i, length - i);
         }
     }
     return column;
@@ -187,17 +200,62 @@ TextLine *CLineStore::NewLine(const char *text, int length) const
 {
     if (length < 0)
         length = 0;
-    TextLine *line = (TextLine *)calloc(1, BlockSize(length));
+    const size_t size = BlockSize(length);
+    TextLine *line = (TextLine *)malloc(size);
     if (!line)
         return nullptr;
-    line->length = (unsigned short)length;
+    // The fields and the bytes after the text (terminator, misspelling
+    // count) start as zeros; the text is copied over.
+    memset(line, 0, offsetof(TextLine, text));
+    memset(line->text + length, 0, size - offsetof(TextLine, text) - length);
+    line->length = length;
     if (length)
         memcpy(line->text, text, length);
-    int indent = 0, display = 0;
-    MeasureWidths(line->text, length, m_tabWidth, indent, display);
-    line->indentWidth = (unsigned short)indent;
-    line->displayWidth = (unsigned short)display;
+    MeasureWidths(line->text, length, m_tabWidth, line->indentWidth, line->displayWidth);
     return line;
+}
+
+void CLineStore::NoteWidth(const TextLine *line)
+{
+    if (line->displayWidth > m_widest)
+        m_widest = line->displayWidth;
+}
+
+void CLineStore::RemeasureWidths()
+{
+    m_widest = 0;
+    for (int i = 0; i < m_count; ++i) {
+        TextLine *line = m_lines[i];
+        MeasureWidths(line->text, line->length, m_tabWidth, line->indentWidth, line->displayWidth);
+        NoteWidth(line);
+    }
+}
+
+bool CLineStore::ReserveScratch(long long bytes)
+{
+    const long long limit = (long long)m_maxLineLength * 3 + kScratchSlack;
+    bytes += kScratchSlack;
+    if (bytes > limit)
+        bytes = limit;
+    if ((size_t)bytes <= m_scratchSize)
+        return true;
+    char *grown = (char *)realloc(m_scratch, (size_t)bytes);
+    if (!grown)
+        return false;
+    m_scratch = grown;
+    m_scratchSize = (size_t)bytes;
+    return true;
+}
+
+void CLineStore::TrimScratch()
+{
+    if (m_scratchSize <= kScratchKeep)
+        return;
+    char *small = (char *)realloc(m_scratch, kScratchKeep);
+    if (small) {
+        m_scratch = small;
+        m_scratchSize = kScratchKeep;
+    }
 }
 
 void CLineStore::FreeLine(TextLine *line)
@@ -284,6 +342,7 @@ bool CLineStore::Place(int index, TextLine *line)
     memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
     m_lines[index] = line;
     ++m_count;
+    NoteWidth(line);
     CheckCapacity();
     return true;
 }
@@ -312,7 +371,22 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
         return 0;
     if (index < 0 || index >= m_count)
         return InsertLine(index, text, length);
-    TextLine *old = SwapLine(index, text, length);
+    TextLine *old = m_lines[index];
+    length = CutToCharacter(text, length);
+    if (length >= 0 && BlockSize(length) == BlockSize(old->length)) {
+        // The line grows or shrinks within its block.
+        const unsigned char misspelt = old->colors ? MisspeltCount(old) : 0;
+        memmove(old->text, text, length);
+        memset(old->text + length, 0, BlockSize(length) - offsetof(TextLine, text) - length);
+        old->length = length;
+        free(old->colors);
+        old->colors = nullptr;
+        MisspeltCount(old) = misspelt;
+        MeasureWidths(old->text, length, m_tabWidth, old->indentWidth, old->displayWidth);
+        NoteWidth(old);
+        return 1;
+    }
+    old = SwapLine(index, text, length);
     if (!old)
         return 0;
     FreeLine(old);
@@ -331,6 +405,7 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
     if (old->colors)
         MisspeltCount(line) = MisspeltCount(old);
     m_lines[index] = line;
+    NoteWidth(line);
     return old;
 }
 
@@ -362,6 +437,7 @@ int CLineStore::DeleteAllLines()
         return 0;
     int count = m_count;
     m_count = 0;
+    m_widest = 0;
     for (int i = count - 1; i >= 0; --i) {
         if (m_listener)
             m_listener->OnLineDeleted(i);
@@ -389,9 +465,14 @@ int CLineStore::Padding(char *out, int fromColumn, int toColumn) const
     return tabs + blanks;
 }
 
-int CLineStore::ConvertChunk(PieceReader &reader, int used, char *out) const
+int CLineStore::ConvertChunk(PieceReader &reader, int used)
 {
     int rest = reader.PieceRest();
+    // UTF-8 stays as long as it is, the other forms grow to at most three
+    // bytes a unit.
+    if (!ReserveScratch(used + (reader.Utf8() ? 1LL : 3LL) * rest))
+        return -1;
+    char *out = m_scratch + used;
     if (reader.Utf8()) {
         int room = m_maxLineLength - used;
         if (room < 0)
@@ -489,6 +570,10 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         int offset = ColumnToByte(column, target->text, target->length, m_tabWidth);
         int padLength = column > target->displayWidth ? Padding(nullptr, target->displayWidth, column) : 0;
         if (offset + padLength + (target->length - offset) <= m_maxLineLength) {
+            if (!ReserveScratch(offset + padLength)) {
+                result.newLines = -1;
+                return result;
+            }
             merge = true;
             tailLength = target->length - offset;
             tail = target->text + offset;
@@ -510,10 +595,16 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     while (more) {
         if (!first || !merge) {
             used = 0;
-            if (first && index >= m_count && column > 0 && Padding(nullptr, 0, column) <= m_maxLineLength)
+            if (first && index >= m_count && column > 0 && Padding(nullptr, 0, column) <= m_maxLineLength &&
+                ReserveScratch(Padding(nullptr, 0, column)))
                 used = Padding(m_scratch, 0, column);
         }
-        used += ConvertChunk(reader, used, m_scratch + used);
+        int converted = ConvertChunk(reader, used);
+        if (converted < 0) {
+            failed = true;
+            break;
+        }
+        used += converted;
         if (reader.AtBreak())
             reader.SkipBreak();
         else if (reader.AtEnd())
@@ -525,7 +616,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             original = SwapLine(line, m_scratch, used);
             failed = !original;
         } else if (last && prependLast && index < m_count &&
-                   used + m_lines[index]->length <= m_maxLineLength) {
+                   used + m_lines[index]->length <= m_maxLineLength &&
+                   ReserveScratch(used + m_lines[index]->length)) {
             const TextLine *existing = m_lines[index];
             memcpy(m_scratch + used, existing->text, existing->length);
             failed = !ReplaceLine(index, m_scratch, used + existing->length);
@@ -563,7 +655,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         result.lastOnOwnLine = false;
         if (tailLength > 0) {
             const TextLine *last = m_lines[result.endLine];
-            if (last->length + tailLength <= m_maxLineLength) {
+            if (last->length + tailLength <= m_maxLineLength && ReserveScratch(last->length + tailLength)) {
                 memcpy(m_scratch, last->text, last->length);
                 memcpy(m_scratch + last->length, tail, tailLength);
                 failed = !ReplaceLine(result.endLine, m_scratch, last->length + tailLength);
@@ -589,6 +681,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         return result;
     }
     FreeLine(original);
+    TrimScratch();
     return result;
 }
 
@@ -606,7 +699,7 @@ int CLineStore::DeleteRange(int x1, int y1, int x2, int y2, int &caretLine)
     int head = ColumnToByte(x1, first->text, first->length, m_tabWidth);
     if (y1 == y2) {
         int end = ColumnToByte(x2, first->text, first->length, m_tabWidth);
-        if (end <= head)
+        if (end <= head || !ReserveScratch(head + first->length - end))
             return 0;
         memcpy(m_scratch, first->text, head);
         memcpy(m_scratch + head, first->text + end, first->length - end);
@@ -624,7 +717,7 @@ int CLineStore::DeleteRange(int x1, int y1, int x2, int y2, int &caretLine)
         tailLength = last->length - end;
     }
     // The joined line must fit: refuse rather than lose text.
-    if (head + tailLength > m_maxLineLength)
+    if (head + tailLength > m_maxLineLength || !ReserveScratch(head + tailLength))
         return 0;
     memcpy(m_scratch, first->text, head);
     memcpy(m_scratch + head, tailText, tailLength);
@@ -699,10 +792,19 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
         *out = (char *)wide;
         return units * 2;
     }
-    char *latin1 = (char *)malloc(n + 4);
-    int bytes = latin1 ? Utf8_ToLatin1N(latin1, utf8, n + 4, n) : 0;
+    char *narrow = (char *)malloc(n + 1);
+    int bytes = 0;
+    if (narrow) {
+        for (int i = 0; i < n;) {
+            unsigned codePoint = 0;
+            int length = Utf8_Decode(utf8 + i, codePoint);
+            narrow[bytes++] = AnsiCodePage_Narrow(codePoint);
+            i += length < 1 ? 1 : length;
+        }
+        narrow[bytes] = 0;
+    }
     free(utf8);
-    *out = latin1;
+    *out = narrow;
     return bytes;
 }
 
@@ -725,8 +827,11 @@ int CLineStore::SetLine(const void *text, int line, int length, int flags)
 {
     if (!text || line < 0 || m_notOwned)
         return -1;
+    const bool utf8 = (flags & TEXT_UTF8) && !(flags & TEXT_UTF16);
+    if (!ReserveScratch((utf8 ? 1LL : 3LL) * length))
+        return -1;
     int used;
-    if (flags & TEXT_UTF8 && !(flags & TEXT_UTF16)) {
+    if (utf8) {
         used = CutToCharacter((const char *)text, length);
         memcpy(m_scratch, text, used);
     } else {
@@ -742,12 +847,11 @@ int CLineStore::SetLine(const void *text, int line, int length, int flags)
             reader.Advance(units);
         }
     }
-    if (line >= m_count) {
-        if (!InsertLine(m_count, m_scratch, used))
-            return -1;
-        return m_count - 1;
-    }
-    return ReplaceLine(line, m_scratch, used) ? line : -1;
+    int index = line >= m_count ? m_count : line;
+    if (!(index == m_count ? InsertLine(index, m_scratch, used) : ReplaceLine(index, m_scratch, used)))
+        index = -1;
+    TrimScratch();
+    return index;
 }
 
 int CLineStore::GetColorAt(int offset, int line, const ColourDefaults &defaults) const
@@ -776,7 +880,7 @@ int CLineStore::GetColoredText(void **text, unsigned char **colours, int line, i
     const bool wide = (flags & COLORED_UTF16) != 0;
     // At most four output units per column (a UTF-8 character), and the
     // terminators.
-    const int capacity = (endColumn - firstColumn) * 4 + 2;
+    const size_t capacity = (size_t)(endColumn - firstColumn) * 4 + 2;
     char *bytes = wide ? nullptr : (char *)malloc(capacity);
     wchar_t *units = wide ? (wchar_t *)malloc(capacity * sizeof(wchar_t)) : nullptr;
     unsigned char *out = (unsigned char *)malloc(capacity);
@@ -832,7 +936,7 @@ int CLineStore::GetColoredText(void **text, unsigned char **colours, int line, i
                     out[n++] = (unsigned char)colour;
                 }
             } else {
-                bytes[n] = codePoint > 255 ? (char)0xFF : (char)codePoint;
+                bytes[n] = AnsiCodePage_Narrow(codePoint);
                 out[n++] = (unsigned char)colour;
             }
         }

@@ -3,13 +3,14 @@
 // and the operations that insert, replace, delete and hand out text.
 // Positions are cells (column, line): columns count display cells with tabs
 // expanded and every UTF-8 character one column; byte offsets are derived
-// per line.  Text crosses the store's borders as Latin-1, UTF-8 or UTF-16.
+// per line.  Text crosses the store's borders as 8-bit text (windows-1252,
+// AnsiCodePage.h), UTF-8 or UTF-16.
 #pragma once
 
 #include <cstddef>
 
-// Text forms of the text operations (neither flag: Latin-1, where a code
-// point above 255 becomes the byte 0xFF).
+// Text forms of the text operations (neither flag: 8-bit windows-1252 text,
+// where a character the code page lacks becomes the byte 0xFF).
 const int TEXT_UTF8 = 0x400;
 const int TEXT_UTF16 = 0x800;
 // Insert the text as new lines only.
@@ -19,15 +20,24 @@ const int COLORED_EXPAND_TABS = 0x1;
 const int COLORED_UTF8 = 0x100;
 const int COLORED_UTF16 = 0x200;
 
+// The longest line a store keeps, in UTF-8 bytes: lines of any length a text
+// file is likely to hold load whole, and the widest line (every byte a tab of
+// the widest tab stop) still counts its columns in an int.
+const int LINE_LENGTH_MAX = 0x3FFF000;
+// The most lines a store keeps; memory runs out long before.
+const int LINE_COUNT_MAX = 0x7FFFFFF;
+
+// The pointer comes first so that the record packs without holes in both
+// builds.
 struct TextLine {
+    unsigned char *colors;        // one colour byte per text byte, or null
     int userValue;                // the owner's; kept when the text is replaced
-    unsigned short length;        // text bytes without terminator
-    unsigned short indentWidth;   // columns of the leading blanks and tabs
-    unsigned short displayWidth;  // columns of the whole line
+    int length;                   // text bytes without terminator
+    int indentWidth;              // columns of the leading blanks and tabs
+    int displayWidth;             // columns of the whole line
     unsigned char groupBits;      // character-group state at the line's end
     unsigned char openRegion;     // index + 1 of the region open at the end
-    unsigned char *colors;        // one colour byte per text byte, or null
-    char text[4];                 // the text and its NUL, in the same block
+    char text[2];                 // the text and its NUL, in the same block
 };
 
 // Receives what the store does to its lines.
@@ -65,6 +75,9 @@ public:
     int GetCapacity() const { return m_capacity; }
     int GetMaxLineLength() const { return m_maxLineLength; }
     int GetMaxLineCount() const { return m_maxLineCount; }
+    // The widest display width a line had since the store was last emptied
+    // (it does not shrink when that line shrinks or goes).
+    int GetWidestLine() const { return m_widest; }
     // The record, or a shared empty record outside the text.
     const TextLine *GetLine(int index) const;
     TextLine *GetLineForUpdate(int index) const;
@@ -74,6 +87,9 @@ public:
     int LineUserValue(int index, bool set, int value);
     void SetTabWidth(int tabWidth) { m_tabWidth = tabWidth; }
     int GetTabWidth() const { return m_tabWidth; }
+    // Measures the indent and width of every line again, after the tab
+    // width changed.
+    void RemeasureWidths();
     void SetListener(ILineStoreListener *listener) { m_listener = listener; }
     // While the lines are not owned every change is refused and no line is
     // freed by the store.
@@ -128,7 +144,7 @@ public:
     // below 0: the line's width) with one colour byte per output unit, both
     // new blocks (malloc) with a terminator; the number of units.  Flags:
     // COLORED_UTF16 units, COLORED_UTF8 bytes for characters above 127, else
-    // Latin-1 bytes; COLORED_EXPAND_TABS blanks up to each tab stop in the
+    // 8-bit bytes; COLORED_EXPAND_TABS blanks up to each tab stop in the
     // tab's colour.
     int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn, int flags,
                        const ColourDefaults &defaults) const;
@@ -146,18 +162,27 @@ private:
     TextLine *SwapBack(int index, TextLine *record);
     void CheckCapacity();
     bool Resize(int capacity);
-    // Converts as much of a piece as fits after `used` bytes of a line into
-    // out; returns the bytes written and advances the reader.
-    int ConvertChunk(PieceReader &reader, int used, char *out) const;
+    // Converts as much of a piece as fits after `used` bytes of the line
+    // built in the scratch buffer; returns the bytes written (-1 when memory
+    // is short) and advances the reader.
+    int ConvertChunk(PieceReader &reader, int used);
     int Padding(char *out, int fromColumn, int toColumn) const;
     int CutToCharacter(const char *text, int length) const;
+    // Makes the scratch buffer hold at least `bytes` bytes (no more than
+    // the longest line and its slack need); false when memory is short.
+    bool ReserveScratch(long long bytes);
+    // Gives back a scratch buffer that a long line made large.
+    void TrimScratch();
+    void NoteWidth(const TextLine *line);
 
     TextLine **m_lines;
     int m_capacity;
     int m_count;
     int m_maxLineLength;
     int m_maxLineCount;
-    char *m_scratch; // maximum line length + 16 bytes
+    char *m_scratch; // grows with the lines built in it
+    size_t m_scratchSize;
+    int m_widest;
     bool m_notOwned;
     int m_tabWidth;
     ILineStoreListener *m_listener;

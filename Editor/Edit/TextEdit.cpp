@@ -873,7 +873,9 @@ int RunKind(const UndoRecord &r, bool undo)
     return 0;
 }
 
-int RunPosition(const UndoRecord &r) { return r.y2 * 16384 + r.x2; }
+// Positions of a run compare by line, then by column: lines of any width
+// and count keep apart.
+long long RunPosition(const UndoRecord &r) { return ((long long)r.y2 << 32) + r.x2; }
 
 } // namespace
 
@@ -891,7 +893,7 @@ int CTextEdit::UndoRedo(int count)
     while (remaining > 0 && !stopped) {
         --remaining;
         int run = 0;
-        int runPosition = 0;
+        long long runPosition = 0;
         bool first = true;
         for (;;) {
             UndoRecord *r = undo ? m_undo.UndoRecordAt() : m_undo.RedoRecordAt();
@@ -900,7 +902,7 @@ int CTextEdit::UndoRedo(int count)
                 break;
             }
             if (!first) {
-                int distance = RunPosition(*r) - runPosition;
+                long long distance = RunPosition(*r) - runPosition;
                 if (distance < 0)
                     distance = -distance;
                 // A tab reaches up to the next tab stop.
@@ -912,7 +914,7 @@ int CTextEdit::UndoRedo(int count)
                 stopped = true;
                 break;
             }
-            const int position = RunPosition(*r);
+            const long long position = RunPosition(*r);
             const int kind = RunKind(*r, undo);
             if (!ReplayRecord(*r, undo)) {
                 stopped = true;

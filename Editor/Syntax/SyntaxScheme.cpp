@@ -103,7 +103,7 @@ struct CSyntaxScheme::LineScan {
 };
 
 CSyntaxScheme::CSyntaxScheme(int maxLineLength)
-    : m_maxLineLength(maxLineLength > 0 ? maxLineLength : 0), m_columnColors(nullptr)
+    : m_maxLineLength(maxLineLength > 0 ? maxLineLength : 0), m_columnColors(nullptr), m_columnColorCount(0)
 {
     m_name[0] = 0;
     Reset();
@@ -158,6 +158,7 @@ void CSyntaxScheme::Reset()
     m_plainColor = -1;
     free(m_columnColors);
     m_columnColors = nullptr;
+    m_columnColorCount = 0;
     m_spellSwitch = 0;
     memset(m_bracketOpen, 0, sizeof m_bracketOpen);
     memset(m_bracketClose, 0, sizeof m_bracketClose);
@@ -211,13 +212,16 @@ int CSyntaxScheme::SetColorArray(const unsigned char *ids, int count, unsigned f
     bool known = true;
     m_plainColor = fillId == 0 ? 0 : MapAndMark(fillId, idIndex, &known);
     allKnown = known;
-    int size = m_maxLineLength + 16;
+    // The columns the ids name and a few beyond; further columns take the
+    // plain colour.
+    if (count > m_maxLineLength)
+        count = m_maxLineLength;
+    int size = count + 16;
     m_columnColors = static_cast<unsigned char *>(malloc(size));
     if (!m_columnColors)
         return 0;
+    m_columnColorCount = size;
     memset(m_columnColors, m_plainColor, size);
-    if (count > m_maxLineLength)
-        count = m_maxLineLength;
     for (int i = 0; i < count; ++i) {
         m_columnColors[i] = static_cast<unsigned char>(MapAndMark(ids[i], idIndex, &known));
         allKnown = allKnown && known;
@@ -568,7 +572,7 @@ unsigned char CSyntaxScheme::StartColor(SchemeLineState start) const
 unsigned char CSyntaxScheme::DefaultColor(int column, unsigned char prevRegion) const
 {
     if (m_plainColor >= 0) {
-        if (m_columnColors && column >= 0 && column < m_maxLineLength + 16)
+        if (m_columnColors && column >= 0 && column < m_columnColorCount)
             return m_columnColors[column];
         return static_cast<unsigned char>(m_plainColor);
     }

@@ -139,7 +139,7 @@ public:
     void SetName(const char *name);
     int PlainColor() const { return m_plainColor; }
     const unsigned char *ColumnColors() const { return m_columnColors; }
-    int ColumnColorCount() const { return m_columnColors ? m_maxLineLength + 16 : 0; }
+    int ColumnColorCount() const { return m_columnColorCount; }
     int KeywordCount() const { return static_cast<int>(m_records.size()); }
     const KeywordRecord *Keyword(int index) const { return m_records[index]; }
     int RegionCount() const { return m_regionCount; }
@@ -201,6 +201,7 @@ private:
     short m_regionEnd[256];
     int m_plainColor;
     unsigned char *m_columnColors;
+    int m_columnColorCount;
     int m_spellSwitch;
     char m_bracketOpen[5];
     char m_bracketClose[5];

@@ -11,11 +11,17 @@ bool HoldsLines(unsigned word)
 {
     return (word & (DIRTY_ALL | DIRTY_LINE_KINDS)) != 0;
 }
+
+// A line the line field cannot hold (or a negative one) marks everything.
+bool FitsField(int line)
+{
+    return line >= 0 && (unsigned)line <= DIRTY_LINE_MASK;
+}
 } // namespace
 
 void Dirty_MarkLine(unsigned &word, int line)
 {
-    if (HoldsLines(word))
+    if (HoldsLines(word) || !FitsField(line))
         word = Flags(word) | DIRTY_ALL;
     else
         word = Flags(word) | DIRTY_ONE_LINE | ((unsigned)line & DIRTY_LINE_MASK);
@@ -25,7 +31,7 @@ void Dirty_MarkLines(unsigned &word, int a, int b)
 {
     int low = a < b ? a : b;
     int distance = a < b ? b - a : a - b;
-    if (HoldsLines(word))
+    if (HoldsLines(word) || !FitsField(low))
         word = Flags(word) | DIRTY_ALL;
     else if (distance >= 32 || (unsigned)low > DIRTY_RANGE_FIRST_MASK)
         word = Flags(word) | DIRTY_FROM_LINE | ((unsigned)low & DIRTY_LINE_MASK);
@@ -35,6 +41,10 @@ void Dirty_MarkLines(unsigned &word, int a, int b)
 
 void Dirty_MarkFromLine(unsigned &word, int line)
 {
+    if (!FitsField(line)) {
+        word = Flags(word) | DIRTY_ALL;
+        return;
+    }
     if (word & DIRTY_FROM_LINE) {
         if ((unsigned)line < (word & DIRTY_LINE_MASK))
             word = Flags(word) | DIRTY_FROM_LINE | ((unsigned)line & DIRTY_LINE_MASK);

@@ -714,7 +714,7 @@ void CAnsiView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
     case SB_PAGEDOWN: first += visible - 1; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        if (lines && m_lineCount > 32511 && m_bars[bar].m_hWnd) {
+        if ((lines ? m_lineCount : m_columnCount) > 32511 && m_bars[bar].m_hWnd) {
             // The message holds 16 bits; the bar knows the whole position.
             SCROLLINFO info = {};
             info.cbSize = sizeof(info);

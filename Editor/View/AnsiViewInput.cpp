@@ -7,6 +7,7 @@
 #include "Editor/View/AnsiView.h"
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/Edit/AnsiCodePage.h"
 
 #include "Framework/AfxRes.h"
 #include "Framework/Document.h"
@@ -158,8 +159,11 @@ void CAnsiView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     ReadKeyState();
     InputBatch batch(m_dirty);
+    // The window's character messages carry windows-1252 bytes; the hooks
+    // get the characters the user typed.
+    const UINT character = nChar <= 0xFF ? AnsiCodePage_ToUnicode(static_cast<unsigned char>(nChar)) : nChar;
     for (UINT i = 0; i < (nRepCnt ? nRepCnt : 1); ++i)
-        OnCharHook(nChar, nFlags);
+        OnCharHook(character, nFlags);
     UpdateView(0);
     if (batch.End())
         RepaintIfDirty();

@@ -95,7 +95,7 @@ int BuildCells(const LineCellsInput &in, LineCells &out)
     int column = 0;
     int pos = 0;
     while (pos < in.length) {
-        int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
+        int n = (unsigned char)in.text[pos] < 0x80 ? 1 : Utf8_SequenceLengthN(in.text + pos, in.length - pos);
         int cells = in.text[pos] == '\t' ? tab - column % tab : 1;
         if (column + cells > in.firstColumn)
             break;
@@ -114,7 +114,7 @@ int BuildCells(const LineCellsInput &in, LineCells &out)
         if (in.selectFrom >= 0 && last >= in.selectFrom && last < in.selectTo) {
             attribute = kSelected;
         } else {
-            unsigned char colour = in.colours ? in.colours[pos] : in.defaultColour;
+            unsigned char colour = in.colours && pos < in.colourCount ? in.colours[pos] : in.defaultColour;
             out.marked = out.marked || (colour & 0x80);
             attribute = colour;
             if (markBytes && pos < markLength && markBytes[pos])
@@ -227,17 +227,16 @@ void LineCells_SetBrackets(LineCellsInput &in, int line, int caretColumn, int ca
             in.pairColumns[1] = partnerColumn;
         return;
     }
-    // Positions compare as line * 16384 + column.
-    long long caret = static_cast<long long>(caretLine) * 16384 + caretColumn;
-    long long partner = static_cast<long long>(partnerLine) * 16384 + partnerColumn;
-    long long first = caret < partner ? caret : partner;
-    long long last = caret < partner ? partner : caret;
-    int firstLine = static_cast<int>(first / 16384);
-    int lastLine = static_cast<int>(last / 16384);
+    // Positions compare by line, then by column.
+    const bool caretFirst = caretLine < partnerLine || (caretLine == partnerLine && caretColumn < partnerColumn);
+    const int firstLine = caretFirst ? caretLine : partnerLine;
+    const int firstColumn = caretFirst ? caretColumn : partnerColumn;
+    const int lastLine = caretFirst ? partnerLine : caretLine;
+    const int lastColumn = caretFirst ? partnerColumn : caretColumn;
     if (line < firstLine || line > lastLine)
         return;
     in.rangeColour = rangeColour;
-    in.rangeFrom = line == firstLine ? static_cast<int>(first % 16384) : 0;
-    in.rangeTo = line == lastLine ? static_cast<int>(last % 16384) : LINECELLS_TO_ROW_END;
+    in.rangeFrom = line == firstLine ? firstColumn : 0;
+    in.rangeTo = line == lastLine ? lastColumn : LINECELLS_TO_ROW_END;
     in.rangeRow = line > firstLine && line < lastLine;
 }

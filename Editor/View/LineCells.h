@@ -27,7 +27,8 @@ struct LineCellsInput {
     const char *text;              // the line's UTF-8 text
     int length;                    // bytes
     int width;                     // display columns of the line
-    const unsigned char *colours;  // one colour byte per text byte, or null
+    const unsigned char *colours;  // colour bytes by text byte, or null
+    int colourCount;               // colour bytes there are; later bytes take the default
     unsigned char defaultColour;   // the colour of bytes without colour array
     int firstColumn;               // first visible column
     int columnCount;               // visible columns

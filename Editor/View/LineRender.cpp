@@ -23,6 +23,7 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     // A line without colours of its own takes the column colours of plain
     // colouring, else its default colour.
     in.colours = text->colors ? text->colors : defaults.columnColours;
+    in.colourCount = text->colors ? text->length : defaults.columnCount;
     in.defaultColour = static_cast<unsigned char>(defaults.colour);
     in.firstColumn = firstColumn;
     in.columnCount = columns;

@@ -57,7 +57,7 @@ extern "C" const char *__cdecl GetViewLineCallback(CTextView *view, int line, in
     return view->GetLineText(line, length);
 }
 
-CTextView::CTextView() : CTextView(2048, 50000, 0, "Text") {}
+CTextView::CTextView() : CTextView(LINE_LENGTH_MAX, LINE_COUNT_MAX, 0, "Text") {}
 
 CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char *settingsName)
     : CAnsiView(settingsName, 80, 0), m_lines(maxLineLength, maxLineCount), m_readOnly(flags & TEXTVIEW_READ_ONLY),
@@ -65,7 +65,6 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
       m_caretWordDisabled((flags & TEXTVIEW_NO_CARET_WORD) != 0), m_hooks()
 {
     s_textViews.push_back(this);
-    m_columnCount = maxLineLength;
     m_lines.SetTabWidth(GetTabWidth());
     m_lines.SetListener(this);
     SyncLineCount();
@@ -159,6 +158,14 @@ int CTextView::OffsetToColumn(int line, int offset) const
 void CTextView::SyncLineCount()
 {
     m_lineCount = m_lines.GetCount();
+    // The columns reach past the widest line, so that the caret and the
+    // horizontal scrolling get to its end; they grow in steps, so that
+    // typing at the end of the widest line does not change the scroll range
+    // (and repaint everything) at every key.
+    const int kColumnStep = 256;
+    const int least = std::min(m_lines.GetMaxLineLength(), TEXTVIEW_MIN_COLUMNS);
+    const int widest = m_lines.GetWidestLine();
+    m_columnCount = widest < least ? least : (widest / kColumnStep + 1) * kColumnStep;
 }
 
 int CTextView::InsertLine(int index, const char *text, int length)

@@ -16,6 +16,10 @@
 
 #include "TextLib/QwAssert.h"
 
+// The columns the view offers at least (no more than its maximum line
+// length), whatever its lines' widths.
+const int TEXTVIEW_MIN_COLUMNS = 2048;
+
 // Construction flags.
 const int TEXTVIEW_READ_ONLY = 0x1;
 const int TEXTVIEW_NO_WORD_MARKS = 0x2;
@@ -75,6 +79,7 @@ const UINT VIEWREQ_GETCELLSIZE = 20;    // -> width | height << 16
 const UINT VIEWREQ_SETTABWIDTH = 21;    // width -> previous width
 const UINT VIEWREQ_MARKWORD = 22;       // block (mode, -, text) -> mark length
 const UINT VIEWREQ_MARKCARETWORD = 23;  // block (mode, -, text) -> mark length
+const UINT VIEWREQ_GETCOLORID = 24;     // cell -> colour id of the cell's entry, -1 outside the text
 
 // The request block of the codes that pass one.  Only a block handed over
 // by SendViewRequest on the view's own thread is read; any other pointer in
@@ -166,6 +171,9 @@ public:
     int GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
                        int flags) const;
     int GetColorAt(int offset, int line) const;
+    // The id of the colour entry of the cell (0 for an entry without id),
+    // -1 for a cell outside the text.
+    int GetColorIdAt(int column, int line) const;
     // A read-only view with plain colouring only: the line's colours from
     // colour ids taken every `step` bytes, the rest in the fill id (the
     // plain colour when negative); null ids remove them.  0 when an id has

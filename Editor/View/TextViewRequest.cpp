@@ -64,13 +64,8 @@ void CTextView::OnSettingsChanged(unsigned what)
 {
     if (what & SETTINGS_LINE_WIDTHS) {
         m_lines.SetTabWidth(s_tabWidth);
-        for (int line = m_lines.GetCount() - 1; line >= 0; --line) {
-            TextLine *record = m_lines.GetLineForUpdate(line);
-            int indent = 0, display = 0;
-            CLineStore::MeasureWidths(record->text, record->length, s_tabWidth, indent, display);
-            record->indentWidth = (unsigned short)indent;
-            record->displayWidth = (unsigned short)display;
-        }
+        m_lines.RemeasureWidths();
+        SyncLineCount();
     }
     if (what & SETTINGS_COLORS)
         ColorAllLines();
@@ -114,6 +109,8 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
         return GetOptions();
     case VIEWREQ_GETCELLSIZE:
         return GetCellSize();
+    case VIEWREQ_GETCOLORID:
+        return GetColorIdAt((short)LOWORD(lParam), (short)HIWORD(lParam));
     case VIEWREQ_SETTABWIDTH:
         return SetTabWidth((int)lParam);
     case VIEWREQ_FIND:

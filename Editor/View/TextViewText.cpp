@@ -68,6 +68,20 @@ int CTextView::GetColorAt(int offset, int line) const
     return m_lines.GetColorAt(offset, line, ColourDefaultsOf(line));
 }
 
+int CTextView::GetColorIdAt(int column, int line) const
+{
+    int length = 0;
+    if (line < 0 || line >= m_lines.GetCount() || column < 0)
+        return -1;
+    m_lines.GetLineText(line, &length);
+    int offset = ColumnToOffset(line, column);
+    if (offset >= length)
+        return -1;
+    int entry = GetColorAt(offset, line);
+    const ColorEntry *entries = m_settings->colors.m_entries;
+    return entry >= 0 && entry < CColorTable::Count(entries) ? entries[entry].id : -1;
+}
+
 int CTextView::SetLineColors(int line, const unsigned char *ids, int count, int fillId, int step)
 {
     if (!m_readOnly || !m_scheme.IsPlain() || line < 0 || line >= m_lines.GetCount())

@@ -1,6 +1,6 @@
 // Loading and saving text files through the running editor: every encoding
 // and line-end form comes back byte for byte, write protection is asked
-// about, and a text loaded only in part is not taken for the file.
+// about, and a text that cannot give its file back is not taken for it.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -33,7 +33,6 @@ TEST(TextDocument, EveryEncodingSavesAsItWasRead)
     } cases[] = {
         {"ansi_crlf.txt", "Gr\xFC\xDF" "e\r\n\r\nzwei\tTab\r\n", ""},
         {"ansi_lf.txt", "a\nb\n", ""},
-        {"lone_cr.txt", "a\rb\nc", "a\nb\nc\n"},
         {"utf8_bom.txt", "\xEF\xBB\xBF\xE2\x82\xAC uro\r\nx\r\n", ""},
         {"utf16le.txt", "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\n\xD83D\xDE00\r\n", false), ""},
         {"utf16be.txt", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\u20AC\nb\n", true), ""},
@@ -106,28 +105,27 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
 
 namespace {
 
-// A file of more lines than the editor keeps; the editor started on it with
-// its note about the partial load answered.
-class PartlyLoaded : public ::testing::Test {
+// A file whose NUL bytes the text holds as blanks; the editor started on
+// it with its note about what a save would change answered.
+class ChangedOnLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.File("long.txt");
-        for (int i = 0; i < 50010; ++i)
-            bytes += "x\n";
+        path = dir.File("zeros.bin");
+        bytes = std::string("x\0y\n", 4);
         ASSERT_TRUE(WriteFileBytes(path, bytes));
         ASSERT_TRUE(editor.Start("\"" + path + "\""));
         HWND note = editor.WaitForDialog("Editor");
-        ASSERT_NE(note, nullptr) << "no note about the partial load";
+        ASSERT_NE(note, nullptr) << "no note about what a save would change";
         PostMessageA(note, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
         frame = editor.WaitForMainWindow();
         ASSERT_NE(frame, nullptr);
     }
 
-    // The question about cutting the file: its text, and whether "Nein" is
+    // The question about changing the file: its text, and whether "Nein" is
     // its default button.
-    HWND WaitForCutQuestion(std::string &text, bool &noIsDefault)
+    HWND WaitForChangeQuestion(std::string &text, bool &noIsDefault)
     {
         HWND box = editor.WaitForDialog("Editor");
         if (!box)
@@ -155,7 +153,7 @@ protected:
 
 } // namespace
 
-TEST_F(PartlyLoaded, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
+TEST_F(ChangedOnLoad, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     DWORD exitCode = 1234;
@@ -163,7 +161,7 @@ TEST_F(PartlyLoaded, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
     EXPECT_EQ(FileNow(), bytes);
 }
 
-TEST_F(PartlyLoaded, LeavingAfterAChangeAsksAboutCuttingTheFile)
+TEST_F(ChangedOnLoad, LeavingAfterAChangeAsksAboutChangingTheFile)
 {
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
@@ -171,42 +169,14 @@ TEST_F(PartlyLoaded, LeavingAfterAChangeAsksAboutCuttingTheFile)
     PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     std::string text;
     bool noIsDefault = false;
-    HWND ask = WaitForCutQuestion(text, noIsDefault);
+    HWND ask = WaitForChangeQuestion(text, noIsDefault);
     ASSERT_NE(ask, nullptr) << "leaving did not ask about the changed text";
-    EXPECT_NE(text.find("nur zum Teil geladen"), std::string::npos) << text;
-    EXPECT_NE(text.find("von 100020 auf 100001 Bytes:\n19 Bytes am Ende der Datei gehen verloren"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Nullbytes"), std::string::npos) << text;
     EXPECT_TRUE(noIsDefault);
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1234;
     ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
     EXPECT_EQ(FileNow(), bytes);
-}
-
-TEST_F(PartlyLoaded, SavingAsksFirstAndCutsOnlyOnYes)
-{
-    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
-    std::string text;
-    bool noIsDefault = false;
-    HWND ask = WaitForCutQuestion(text, noIsDefault);
-    ASSERT_NE(ask, nullptr) << "saving did not ask";
-    EXPECT_NE(text.find("von 100020 auf 100000 Bytes"), std::string::npos) << text;
-    EXPECT_TRUE(noIsDefault);
-    PostMessageA(ask, WM_COMMAND, IDNO, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
-    SendWithin(frame, WM_NULL, 0, 0);
-    EXPECT_EQ(FileNow(), bytes);
-
-    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_KEY, 0);
-    ask = WaitForCutQuestion(text, noIsDefault);
-    ASSERT_NE(ask, nullptr);
-    PostMessageA(ask, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
-    SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run
-    EXPECT_EQ(FileNow(), bytes.substr(0, 100000));
-    // The file now is the text: leaving asks nothing.
-    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST(TextDocument, F2SwitchesToTheLastOtherFile)
@@ -224,29 +194,5 @@ TEST(TextDocument, F2SwitchesToTheLastOtherFile)
     EXPECT_EQ(RequestPath(frame).text, a);
     SendWithin(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
     EXPECT_EQ(RequestPath(frame).text, b);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
-}
-
-TEST(TextDocument, MegabyteLineComesBackInPieces)
-{
-    TempDir dir;
-    std::string path = dir.File("long_line.txt");
-    std::string line;
-    for (int i = 0; i < 1024 * 1024; ++i)
-        line += static_cast<char>('a' + i % 26);
-    ASSERT_TRUE(WriteFileBytes(path, line + "\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-
-    // Every character is kept, in lines of at most 2047 bytes.
-    std::string saved = SaveOver(frame, path), joined;
-    size_t start = 0;
-    for (size_t end; (end = saved.find('\n', start)) != std::string::npos; start = end + 1) {
-        EXPECT_LE(end - start, 2047u);
-        joined += saved.substr(start, end - start);
-    }
-    EXPECT_EQ(start, saved.size());
-    EXPECT_TRUE(joined == line);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

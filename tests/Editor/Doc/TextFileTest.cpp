@@ -1,11 +1,15 @@
-// Reading text files into lines and writing them back, over memory.
+// Reading text files into a line store and writing them back, over memory:
+// what the file holds comes back byte for byte, or the reader says what
+// cannot.
 #include "Editor/Doc/TextFile.h"
+#include "Editor/Edit/LineStore.h"
 
-#include "TextLib/Utf.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,6 +25,13 @@ public:
         m_pos += n;
         return n;
     }
+    bool Rewind() override
+    {
+        m_pos = 0;
+        ++rewinds;
+        return true;
+    }
+    int rewinds = 0;
 
 private:
     std::string m_bytes;
@@ -28,45 +39,40 @@ private:
     size_t m_pos = 0;
 };
 
-// Lines held as UTF-8, as the view's line store holds them.
+int FormFlags(TextLineForm form)
+{
+    return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
+}
+
+// The lines in a line store, as the view holds them.
 class Lines : public TextLineSink, public TextLineSource {
 public:
-    explicit Lines(int limit = 1 << 30) : m_limit(limit) {}
-    bool AppendLine(const void *text, int bytes, TextLineForm form) override
+    Lines(int maxLength, int maxCount) : store(maxLength, maxCount) {}
+    int AppendLine(const void *text, int bytes, TextLineForm form) override
     {
-        if (static_cast<int>(lines.size()) >= m_limit)
-            return false;
-        std::string utf8(4 * bytes + 8, '\0');
-        int n;
-        if (form == TEXT_LINE_UTF16)
-            n = Utf8_FromUtf16N(&utf8[0], static_cast<const wchar_t *>(text), static_cast<int>(utf8.size()), bytes / 2);
-        else if (form == TEXT_LINE_LATIN1)
-            n = Utf8_FromLatin1N(&utf8[0], static_cast<const char *>(text), static_cast<int>(utf8.size()), bytes);
-        else
-            n = bytes, utf8.assign(static_cast<const char *>(text), bytes);
-        utf8.resize(n);
-        lines.push_back(utf8);
-        return true;
+        int caretLine = 0;
+        return store.InsertText(text, 0, store.GetCount(), TEXT_AS_LINES | FormFlags(form), bytes, caretLine)
+            .newLines;
     }
-    int GetLineCount() override { return static_cast<int>(lines.size()); }
+    int GetLineCount() override { return store.GetCount(); }
     void GetLineText(int line, TextLineForm form, std::string &text) override
     {
-        const std::string &utf8 = lines[line];
-        if (form == TEXT_LINE_UTF8) {
-            text = utf8;
-        } else if (form == TEXT_LINE_LATIN1) {
-            text.assign(utf8.size() + 1, '\0');
-            text.resize(Utf8_ToLatin1N(&text[0], utf8.data(), static_cast<int>(text.size()), static_cast<int>(utf8.size())));
-        } else {
-            std::wstring units(utf8.size() + 3, L'\0');
-            units.resize(Utf8_ToUtf16N(&units[0], utf8.data(), static_cast<int>(units.size()), static_cast<int>(utf8.size())));
-            text.assign(reinterpret_cast<const char *>(units.data()), units.size() * 2);
-        }
+        char *buffer = nullptr;
+        int length = store.GetText(&buffer, 0, line, 0x7FFFFFF, line, FormFlags(form));
+        text.assign(buffer ? buffer : "", buffer ? length : 0);
+        free(buffer);
     }
-    std::vector<std::string> lines;
-
-private:
-    int m_limit;
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < store.GetCount(); ++i) {
+            int length = 0;
+            const char *text = store.GetLineText(i, &length);
+            texts.emplace_back(text, length);
+        }
+        return texts;
+    }
+    CLineStore store;
 };
 
 class MemoryWriter : public TextByteWriter {
@@ -76,22 +82,27 @@ public:
 };
 
 struct Loaded {
-    bool complete;
-    TextFileFormat format;
-    Lines lines;
+    explicit Loaded(int maxLength = LINE_LENGTH_MAX, int maxCount = LINE_COUNT_MAX)
+        : lines(new Lines(maxLength, maxCount))
+    {
+    }
+    unsigned lost = 0;
+    int rewinds = 0;
+    TextFileFormat format = {};
+    std::unique_ptr<Lines> lines;
 };
 
-void Load(const std::string &bytes, int decodeMode, Loaded &out, int limit = 1 << 30)
+void Load(const std::string &bytes, int decodeMode, Loaded &out)
 {
-    out.lines = Lines(limit);
     MemoryReader reader(bytes);
-    out.complete = TextFile_Read(reader, out.lines, decodeMode, out.format);
+    out.lost = TextFile_Read(reader, *out.lines, decodeMode, out.format);
+    out.rewinds = reader.rewinds;
 }
 
 std::string Save(Loaded &loaded)
 {
     MemoryWriter writer;
-    TextFile_Write(loaded.lines, writer, loaded.format);
+    TextFile_Write(*loaded.lines, writer, loaded.format);
     return writer.bytes;
 }
 
@@ -105,110 +116,132 @@ TEST(TextFile, LineEndsAndEncodings)
         int decodeMode;
         std::vector<std::string> lines; // as UTF-8
         int encoding, lfOnly, bom;
-        std::string saved;
+        unsigned lost;
+        std::string saved; // empty: the bytes themselves
     } cases[] = {
-        {"CR LF", "a\r\nb", 0, {"a", "b"}, 0, 0, 0, "a\r\nb\r\n"},
-        {"CR and LF", "a\rb\nc", 0, {"a", "b", "c"}, 0, 1, 0, "a\nb\nc\n"},
-        {"LF then CR", "a\n\rb", 0, {"a", "", "b"}, 0, 1, 0, "a\n\nb\n"},
-        {"empty", "", 0, {}, 0, 1, 0, ""},
-        {"NUL is a blank", std::string("a\0b\n", 4), 0, {"a b"}, 0, 1, 0, "a b\n"},
-        {"Latin-1", "\xC3\xA4\n", 0, {"\xC3\x83\xC2\xA4"}, 0, 1, 0, "\xC3\xA4\n"},
-        {"UTF-8 by switch", "\xC3\xA4\n", 1, {"\xC3\xA4"}, 1, 1, 0, "\xC3\xA4\n"},
-        {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA4\r\n", 0, {"\xC3\xA4"}, 1, 0, 1, "\xEF\xBB\xBF\xC3\xA4\r\n"},
-        {"mark undecoded", "\xEF\xBB\xBFx\r\n", 2, {"\xEF\xBB\xBFx"}, 1, 0, 1, "\xEF\xBB\xBFx\r\n"},
+        {"CR LF, last line unended", "a\r\nb", 0, {"a", "b"}, 0, 0, 0, 0, ""},
+        {"CR and LF", "a\rb\nc\n", 0, {"a", "b", "c"}, 0, 1, 0, TEXT_LOST_LINE_ENDS, "a\nb\nc\n"},
+        {"LF then CR", "a\n\rb", 0, {"a", "", "b"}, 0, 1, 0, TEXT_LOST_LINE_ENDS, "a\n\nb"},
+        {"CR LF and LF", "a\r\nb\n", 0, {"a", "b"}, 0, 0, 0, TEXT_LOST_LINE_ENDS, "a\r\nb\r\n"},
+        {"empty", "", 0, {}, 0, 1, 0, 0, ""},
+        {"one line end", "\n", 0, {""}, 0, 1, 0, 0, ""},
+        {"NUL is a blank", std::string("a\0b\n", 4), 0, {"a b"}, 0, 1, 0, TEXT_LOST_NUL, "a b\n"},
+        {"windows-1252", "\x80\x84\xE4\x93\x81\n", 0, {"\xE2\x82\xAC\xE2\x80\x9E\xC3\xA4\xE2\x80\x9C\xC2\x81"}, 0, 1,
+         0, 0, ""},
+        {"ASCII stays 8-bit", "abc\n", 0, {"abc"}, 0, 1, 0, 0, ""},
+        {"unmarked UTF-8", "\xC3\xA4\xE2\x82\xAC\n", 0, {"\xC3\xA4\xE2\x82\xAC"}, 1, 1, 0, 0, ""},
+        {"no UTF-8 after all", "\xC3\xA4 \xE4\n", 0, {"\xC3\x83\xC2\xA4 \xC3\xA4"}, 0, 1, 0, 0, ""},
+        {"surrogate in UTF-8 form", "\xED\xA0\x80\n", 0, {"\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, 0, 1, 0, 0, ""},
+        {"UTF-8 by switch", "\xC3\xA4\n", 1, {"\xC3\xA4"}, 1, 1, 0, 0, ""},
+        {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA4\r\n", 0, {"\xC3\xA4"}, 1, 0, 1, 0, ""},
+        {"mark undecoded", "\xEF\xBB\xBFx\r\n", 2, {"\xEF\xBB\xBFx"}, 1, 0, 1, 0, ""},
         {"UTF-16 LE", "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\nb\r\n", false), 0, {"a\xE2\x82\xAC", "b"}, 2, 0, 1,
-         "\xFF\xFE" + qwtest::Utf16Bytes(L"a\u20AC\r\nb\r\n", false)},
-        {"UTF-16 BE", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\nb\n", true), 0, {"a", "b"}, 3, 1, 1,
-         "\xFE\xFF" + qwtest::Utf16Bytes(L"a\nb\n", true)},
+         0, ""},
+        {"UTF-16 BE", "\xFE\xFF" + qwtest::Utf16Bytes(L"a\nb", true), 0, {"a", "b"}, 3, 1, 1, 0, ""},
         {"UTF-16 pair", "\xFF\xFE" + qwtest::Utf16Bytes(L"\xD83D\xDE00\n", false), 0, {"\xF0\x9F\x98\x80"}, 2, 1, 1,
-         "\xFF\xFE" + qwtest::Utf16Bytes(L"\xD83D\xDE00\n", false)},
+         0, ""},
+        {"UTF-16 NUL", "\xFF\xFE" + qwtest::Utf16Bytes(std::wstring(L"a\0b", 3), false), 0, {"a b"}, 2, 1, 1,
+         TEXT_LOST_NUL, "\xFF\xFE" + qwtest::Utf16Bytes(L"a b", false)},
         {"UTF-16 odd length", "\xFF\xFE" + qwtest::Utf16Bytes(L"ab", false) + "c", 0, {"ab"}, 2, 1, 1,
-         "\xFF\xFE" + qwtest::Utf16Bytes(L"ab\n", false)},
-        {"bare BE mark", "\xFE\xFF", 0, {}, 3, 1, 1, "\xFE\xFF"},
+         TEXT_LOST_ODD_BYTE, "\xFF\xFE" + qwtest::Utf16Bytes(L"ab", false)},
+        {"bare BE mark", "\xFE\xFF", 0, {}, 3, 1, 1, 0, ""},
     };
     for (Case &c : cases) {
         Loaded loaded;
         Load(c.bytes, c.decodeMode, loaded);
-        EXPECT_TRUE(loaded.complete) << c.name;
-        EXPECT_EQ(loaded.lines.lines, c.lines) << c.name;
+        EXPECT_EQ(loaded.lost, c.lost) << c.name;
+        EXPECT_EQ(loaded.lines->Texts(), c.lines) << c.name;
         EXPECT_EQ(loaded.format.encoding, c.encoding) << c.name;
         EXPECT_EQ(loaded.format.lfOnly, c.lfOnly) << c.name;
         EXPECT_EQ(loaded.format.bom, c.bom) << c.name;
-        EXPECT_EQ(Save(loaded), c.saved) << c.name;
+        EXPECT_EQ(Save(loaded), c.saved.empty() ? c.bytes : c.saved) << c.name;
     }
 }
 
-TEST(TextFile, LongLinesArePiecedWithoutLoss)
+TEST(TextFile, LongLinesLoadWhole)
 {
-    // 8-bit: 5000 bytes give 2047, 2047 and 906.
+    // Lines far longer than a read block, with the CR of a CR LF as the
+    // last byte of the first block.
     std::string line;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < TEXT_READ_BLOCK - 1; ++i)
         line += static_cast<char>('a' + i % 26);
+    std::string longer(3 * TEXT_READ_BLOCK + 5, '\xE4');
+    const std::string bytes = line + "\r\n" + longer + "\r\nnext";
     Loaded loaded;
-    Load(line + "\r\nnext\r\n", 0, loaded);
-    ASSERT_EQ(loaded.lines.lines.size(), 4u);
-    EXPECT_EQ(loaded.lines.lines[0].size(), 2047u);
-    EXPECT_EQ(loaded.lines.lines[1].size(), 2047u);
-    EXPECT_EQ(loaded.lines.lines[2].size(), 906u);
-    EXPECT_EQ(loaded.lines.lines[0] + loaded.lines.lines[1] + loaded.lines.lines[2], line);
-    EXPECT_EQ(loaded.lines.lines[3], "next");
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, 0u);
+    ASSERT_EQ(loaded.lines->store.GetCount(), 3);
+    EXPECT_EQ(loaded.lines->Texts()[0], line);
+    EXPECT_EQ(loaded.lines->store.GetLine(1)->length, 2 * static_cast<int>(longer.size()));
+    EXPECT_EQ(loaded.lines->store.GetLine(1)->displayWidth, static_cast<int>(longer.size()));
+    EXPECT_EQ(loaded.format.lfOnly, 0);
+    EXPECT_TRUE(Save(loaded) == bytes);
 
-    // A piece of exactly the limit followed by its line end adds no empty line.
-    Load(std::string(2047, 'x') + "\r\ny\r\n", 0, loaded);
-    EXPECT_EQ(loaded.lines.lines.size(), 2u);
-    EXPECT_EQ(Save(loaded), std::string(2047, 'x') + "\r\ny\r\n");
-
-    // UTF-16: 1500 units stay one line.
-    std::wstring units(1500, L'\u00E4');
-    Load("\xFF\xFE" + qwtest::Utf16Bytes(units + L"\r\n", false), 0, loaded);
-    ASSERT_EQ(loaded.lines.lines.size(), 1u);
-    EXPECT_EQ(loaded.lines.lines[0].size(), 3000u);
+    // UTF-16 with a surrogate pair across the block's end.
+    std::wstring units(TEXT_READ_BLOCK / 2 - 2, L'x');
+    units += L"\xD83D\xDE00" + std::wstring(40000, L'\u00E4') + L"\r\n";
+    const std::string wide = "\xFF\xFE" + qwtest::Utf16Bytes(units, false);
+    Loaded utf16;
+    Load(wide, 0, utf16);
+    EXPECT_EQ(utf16.lost, 0u);
+    ASSERT_EQ(utf16.lines->store.GetCount(), 1);
+    EXPECT_EQ(utf16.lines->store.GetLine(0)->displayWidth, static_cast<int>(units.size()) - 3);
+    EXPECT_TRUE(Save(utf16) == wide);
 }
 
-TEST(TextFile, PiecesNeverSplitACharacter)
+TEST(TextFile, LinesTooLongForTheStoreAreSaidToBeSplit)
 {
-    // UTF-8 two-byte characters after one ASCII byte: byte 2047 would split one.
-    std::string utf8 = "a";
-    for (int i = 0; i < 1500; ++i)
-        utf8 += "\xC3\xA4";
-    Loaded loaded;
-    Load("\xEF\xBB\xBF" + utf8 + "\n", 0, loaded);
-    ASSERT_EQ(loaded.lines.lines.size(), 2u);
-    EXPECT_EQ(loaded.lines.lines[0].size(), 2047u);
-    EXPECT_EQ(loaded.lines.lines[0] + loaded.lines.lines[1], utf8);
+    Loaded loaded(64);
+    Load(std::string(100, 'x') + "\n", 0, loaded);
+    EXPECT_EQ(loaded.lost, TEXT_LOST_SPLIT);
+    EXPECT_GT(loaded.lines->store.GetCount(), 1);
+}
 
-    utf8 = "ab" + utf8.substr(1);
-    Load(utf8 + "\n", 1, loaded);
-    ASSERT_EQ(loaded.lines.lines.size(), 2u);
-    EXPECT_EQ(loaded.lines.lines[0].size(), 2046u);
-    EXPECT_EQ(loaded.lines.lines[0] + loaded.lines.lines[1], utf8);
-
-    // UTF-16: a surrogate pair across unit 2047 moves to the next piece.
-    std::wstring units(2046, L'x');
-    units += L"\xD83D\xDE00yz";
-    Load("\xFF\xFE" + qwtest::Utf16Bytes(units, false), 0, loaded);
-    ASSERT_EQ(loaded.lines.lines.size(), 2u);
-    EXPECT_EQ(loaded.lines.lines[0], std::string(2046, 'x'));
-    EXPECT_EQ(loaded.lines.lines[1], "\xF0\x9F\x98\x80yz");
+TEST(TextFile, Utf8IsRecognisedBeyondTheFirstBlock)
+{
+    const std::string ascii(TEXT_READ_BLOCK + 100, 'a');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int encoding;
+    } cases[] = {
+        {"UTF-8 late", ascii + "\xC3\xA4\n", TEXT_ENCODING_UTF8},
+        {"8-bit late", ascii + "\xE4\n", TEXT_ENCODING_ANSI},
+        {"UTF-8, then an 8-bit byte", "\xC3\xA4\n" + ascii + "\xE4\n", TEXT_ENCODING_ANSI},
+        {"ASCII only", ascii + "\n", TEXT_ENCODING_ANSI},
+    };
+    for (const Case &c : cases) {
+        Loaded loaded;
+        Load(c.bytes, 0, loaded);
+        EXPECT_EQ(loaded.format.encoding, c.encoding) << c.name;
+        EXPECT_EQ(loaded.rewinds, 1) << c.name;
+        EXPECT_EQ(loaded.lost, 0u) << c.name;
+        EXPECT_TRUE(Save(loaded) == c.bytes) << c.name;
+    }
+    // An 8-bit byte in the first block decides without reading twice.
+    Loaded early;
+    Load("\xE4\n" + ascii, 0, early);
+    EXPECT_EQ(early.rewinds, 0);
+    EXPECT_EQ(early.format.encoding, TEXT_ENCODING_ANSI);
 }
 
 TEST(TextFile, RefusedLineEndsTheReading)
 {
-    Loaded loaded;
-    Load("1\n2\n3\n4\n", 0, loaded, 2);
-    EXPECT_FALSE(loaded.complete);
-    EXPECT_EQ(loaded.lines.lines, (std::vector<std::string>{"1", "2"}));
+    Loaded loaded(LINE_LENGTH_MAX, 2);
+    Load("1\n2\n3\n4\n", 0, loaded);
+    EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
+    EXPECT_EQ(loaded.lines->Texts(), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST(TextFile, LatinSaveNarrowsWideCharacters)
+TEST(TextFile, AnsiSaveNarrowsWideCharacters)
 {
     Loaded loaded;
-    Load("\xEF\xBB\xBF\xE2\x82\xAC\xC3\xA4\n", 0, loaded);
-    loaded.format = TextFileFormat{TEXT_ENCODING_ANSI, 0, 0, 0};
-    EXPECT_EQ(Save(loaded), "\xFF\xE4\r\n");
+    Load("\xEF\xBB\xBF\xE2\x82\xAC\xC3\xA4\xE4\xB8\x80\n", 0, loaded);
+    loaded.format = TEXT_FORMAT_DEFAULT;
+    EXPECT_EQ(Save(loaded), "\x80\xE4\xFF\r\n");
 }
 
-TEST(TextFile, BinaryBytesRoundTripAsLatin1)
+TEST(TextFile, BinaryBytesRoundTrip)
 {
     std::string bytes;
     for (int i = 0; i < 256 * 40; ++i) {
@@ -220,5 +253,7 @@ TEST(TextFile, BinaryBytesRoundTripAsLatin1)
     bytes += '\n';
     Loaded loaded;
     Load(bytes, 0, loaded);
-    EXPECT_EQ(Save(loaded), bytes);
+    EXPECT_EQ(loaded.lost, 0u);
+    EXPECT_EQ(loaded.format.encoding, TEXT_ENCODING_ANSI);
+    EXPECT_TRUE(Save(loaded) == bytes);
 }

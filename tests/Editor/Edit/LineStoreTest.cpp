@@ -38,9 +38,9 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // 12 bytes of fields, the colour pointer at its own alignment, then the
-    // text in 16-byte steps plus 4 bytes for the terminator and the mark count.
-    const size_t header = sizeof(void *) == 4 ? 16 : 24;
+    // The colour pointer, 18 bytes of fields, then the text in 16-byte steps
+    // plus 4 bytes for the terminator and the mark count.
+    const size_t header = sizeof(void *) + 18;
     EXPECT_EQ(header, offsetof(TextLine, text));
     EXPECT_EQ(header + 4, CLineStore::BlockSize(0));
     EXPECT_EQ(header + 20, CLineStore::BlockSize(1));
@@ -383,6 +383,7 @@ TEST(LineStore, ColumnColoursAgreeWithThePainterOnTabsAndUmlauts)
     in.length = line->length;
     in.width = line->displayWidth;
     in.colours = byIndex;
+    in.colourCount = (int)sizeof byIndex;
     in.columnCount = 80;
     in.tabWidth = store.GetTabWidth();
     in.selectFrom = in.selectTo = -1;
@@ -404,3 +405,37 @@ TEST(LineStore, ColumnColoursAgreeWithThePainterOnTabsAndUmlauts)
 }
 
 } // namespace
+
+TEST(LineStore, LinesBeyondSixteenBitsKeepLengthAndWidth)
+{
+    CLineStore store(LINE_LENGTH_MAX, 10);
+    std::string pairs;
+    for (int i = 0; i < 35000; ++i)
+        pairs += "a\t";
+    Fill(store, {pairs.c_str()});
+    EXPECT_EQ(70000, store.GetLine(0)->length);
+    EXPECT_EQ(140000, store.GetLine(0)->displayWidth);
+    EXPECT_EQ(140000, store.GetWidestLine());
+
+    // Growing within its block and beyond it keeps every byte.
+    for (const char *more : {"b", "cdefghijklmnopqrstuvwxyz"}) {
+        int caret = 0;
+        store.InsertText(more, store.GetLine(0)->displayWidth, 0, TEXT_UTF8, (int)strlen(more), caret);
+        pairs += more;
+        ASSERT_EQ((int)pairs.size(), store.GetLine(0)->length);
+        EXPECT_TRUE(std::string(store.GetLine(0)->text, pairs.size()) == pairs);
+        EXPECT_EQ(0, store.GetLine(0)->text[pairs.size()]);
+    }
+
+    // 8-bit text of 100,000 euro signs: one line of three bytes each, and
+    // the same bytes back.
+    const std::string euros(100000, '\x80');
+    int caret = 0;
+    EXPECT_EQ(1, store.InsertText(euros.data(), 0, 1, TEXT_AS_LINES, (int)euros.size(), caret).newLines);
+    EXPECT_EQ(300000, store.GetLine(1)->length);
+    EXPECT_EQ(100000, store.GetLine(1)->displayWidth);
+    char *narrow = nullptr;
+    ASSERT_EQ(100000, store.GetText(&narrow, 0, 1, 0x7FFFFFFF, 1, 0));
+    EXPECT_TRUE(std::string(narrow, 100000) == euros);
+    free(narrow);
+}

@@ -207,7 +207,7 @@ TEST_F(SyntaxSchemeTest, PlainSchemes)
     // Column colours: the ids of the first columns, the fill ("Color") after
     // them; an unknown id takes entry 0 and makes the result 0.
     EXPECT_EQ(0, scheme.Load(kSchemeSettingsKey, "Columns", IdIndex()));
-    EXPECT_EQ("CC.SKKKKKKKKKKKKKKKKKKKK", ColorLetters(scheme.ColumnColors(), 8 + 16));
+    EXPECT_EQ("CC.SKKKKKKKKKKKKKKKK", ColorLetters(scheme.ColumnColors(), scheme.ColumnColorCount()));
     EXPECT_EQ(EntryOfId(12), scheme.DefaultColor(3, 0));
     EXPECT_EQ(EntryOfId(10), scheme.DefaultColor(100, 0));
 

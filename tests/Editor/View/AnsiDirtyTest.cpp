@@ -20,6 +20,10 @@ TEST(DirtyWord, MarksMergeOrBecomeEverything)
         {DIRTY_FROM_LINE | 5, 'F', 10, 0, DIRTY_FROM_LINE | 5},
         {DIRTY_FROM_LINE | 10, 'F', 5, 0, DIRTY_FROM_LINE | 5},
         {DIRTY_BATCH | DIRTY_ONE_LINE | 4, 'F', 5, 0, DIRTY_BATCH | DIRTY_ALL},
+        // Lines beyond the line field repaint everything rather than another line.
+        {0, 'L', 0x400001, 0, DIRTY_ALL},
+        {DIRTY_CARET, 'F', 5000000, 0, DIRTY_CARET | DIRTY_ALL},
+        {0, 'R', 0x400000, 0x400002, DIRTY_ALL},
     };
     for (const Case &c : cases) {
         unsigned word = c.before;

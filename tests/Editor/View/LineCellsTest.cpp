@@ -73,6 +73,7 @@ TEST(LineCells, SelectionAndRestOfRow)
     const unsigned char colours[] = {4, 4, 5, 5, 6};
     in = Input("abcde");
     in.colours = colours;
+    in.colourCount = sizeof colours;
     in.selectFrom = 1;
     in.selectTo = 3;
     EXPECT_EQ(5, LineCells_Build(in, cells));
@@ -98,6 +99,7 @@ TEST(LineCells, TabsAndCharacters)
     const unsigned char colours[] = {4, 4, 5, 6};
     LineCellsInput in = Input("ab\tc", 3);
     in.colours = colours;
+    in.colourCount = sizeof colours;
     in.width = 5;
     EXPECT_EQ(2, LineCells_Build(in, cells));
     EXPECT_EQ(2, cells.firstColumn);
@@ -130,6 +132,7 @@ TEST(LineCells, TabsAndCharacters)
     const unsigned char spelt[] = {0x84, 4};
     in = Input("ab");
     in.colours = spelt;
+    in.colourCount = sizeof spelt;
     LineCells_Build(in, cells);
     EXPECT_TRUE(cells.marked);
     EXPECT_EQ("84 4|0", Attributes(cells));

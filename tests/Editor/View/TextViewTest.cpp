@@ -79,9 +79,16 @@ TEST(TextView, LinesForTheScannerAndTheDocument)
     EXPECT_EQ(12, view->GetTextToBuffer(buffer, sizeof(buffer), 2, 0, 7, 1, TEXT_UTF8));
     EXPECT_STREQ("ste\r\nzweite\t", buffer);
 
+    // The columns reach past the widest line, which is held whole.
+    const std::string wide(70000, 'w');
+    EXPECT_EQ(1, view->InsertText(wide.data(), 0, 2, TEXT_AS_LINES | TEXT_UTF8, (int)wide.size()));
+    EXPECT_EQ(70000, view->GetLineLength(2));
+    EXPECT_GT(view->GetColumnCount(), 70000);
+
     view->SetModified(1);
     EXPECT_EQ(1, view->DeleteAll());
     EXPECT_EQ(0, view->GetLineCount());
+    EXPECT_EQ(2048, view->GetColumnCount());
     EXPECT_EQ(0, view->DeleteAll()); // an empty view: the flag, caret at the start
     EXPECT_EQ(CPoint(0, 0), view->GetCursorPos());
 

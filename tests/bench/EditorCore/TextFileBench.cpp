@@ -2,6 +2,7 @@
 // text with a byte-order mark, about 50 bytes per line.  Prints the times
 // and the ratio of each size to the one before; never fails on a time.
 #include "tests/bench/BenchClock.h"
+#include "tests/bench/EditorCore/BenchFileReader.h"
 #include "Editor/Doc/TextFile.h"
 
 #include <windows.h>
@@ -31,26 +32,13 @@ bool WriteTestFile(const char *path, long bytes)
     return fclose(file) == 0;
 }
 
-class FileReader : public TextByteReader {
-public:
-    explicit FileReader(HANDLE file) : m_file(file) {}
-    int Read(void *buffer, int count) override
-    {
-        DWORD got = 0;
-        return ReadFile(m_file, buffer, count, &got, nullptr) ? static_cast<int>(got) : 0;
-    }
-
-private:
-    HANDLE m_file;
-};
-
 class CountingSink : public TextLineSink {
 public:
-    bool AppendLine(const void *, int bytes, TextLineForm) override
+    int AppendLine(const void *, int bytes, TextLineForm) override
     {
         ++lines;
         this->bytes += bytes;
-        return true;
+        return 1;
     }
     long lines = 0;
     long long bytes = 0;
@@ -70,7 +58,7 @@ int main()
             return 1;
         }
         HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        FileReader reader(file);
+        BenchFileReader reader(file);
         CountingSink sink;
         TextFileFormat format;
         LARGE_INTEGER start = BenchNow();

@@ -1,0 +1,60 @@
+// CTextDoc: the format of the text (syntax scheme chosen by file name, by
+// the "-T:" switch or by hand) and the configuration import command.
+#include "Editor/Doc/TextDoc.h"
+
+#include "Editor/Doc/FormatKey.h"
+#include "Editor/Formats/ConfigImport.h"
+#include "Editor/Formats/FormatList.h"
+#include "Editor/Formats/FormatSelectDialog.h"
+#include "Editor/View/LineMargin.h"
+#include "Editor/View/TextView.h"
+
+void CTextDoc::SelectFormat(const char *name)
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return;
+    // The hooks a scanner of the previous format may have set.
+    view->ClearHook(VIEWHOOK_LINECOLORED);
+    view->ClearHook(VIEWHOOK_CARETMOVED);
+    view->ClearHook(VIEWHOOK_MARGIN);
+    view->SetNumberMarginWidth(MARGIN_WIDTH_DEFAULT);
+    if (!name)
+        name = "";
+    // The empty name reads the format key itself, which holds no scheme:
+    // a text without format, not the ".Standard" one.
+    const bool ownFormat = view->LoadScheme(name) || !*name;
+    if (!ownFormat)
+        view->LoadScheme(FORMAT_STANDARD);
+    // The key snippets come from the same format as the scheme.
+    view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
+    // Loading the scheme coloured every line again; show it.
+    view->OnSettingsChanged(SETTINGS_REPAINT);
+}
+
+void CTextDoc::SelectFormatOfPath(bool saved)
+{
+    if (positionPath.IsEmpty() || (saved && formatChosen))
+        return;
+    std::string key = FormatKey_FromPath(positionPath);
+    if (!saved || key[0] == '.')
+        SelectFormat(key.c_str());
+}
+
+void CTextDoc::OnChooseFormat()
+{
+    CFormatSelectDialog dialog(nullptr);
+    dialog.path = positionPath;
+    if (dialog.DoModal() != IDOK)
+        return;
+    SelectFormat(dialog.chosenFormat);
+    CTextView *view = GetTextView();
+    if (view)
+        view->UpdateWindow();
+    formatChosen = 1;
+}
+
+void CTextDoc::OnImportConfigurations()
+{
+    ImportConfigurations(1);
+}

@@ -1,0 +1,16 @@
+// The system's 8-bit text is windows-1252 (the ANSI code page of this
+// program): the characters of its bytes, and the byte of a character.  The
+// five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// stand for the control characters of the same value, so that every byte has
+// a character and goes back to the same byte.
+#pragma once
+
+// The character (code point) of a byte.
+unsigned AnsiCodePage_ToUnicode(unsigned char byte);
+// The byte of a character; AnsiCodePage_NO_BYTE for a character the code
+// page does not hold.
+int AnsiCodePage_FromUnicode(unsigned codePoint);
+const int AnsiCodePage_NO_BYTE = -1;
+// The byte of a character, 0xFF for one the code page does not hold (the
+// rule of narrowed text).
+char AnsiCodePage_Narrow(unsigned codePoint);

@@ -1,0 +1,210 @@
+// Formats in the running editor: the configuration files beside the program
+// are imported with "-A", on the first start and by "&Konfigurationen
+// laden"; files of several kinds open in the format their name selects and
+// show its colours; the format choice applies a format by hand.
+//
+// The colours are read back from the view cell by cell as the ids of their
+// colour entries (those of the shipped configuration: 10 keywords,
+// 11 comments, 17 variables).
+#include "tests/e2e/EditorProcess.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+const int kViewId = 0xE900;
+const char kTextKey[] = "SOFTWARE\\QW\\Editor\\Text";
+const char kChoiceTitle[] = "Format auswählen";
+
+const int kKeyword = 10;
+const int kComment = 11;
+const int kVariable = 17;
+const int kPlain = 0; // none of the scheme's entries
+
+bool MachineKeyExists(const std::string &sub)
+{
+    HKEY key = nullptr;
+    std::string path = std::string(kTextKey) + (sub.empty() ? "" : "\\" + sub);
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// No format configured anywhere: the next start is a first start.
+void RemoveFormats()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW\\Editor\\Text");
+    HKEY editor = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QW\\Editor", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &editor) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeA(editor, "Text");
+        RegDeleteKeyExA(editor, "Text", KEY_WOW64_64KEY, 0);
+        RegCloseKey(editor);
+    }
+}
+
+int ColorIdAt(HWND view, int column, int line)
+{
+    return (int)SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCOLORID, MAKELPARAM(column, line));
+}
+
+// Whether the cell shows the entry of the id; kPlain: none of the scheme's.
+bool CellShows(HWND view, int column, int line, int id)
+{
+    int found = ColorIdAt(view, column, line);
+    return id == kPlain ? found >= 0 && found != kKeyword && found != kComment && found != kVariable : found == id;
+}
+
+// The texts of a list box of another process.
+std::string ListText(HWND list, int line)
+{
+    wchar_t text[128] = L"";
+    if (SendWithin(list, LB_GETTEXTLEN, line, 0) >= 128)
+        return std::string();
+    SendMessageW(list, LB_GETTEXT, line, (LPARAM)text);
+    std::string narrow;
+    for (const wchar_t *c = text; *c; ++c)
+        narrow += (char)(*c < 256 ? *c : '?');
+    return narrow;
+}
+
+class Formats : public ::testing::Test {
+protected:
+    void SetUp() override { RemoveFormats(); }
+
+    // Starts the editor on a file of the name and text; null when it showed
+    // no window.
+    HWND Open(EditorProcess &editor, const std::string &name, const std::string &text)
+    {
+        std::string path = m_dir.File(name);
+        if (!WriteFileBytes(path, text))
+            return nullptr;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        return frame ? GetDlgItem(frame, kViewId) : nullptr;
+    }
+
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(Formats, SwitchAImportsSilentlyAndEnds)
+{
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("-A"));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(editor.WaitForExit(15000, exitCode));
+    EXPECT_EQ(nullptr, editor.WaitForMainWindow(0));
+    EXPECT_TRUE(MachineKeyExists("Cpp"));
+    EXPECT_TRUE(MachineKeyExists("Colors\\10"));
+}
+
+TEST_F(Formats, FilesOpenInTheFormatTheirNameSelects)
+{
+    // The first start imports the configuration before the file is read.
+    struct Case {
+        const char *name;
+        const char *text;
+        int column;
+        int id;
+    } cases[] = {
+        {"x.c", "int x;\r\n", 0, kKeyword},
+        {"x.cpp", "class A;\r\n", 1, kKeyword},
+        {"x.h", "int x; // note\r\n", 9, kComment},
+        {"Makefile", "# all\r\nall:\r\n", 2, kComment},
+        {"x.bat", "echo %PATH%\r\n", 6, kVariable},
+        {"x.html", "<!-- c -->\r\n", 5, kComment},
+        {"x.py", "def f(): # c\r\n", 0, kKeyword},
+        {"x.txt", "int x; // note\r\n", 0, kPlain},
+    };
+    for (const Case &c : cases) {
+        EditorProcess editor;
+        HWND view = Open(editor, c.name, c.text);
+        ASSERT_NE(nullptr, view) << c.name;
+        EXPECT_TRUE(CellShows(view, c.column, 0, c.id)) << c.name << ": " << ColorIdAt(view, c.column, 0);
+        EXPECT_TRUE(editor.EndsByRequest(GetParent(view))) << c.name;
+    }
+    EXPECT_TRUE(MachineKeyExists("Cpp"));
+}
+
+TEST_F(Formats, TheFormatChoiceAppliesAFormatByHand)
+{
+    EditorProcess editor;
+    HWND view = Open(editor, "x.txt", "int x;\r\n");
+    ASSERT_NE(nullptr, view);
+    HWND frame = GetParent(view);
+    ASSERT_TRUE(CellShows(view, 0, 0, kPlain));
+
+    // Cancel changes nothing.
+    PostMessageA(frame, WM_COMMAND, ID_FORMAT_CHOOSE, 0);
+    HWND dialog = editor.WaitForDialog(kChoiceTitle);
+    ASSERT_NE(nullptr, dialog);
+    HWND list = GetDlgItem(dialog, IDC_FORMAT_LIST);
+    EXPECT_EQ("Text", ListText(list, (int)SendWithin(list, LB_GETCURSEL, 0, 0))); // the format of ".txt"
+    int count = (int)SendWithin(list, LB_GETCOUNT, 0, 0);
+    EXPECT_GE(count, 8);
+    for (int i = 1; i < count; ++i) {
+        EXPECT_NE("Colors Format", ListText(list, i));
+        EXPECT_LT(_stricmp(ListText(list, i - 1).c_str(), ListText(list, i).c_str()), 0) << i;
+    }
+    PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(CellShows(view, 0, 0, kPlain));
+
+    // Choosing "C Quelltext" colours the text as C.
+    PostMessageA(frame, WM_COMMAND, ID_FORMAT_CHOOSE, 0);
+    dialog = editor.WaitForDialog(kChoiceTitle);
+    ASSERT_NE(nullptr, dialog);
+    list = GetDlgItem(dialog, IDC_FORMAT_LIST);
+    LRESULT line = SendWithin(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "C Quelltext");
+    ASSERT_NE(LB_ERR, line);
+    SendWithin(list, LB_SETCURSEL, line, 0);
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(CellShows(view, 0, 0, kKeyword));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST_F(Formats, LoadingConfigurationsReportsTheCount)
+{
+    EditorProcess editor;
+    HWND view = Open(editor, "x.txt", "text\r\n");
+    ASSERT_NE(nullptr, view);
+    HWND frame = GetParent(view);
+    PostMessageA(frame, WM_COMMAND, ID_CONFIG_IMPORT, 0);
+    HWND box = editor.WaitForDialog("Meldung");
+    ASSERT_NE(nullptr, box);
+    std::string texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char text[256] = "";
+        GetWindowTextA(child, text, sizeof text);
+        texts += std::string(text) + "\n";
+    }
+    EXPECT_NE(std::string::npos, texts.find("Es wurten 1 Formate konfiguriert.")) << texts;
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST_F(Formats, SwitchTReplacesTheFormatOfTheName)
+{
+    std::string path = m_dir.File("x.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "int x;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("-T:.c \"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, kViewId);
+    EXPECT_TRUE(CellShows(view, 0, 0, kKeyword)) << ColorIdAt(view, 0, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
