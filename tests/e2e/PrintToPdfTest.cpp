@@ -455,3 +455,34 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
+
+TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
+{
+    std::string text;
+    for (int line = 1; line <= 40000; ++line)
+        text += "Zeile " + std::to_string(line) + "\r\n";
+    const std::string path = m_dir.File("lang.txt");
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
+
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    std::set<std::string> before = PdfFiles();
+    PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
+    HWND dialog = editor.WaitForDialog("Drucken");
+    ASSERT_NE(dialog, nullptr) << "no print dialog";
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+
+    // While the 2,000 pages print, the abort dialog shows the job; its
+    // button stops it, and nothing reaches the printer.
+    HWND abort = editor.WaitForDialog("Drucken");
+    ASSERT_NE(abort, nullptr) << "no abort dialog";
+    EXPECT_NE(nullptr, FindDescendant(abort, IDCANCEL));
+    PostMessageA(abort, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(abort); }, 30000)) << "printing went on";
+    Sleep(3000);
+    EXPECT_EQ(before, PdfFiles()) << "the cancelled job was printed";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
