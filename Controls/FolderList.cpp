@@ -166,6 +166,7 @@ void CFolderList::SetPath(const char *path, unsigned newFlags, const char *inclu
     excludePatterns.RemoveAll();
     includeCount = excludeCount = 0;
     networkUnavailable = 0;
+    readError = 0;
     newFlags &= ~0xFFu;
 
     const bool refresh = (newFlags & FL_REFRESH) && path;
@@ -279,9 +280,12 @@ bool CFolderList::SetBasePath(const char *path, unsigned &newFlags, const char *
     }
     if (!*name)
         return true;
+    // A server or share that does not answer is missing, whatever the
+    // error; elsewhere an error other than "not found" still means the
+    // file is there (locked, not accessible).
     FileInfo info = {};
     int found = File_GetInfoA(basePath, &info);
-    bool missing = found != 0;
+    bool missing = found != 0 || (network && info.mode == 0);
     if (!missing && (info.mode & FILEINFO_DIRECTORY))
         return AppendSeparator(basePath, length);
     if (missing && network && ((newFlags & FL_NETWORK) || Path_HasListingA(basePath)))
@@ -512,8 +516,13 @@ int CFolderList::ReadFileSystem(int index)
         strcat(search, pattern);
         int error;
         searchHandle = File_FindFirstA(search, &info, &error);
-        if (!searchHandle)
+        if (!searchHandle) {
+            // Nothing found in a readable folder is no error.
+            DWORD code = GetLastError();
+            if (error != -3)
+                readError = code ? code : ERROR_PATH_NOT_FOUND;
             return 0;
+        }
         have = true;
     } else {
         have = File_FindNextA(searchHandle, &info) == 0;

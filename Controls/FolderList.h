@@ -194,6 +194,9 @@ public:
     // Set when a network level was asked for but the system offered none
     // (no network folder, no share list); cleared by SetPath.
     bool NetworkUnavailable() const { return networkUnavailable != 0; }
+    // The system error of the last folder that could not be searched since
+    // SetPath (removed, unreadable), 0 when every folder could be read.
+    DWORD ReadError() const { return readError; }
 
     unsigned char finishState = FL_END_LEVEL;
     std::atomic<unsigned char> abortRead{0};
@@ -271,6 +274,7 @@ private:
     int lastReturned = -1;
     int ringPos = 0;
     unsigned char networkUnavailable = 0;
+    DWORD readError = 0;
 
     void *callbackUser = nullptr;
     FolderListCallback callback = nullptr;
