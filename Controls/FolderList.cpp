@@ -15,8 +15,6 @@ const char FolderList_NetworkName[] = "Netzwerksumgebung";
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Appends '\\' to a base path; false when it would not fit.
 bool AppendSeparator(char *path, int length)
 {
@@ -70,23 +68,33 @@ bool PatternMatches(const CStringChain &patterns, const char *name, int length)
 // "\\server\" with nothing after it: the share list of a server.
 bool IsServerText(const char *text, int length)
 {
-    if (length < 4 || !IsSeparator(text[0]) || !IsSeparator(text[1]) || !IsSeparator(text[length - 1]))
+    if (length < 4 || !IsPathSeparator(text[0]) || !IsPathSeparator(text[1]) || !IsPathSeparator(text[length - 1]))
         return false;
     for (int i = 2; i < length - 1; i++) {
-        if (IsSeparator(text[i]))
+        if (IsPathSeparator(text[i]))
             return false;
     }
     return true;
 }
 
-FolderListEntry EntryOf(const FileInfo &info)
+} // namespace
+
+FolderListEntry CFolderList::BlankEntry(DWORD mode)
 {
     FolderListEntry entry = {};
     entry.extOffset = -1;
     entry.shellItem = -1;
     entry.smallIcon = -1;
     entry.largeIcon = -1;
-    entry.mode = info.mode & FLM_FILEINFO_BITS;
+    entry.mode = mode;
+    return entry;
+}
+
+namespace {
+
+FolderListEntry EntryOf(const FileInfo &info)
+{
+    FolderListEntry entry = CFolderList::BlankEntry(info.mode & FLM_FILEINFO_BITS);
     entry.sizeHigh = info.mode >> 10;
     entry.size = info.size;
     entry.creation = info.creation;
@@ -248,14 +256,14 @@ bool CFolderList::SetBasePath(const char *path, unsigned &newFlags, const char *
         strcpy(basePath, ":");
         const char *last = nullptr;
         for (const char *p = path + 1; *p; p++) {
-            if (IsSeparator(*p))
+            if (IsPathSeparator(*p))
                 last = p;
         }
         if (last && last[1] && AddPatterns(includePatterns, last + 1, true))
             include = nullptr;
         return true;
     }
-    const bool network = IsSeparator(path[0]) && IsSeparator(path[1]);
+    const bool network = IsPathSeparator(path[0]) && IsPathSeparator(path[1]);
     if (network && (newFlags & FL_NETWORK)) {
         if (Path_ExpandNetworkA(path, basePath, FL_BASE_PATH_SIZE) <= 0)
             return false;
@@ -270,7 +278,7 @@ bool CFolderList::SetBasePath(const char *path, unsigned &newFlags, const char *
     }
     int length = int(strlen(basePath));
     char *name = basePath + length;
-    while (name > basePath && !IsSeparator(name[-1]))
+    while (name > basePath && !IsPathSeparator(name[-1]))
         name--;
     if (strpbrk(basePath, ";*?")) {
         if (AddPatterns(includePatterns, name, true))
@@ -336,6 +344,17 @@ int CFolderList::QueueDirectory(const char *text, int length, int kind)
     if (length >= FL_BASE_PATH_SIZE)
         return -1;
     return dirQueue.InsertN(length, text, -1, &kind);
+}
+
+int CFolderList::QueueSubdirectory(const char *text, int length, const char *name, int nameLength, int kind)
+{
+    char sub[FL_BASE_PATH_SIZE];
+    if (length + nameLength + 1 >= FL_BASE_PATH_SIZE)
+        return -1;
+    memcpy(sub, text, size_t(length));
+    memcpy(sub + length, name, size_t(nameLength));
+    sub[length + nameLength] = '\\';
+    return QueueDirectory(sub, length + nameLength + 1, kind);
 }
 
 // A directory queued again after a refreshing SetPath stands for its earlier
@@ -407,7 +426,7 @@ int CFolderList::Read(const char *path, unsigned newFlags, const char *include, 
         int queued;
         if (basePath[0] == ':')
             queued = QueueDirectory("", 0, FLD_FILE_SYSTEM);
-        else if ((flags & FL_NETWORK) && IsSeparator(basePath[0]) && IsSeparator(basePath[1]))
+        else if ((flags & FL_NETWORK) && IsPathSeparator(basePath[0]) && IsPathSeparator(basePath[1]))
             queued = ResolveNetworkPath();
         else
             queued = QueueDirectory(basePath, int(strlen(basePath)), FLD_FILE_SYSTEM);
@@ -541,16 +560,8 @@ int CFolderList::ReadFileSystem(int index)
         } else if (strcmp(name, "..") == 0) {
             wanted = (flags & (FL_DOTDOT | FL_FOLDERS)) == (FL_DOTDOT | FL_FOLDERS);
         } else if (folder) {
-            if (flags & FL_RECURSE) {
-                char sub[FL_BASE_PATH_SIZE];
-                int textLength = dirQueue.GetLength(index);
-                if (textLength + length + 1 < FL_BASE_PATH_SIZE) {
-                    memcpy(sub, dirQueue.GetText(index), size_t(textLength));
-                    memcpy(sub + textLength, name, size_t(length));
-                    sub[textLength + length] = '\\';
-                    QueueDirectory(sub, textLength + length + 1, FLD_FILE_SYSTEM);
-                }
-            }
+            if (flags & FL_RECURSE)
+                QueueSubdirectory(dirQueue.GetText(index), dirQueue.GetLength(index), name, length, FLD_FILE_SYSTEM);
             if (flags & FL_FOLDERS)
                 wanted = !(flags & FL_MATCH_FOLDERS) || MatchPatterns(name, length);
             else
@@ -588,9 +599,7 @@ int CFolderList::ReadComputer(int index)
         if (flags & FL_RECURSE)
             QueueDirectory(root, 3, FLD_FILE_SYSTEM);
         if (wantFolders) {
-            FolderListEntry entry = EntryOf(FileInfo{});
-            entry.mode = FLM_DRIVE | FILEINFO_DIRECTORY;
-            if (AddResult(root, 2, index, entry) >= 0)
+            if (AddResult(root, 2, index, BlankEntry(FLM_DRIVE | FILEINFO_DIRECTORY)) >= 0)
                 added++;
         }
     }

@@ -188,6 +188,9 @@ public:
     int SetExtraSize(int bytes);
     void SetCallback(FolderListCallback function, void *user, const FolderListEvents *events);
 
+    // An entry of the mode with nothing known yet (no icons, type name,
+    // extension offset or shell item).
+    static FolderListEntry BlankEntry(DWORD mode);
     // Offset of the file information (mode) inside an entry's user data.
     int InfoOffset() const { return infoOffset; }
     const char *BasePath() const { return basePath ? basePath : ""; }
@@ -228,6 +231,7 @@ private:
     int ReadServerShares(int index);
     int AddNetworkNeighbourhood(int index, bool wantFolders);
     int AddShellEnum(CShellFolderEnum *shellEnum);
+    int AddChildEnum(CShellFolderEnum *level);
     int AddShellItem(CShellItem *item, const char *text);
     void ReleaseShellObjects();
 
@@ -247,6 +251,8 @@ private:
     const char *KeepTypeName(const char *text);
 
     int Notify(int first, int count, int event, bool before);
+    // Queues the text, the name and a separator as a directory: its index, or -1.
+    int QueueSubdirectory(const char *text, int length, const char *name, int nameLength, int kind);
     bool IsFolderEntry(const FolderListEntry &entry) const { return (entry.mode & 0x10) != 0; }
 
 public:

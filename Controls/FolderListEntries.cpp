@@ -2,6 +2,7 @@
 // result array (explicit paths, removal, renaming, case, sizes).
 #include "Controls/FolderList.h"
 
+#include "Controls/NetworkPath.h"
 #include "Controls/ShellFolderEnum.h"
 #include "SysLib/FileInfo.h"
 #include "TextLib/CaseMap.h"
@@ -12,14 +13,12 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 const char *EntryName(const FolderListEntry *entry) { return reinterpret_cast<const char *>(entry + 1); }
 
 bool IsDriveText(const char *path)
 {
     char c = path[0] & ~0x20;
-    return c >= 'A' && c <= 'Z' && path[1] == ':' && (!path[2] || (IsSeparator(path[2]) && !path[3]));
+    return c >= 'A' && c <= 'Z' && path[1] == ':' && (!path[2] || (IsPathSeparator(path[2]) && !path[3]));
 }
 
 } // namespace
@@ -241,10 +240,10 @@ int CFolderList::AddPathWithInfo(const char *path, int position, int addFlags, D
         int length = File_GetFullPathA(path, full, FL_BASE_PATH_SIZE);
         if (length <= 0 || length >= FL_BASE_PATH_SIZE)
             return -1;
-        while (length > 3 && IsSeparator(full[length - 1]))
+        while (length > 3 && IsPathSeparator(full[length - 1]))
             full[--length] = 0;
         int dirLength = length;
-        while (dirLength > 0 && !IsSeparator(full[dirLength - 1]))
+        while (dirLength > 0 && !IsPathSeparator(full[dirLength - 1]))
             dirLength--;
         if (dirLength == 0 || dirLength == length)
             return -1;

@@ -14,22 +14,16 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 template <class T> T *PointerAt(const CStringChain &chain, int index)
 {
     void *const *slot = static_cast<void *const *>(chain.GetUserData(index, nullptr));
     return slot ? static_cast<T *>(*slot) : nullptr;
 }
 
-FolderListEntry NetworkEntry(DWORD mode, int shellItem)
+int LengthWithoutSeparator(const char *path)
 {
-    FolderListEntry entry = {};
-    entry.extOffset = -1;
-    entry.shellItem = shellItem;
-    entry.smallIcon = entry.largeIcon = -1;
-    entry.mode = mode;
-    return entry;
+    int length = int(strlen(path));
+    return length > 0 && IsPathSeparator(path[length - 1]) ? length - 1 : length;
 }
 
 // The resolve walk: namespace nodes only; the last component is the goal.
@@ -49,6 +43,20 @@ int CFolderList::AddShellEnum(CShellFolderEnum *shellEnum)
     if (index < 0)
         delete shellEnum;
     return index;
+}
+
+// An enumerator opened on the level's current item, kept by the list: its
+// index, or -1.
+int CFolderList::AddChildEnum(CShellFolderEnum *level)
+{
+    CShellFolderEnum *child = new (std::nothrow) CShellFolderEnum;
+    if (!child)
+        return -1;
+    if (!child->OpenChild(level)) {
+        delete child;
+        return -1;
+    }
+    return AddShellEnum(child);
 }
 
 // Takes over the item with its text (a link target, or empty); its index, or -1.
@@ -96,8 +104,9 @@ int CFolderList::AddNetworkNeighbourhood(int index, bool wantFolders)
     int itemIndex = AddShellItem(item, "");
     if (itemIndex < 0)
         return 0;
-    return AddResult(FolderList_NetworkName, int(strlen(FolderList_NetworkName)), index,
-                     NetworkEntry(FLM_NETWORK | FLM_DRIVE | FILEINFO_DIRECTORY, itemIndex)) >= 0;
+    FolderListEntry entry = BlankEntry(FLM_NETWORK | FLM_DRIVE | FILEINFO_DIRECTORY);
+    entry.shellItem = itemIndex;
+    return AddResult(FolderList_NetworkName, int(strlen(FolderList_NetworkName)), index, entry) >= 0;
 }
 
 int CFolderList::ResolveNetworkPath()
@@ -127,22 +136,15 @@ int CFolderList::ResolveNetworkPath()
         networkUnavailable = 1;
     if (found < 0)
         return QueueDirectory(basePath, length, FLD_FILE_SYSTEM);
-    char target[MAX_PATH + 1];
-    if (levels[found].GetLinkTarget(target)) {
-        size_t targetLength = strlen(target);
-        if (!IsSeparator(target[targetLength - 1]))
-            strcpy(target + targetLength++, "\\");
-        return QueueDirectory(target, int(targetLength), FLD_FILE_SYSTEM);
-    }
-    CShellFolderEnum *child = new (std::nothrow) CShellFolderEnum;
-    if (!child || !child->OpenChild(&levels[found])) {
-        delete child;
+    char target[MAX_PATH];
+    if (levels[found].GetLinkTarget(target))
+        return QueueSubdirectory(target, LengthWithoutSeparator(target), "", 0, FLD_FILE_SYSTEM);
+    int enumIndex = AddChildEnum(&levels[found]);
+    if (enumIndex < 0)
         return QueueDirectory(basePath, length, FLD_FILE_SYSTEM);
-    }
     // The walk's levels end here; the child stands on its own.
-    child->parent = nullptr;
-    int enumIndex = AddShellEnum(child);
-    return enumIndex >= 0 ? QueueDirectory(basePath, length, enumIndex) : -1;
+    PointerAt<CShellFolderEnum>(shellEnums, enumIndex)->parent = nullptr;
+    return QueueDirectory(basePath, length, enumIndex);
 }
 
 int CFolderList::ReadShellFolder(int index)
@@ -169,27 +171,12 @@ int CFolderList::ReadShellFolder(int index)
             continue;
         const bool hasPath = level->GetPath(path) && path[0];
         if (folder && (flags & FL_RECURSE)) {
-            char sub[FL_BASE_PATH_SIZE];
             if (hasPath) {
-                int pathLength = int(strlen(path));
-                if (pathLength + 1 < FL_BASE_PATH_SIZE) {
-                    memcpy(sub, path, size_t(pathLength));
-                    if (!IsSeparator(sub[pathLength - 1]))
-                        sub[pathLength++] = '\\';
-                    QueueDirectory(sub, pathLength, FLD_FILE_SYSTEM);
-                }
-            } else if (dirLength + nameLength + 1 < FL_BASE_PATH_SIZE) {
-                CShellFolderEnum *child = new (std::nothrow) CShellFolderEnum;
-                if (child && child->OpenChild(level)) {
-                    int childIndex = AddShellEnum(child);
-                    memcpy(sub, dirText, size_t(dirLength));
-                    memcpy(sub + dirLength, name, size_t(nameLength));
-                    sub[dirLength + nameLength] = '\\';
-                    if (childIndex >= 0)
-                        QueueDirectory(sub, dirLength + nameLength + 1, childIndex);
-                } else {
-                    delete child;
-                }
+                QueueSubdirectory(path, LengthWithoutSeparator(path), "", 0, FLD_FILE_SYSTEM);
+            } else {
+                int childIndex = AddChildEnum(level);
+                if (childIndex >= 0)
+                    QueueSubdirectory(dirText, dirLength, name, nameLength, childIndex);
             }
         }
         bool wanted;
@@ -210,7 +197,7 @@ int CFolderList::ReadShellFolder(int index)
         if (fileSystemItem && hasPath) {
             // The item's own folder becomes its directory.
             int folderLength = int(strlen(path));
-            while (folderLength > 0 && !IsSeparator(path[folderLength - 1]))
+            while (folderLength > 0 && !IsPathSeparator(path[folderLength - 1]))
                 folderLength--;
             if (folderLength > 0) {
                 if (lastOwnDir < 0 || dirQueue.GetLength(lastOwnDir) != folderLength ||
@@ -232,8 +219,9 @@ int CFolderList::ReadShellFolder(int index)
             delete item;
             continue;
         }
-        int itemIndex = AddShellItem(item, target);
-        if (itemIndex >= 0 && AddResult(name, nameLength, entryDir, NetworkEntry(mode, itemIndex)) >= 0)
+        FolderListEntry entry = BlankEntry(mode);
+        entry.shellItem = AddShellItem(item, target);
+        if (entry.shellItem >= 0 && AddResult(name, nameLength, entryDir, entry) >= 0)
             added++;
     }
     return added;
@@ -254,15 +242,10 @@ int CFolderList::ReadServerShares(int index)
     char name[SHELL_NAME_SIZE + 1];
     while (!Aborted() && NetShare_Next(shares, name, sizeof name) > 0) {
         const int nameLength = int(strlen(name));
-        if ((flags & FL_RECURSE) && dirLength + nameLength + 1 < FL_BASE_PATH_SIZE) {
-            char sub[FL_BASE_PATH_SIZE];
-            memcpy(sub, dirText, size_t(dirLength));
-            memcpy(sub + dirLength, name, size_t(nameLength));
-            sub[dirLength + nameLength] = '\\';
-            QueueDirectory(sub, dirLength + nameLength + 1, FLD_FILE_SYSTEM);
-        }
+        if (flags & FL_RECURSE)
+            QueueSubdirectory(dirText, dirLength, name, nameLength, FLD_FILE_SYSTEM);
         bool wanted = (flags & FL_FOLDERS) || ((flags & FL_FOLDERS_ONLY) && MatchPatterns(name, nameLength));
-        if (wanted && AddResult(name, nameLength, dirIndex, NetworkEntry(FLM_NETWORK | FILEINFO_DIRECTORY, -1)) >= 0)
+        if (wanted && AddResult(name, nameLength, dirIndex, BlankEntry(FLM_NETWORK | FILEINFO_DIRECTORY)) >= 0)
             added++;
     }
     NetShare_Close(shares);

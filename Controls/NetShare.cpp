@@ -1,14 +1,14 @@
 // The share list of a server.
 #include "Controls/NetShare.h"
 
+#include "Controls/NetworkPath.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
 NetShareCalls NetShare_Calls = {NetShareEnum, NetApiBufferFree, GetFileAttributesW};
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 void FreeBatch(NetShareEnumState *state)
 {
@@ -47,10 +47,10 @@ NetShareEnumState *NetShare_Open(const char *path)
 {
     if (!path)
         return nullptr;
-    if (IsSeparator(path[0]) && IsSeparator(path[1]))
+    if (IsPathSeparator(path[0]) && IsPathSeparator(path[1]))
         path += 2;
     int length = 0;
-    while (path[length] && !IsSeparator(path[length]))
+    while (path[length] && !IsPathSeparator(path[length]))
         length++;
     if (length < 1 || length > NETSHARE_MAX_SERVER)
         return nullptr;

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The longest share prefix ("\\server\share") tested as a folder.
 constexpr int kMaxSharePrefix = 512;
 
@@ -29,7 +27,7 @@ int CopyConverted(const char *text, int length, char *out, int size)
 // A separator followed by "*" or "*.*" and nothing more.
 bool IsWildcardTail(const char *text)
 {
-    return IsSeparator(text[0]) && (strcmp(text + 1, "*") == 0 || strcmp(text + 1, "*.*") == 0);
+    return IsPathSeparator(text[0]) && (strcmp(text + 1, "*") == 0 || strcmp(text + 1, "*.*") == 0);
 }
 
 bool ComponentIs(const char *name, const NetworkComponent &component)
@@ -66,7 +64,7 @@ int Path_HasListingA(const char *path)
     if (length == 0 || length + 2 >= sizeof pattern)
         return 0;
     memcpy(pattern, path, length);
-    if (!IsSeparator(pattern[length - 1]))
+    if (!IsPathSeparator(pattern[length - 1]))
         pattern[length++] = '\\';
     pattern[length++] = '*';
     pattern[length] = 0;
@@ -95,12 +93,12 @@ int Network_SplitComponents(const char *path, NetworkComponent *out, int max)
 {
     int count = 0;
     while (*path) {
-        while (IsSeparator(*path))
+        while (IsPathSeparator(*path))
             path++;
         if (!*path)
             break;
         const char *start = path;
-        while (*path && !IsSeparator(*path))
+        while (*path && !IsPathSeparator(*path))
             path++;
         if (count < max)
             out[count] = {start, int(path - start)};
@@ -150,7 +148,7 @@ int Path_ExpandNetworkA(const char *path, char *out, int size)
     if (!path)
         return 0;
     const int length = int(strlen(path));
-    if (!IsSeparator(path[0]) || !IsSeparator(path[1]) || length == 2)
+    if (!IsPathSeparator(path[0]) || !IsPathSeparator(path[1]) || length == 2)
         return CopyConverted(path, length, out, size);
 
     // "\\server\share" reachable as a folder: the path is real already.
@@ -183,7 +181,7 @@ int Path_ExpandNetworkA(const char *path, char *out, int size)
         const char *after = components[found].text + components[found].length;
         int pathLength = int(strlen(walk.fileSystemPath));
         int afterLength = int(strlen(after));
-        if (pathLength > 0 && IsSeparator(walk.fileSystemPath[pathLength - 1]) && IsSeparator(after[0]))
+        if (pathLength > 0 && IsPathSeparator(walk.fileSystemPath[pathLength - 1]) && IsPathSeparator(after[0]))
             pathLength--;
         if (pathLength + afterLength > size - 1)
             return 0;

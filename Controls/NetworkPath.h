@@ -8,6 +8,9 @@
 
 #include <atomic>
 
+// '\\' or '/'.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 // The walk descends at most this many levels below the network folder.
 constexpr int NETWORK_MAX_DEPTH = 6;
 

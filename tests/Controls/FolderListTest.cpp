@@ -288,6 +288,69 @@ TEST(FolderList, IconsAndTypeNamesAreFetchedLazilyOncePerExtension)
     ShellCache_Calls.getFileInfo = saved;
 }
 
+// Type names by extension, for the sort by type.
+DWORD_PTR WINAPI TypeByExtension(LPCSTR path, DWORD, SHFILEINFOA *info, UINT, UINT)
+{
+    const char *dot = strrchr(path, '.');
+    strcpy(info->szTypeName, !dot ? "Datei" : strcmp(dot, ".qwb") == 0 ? "Alpha" : "Beta");
+    return 1;
+}
+
+TEST(FolderList, EverySortKeyOrders)
+{
+    TempDir dir;
+    CFolderList list(dir.Path().c_str(), 0);
+    struct File {
+        const char *name;
+        DWORD mode, size, creation, access, write;
+        int user;
+    } files[] = {
+        {"a.qwa", 0x1, 500, 1, 30, 20, 3},
+        {"b.qwb", 0x3, 5, 3, 10, 30, 1},
+        {"c", 0x23, 50, 2, 20, 10, 2},
+    };
+    for (const File &f : files) {
+        int index = list.AddPathWithInfo(dir.File(f.name).c_str(), FLA_APPEND, 0, f.mode, f.size, f.creation,
+                                         f.access, f.write);
+        ASSERT_GE(index, 0);
+        list.GetEntry(index)->userWord = f.user;
+    }
+    auto saved = ShellCache_Calls.getFileInfo;
+    ShellCache_Calls.getFileInfo = TypeByExtension;
+    struct Case {
+        int key;
+        const char *expected;
+    } cases[] = {
+        {FLS_NAME, "a.qwa b.qwb c"},   {FLS_TYPE, "b.qwb a.qwa c"},      {FLS_CREATION, "a.qwa c b.qwb"},
+        {FLS_ACCESS, "b.qwb c a.qwa"}, {FLS_WRITE, "c a.qwa b.qwb"},     {FLS_SIZE, "b.qwb c a.qwa"},
+        {FLS_EXTENSION, "c a.qwa b.qwb"}, {FLS_ATTRIBUTES, "a.qwa b.qwb c"}, {FLS_USER, "b.qwb c a.qwa"},
+        {FLS_DIRECTORY, "a.qwa b.qwb c"}, {77, "a.qwa b.qwb c"},
+    };
+    for (const Case &c : cases) {
+        list.Sort(c.key, 0);
+        std::string order;
+        for (const std::string &name : Names(list))
+            order += (order.empty() ? "" : " ") + name;
+        EXPECT_EQ(c.expected, order) << "key " << c.key;
+    }
+    ShellCache_Calls.getFileInfo = saved;
+
+    // The callback sees the sort before and after, and answers for it.
+    static std::vector<int> seen;
+    seen.clear();
+    FolderListEvents events = {1, 2, 3, 4, 0x100};
+    list.SetCallback(
+        [](void *, int first, int count, int event) {
+            seen.push_back(event);
+            EXPECT_EQ(0, first);
+            EXPECT_EQ(3, count);
+            return 77;
+        },
+        nullptr, &events);
+    EXPECT_EQ(77u, list.Sort(FLS_NAME, FLS_DESCENDING));
+    EXPECT_EQ((std::vector<int>{0x104, 4}), seen);
+}
+
 TEST(FolderList, HugeFilesStayFilesInSortsAndTotals)
 {
     TempDir dir;
