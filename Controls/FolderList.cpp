@@ -587,6 +587,7 @@ int CFolderList::ReadFileSystem(int index)
 
 int CFolderList::ReadComputer(int index)
 {
+    const int dirIndex = DirectoryOfEntry(index);
     const DWORD mask = Drive_GetLogicalMask();
     const bool wantFolders = (flags & (FL_FOLDERS | FL_FOLDERS_ONLY)) != 0;
     int added = 0;
@@ -599,11 +600,11 @@ int CFolderList::ReadComputer(int index)
         if (flags & FL_RECURSE)
             QueueDirectory(root, 3, FLD_FILE_SYSTEM);
         if (wantFolders) {
-            if (AddResult(root, 2, index, BlankEntry(FLM_DRIVE | FILEINFO_DIRECTORY)) >= 0)
+            if (AddResult(root, 2, dirIndex, BlankEntry(FLM_DRIVE | FILEINFO_DIRECTORY)) >= 0)
                 added++;
         }
     }
     if (flags & FL_NETWORK)
-        added += AddNetworkNeighbourhood(index, wantFolders);
+        added += AddNetworkNeighbourhood(dirIndex, wantFolders);
     return added;
 }

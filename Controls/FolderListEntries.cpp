@@ -180,7 +180,7 @@ int CFolderList::SetName(int index, const char *text)
     if (index == -1)
         index = lastReturned;
     FolderListEntry *entry = GetEntry(index);
-    if (!entry || !text)
+    if (!entry || !text || strlen(text) >= MAX_PATH)
         return 0;
     Notify(index, 1, events.rename, true);
     if (results.SetAt(text, index) < 0)
@@ -283,15 +283,9 @@ int CFolderList::FindEntry(const char *name, int dirIndex, int length) const
         return -1;
     if (length < 0)
         length = int(strlen(name));
-    const char first = char(name[0] | 0x20);
     for (int i = 0; i < results.GetCount(); i++) {
-        if (results.GetLength(i) != length)
-            continue;
-        const char *text = results.GetText(i);
-        // Quick test on the first letter before the full comparison.
-        if (length > 0 && char(text[0] | 0x20) != first)
-            continue;
-        if (GetEntry(i)->dirIndex == dirIndex && Str_CompareNoCaseNA(text, name, length) == 0)
+        if (results.GetLength(i) == length && GetEntry(i)->dirIndex == dirIndex &&
+            Str_CompareNoCaseNA(results.GetText(i), name, length) == 0)
             return i;
     }
     return -1;
