@@ -195,7 +195,7 @@ void CFolderList::SetPath(const char *path, unsigned newFlags, const char *inclu
         relativeStart = 0;
     }
     queuedAtSetPath = dirQueue.GetCount();
-    insertSorted = false;
+    insertCompare = nullptr;
     if (!path) {
         free(basePath);
         basePath = nullptr;
@@ -233,7 +233,7 @@ void CFolderList::SetPath(const char *path, unsigned newFlags, const char *inclu
         } else {
             if (sortKey == -1)
                 sortKey = FLS_NAME;
-            insertSorted = true;
+            insertCompare = CompareKeyWithItem;
             newFlags |= FL_ALL_DIRS;
         }
     }
@@ -403,7 +403,7 @@ int CFolderList::AddResult(const char *name, int length, int dirIndex, const Fol
         return -1;
     FolderListEntry entry = info;
     entry.dirIndex = dirIndex;
-    int index = InsertResult(name, length, entry, insertSorted ? FLA_SORTED : FLA_APPEND);
+    int index = InsertResult(name, length, entry, insertCompare ? FLA_SORTED : FLA_APPEND);
     if (index < 0) {
         // Out of memory: the level cannot be listed completely.
         abortRead = 1;

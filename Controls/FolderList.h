@@ -191,8 +191,6 @@ public:
     // An entry of the mode with nothing known yet (no icons, type name,
     // extension offset or shell item).
     static FolderListEntry BlankEntry(DWORD mode);
-    // Offset of the file information (mode) inside an entry's user data.
-    int InfoOffset() const { return infoOffset; }
     const char *BasePath() const { return basePath ? basePath : ""; }
     // Set when a network level was asked for but the system offered none
     // (no network folder, no share list); cleared by SetPath.
@@ -205,7 +203,7 @@ public:
     std::atomic<unsigned char> abortRead{0};
 
 private:
-    // Reading (FolderListRead.cpp).
+    // Reading (FolderList.cpp).
     bool SetBasePath(const char *path, unsigned &newFlags, const char *&include);
     int AddPatterns(CStringChain &patterns, const char *text, bool allPatternsCount);
     bool MatchPatterns(const char *name, int length) const;
@@ -235,7 +233,7 @@ private:
     int AddShellItem(CShellItem *item, const char *text);
     void ReleaseShellObjects();
 
-    // Output paths.
+    // Output paths (FolderListEntries.cpp).
     bool EnsureOutBuffer();
     bool SelectDirectory(int dirIndex);
     const char *ComposePath(int index, int *length, int relative);
@@ -269,14 +267,15 @@ public:
     int selectedDir = -1;
     int sortKey = -1;
     int extraSize = 0;
-    int infoOffset = 0;
+    int infoOffset = 0; // of the file information (mode) in a result's user data
     int queuedAtSetPath = 0;
 
 private:
     char *basePath = nullptr;
     char *outBuffer = nullptr; // the path output area, then the ring
     HANDLE searchHandle = nullptr;
-    bool insertSorted = false;
+    // The comparison of sorted insertion while reading; null: results are appended.
+    ChainItemCompareCtxFn insertCompare = nullptr;
     int lastReturned = -1;
     int ringPos = 0;
     unsigned char networkUnavailable = 0;

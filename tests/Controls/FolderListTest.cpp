@@ -387,7 +387,7 @@ TEST(FolderList, ExtraBytesSitInFrontOfEveryEntry)
     EXPECT_EQ(tree.Path("b.txt"), list.GetPath(1, &length, 0));
     EXPECT_EQ(-1, list.GetEntry(1)->smallIcon) << "the header is untouched";
     EXPECT_EQ(0, list.GetEntry(1)->dirIndex);
-    EXPECT_EQ(int(offsetof(FolderListEntry, mode)) + 8, list.InfoOffset());
+    EXPECT_EQ(int(offsetof(FolderListEntry, mode)) + 8, list.infoOffset);
 }
 
 TEST(FolderList, AddPathRemoveAndRename)
