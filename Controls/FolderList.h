@@ -116,6 +116,12 @@ struct FolderListEntry {
 };
 #pragma pack(pop)
 
+// The name of a result, which follows its header.
+inline const char *FolderList_EntryName(const FolderListEntry *entry)
+{
+    return reinterpret_cast<const char *>(entry + 1);
+}
+
 // The change callback: (user value, first index, count, event code); the
 // "before" call gets the code XOR-ed with the events' mask.
 typedef int (*FolderListCallback)(void *user, int first, int count, int event);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char *EntryName(const FolderListEntry *entry) { return reinterpret_cast<const char *>(entry + 1); }
-
 bool IsDriveText(const char *path)
 {
     char c = path[0] & ~0x20;
@@ -143,7 +141,7 @@ const char *CFolderList::GetLinkTarget(const FolderListEntry *entry, int *length
 
 const char *CFolderList::GetExtension(FolderListEntry *entry, int *length) const
 {
-    const char *name = EntryName(entry);
+    const char *name = FolderList_EntryName(entry);
     if (entry->extOffset < 0) {
         const char *dot = strrchr(name, '.');
         entry->extOffset = dot ? int(dot + 1 - name) : int(strlen(name));
@@ -204,8 +202,8 @@ int CFolderList::AddPath(const char *path, int position, int addFlags)
             return -1;
         info = FileInfo{};
     }
-    return AddPathWithInfo(path, position, addFlags, info.mode & FLM_FILEINFO_BITS, uint64_t(info.mode >> 10) << 32 | info.size,
-                           info.creation, info.access, info.write);
+    return AddPathWithInfo(path, position, addFlags, info.mode & FLM_FILEINFO_BITS,
+                           uint64_t(info.mode >> 10) << 32 | info.size, info.creation, info.access, info.write);
 }
 
 int CFolderList::AddPathInfo(const char *path, int position, int addFlags, DWORD mode, DWORD size, DWORD creation,

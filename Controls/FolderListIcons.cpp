@@ -12,8 +12,6 @@
 
 namespace {
 
-const char *EntryName(const FolderListEntry *entry) { return reinterpret_cast<const char *>(entry + 1); }
-
 // Files of these kinds carry icons of their own: never answered by extension.
 bool HasOwnIcon(const char *name)
 {
@@ -53,7 +51,7 @@ bool AskShell(const char *path, DWORD attributes, UINT flags, SHFILEINFOA *info)
 // false when it does not fit.
 bool FullPathOf(const FolderListEntry *entry, char *path, int size)
 {
-    const char *name = EntryName(entry);
+    const char *name = FolderList_EntryName(entry);
     const char *dir = entry->dirText ? entry->dirText : "";
     if (entry->mode & FLM_DRIVE) {
         path[0] = name[0];
@@ -74,9 +72,10 @@ bool FullPathOf(const FolderListEntry *entry, char *path, int size)
 
 FileIconCacheEntry *CacheEntryOf(const FolderListEntry *entry, UINT flags)
 {
-    if (!(flags & SHGFI_USEFILEATTRIBUTES) || (entry->mode & FILEINFO_DIRECTORY) || HasOwnIcon(EntryName(entry)))
+    if (!(flags & SHGFI_USEFILEATTRIBUTES) || (entry->mode & FILEINFO_DIRECTORY) ||
+        HasOwnIcon(FolderList_EntryName(entry)))
         return nullptr;
-    const char *name = EntryName(entry);
+    const char *name = FolderList_EntryName(entry);
     const char *dot = strrchr(name, '.');
     return FileIconCache_Instance.FindExtA(dot ? dot + 1 : "");
 }
@@ -95,11 +94,11 @@ int CFolderList::GetIconIndex(FolderListEntry *entry, UINT flags)
     char path[FL_OUTPUT_SIZE];
     SHFILEINFOA info;
     if ((this->flags & FL_NETWORK) && entry->shellItem >= 0) {
-        const CShellItem *item =
-            static_cast<const CShellItem *>(*static_cast<void *const *>(shellItems.GetUserData(entry->shellItem, nullptr)));
+        const CShellItem *item = static_cast<const CShellItem *>(
+            *static_cast<void *const *>(shellItems.GetUserData(entry->shellItem, nullptr)));
         index = item ? item->GetIconIndex(flags & ~SHGFI_USEFILEATTRIBUTES) : -1;
     } else if (entry->mode & FLM_DRIVE) {
-        index = Drive_GetIconIndex(EntryName(entry)[0], (flags & SHGFI_SMALLICON) ? DRIVE_ICON_SMALL : 0);
+        index = Drive_GetIconIndex(FolderList_EntryName(entry)[0], (flags & SHGFI_SMALLICON) ? DRIVE_ICON_SMALL : 0);
         if (index < -1 && FullPathOf(entry, path, sizeof path) &&
             AskShell(path, FILE_ATTRIBUTE_DIRECTORY, (flags | SHGFI_USEFILEATTRIBUTES) | SHGFI_SYSICONINDEX, &info))
             index = info.iIcon;

@@ -48,10 +48,14 @@ const char *CFolderList::SortTypeName(FolderListEntry *entry)
 // a and b are item references: extra bytes, the entry, then the name.
 int CFolderList::CompareEntries(const void *a, const void *b)
 {
-    FolderListEntry *ea = reinterpret_cast<FolderListEntry *>(const_cast<char *>(static_cast<const char *>(a)) + extraSize);
-    FolderListEntry *eb = reinterpret_cast<FolderListEntry *>(const_cast<char *>(static_cast<const char *>(b)) + extraSize);
+    // Type names and extensions are cached in the entries while comparing.
+    FolderListEntry *ea = reinterpret_cast<FolderListEntry *>(static_cast<char *>(const_cast<void *>(a)) + extraSize);
+    FolderListEntry *eb = reinterpret_cast<FolderListEntry *>(static_cast<char *>(const_cast<void *>(b)) + extraSize);
     const unsigned key = unsigned(sortKey) & 0xFF;
     const bool natural = (sortKey & FLS_NATURAL) != 0;
+    auto compareTexts = [natural](const char *x, const char *y) {
+        return natural ? Str_CompareNaturalNoCaseA(x, y) : Str_CompareNoCaseA(x, y);
+    };
     int r = 0;
     if (!(sortKey & FLS_NO_GROUPS))
         r = GroupOf(*ea) - GroupOf(*eb);
@@ -75,7 +79,7 @@ int CFolderList::CompareEntries(const void *a, const void *b)
             r = ea->sizeHigh != eb->sizeHigh ? Order(ea->sizeHigh, eb->sizeHigh) : Order(ea->size, eb->size);
             break;
         case FLS_DIRECTORY:
-            r = natural ? Str_CompareNaturalNoCaseA(ea->dirText, eb->dirText) : Str_CompareNoCaseA(ea->dirText, eb->dirText);
+            r = compareTexts(ea->dirText, eb->dirText);
             break;
         case FLS_EXTENSION: {
             int la, lb;
@@ -92,12 +96,10 @@ int CFolderList::CompareEntries(const void *a, const void *b)
             break;
         }
     }
-    if (r == 0) {
-        const char *na = reinterpret_cast<const char *>(ea + 1), *nb = reinterpret_cast<const char *>(eb + 1);
-        r = natural ? Str_CompareNaturalNoCaseA(na, nb) : Str_CompareNoCaseA(na, nb);
-    }
+    if (r == 0)
+        r = compareTexts(FolderList_EntryName(ea), FolderList_EntryName(eb));
     if (r == 0 && key != FLS_DIRECTORY)
-        r = natural ? Str_CompareNaturalNoCaseA(ea->dirText, eb->dirText) : Str_CompareNoCaseA(ea->dirText, eb->dirText);
+        r = compareTexts(ea->dirText, eb->dirText);
     return (sortKey & FLS_DESCENDING) ? -r : r;
 }
 

@@ -123,7 +123,11 @@ TEST(FolderList, IncludeAndExcludePatterns)
         {tree.Path(), "*.txt", nullptr, FL_FOLDERS, {"a.txt", "sub", "xa.txt"}},
         {tree.Path(), "*.txt", nullptr, FL_FOLDERS | FL_MATCH_FOLDERS, {"a.txt", "xa.txt"}},
         {tree.Path(), "s*", nullptr, FL_FOLDERS_ONLY, {"sub"}},
-        {tree.Path(), nullptr, nullptr, FL_FOLDERS | FL_DOTDOT, {"..", "a.txt", "b.log", "c.cpp", "readme", "sub", "xa.txt"}},
+        {tree.Path(),
+         nullptr,
+         nullptr,
+         FL_FOLDERS | FL_DOTDOT,
+         {"..", "a.txt", "b.log", "c.cpp", "readme", "sub", "xa.txt"}},
         // A path naming a file lists that file alone.
         {tree.Path("a.txt"), "*.log", nullptr, 0, {"a.txt"}},
         {tree.Path("b.log"), nullptr, nullptr, FL_RECURSE, {"b.log"}},
