@@ -134,6 +134,7 @@ static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
     state->rootLines = (state->style & (TL_STYLE_BUTTONS | TL_STYLE_LINES)) && (state->style & TL_STYLE_ROOTLINES);
     for (COLORREF &color : state->columnTextColors)
         color = CLR_INVALID;
+    TreeList_AcquireResources();
     TreeList_InitColumns(state);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -141,10 +142,12 @@ static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
     state->clientHeight = client.bottom;
     TreeList_SetFont(state, nullptr);
     ComputeDefaultColors(state);
+    TreeList_OpenThemes(state);
     UpdateCheckBoxList(state);
     TreeList_ComputeRowHeight(state);
     TreeList_OnSize(state, client.right, client.bottom);
     TreeList_UpdateVScroll(state);
+    TreeList_CreateTooltip(state);
     return 0;
 }
 
@@ -173,6 +176,10 @@ static void OnDestroy(TreeListState *state)
     for (int kind = 0; kind < TL_LISTS; ++kind)
         DestroyOwnedList(state, kind);
     TreeList_DestroyColumns(state);
+    TreeList_CloseThemes(state);
+    if (state->classicChecks)
+        ImageList_Destroy(state->classicChecks);
+    state->classicChecks = nullptr;
 }
 
 static void OnNcDestroy(HWND hwnd, TreeListState *state)
@@ -184,6 +191,7 @@ static void OnNcDestroy(HWND hwnd, TreeListState *state)
     free(state->usedSlots);
     SetWindowLongPtrA(hwnd, 0, 0);
     DeleteCriticalSection(&state->lock);
+    TreeList_ReleaseResources();
     memset(state, 0, sizeof *state);
     free(state);
 }
@@ -373,6 +381,7 @@ static LRESULT OnSetColor(TreeListState *state, WPARAM index, LPARAM value)
         state->colorSet[index] = true;
         state->colors[index] = color;
     }
+    TreeList_UpdateThemedFlag(state);
     if (state->colors[index] != previous)
         TreeList_RepaintAll(state);
     return previous;
@@ -622,7 +631,15 @@ static void OnStyleChanged(TreeListState *state, const STYLESTRUCT *styles)
     }
     if (changed & WS_DISABLED) {
         state->enabled = !(state->style & WS_DISABLED);
+        if (!state->enabled)
+            TreeList_HideTip(state);
         TreeList_RepaintAll(state);
+    }
+    if (changed & TL_STYLE_NOTOOLTIPS) {
+        if (state->style & TL_STYLE_NOTOOLTIPS)
+            TreeList_HideTip(state);
+        else
+            TreeList_CreateTooltip(state);
     }
 }
 
@@ -635,27 +652,6 @@ static void OnFocus(TreeListState *state, bool gained)
         TreeList_RepaintCell(state, state->selectedItem, state->selectedColumn);
     NMHDR record = {};
     TreeList_NotifyParent(state, &record, gained ? NM_SETFOCUS : NM_KILLFOCUS);
-}
-
-// Fills the update area with the background colour of the rows.
-static void OnPaint(TreeListState *state, HDC given)
-{
-    PAINTSTRUCT paint = {};
-    HDC dc = given ? given : BeginPaint(state->hwnd, &paint);
-    if (!dc)
-        return;
-    RECT area;
-    if (given)
-        GetClientRect(state->hwnd, &area);
-    else
-        area = paint.rcPaint;
-    HBRUSH brush = CreateSolidBrush(state->colors[TL_COLOR_BK]);
-    if (brush) {
-        FillRect(dc, &area, brush);
-        DeleteObject(brush);
-    }
-    if (!given)
-        EndPaint(state->hwnd, &paint);
 }
 
 // Dispatch ----------------------------------------------------------------------------
@@ -875,14 +871,14 @@ static LRESULT LockedMessage(TreeListState *state, UINT message, WPARAM wParam, 
             OnStyleChanged(state, reinterpret_cast<const STYLESTRUCT *>(lParam));
         return 0;
     case WM_SYSCOLORCHANGE:
+        TreeList_OpenThemes(state);
         ComputeDefaultColors(state);
         if (state->header)
             SendMessageA(state->header, WM_SYSCOLORCHANGE, wParam, lParam);
         TreeList_RepaintAll(state);
         return 0;
-    case WM_PAINT:
-        OnPaint(state, reinterpret_cast<HDC>(wParam));
-        return 0;
+    case TVM_GETITEMRECT:
+        return TreeList_GetItemRect(state, wParam, reinterpret_cast<RECT *>(lParam));
     case WM_SHOWWINDOW:
         if (wParam) {
             TreeList_UpdateVScroll(state);
@@ -948,6 +944,9 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT:
+        TreeList_Paint(state, reinterpret_cast<HDC>(wParam));
+        return 0;
     }
     if (message == TLM_OPTION && (wParam & ~TL_OPTION_WRITE) == 9)
         return OnOwnerDrawOption(wParam, lParam, &state->ownerDrawValue);
@@ -960,6 +959,10 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     {
         TreeListLock lock(state);
         result = LockedMessage(state, message, wParam, lParam, &handled);
+        if (!handled)
+            result = TreeList_InputMessage(state, message, wParam, lParam, &handled);
+        if (!handled)
+            result = TreeList_EditMessage(state, message, wParam, lParam, &handled);
     }
     if (handled)
         return result;

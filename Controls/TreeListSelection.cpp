@@ -1,6 +1,5 @@
 // The tree list's selection core: the caret item and column, the selected
-// count, toggling in multiple selection, the hot cell and bringing an item
-// into the rows.
+// count, toggling in multiple selection and the hot cell.
 #include "Controls/TreeListState.h"
 
 static UINT NotifiedAction(const TreeListState *state, UINT action)
@@ -146,33 +145,4 @@ LRESULT TreeList_SetHotCell(TreeListState *state, UINT item, int column)
     state->hotColumn = column;
     TreeList_RepaintCell(state, item, column);
     return 1;
-}
-
-LRESULT TreeList_EnsureVisible(TreeListState *state, UINT item)
-{
-    const TreeListItem *entry = TreeList_Item(state, item);
-    if (!entry)
-        return -1;
-    LRESULT result = entry->row ? 1 : 0;
-    // Expand the collapsed ancestors from the top down.
-    while (!entry->row) {
-        UINT collapsed = 0;
-        for (UINT up = entry->parent; up; up = state->items[up]->parent)
-            if (!(state->items[up]->state & TVIS_EXPANDED))
-                collapsed = up;
-        if (!collapsed || TreeList_ExpandCore(state, collapsed, TVE_EXPAND) != 1)
-            return 0;
-        entry = TreeList_Item(state, item);
-        if (!entry)
-            return 0;
-        if (!entry->row && (state->exStyle & TL_EX_HIDEITEMS))
-            return 0;  // hidden: expansion cannot bring it into the rows
-    }
-    int row = static_cast<int>(entry->row) - 1;
-    int whole = state->wholeRows > 0 ? state->wholeRows : 1;
-    if (row < state->firstRow)
-        TreeList_SetFirstRow(state, row);
-    else if (row >= state->firstRow + whole)
-        TreeList_SetFirstRow(state, row - whole + 1);
-    return result;
 }

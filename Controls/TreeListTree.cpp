@@ -138,6 +138,23 @@ static void ForgetItem(TreeListState *state, UINT item)
         state->lastChecked = 0;
     if (state->focusItem == item)
         state->focusItem = 0;
+    if (state->anchorItem == item)
+        state->anchorItem = 0;
+    if (state->hoverCheckItem == item)
+        state->hoverCheckItem = 0;
+    if (state->pressedCheckItem == item)
+        state->pressedCheckItem = 0;
+    if (state->dropTarget == item)
+        state->dropTarget = 0;
+    if (state->tipItem == item)
+        TreeList_HideTip(state);
+    if (state->editItem == item && state->editColumn >= 0) {
+        // The edit of a deleted item ends without a word to the parent.
+        state->editItem = 0;
+        state->editColumn = -1;
+        if (state->editor)
+            ShowWindow(state->editor, SW_HIDE);
+    }
 }
 
 // Sends the notifications of a leaf's deletion and frees it; false when the
