@@ -53,27 +53,33 @@ int ColorDistance(COLORREF a, COLORREF b)
     return red * red + green * green + blue * blue;
 }
 
-// The system defaults of the colour table, for the entries the caller did
-// not set.
+// The colour table's defaults, for the entries the caller did not set.
 void ComputeDefaultColors(TreeListState *state)
 {
-    COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
-    COLORREF odd = GetSysColor(COLOR_INFOBK);
-    if (ColorDistance(odd, window) < 64)
-        odd = RGB(GetRValue(window), GetGValue(window), GetBValue(window) >= 8 ? GetBValue(window) - 8 : 0);
-    COLORREF defaults[TL_COLORS] = {
-        window, odd, window, face, text, text, GetSysColor(COLOR_BTNSHADOW), text ^ 0xFF0000,
-        Blend(odd, 7, highlight, 1, 8), Blend(window, 7, highlight, 1, 8), GetSysColor(COLOR_INFOBK), window,
-        Darken(window), Darken(odd), Darken(window), Blend(GetSysColor(COLOR_SCROLLBAR), 1, window, 3, 4),
-        Blend(GetSysColor(COLOR_MENU), 1, 0, 0, 2), Blend(face, 3, highlight, 1, 4),
-    };
+    COLORREF defaults[TL_COLORS];
+    TreeList_DefaultColors(GetSysColor, defaults);
     for (int i = 0; i < TL_COLORS; ++i)
         if (!state->colorSet[i])
             state->colors[i] = defaults[i];
 }
 
 } // namespace
+
+void TreeList_DefaultColors(DWORD(WINAPI *systemColor)(int), COLORREF *defaults)
+{
+    COLORREF window = systemColor(COLOR_WINDOW), text = systemColor(COLOR_WINDOWTEXT);
+    COLORREF highlight = systemColor(COLOR_HIGHLIGHT), face = systemColor(COLOR_BTNFACE);
+    COLORREF odd = systemColor(COLOR_INFOBK);
+    if (ColorDistance(odd, window) < 64)
+        odd = RGB(GetRValue(window), GetGValue(window), GetBValue(window) >= 8 ? GetBValue(window) - 8 : 0);
+    const COLORREF table[TL_COLORS] = {
+        window, odd, window, face, text, text, systemColor(COLOR_BTNSHADOW), text ^ 0xFF0000,
+        Blend(odd, 7, highlight, 1, 8), Blend(window, 7, highlight, 1, 8), systemColor(COLOR_INFOBK), window,
+        Darken(window), Darken(odd), Darken(window), Blend(systemColor(COLOR_SCROLLBAR), 1, window, 3, 4),
+        Blend(systemColor(COLOR_MENU), 1, 0, 0, 2), Blend(face, 3, highlight, 1, 4),
+    };
+    memcpy(defaults, table, sizeof table);
+}
 
 // Registration ------------------------------------------------------------------
 

@@ -503,7 +503,9 @@ static bool ActivateCell(TreeListState *state, UINT item, int column, UINT trigg
         change.pszText = chosen;
         if (record.editParam >= 0) {
             change.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-            change.iImage = change.iSelectedImage = record.editParam + (cellState & 0x40 ? 2 * next : next);
+            const TreeListCell *cell = TreeList_Cell(state, item, column);
+            bool doubled = cell && (cell->state & 0x40);
+            change.iImage = change.iSelectedImage = record.editParam + (doubled ? 2 * next : next);
         }
     } else {
         change.mask &= ~TVIF_TEXT;

@@ -37,6 +37,7 @@ constexpr UINT kAlreadySelected = 0x800000;
 char g_search[kSearchMax + 1];
 int g_searchLength = 0;
 DWORD g_searchTime = 0;
+int g_searchStart = 0;  // the row a search began after (+ 1)
 DWORD(WINAPI *g_clock)() = GetTickCount;
 
 UINT UpperSearchChar(unsigned char c)
@@ -236,13 +237,19 @@ int TreeList_ScrollHorizontal(TreeListState *state, int position, int code)
     return 1;
 }
 
+// The own code 12 carries the position above its low four bits.
+static int ScrollCode(WPARAM wParam)
+{
+    return (wParam & 0xF) == kOwnScrollCode ? kOwnScrollCode : LOWORD(wParam);
+}
+
 // WM_VSCROLL and WM_HSCROLL run under the lock like every other handler,
 // since workers change the rows and positions under it.
 static void OnVScroll(TreeListState *state, WPARAM wParam)
 {
     if (state->editColumn >= 0)
         return;
-    int code = LOWORD(wParam);
+    int code = ScrollCode(wParam);
     int page = state->wholeRows - 1 > 1 ? state->wholeRows - 1 : 1;
     int row = state->firstRow;
     switch (code) {
@@ -269,7 +276,7 @@ static void OnHScroll(TreeListState *state, WPARAM wParam)
 {
     if (state->editColumn >= 0)
         return;
-    int code = LOWORD(wParam);
+    int code = ScrollCode(wParam);
     int position = state->hScrollPos;
     switch (code) {
     case SB_LINELEFT: position -= kHScrollLine; break;
@@ -525,10 +532,10 @@ static int RowOf(const TreeListState *state, UINT item)
 }
 
 // A press on an item or cell; false when the decision waits for the release.
-static bool SelectByPress(TreeListState *state, UINT item, int column, bool right)
+static bool SelectByPress(TreeListState *state, UINT item, int column, bool right, UINT keys)
 {
     bool multi = (state->exStyle & TL_EX_MULTISELECT) != 0;
-    bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL);
+    bool shift = (keys & MK_SHIFT) != 0, ctrl = (keys & MK_CONTROL) != 0;
     const TreeListItem *entry = state->items[item];
     bool selected = (entry->state & TVIS_SELECTED) != 0;
     if (multi) {
@@ -600,8 +607,9 @@ static void ToggleExpansion(TreeListState *state, UINT item)
     TreeList_ExpandCore(state, item, action);
 }
 
-static void OnButtonDown(TreeListState *state, bool right, bool dbl, POINT point)
+static void OnButtonDown(TreeListState *state, bool right, bool dbl, UINT keys, POINT point)
 {
+    bool plain = !(keys & (MK_SHIFT | MK_CONTROL));
     if (!state->enabled || !TakeFocus(state))
         return;
     if (!right) {
@@ -630,10 +638,10 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, POINT point
             TreeList_ToggleCheckBox(state, item, point);
     } else if (item && column == 0 && (flags & (kHitItem | (fullRowHit ? TVHT_ONITEMRIGHT : 0)))) {
         bool wasCaret = item == state->selectedItem && state->selectedColumn == 0;
-        if (SelectByPress(state, item, 0, right) && !right && dbl) {
+        if (SelectByPress(state, item, 0, right, keys) && !right && dbl) {
             if (!TreeList_StartEditByTrigger(state, item, 0, TL_TRIGGER_DOUBLECLICK, point))
                 toggleAfter = true;
-        } else if (!right && !dbl && (state->exStyle & TL_EX_CLICKEDIT) && !Held(VK_SHIFT) && !Held(VK_CONTROL)) {
+        } else if (!right && !dbl && (state->exStyle & TL_EX_CLICKEDIT) && plain) {
             bool onText = state->options[7] & 0x01 ? (flags & kHitOnText) != 0 : !(flags & TVHT_ONITEMICON);
             if (onText && (wasCaret || (state->options[7] & 0x02))) {
                 state->pendingEdit = true;
@@ -657,13 +665,13 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, POINT point
                 TreeList_RepaintCell(state, item, column);
             }
         }
-        if (SelectByPress(state, item, selectColumn, right) && !right && dbl) {
+        if (SelectByPress(state, item, selectColumn, right, keys) && !right && dbl) {
             bool asks = (record.editFlags & 0x02) || ((record.editFlags & 0x40) && onCheck);
             UINT trigger = asks && record.editMode ? TL_TRIGGER_ACTIVATE : TL_TRIGGER_DOUBLECLICK;
             if (!TreeList_StartEditByTrigger(state, item, column, trigger, point))
                 toggleAfter = true;
         } else if (!right && !dbl && (state->exStyle & TL_EX_CLICKEDIT) && (flags & kHitCellText) == kHitCellText &&
-                   (wasCaret || (state->options[7] & 0x02)) && !Held(VK_SHIFT) && !Held(VK_CONTROL)) {
+                   (wasCaret || (state->options[7] & 0x02)) && plain) {
             state->pendingEdit = true;
             state->pendingEditColumn = column;
         }
@@ -987,8 +995,13 @@ static void SearchCharacter(TreeListState *state, unsigned char character)
         g_searchLength = 0;
     g_search[g_searchLength++] = static_cast<char>(UpperSearchChar(character));
     g_search[g_searchLength] = '\0';
-    int caret = CurrentRow(state);
-    int start = caret < 0 ? 0 : restart ? caret + 1 : caret;
+    // A new search begins after the caret's row; later characters search
+    // from that same place again.
+    if (restart) {
+        int caret = CurrentRow(state);
+        g_searchStart = caret < 0 ? 0 : caret + 1;
+    }
+    int start = g_searchStart % static_cast<int>(state->rowCount);
     int column = state->selectedColumn;
     int row = FindRowWithPrefix(state, start, column, g_search, g_searchLength);
     if (row < 0) {
@@ -1153,7 +1166,7 @@ LRESULT TreeList_InputMessage(TreeListState *state, UINT message, WPARAM wParam,
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
         OnButtonDown(state, message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK,
-                     message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK, PointOf(lParam));
+                     message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK, static_cast<UINT>(wParam), PointOf(lParam));
         return 0;
     case WM_LBUTTONUP:
         OnLeftUp(state, PointOf(lParam));

@@ -772,6 +772,9 @@ void PaintDropMark(const PaintContext &base, int screenEnd)
     if (screen < 0)
         return;
     int top = TreeList_RowTop(state, screen);
+    // The pattern's bits pick white (inverting) or black (keeping).
+    SetTextColor(base.dc, RGB(0, 0, 0));
+    SetBkColor(base.dc, RGB(255, 255, 255));
     HGDIOBJ old = SelectObject(base.dc, g_checkerBrush);
     int right = state->columnCount > 0 ? state->edges[state->columnCount] - state->hScrollPos : state->clientWidth;
     PatBlt(base.dc, -state->hScrollPos, top, right + state->hScrollPos, state->rowHeight, PATINVERT);

@@ -323,6 +323,10 @@ struct TreeListState {
     BYTE iconHalfSize;
 };
 
+// The default colour table computed from system colours (GetSysColor or a
+// stand-in).
+void TreeList_DefaultColors(DWORD(WINAPI *systemColor)(int), COLORREF *defaults);
+
 // Item access ------------------------------------------------------------
 
 // Low 32 bits of a handle, as the control reads item arguments.

@@ -76,6 +76,19 @@ void TreeList_RebuildRows(TreeListState *state, UINT from)
         return;
     UINT index = from ? fromEntry->row : 0;  // first row to fill
     UINT oldCount = state->rowCount;
+    // The anchor keeps its row, but a sibling inserted or deleted after it
+    // changes whether its tree line runs on down, through its subtree's rows
+    // too.
+    if (fromEntry) {
+        BYTE before = fromEntry->flags;
+        TreeListItem *anchor = state->items[from];
+        if (HasLaterVisibleSibling(state, anchor))
+            anchor->flags |= TLF_LINEDOWN;
+        else
+            anchor->flags &= ~TLF_LINEDOWN;
+        if (anchor->flags != before)
+            TreeList_RepaintFromRow(state, static_cast<int>(anchor->row) - 1);
+    }
     // Forget the row numbers of the entries that are refilled.
     for (UINT row = index; row < oldCount; ++row) {
         TreeListItem *entry = TreeList_Item(state, state->rows[row]);
