@@ -333,15 +333,14 @@ static LRESULT OnSetImageList(TreeListState *state, WPARAM wParam, HIMAGELIST li
             }
         break;
     case TL_LIST_STATE:
-        if (list == TL_BUILTIN_CHECKBOXES) {
-            state->stateImageWidth = state->stateImageHeight = 16;
-        } else {
+        if (list == TL_BUILTIN_CHECKBOXES)
+            TreeList_BuiltinCheckSize(state, &state->stateImageWidth, &state->stateImageHeight);
+        else
             ReadImageSize(list, &state->stateImageWidth, &state->stateImageHeight);
-        }
         break;
     case TL_LIST_CHECKCOLUMN:
         if (list == TL_BUILTIN_CHECKBOXES)
-            state->checkImageWidth = state->checkImageHeight = 16;
+            TreeList_BuiltinCheckSize(state, &state->checkImageWidth, &state->checkImageHeight);
         else
             ReadImageSize(list, &state->checkImageWidth, &state->checkImageHeight);
         break;
@@ -610,7 +609,7 @@ static void UpdateCheckBoxList(TreeListState *state)
     bool wanted = (state->style & TL_STYLE_CHECKBOXES) != 0;
     if (wanted && !state->lists[TL_LIST_STATE]) {
         state->lists[TL_LIST_STATE] = TL_BUILTIN_CHECKBOXES;
-        state->stateImageWidth = state->stateImageHeight = 16;
+        TreeList_BuiltinCheckSize(state, &state->stateImageWidth, &state->stateImageHeight);
     } else if (!wanted && (state->ownsList[TL_LIST_STATE] || state->lists[TL_LIST_STATE] == TL_BUILTIN_CHECKBOXES)) {
         DestroyOwnedList(state, TL_LIST_STATE);
         state->stateImageWidth = state->stateImageHeight = 0;

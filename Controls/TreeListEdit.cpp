@@ -177,7 +177,7 @@ static LRESULT SetColumnEditMode(TreeListState *state, WPARAM packed, LPARAM lis
     record.editParam = -1;
     if (IsCheckMode(mode) && !state->lists[TL_LIST_CHECKCOLUMN]) {
         state->lists[TL_LIST_CHECKCOLUMN] = TL_BUILTIN_CHECKBOXES;
-        state->checkImageWidth = state->checkImageHeight = 16;
+        TreeList_BuiltinCheckSize(state, &state->checkImageWidth, &state->checkImageHeight);
         TreeList_ComputeRowHeight(state);
     }
     if (wasCheck != IsCheckMode(mode) || wasLocked != ((flags & kFlagLocked) != 0))

@@ -92,6 +92,7 @@ constexpr int kCheckBoxPart = 3;   // BP_CHECKBOX
 constexpr int kCheckBoxChecked = 5;
 constexpr int kCheckBoxPressedOffset = 2;
 constexpr int kCheckBoxHotOffset = 1;
+constexpr int kTrueSize = 1;       // TS_TRUE
 
 constexpr int kTextGap = 4;        // between the images and the text
 constexpr int kButtonCentre = 7;   // pixels into the button strip
@@ -165,6 +166,19 @@ void TreeList_OpenThemes(TreeListState *state)
     if (state->classicChecks) {
         ImageList_Destroy(state->classicChecks);
         state->classicChecks = nullptr;
+    }
+}
+
+void TreeList_BuiltinCheckSize(const TreeListState *state, int *width, int *height)
+{
+    *width = *height = 16;
+    SIZE part = {};
+    if (state->buttonTheme && g_theme.getThemePartSize &&
+        SUCCEEDED(g_theme.getThemePartSize(state->buttonTheme, nullptr, kCheckBoxPart, 1, nullptr, kTrueSize, &part))) {
+        if (part.cx + 3 > *width)
+            *width = part.cx + 3;
+        if (part.cy > *height)
+            *height = part.cy;
     }
 }
 
@@ -446,6 +460,19 @@ void PaintStateImage(const PaintContext &paint, UINT item, const TreeListItem *e
     int image = (entry->state >> 12) & 0xF;
     if (list == TL_BUILTIN_CHECKBOXES && (state->exStyle & TL_EX_SINGLECHECK))
         image = (entry->state & 0x1000) ? 2 : 1;
+    if (list == TL_BUILTIN_CHECKBOXES && image == 0) {
+        // The tree lines run on through the place of the missing check box.
+        if ((state->style & TL_STYLE_LINES) && !(state->exStyle & TL_EX_GRID)) {
+            int centre = (paint.top + paint.bottom) / 2;
+            HGDIOBJ oldPen = SelectObject(paint.dc, paint.linePen);
+            DrawLine(paint.dc, layout.stateLeft, centre, layout.imageLeft, centre);
+            if ((entry->state & TVIS_EXPANDED) && entry->firstChild)
+                DrawLine(paint.dc, layout.stateLeft + kButtonCentre, centre, layout.stateLeft + kButtonCentre,
+                         paint.bottom);
+            SelectObject(paint.dc, oldPen);
+        }
+        return;
+    }
     bool hot = state->hoverCheckItem == item && state->hoverCheckColumn == 0;
     PaintCheckBox(paint, list, image, layout.stateLeft, state->stateImageHeight, hot, hot && state->checkPressed);
 }
@@ -508,11 +535,16 @@ TextLook ChooseLook(const PaintContext &paint, UINT itemState, BYTE flags, COLOR
     return look;
 }
 
-// Draws a text from `left` up to `right`, cut with "..." when it does not fit.
+// Draws a text from `left` up to `right`, cut with "..." when it does not fit
+// (unless `cut` is off: then it runs on as far as the column allows).
 void DrawFittedText(const PaintContext &paint, const char *text, int length, int width, int left, int right,
-                    int ellipsisWidth, int top)
+                    int ellipsisWidth, int top, bool cut = true)
 {
     RECT clip = {left, paint.top, right, paint.bottom};
+    if (!cut) {
+        ExtTextOutA(paint.dc, left, top, 0, nullptr, text, length, nullptr);
+        return;
+    }
     if (left + width <= right) {
         ExtTextOutA(paint.dc, left, top, ETO_CLIPPED, &clip, text, length, nullptr);
         return;
@@ -522,12 +554,12 @@ void DrawFittedText(const PaintContext &paint, const char *text, int length, int
     SIZE size;
     if (room > 0)
         GetTextExtentExPointA(paint.dc, text, length, room, &fit, nullptr, &size);
-    char cut[260];
-    if (fit > static_cast<int>(sizeof cut) - 4)
-        fit = sizeof cut - 4;
-    memcpy(cut, text, static_cast<size_t>(fit));
-    memcpy(cut + fit, "...", 3);
-    ExtTextOutA(paint.dc, left, top, ETO_CLIPPED, &clip, cut, fit + 3, nullptr);
+    char shortened[260];
+    if (fit > static_cast<int>(sizeof shortened) - 4)
+        fit = sizeof shortened - 4;
+    memcpy(shortened, text, static_cast<size_t>(fit));
+    memcpy(shortened + fit, "...", 3);
+    ExtTextOutA(paint.dc, left, top, ETO_CLIPPED, &clip, shortened, fit + 3, nullptr);
 }
 
 void FrameDotted(HDC dc, const RECT &box)
@@ -541,7 +573,7 @@ void FrameDotted(HDC dc, const RECT &box)
 
 // The text with its selection box and decorations (step 9).
 void PaintBoxedText(const PaintContext &paint, const char *text, int width, int left, int right, const TextLook &look,
-                    bool bold)
+                    bool bold, bool cut = true)
 {
     const TreeListState *state = paint.state;
     int length = static_cast<int>(strlen(text));
@@ -553,7 +585,7 @@ void PaintBoxedText(const PaintContext &paint, const char *text, int width, int 
     SetTextColor(paint.dc, look.text);
     int textTop = (paint.top + paint.bottom - state->textHeight) / 2;
     DrawFittedText(paint, text, length, width, left, right, bold ? state->boldEllipsisWidth : state->ellipsisWidth,
-                   textTop);
+                   textTop, cut);
     if (look.underline) {
         RECT line = {left, textTop + state->ascent, left + shown, textTop + state->ascent + 1};
         Fill(paint.dc, line, look.text);
@@ -630,7 +662,7 @@ void PaintColumnZero(const PaintContext &paint, UINT item)
     RECT textRect = {layout.textLeft, paint.top, layout.columnRight, paint.bottom};
     LRESULT drawn = CallOwnerDraw(paint, item, 0, textRect, text, entry->state, entry->flags, textTop, look.text);
     if (drawn != 1)
-        PaintBoxedText(paint, text, width, layout.textLeft, layout.columnRight, look, bold);
+        PaintBoxedText(paint, text, width, layout.textLeft, layout.columnRight, look, bold, drawn == 0);
     int reach = layout.textLeft + width + 5 + state->hScrollPos;
     if (reach > state->widestRow)
         state->widestRow = reach;
@@ -698,12 +730,13 @@ void PaintCell(const PaintContext &paint, UINT item, int column)
                                (cell->flags & TLF_TEXTCOLOR) || columnColor != CLR_INVALID, caret, selected);
     int textTop = (paint.top + paint.bottom - state->textHeight) / 2;
     RECT textRect = {layout.textLeft, paint.top, layout.textRight, paint.bottom};
-    if (CallOwnerDraw(paint, item, column, textRect, text, cellState, cell->flags, textTop, look.text) == 1)
+    LRESULT drawn = CallOwnerDraw(paint, item, column, textRect, text, cellState, cell->flags, textTop, look.text);
+    if (drawn == 1)
         return;
     bool decorated = look.filled || look.frame || look.underline || (cellState & TVIS_DROPHILITED) ||
                      (cell->flags & (TLF_HOT | TLF_TEXTCOLOR));
     if (decorated) {
-        PaintBoxedText(paint, text, width, layout.textLeft + kCellTextInset, layout.textRight, look, bold);
+        PaintBoxedText(paint, text, width, layout.textLeft + kCellTextInset, layout.textRight, look, bold, drawn == 0);
         return;
     }
     int left = layout.textLeft + kCellTextInset;
@@ -713,7 +746,7 @@ void PaintCell(const PaintContext &paint, UINT item, int column)
         left = layout.textRight - kCellTextInset - width;
     SetTextColor(paint.dc, look.text);
     DrawFittedText(paint, text, static_cast<int>(strlen(text)), width, left, layout.textRight,
-                   bold ? state->boldEllipsisWidth : state->ellipsisWidth, textTop);
+                   bold ? state->boldEllipsisWidth : state->ellipsisWidth, textTop, drawn == 0);
 }
 
 HRGN ColumnRegion(const TreeListState *state, int column, HRGN paintRegion)

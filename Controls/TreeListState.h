@@ -450,6 +450,9 @@ HCURSOR TreeList_Cursor(int which);
 void TreeList_OpenThemes(TreeListState *state);
 void TreeList_CloseThemes(TreeListState *state);
 void TreeList_UpdateThemedFlag(TreeListState *state);
+// The size of the built-in check boxes: 16 x 16, or the theme's part size
+// (width + 3) when larger.
+void TreeList_BuiltinCheckSize(const TreeListState *state, int *width, int *height);
 // The drawn check boxes (made on first use; the control owns them).
 HIMAGELIST TreeList_ClassicCheckBoxes(TreeListState *state);
 void TreeList_Paint(TreeListState *state, HDC given);
@@ -527,7 +530,8 @@ constexpr int TL_SORT_EXTENDED = 2;
 
 // Selection (TreeListSelection.cpp) -----------------------------------------
 
-// Selects an item (0 empties the caret) in a column; 0 refused, 1 selected.
+// Selects an item (0 empties the caret) in a column; 0 refused, 1 selected,
+// 2 selected with the single-expand handling done.
 int TreeList_Select(TreeListState *state, UINT item, int column, UINT action);
 // Toggles one item's selection (multiple selection, not the caret).
 int TreeList_ToggleSelection(TreeListState *state, UINT item, UINT action);

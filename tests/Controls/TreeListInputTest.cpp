@@ -195,6 +195,30 @@ TEST_F(TreeListInput, PlainClickOnASelectedItemDecidesAtTheRelease)
     EXPECT_FALSE(Send(TVM_GETITEMSTATE, items[0], 0) & TVIS_SELECTED);
 }
 
+TEST_F(TreeListInput, SingleExpandOpensTheNewBranchAndClosesTheOld)
+{
+    Make(TVS_HASBUTTONS | TVS_SINGLEEXPAND);
+    UINT a = AddRoot("A"), b = AddRoot("B");
+    UINT a1 = Add(a, "a1");
+    Add(b, "b1");
+    Add(a1, "a11");
+    auto expanded = [&](UINT item) { return (Send(TVM_GETITEMSTATE, item, 0) & TVIS_EXPANDED) != 0; };
+    Click(WM_LBUTTONDOWN, OnText(a));
+    EXPECT_TRUE(expanded(a));
+    Click(WM_LBUTTONDOWN, OnText(a1));
+    EXPECT_TRUE(expanded(a)) << "the common ancestor stays open";
+    EXPECT_TRUE(expanded(a1));
+    EXPECT_EQ(2u, parent.Only(TVN_SINGLEEXPAND).size());
+    Click(WM_LBUTTONDOWN, OnText(b));
+    EXPECT_FALSE(expanded(a));
+    EXPECT_FALSE(expanded(a1));
+    EXPECT_TRUE(expanded(b));
+    parent.answer = [](NMHDR *header) -> LRESULT { return header->code == UINT(TVN_SINGLEEXPAND) ? 1 : 0; };
+    Click(WM_LBUTTONDOWN, OnText(a));
+    EXPECT_TRUE(expanded(b)) << "the parent keeps the old branch open";
+    EXPECT_TRUE(expanded(a));
+}
+
 TEST_F(TreeListInput, WheelScrollsTwoRowsANotchFasterWithCtrlOrShift)
 {
     for (int i = 0; i < 100; ++i)
