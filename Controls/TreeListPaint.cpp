@@ -246,7 +246,8 @@ void TreeList_ColumnSpan(const TreeListState *state, int column, UINT itemState,
 {
     if (state->columnCount == 0) {
         *left = -state->hScrollPos;
-        *right = state->clientWidth > state->widestRow ? state->clientWidth : state->widestRow - state->hScrollPos;
+        int reach = state->widestRow - state->hScrollPos;
+        *right = reach > state->clientWidth ? reach : state->clientWidth;
         return;
     }
     int last = column;
@@ -293,11 +294,11 @@ void TreeList_ItemLayout(const TreeListState *state, UINT item, TreeListItemLayo
     if (state->lists[TL_LIST_STATE])
         x += state->stateImageWidth;
     layout->imageLeft = x;
-    bool fourth;
-    int index = state->lists[TL_LIST_NORMAL] || state->lists[TL_LIST_FOURTH] ? TreeList_ImageIndex(state, entry, &fourth)
-                                                                              : TL_IMAGE_NONE;
-    if (entry->flags & TLF_HASIMAGE && index != TL_IMAGE_NONE)
-        x += (entry->image >= 0x40000000 ? state->fourthImageWidth : state->imageWidth);
+    if (entry->flags & TLF_HASIMAGE) {
+        bool fourth = false;
+        TreeList_ImageIndex(state, entry, &fourth);
+        x += fourth ? state->fourthImageWidth : state->imageWidth;
+    }
     layout->textLeft = x + kTextGap;
 }
 
@@ -344,7 +345,7 @@ struct PaintContext {
 
 bool IsShaded(const TreeListState *state, int column)
 {
-    return state->columnCount > 0 && state->columns[column].flagA;
+    return column >= 0 && state->columnCount > 0 && state->columns[column].flagA;
 }
 
 // Step 3: the background of a row in a column, before own colours.
@@ -487,19 +488,31 @@ void DrawImage(const PaintContext &paint, HIMAGELIST list, int index, int left, 
 }
 
 // Step 7: the image of column 0; keeps the has image flag.
-void PaintItemImage(const PaintContext &paint, TreeListItem *entry, const TreeListItemLayout &layout)
+void PaintItemImage(const PaintContext &paint, UINT item, const TreeListItemLayout &layout)
 {
     TreeListState *state = paint.state;
+    TreeListItem *entry = state->items[item];
     bool fourth;
     int index = TreeList_ImageIndex(state, entry, &fourth);
+    if (index == TL_IMAGE_CALLBACK) {
+        // A callback image is asked from the parent at each paint.
+        NMTVDISPINFOA answer;
+        bool selected = (entry->state & TVIS_SELECTED) != 0;
+        if (!TreeList_AskDispInfo(state, item, 0, selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE, &answer))
+            return;
+        entry = state->items[item];
+        TreeListItem asked = *entry;
+        asked.image = asked.selectedImage = selected ? answer.item.iSelectedImage : answer.item.iImage;
+        index = TreeList_ImageIndex(state, &asked, &fourth);
+    }
     HIMAGELIST list = state->lists[fourth ? TL_LIST_FOURTH : TL_LIST_NORMAL];
     bool drawn = list && index >= 0;
     if (drawn)
         DrawImage(paint, list, index, layout.imageLeft, fourth ? state->fourthImageHeight : state->imageHeight,
                   entry->state);
-    if (drawn || (list && index == TL_IMAGE_CALLBACK))
+    if (drawn)
         entry->flags |= TLF_HASIMAGE;
-    else if (index == TL_IMAGE_NONE || !list)
+    else
         entry->flags &= ~TLF_HASIMAGE;
 }
 
@@ -637,8 +650,11 @@ void PaintColumnZero(const PaintContext &paint, UINT item)
         PaintTreeLines(paint, entry, layout);
     PaintButton(paint, entry, layout);
     PaintStateImage(paint, item, entry, layout);
-    PaintItemImage(paint, entry, layout);
+    PaintItemImage(paint, item, layout);
     entry = TreeList_Item(state, item);
+    if (!entry)
+        return;
+    TreeList_ItemLayout(state, item, &layout);  // the image may have come or gone
     bool bold = (entry->state & TVIS_BOLD) != 0;
     SelectObject(paint.dc, bold ? state->boldFont : state->font);
     const char *text = TreeList_ItemText(state, item, 0, true);
@@ -894,7 +910,7 @@ void TreeList_Paint(TreeListState *state, HDC given)
                 paint.row = row;
                 paint.even = (row & 1) == 0;
                 rest.left = state->columnCount > 0 ? state->edges[state->columnCount] - state->hScrollPos : rest.right;
-                Fill(dc, rest, RowBackground(paint, state->items[state->rows[row]], 0, false, 0));
+                Fill(dc, rest, RowBackground(paint, state->items[state->rows[row]], -1, false, 0));
                 continue;
             }
             PaintContext paint = base;
@@ -923,8 +939,11 @@ void TreeList_Paint(TreeListState *state, HDC given)
     if (paintRegion)
         DeleteObject(paintRegion);
     // The widest content decides the horizontal range when there are no
-    // columns; a partial paint never narrows it.
-    if (state->widestRow < widestBefore)
+    // columns; only a paint of the whole client area may narrow it.
+    RECT client;
+    GetClientRect(state->hwnd, &client);
+    bool whole = given || (area.top <= 0 && area.left <= 0 && area.right >= client.right && area.bottom >= client.bottom);
+    if (!whole && state->widestRow < widestBefore)
         state->widestRow = widestBefore;
     if (state->columnCount == 0 && state->widestRow != widestBefore)
         TreeList_UpdateHScroll(state);
