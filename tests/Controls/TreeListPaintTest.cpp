@@ -135,6 +135,26 @@ public:
         DWORD bgr = m_pixels[static_cast<size_t>(y) * m_width + x];
         return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
     }
+    // How many pixels of a rectangle have the colour.
+    int Count(const RECT &area, COLORREF color) const
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += At(x, y) == color;
+        return count;
+    }
+    // How many pixels of a rectangle are dark (as a check mark is).
+    int Dark(const RECT &area) const
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                COLORREF c = At(x, y);
+                count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            }
+        return count;
+    }
     // Whether any pixel of a rectangle has the colour.
     bool Any(const RECT &area, COLORREF color) const
     {
@@ -221,11 +241,36 @@ TEST_F(TreeListPaint, LinesAndClassicButtons)
     RECT afterLast = {7, Centre(other) + 2, 8, Centre(other) + rowHeight / 2};
     EXPECT_FALSE(painted.Any(afterLast, line)) << "no line below the last root";
     // Without visual styles the button is a framed square with a bar.
-    ASSERT_FALSE(State()->themed) << "the test display runs without visual styles";
+    if (State()->themed)
+        GTEST_SKIP() << "the display draws tree buttons with visual styles";
     EXPECT_EQ(frame, painted.At(7 - half, Centre(root)));
     EXPECT_EQ(inside, painted.At(7 - half + 1, Centre(root) - half + 1));
     EXPECT_EQ(line, painted.At(7 - 1, Centre(root)));
     EXPECT_NE(line, painted.At(7, Centre(root) - half + 2)) << "an expanded item's button has no upright bar";
+}
+
+TEST_F(TreeListPaint, CheckBoxesShowTheirState)
+{
+    SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_CHECKBOXES);
+    TVITEMA change = {};
+    change.mask = TVIF_STATE;
+    change.hItem = Item(other);
+    change.stateMask = TVIS_STATEIMAGEMASK;
+    change.state = INDEXTOSTATEIMAGEMASK(2);
+    ASSERT_TRUE(Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change)));
+    change.hItem = Item(root);
+    change.state = INDEXTOSTATEIMAGEMASK(1);
+    ASSERT_TRUE(Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change)));
+    Painted painted(tree);
+    auto box = [&](UINT item) {
+        RECT text = ItemRect(tree, item, 1);
+        RECT area = {text.left + 2 - 4 - 16, text.top, text.left + 2 - 4, text.bottom};
+        return area;
+    };
+    // Drawn by the theme or as the classic flat boxes: both frame the box,
+    // and a checked one adds its mark.
+    EXPECT_LT(painted.Count(box(root), kBack), 16 * rowHeight - 100) << "a box is drawn";
+    EXPECT_GT(painted.Dark(box(other)), painted.Dark(box(root)) + 5) << "a checked box has its mark";
 }
 
 TEST_F(TreeListPaint, SelectionBoxFollowsTheFocus)
