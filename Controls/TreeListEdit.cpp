@@ -14,6 +14,7 @@ constexpr int kEditLimit = 2048;
 constexpr int kEditTextSize = 2052;  // the editor's text as TVN_ENDLABELEDITA passes it
 constexpr int kChoiceMax = 1024;
 constexpr int kChoiceEntryMax = 1023;
+constexpr size_t kInfoTipMax = 1023;
 constexpr int kComboEntryMax = 255;
 constexpr UINT kAcceptCode = 0x1578;
 constexpr UINT kCancelCode = 0x1579;
@@ -898,9 +899,9 @@ void TreeList_HideTip(TreeListState *state)
         TrackActivate(state, false);
 }
 
-static bool StoreTipText(TreeListState *state, const char *text)
+static bool StoreTipText(TreeListState *state, const char *text, size_t maxLength)
 {
-    size_t length = strlen(text);
+    size_t length = strnlen(text, maxLength);
     if (length + 1 > static_cast<size_t>(state->textBufferSize)) {
         size_t size = (length + 1 + 255) / 256 * 256;
         char *grown = static_cast<char *>(realloc(state->textBuffer, size));
@@ -909,7 +910,8 @@ static bool StoreTipText(TreeListState *state, const char *text)
         state->textBuffer = grown;
         state->textBufferSize = static_cast<int>(size);
     }
-    memcpy(state->textBuffer, text, length + 1);
+    memcpy(state->textBuffer, text, length);
+    state->textBuffer[length] = '\0';
     return true;
 }
 
@@ -972,6 +974,7 @@ void TreeList_TipAtPoint(TreeListState *state, UINT item, int column, UINT flags
     bool bold = (CellState(state, item, column) & TVIS_BOLD) != 0;
     int countdown = 0;
     const char *text;
+    size_t maxLength = static_cast<size_t>(-1);
     if (state->exStyle & TL_EX_ASKTOOLTIP) {
         NMTREEVIEWA ask = {};
         FillEditItem(state, &ask.itemNew, item, column, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TLIF_CELL,
@@ -988,6 +991,8 @@ void TreeList_TipAtPoint(TreeListState *state, UINT item, int column, UINT flags
         if (!TreeList_Item(state, item))
             return;
         bool always = column == 0 && (state->style & TL_STYLE_INFOTIP);
+        if (always)
+            maxLength = kInfoTipMax;  // the item's text shown whether it fits or not
         HDC dc = GetDC(state->hwnd);
         int width = 0;
         if (dc) {
@@ -1004,7 +1009,7 @@ void TreeList_TipAtPoint(TreeListState *state, UINT item, int column, UINT flags
         if (!*text || (!always && width + 4 < rect.right - rect.left))
             return;
     }
-    if (!*text || !StoreTipText(state, text))
+    if (!*text || !StoreTipText(state, text, maxLength))
         return;
     ClientToScreen(state->hwnd, &at);
     state->tipPoint = at;

@@ -504,7 +504,17 @@ static void SetFocusMark(TreeListState *state, UINT item, int column)
     }
 }
 
-// Every row between two rows selected, every other selected item deselected.
+// The row of an item, or of its nearest ancestor in the rows for an item
+// hidden in a collapsed subtree; -1 when none is in the rows.
+static int FollowedRow(const TreeListState *state, UINT item)
+{
+    while (item && !state->items[item]->row)
+        item = state->items[item]->parent;
+    return item ? static_cast<int>(state->items[item]->row) - 1 : -1;
+}
+
+// Every row between two rows selected (hidden descendants following their
+// row), every other selected item deselected.
 static void SelectRange(TreeListState *state, int fromRow, int toRow, UINT action)
 {
     if (fromRow > toRow) {
@@ -516,8 +526,8 @@ static void SelectRange(TreeListState *state, int fromRow, int toRow, UINT actio
         UINT next = TreeList_NextPreOrder(state, item, 0);
         const TreeListItem *entry = TreeList_Item(state, item);
         if (entry && item != state->selectedItem) {
-            int row = static_cast<int>(entry->row) - 1;
-            bool inside = entry->row && row >= fromRow && row <= toRow;
+            int row = FollowedRow(state, item);
+            bool inside = row >= 0 && row >= fromRow && row <= toRow;
             if (inside != ((entry->state & TVIS_SELECTED) != 0))
                 TreeList_ToggleSelection(state, item, action);
         }

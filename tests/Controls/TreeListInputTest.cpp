@@ -189,9 +189,12 @@ TEST_F(TreeListInput, PlainClickOnASelectedItemDecidesAtTheRelease)
     Click(WM_LBUTTONUP, point);
     EXPECT_EQ(1, Send(TLM_OPTION, 6));
     EXPECT_EQ(items[1], Caret());
-    // Shift selects the range from the anchor.
+    // Shift selects the range from the anchor; the hidden child of a
+    // collapsed row in it follows its row.
+    UINT hidden = Add(items[2], "hidden");
     Click(WM_LBUTTONDOWN, OnText(items[3]), MK_SHIFT);
-    EXPECT_EQ(3, Send(TLM_OPTION, 6));
+    EXPECT_EQ(4, Send(TLM_OPTION, 6));
+    EXPECT_TRUE(Send(TVM_GETITEMSTATE, hidden, 0) & TVIS_SELECTED);
     EXPECT_FALSE(Send(TVM_GETITEMSTATE, items[0], 0) & TVIS_SELECTED);
 }
 
