@@ -138,6 +138,29 @@ TEST_F(TreeListEdit, CheckBoxColumnTogglesOnActivation)
     EXPECT_EQ(2u, parent.Only(TLN_CHECKCHANGED).size());
 }
 
+TEST_F(TreeListEdit, CheckBoxClickTogglesAtTheRelease)
+{
+    ASSERT_TRUE(Send(TLM_SETCOLUMNEDITMODE, EditMode(6, 1, 0x40), 0));
+    ASSERT_TRUE(SetCellText(tree, first, 1, ""));
+    RECT cell = ItemRect(tree, first, 0x80 | (1u << 24));
+    LPARAM box = MAKELPARAM(cell.left + 8, (cell.top + cell.bottom) / 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    EXPECT_TRUE(parent.Only(TLN_CHECKCHANGED).empty()) << "nothing changes while the button is down";
+    Send(WM_LBUTTONUP, 0, box);
+    std::vector<Notice> changes = parent.Only(TLN_CHECKCHANGED);
+    ASSERT_EQ(2u, changes.size()) << "the release, then the toggle";
+    EXPECT_EQ(0x10003u, changes[0].action);
+    EXPECT_EQ(1, changes[0].column);
+    EXPECT_EQ(0x10001u, changes[1].action);
+    EXPECT_EQ(first, Number(Send(TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    // A parent that answers the release keeps the box as it is.
+    parent.answer = [](NMHDR *header) -> LRESULT { return header->code == UINT(TLN_CHECKCHANGED); };
+    parent.notices.clear();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    Send(WM_LBUTTONUP, 0, box);
+    EXPECT_EQ(1u, parent.Only(TLN_CHECKCHANGED).size());
+}
+
 TEST_F(TreeListEdit, ReturnCommitsWhenTheParentAccepts)
 {
     HWND editor = reinterpret_cast<HWND>(Send(TVM_EDITLABELA, 0, first));
