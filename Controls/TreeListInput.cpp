@@ -810,15 +810,39 @@ static int CurrentRow(const TreeListState *state)
 }
 
 // The next display position in a direction whose column has a width.
-static int NextColumn(const TreeListState *state, int column, int step)
+// Whether an item's cell of a column runs on into the next column.
+static bool MergedOn(const TreeListState *state, UINT itemState, int column)
 {
+    return column >= 0 && column < 16 && (state->mergeEffective & (1 << column)) && (itemState & (1u << (16 + column)));
+}
+
+// The first and the last column of the merged group a column belongs to.
+static int GroupFirst(const TreeListState *state, UINT itemState, int column)
+{
+    while (column > 0 && MergedOn(state, itemState, column - 1))
+        --column;
+    return column;
+}
+
+static int GroupLast(const TreeListState *state, UINT itemState, int column)
+{
+    while (MergedOn(state, itemState, column))
+        ++column;
+    return column;
+}
+
+// The next display position in a direction whose column has a width, a
+// merged group counting as one column.
+static int NextColumn(const TreeListState *state, UINT itemState, int column, int step)
+{
+    column = step > 0 ? GroupLast(state, itemState, column) : GroupFirst(state, itemState, column);
     int position = state->columns[column].position + step;
     for (; position >= 0 && position < state->columnCount; position += step) {
         int candidate = state->order[position];
         if (state->columns[candidate].width > 0)
-            return candidate;
+            return GroupFirst(state, itemState, candidate);
     }
-    return column;
+    return GroupFirst(state, itemState, column);
 }
 
 static void ScrollOnlyKey(TreeListState *state, UINT key)
@@ -866,7 +890,7 @@ static bool NavigationTarget(TreeListState *state, UINT key, int *row, int *colu
     case VK_DOWN: *row = current + 1; return true;
     case VK_LEFT:
         if (cells) {
-            *column = NextColumn(state, *column, -1);
+            *column = NextColumn(state, entry ? entry->state : 0, *column, -1);
         } else if (entry && (entry->state & TVIS_EXPANDED) && (entry->flags & TLF_BUTTON)) {
             TreeList_ExpandCore(state, state->rows[current], TVE_COLLAPSE);
         } else if (entry && entry->parent) {
@@ -875,7 +899,7 @@ static bool NavigationTarget(TreeListState *state, UINT key, int *row, int *colu
         return true;
     case VK_RIGHT:
         if (cells) {
-            *column = NextColumn(state, *column, 1);
+            *column = NextColumn(state, entry ? entry->state : 0, *column, 1);
         } else if (entry && (entry->state & TVIS_EXPANDED) && entry->firstChild) {
             *row = RowOf(state, entry->firstChild);
         } else if (entry && ((entry->flags & TLF_BUTTON) || (entry->callbackFlags & TLCB_CHILDREN))) {
@@ -894,8 +918,8 @@ static void MoveCaret(TreeListState *state, int row, int column, bool shift)
         row = 0;
     if (row >= static_cast<int>(state->rowCount))
         row = static_cast<int>(state->rowCount) - 1;
-    if (!(state->exStyle & TL_EX_CELLSELECT))
-        column = 0;
+    UINT target = state->rows[row];
+    column = state->exStyle & TL_EX_CELLSELECT ? GroupFirst(state, state->items[target]->state, column) : 0;
     int previousRow = CurrentRow(state);
     if (row == previousRow && column == state->selectedColumn)
         return;
@@ -904,7 +928,6 @@ static void MoveCaret(TreeListState *state, int row, int column, bool shift)
         state->anchorItem = state->selectedItem ? state->selectedItem : state->rows[row];
     else
         SetFocusMark(state, 0, 0);
-    UINT target = state->rows[row];
     bool selected = (state->items[target]->state & TVIS_SELECTED) != 0;
     UINT action = TVC_BYKEYBOARD | (selected ? kAlreadySelected : 0);
     if (!shift || !multi || state->anchorByCtrlClick)

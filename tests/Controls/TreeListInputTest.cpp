@@ -290,6 +290,34 @@ TEST_F(TreeListInput, KeysMoveTheCaretAndNotifyTheKeyLast)
     }
 }
 
+TEST_F(TreeListInput, CellCaretStepsOverMergedCells)
+{
+    Make(TVS_HASBUTTONS, TL_EX_CELLSELECT);
+    for (int column = 0; column < 4; ++column)
+        ASSERT_EQ(column, AddColumn(tree, "c", 60));
+    UINT merged = AddRoot("merged"), plain = AddRoot("plain");
+    Send(TLM_OPTION, 14 | TL_OPTION_WRITE, 1 << 1);  // column 1 may run on into column 2
+    TVITEMA change = {};
+    change.mask = TVIF_STATE;
+    change.hItem = Item(merged);
+    change.stateMask = change.state = 1u << (16 + 1);
+    ASSERT_TRUE(Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change)));
+    Send(TLM_SELECTCELL, 0, merged);
+    struct Step {
+        UINT key;
+        UINT item;
+        int column;
+    } steps[] = {
+        {VK_RIGHT, merged, 1}, {VK_RIGHT, merged, 3}, {VK_LEFT, merged, 1}, {VK_DOWN, plain, 1},
+        {VK_RIGHT, plain, 2},  {VK_UP, merged, 1},
+    };
+    for (const Step &step : steps) {
+        Key(step.key);
+        EXPECT_EQ(step.item, Caret()) << "key " << step.key;
+        EXPECT_EQ(step.column, Send(TVM_GETNEXTITEM, TLGN_CARETCOLUMN, 0)) << "key " << step.key;
+    }
+}
+
 TEST_F(TreeListInput, CtrlPageDownScrollsAndLeavesTheCaret)
 {
     std::vector<UINT> items;
