@@ -5,7 +5,7 @@
 #include "TextLib/Utf.h"
 
 #include <cstring>
-#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -65,7 +65,10 @@ struct SearchPattern::Context {
     int length;
     int flags;
     const PatternTables &tables;
-    std::unordered_set<long long> *failed; // star states that found no match
+    // Per star token, the last range of start positions from which the
+    // rest of the pattern was found not to match: a later try from inside it
+    // covers only positions already tried, so it fails at once.
+    std::vector<std::pair<int, int>> &failed;
 
     unsigned char ClassOf(unsigned ch) const { return tables.classes[ch > kLastTableChar ? kLastTableChar : ch]; }
     bool IsWord(unsigned ch) const { return (ClassOf(ch) & (kNumberClass | kLetterClass)) != 0; }
@@ -239,8 +242,8 @@ bool SearchPattern::InSet(const Token &t, unsigned ch, const Context &c) const
 
 int SearchPattern::MatchStar(Context &c, int token, int pos) const
 {
-    const long long state = ((long long)token << 32) | (unsigned)pos;
-    if (c.failed && c.failed->count(state))
+    const std::pair<int, int> &known = c.failed[token];
+    if (pos >= known.first && pos <= known.second)
         return -1;
     const Token &t = m_tokens[token];
     unsigned ch = 0;
@@ -260,8 +263,7 @@ int SearchPattern::MatchStar(Context &c, int token, int pos) const
             break;
         p += n;
     }
-    if (c.failed)
-        c.failed->insert(state);
+    c.failed[token] = std::make_pair(pos, p);
     return -1;
 }
 
@@ -371,13 +373,8 @@ int SearchPattern::Match(const char *text, int length, int flags, const PatternT
 {
     if (m_error != PATTERN_OK || !text || length < 0)
         return -1;
-    int stars = 0;
-    for (const Token &t : m_tokens)
-        stars += t.kind == T_STAR || t.kind == T_BAR_RUN;
-    // With two or more stars the same state can be reached many ways: each
-    // one that failed is remembered, so the work stays bounded by the states.
-    std::unordered_set<long long> failed;
-    Context c = {text, length, flags, tables, stars > 1 ? &failed : nullptr};
+    m_failed.assign(m_tokens.size(), std::make_pair(1, 0));
+    Context c = {text, length, flags, tables, m_failed};
     return MatchFrom(c, 0, 0);
 }
 

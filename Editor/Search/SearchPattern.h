@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Flags of SearchPattern::Match (and CTextView::MatchPattern).
@@ -88,6 +89,7 @@ private:
 
     std::vector<Token> m_tokens;
     std::vector<unsigned> m_sets;
+    mutable std::vector<std::pair<int, int>> m_failed; // scratch of Match
     bool m_toEnd = false; // trailing stars: a match runs to the end of the text
     bool m_startsWithStar = false;
     PatternError m_error = PATTERN_OK;
