@@ -12,16 +12,11 @@ const WORD kStatic = 0xFFFF;
 void BuildTemplate(CMemDialogTemplate &t)
 {
     typedef CMemDialogTemplate T;
-    const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
     t.Add(T::Static, kStatic, "Suche Nach :", SS_LEFT, 5, 8, 45, 8);
     t.Add(T::ComboBox, IDC_FIND_TEXT, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 55, 5, 140,
           129);
     t.Add(T::Button, IDC_FIND_PATTERN_MENU, "", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP, 200, 5, 13, 13);
-    t.Add(T::Button, IDC_FIND_IGNORE_CASE, "&Groß/Kleinschreibung ignorieren", check, 7, 23, 130, 10);
-    t.Add(T::Button, IDC_FIND_WHOLE_TEXT, "Gesamten &Text durchsuchen", check, 7, 33, 130, 10);
-    t.Add(T::Button, IDC_FIND_WHOLE_WORDS, "Ganze &Wörter suchen", check, 7, 43, 130, 10);
-    t.Add(T::Button, IDC_FIND_PATTERNS, "&Regulärer Ausdruck", check, 7, 53, 130, 10);
-    t.Add(T::Button, IDC_FIND_MARK_WORD, "Wort hervorheben", check | WS_DISABLED, 7, 63, 130, 10);
+    CSearchDialog::AddOptionChecks(t, 7, 23, 130, 130);
     t.Add(T::Button, kStatic, "Richtung", BS_GROUPBOX, 145, 25, 70, 45);
     t.Add(T::Button, IDC_FIND_BACKWARDS, "&Rückwärts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 155, 40, 56, 8);
     t.Add(T::Button, IDC_FIND_FORWARDS, "&Vorwärts", BS_AUTORADIOBUTTON, 155, 50, 56, 10);

@@ -17,18 +17,13 @@ const WORD kStatic = 0xFFFF;
 void BuildTemplate(CMemDialogTemplate &t)
 {
     typedef CMemDialogTemplate T;
-    const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
     const DWORD combo = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
     t.Add(T::Static, kStatic, "Suche Nach :", SS_LEFT, 10, 18, 45, 8);
     t.Add(T::ComboBox, IDC_FIND_TEXT, "", combo, 60, 15, 140, 129);
     t.Add(T::Static, kStatic, "Ändern in :", SS_LEFT, 10, 39, 45, 8);
     t.Add(T::ComboBox, IDC_REPLACE_TEXT, "", combo, 60, 36, 140, 129);
     t.Add(T::Button, IDC_FIND_PATTERN_MENU, "", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP, 205, 15, 13, 13);
-    t.Add(T::Button, IDC_FIND_IGNORE_CASE, "&Groß/Kleinschreibung ignorieren", check, 10, 58, 113, 10);
-    t.Add(T::Button, IDC_FIND_WHOLE_TEXT, "Gesamten &Text durchsuchen", check, 10, 68, 113, 10);
-    t.Add(T::Button, IDC_FIND_WHOLE_WORDS, "Ganze &Wörter suchen", check, 10, 78, 113, 10);
-    t.Add(T::Button, IDC_FIND_PATTERNS, "&Regulärer Ausdruck", check, 10, 88, 113, 10);
-    t.Add(T::Button, IDC_FIND_MARK_WORD, "Wort hervorheben", check | WS_DISABLED, 10, 98, 115, 10);
+    CSearchDialog::AddOptionChecks(t, 10, 58, 113, 115);
     t.Add(T::Button, kStatic, "Richtung", BS_GROUPBOX, 135, 70, 60, 35);
     t.Add(T::Button, IDC_FIND_BACKWARDS, "Au&fwärts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 145, 81, 40, 8);
     t.Add(T::Button, IDC_FIND_FORWARDS, "A&bwärts", BS_AUTORADIOBUTTON, 145, 90, 41, 10);

@@ -1,6 +1,7 @@
 #include "Editor/Dialogs/SearchDialog.h"
 
 #include "Editor/Dialogs/DropArrowImage.h"
+#include "Editor/Dialogs/MemDialogTemplate.h"
 #include "Editor/Search/FindHistory.h"
 #include "Editor/Search/SearchModes.h"
 #include "Editor/View/TextView.h"
@@ -65,6 +66,25 @@ void CSearchDialog::Prepare(CTextView *view, const char *text, unsigned options,
     m_wholeWords = (options & VIEWOPT_FIND_WHOLE_WORDS) != 0;
     m_patterns = (options & VIEWOPT_FIND_PATTERNS) != 0;
     m_markWord = (options & VIEWOPT_FIND_MARK_WORD) != 0;
+}
+
+void CSearchDialog::AddOptionChecks(CMemDialogTemplate &t, short x, short y, short width, short markWidth)
+{
+    const struct {
+        WORD id;
+        const char *text;
+    } checks[] = {
+        {IDC_FIND_IGNORE_CASE, "&Groß/Kleinschreibung ignorieren"},
+        {IDC_FIND_WHOLE_TEXT, "Gesamten &Text durchsuchen"},
+        {IDC_FIND_WHOLE_WORDS, "Ganze &Wörter suchen"},
+        {IDC_FIND_PATTERNS, "&Regulärer Ausdruck"},
+    };
+    for (const auto &check : checks) {
+        t.Add(CMemDialogTemplate::Button, check.id, check.text, BS_AUTOCHECKBOX | WS_TABSTOP, x, y, width, 10);
+        y = (short)(y + 10);
+    }
+    t.Add(CMemDialogTemplate::Button, IDC_FIND_MARK_WORD, "Wort hervorheben",
+          BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, x, y, markWidth, 10);
 }
 
 void CSearchDialog::CopyOut(char *buffer, int size, const char *text)

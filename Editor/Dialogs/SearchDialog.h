@@ -11,6 +11,7 @@
 
 class CTextView;
 class CDataExchange;
+class CMemDialogTemplate;
 
 // The dialogs' text buffers, terminator included.
 const int SEARCH_TEXT_SIZE = 260;
@@ -21,6 +22,9 @@ public:
 
     // The option bits the dialog stands for (VIEWOPT_FIND_ bits and the word mark).
     unsigned GetOptionBits() const;
+    // Adds the option check boxes to a template, 10 units apart from (x, y)
+    // down, "Wort hervorheben" last and disabled.
+    static void AddOptionChecks(CMemDialogTemplate &t, short x, short y, short width, short markWidth);
 
 protected:
     // Takes the caller's text (an empty one becomes the first history

@@ -217,6 +217,10 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
     const int caretLine = m_edit.GetCaretLine();
     TextPos caret = caretLine < lineCount ? TextPos{caretLine, ColumnToOffset(caretLine, m_edit.GetCaretColumn())}
                                           : TextPos{0, 0};
+    // Within the selection the run starts at its start, wherever the caret
+    // stands in it.
+    if (inSelection)
+        caret = selStart;
     m_edit.SetCursorPos(m_edit.GetCaretColumn(), caretLine, 0);
 
     std::function<bool(const TextMatch &)> accept;

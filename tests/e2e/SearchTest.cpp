@@ -32,18 +32,6 @@ LRESULT Caret(HWND view)
     return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
 }
 
-std::string WindowTexts(HWND dialog)
-{
-    std::string all;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char text[256] = "";
-        GetWindowTextA(child, text, sizeof(text));
-        all += text;
-        all += '\n';
-    }
-    return all;
-}
-
 } // namespace
 
 TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
@@ -94,7 +82,7 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
     HWND done = editor.WaitForDialog("Editor");
     ASSERT_NE(done, nullptr);
-    EXPECT_NE(std::string::npos, WindowTexts(done).find("Es wurden  2  Änderung(en) durchgeführt !"));
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  2  Änderung(en) durchgeführt !"));
     PostMessageA(done, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
     EXPECT_TRUE(IsWindowVisible(replace));

@@ -11,12 +11,11 @@
 
 #include "Framework/WinApp.h"
 
-#include "tests/Editor/ViewHost.h"
+#include "tests/Editor/Search/SearchViewTest.h"
 #include "tests/Support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -104,48 +103,15 @@ TEST(ViewOptionsRules, CaretWordButtonsAndTheMaskSent)
     EXPECT_EQ(0x30FE0Fu, ViewOptions_SentMask(true));
 }
 
-// The dialogs on a view with a text.
-class SearchDialogs : public qwtest::ViewHostTest {
+// The dialogs on a view with a text, without remembered positions.
+class SearchDialogs : public qwtest::SearchViewTest {
 protected:
     void SetUp() override
     {
-        ViewHostTest::SetUp();
-        savedOptions = ViewOptions;
-        view = host.Place(new CTextView(2048, 50000, 0, "SearchDialogTest"), 500, 400);
-        ASSERT_NE(nullptr, view);
-        view->GetEditor().SetBeep(nullptr);
-        view->SetOptions(0, VIEWOPT_FIND_BITS | VIEWOPT_FIND_MARK_WORD);
+        SearchViewTest::SetUp();
         for (int kind = 0; kind < SEARCHDLG_KINDS; ++kind)
             SearchDlg_SetRemembered((SearchDialogKind)kind, 0, 0, false);
     }
-    void TearDown() override
-    {
-        host.Close();
-        ViewOptions = savedOptions;
-        ViewHostTest::TearDown();
-    }
-    void Load(const char *text)
-    {
-        view->InsertTextZ(text, 0, 0, TEXT_UTF8);
-        view->SetModified(0);
-        view->SetCursorPos(0, 0, 0);
-    }
-    std::string Text()
-    {
-        char *text = nullptr;
-        int length = view->GetText(&text, 0, 0, 0, view->GetLineCount(), TEXT_UTF8);
-        std::string all(text ? text : "", length);
-        free(text);
-        return all;
-    }
-    std::string Selection()
-    {
-        const CPoint caret = view->GetCursorPos(), anchor = view->GetAnchor();
-        return std::to_string(caret.y) + ":" + std::to_string(caret.x) + "-" + std::to_string(anchor.x);
-    }
-
-    CTextView *view = nullptr;
-    unsigned savedOptions = 0;
 };
 
 // Waits for a message box of the program, checks its text and closes it.
@@ -165,7 +131,8 @@ TEST_F(SearchDialogs, FindReportsMissesAndMalformedPatternsAndClosesOnAHit)
     Load("alpha beta\r\nbeta");
     view->AddFindHistory("older");
     view->AddFindHistory("beta");
-    DialogDriver driver([](DialogDriver &d) {
+    const int entries = view->GetFindHistory().Count();
+    DialogDriver driver([entries](DialogDriver &d) {
         HWND dlg = d.WaitDialog(kFindTitle);
         if (!dlg)
             return;
@@ -176,7 +143,7 @@ TEST_F(SearchDialogs, FindReportsMissesAndMalformedPatternsAndClosesOnAHit)
         d.SetText(dlg, IDC_FIND_TEXT, "gamma");
         d.Click(dlg, IDOK);
         ExpectMessage(d, "Text wurde nicht gefunden !");
-        if (SendDlgItemMessageA(dlg, IDC_FIND_TEXT, CB_GETCOUNT, 0, 0) != 2)
+        if (SendDlgItemMessageA(dlg, IDC_FIND_TEXT, CB_GETCOUNT, 0, 0) != entries)
             d.Fail("history entries listed more than once");
         d.Press(dlg, IDC_FIND_PATTERNS);
         d.SetText(dlg, IDC_FIND_TEXT, "\\[be");

@@ -28,7 +28,7 @@ protected:
     void SetUp() override { scheme.Reset(); }
     Found Find(const char *text, const char *search, unsigned options, TextPos from)
     {
-        CLineStore store(4096, 1000);
+        CLineStore store(4096, LINE_COUNT_MAX);
         int caretLine = 0;
         store.InsertText(text, 0, 0, TEXT_UTF8, (int)strlen(text), caretLine);
         CTextFinder finder;

@@ -7,7 +7,7 @@
 
 #include "SysLib/RegKeys.h"
 
-#include "tests/Editor/ViewHost.h"
+#include "tests/Editor/Search/SearchViewTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,48 +16,9 @@
 
 namespace {
 
-class SearchView : public qwtest::ViewHostTest {
+class SearchView : public qwtest::SearchViewTest {
 protected:
-    void SetUp() override
-    {
-        ViewHostTest::SetUp();
-        savedOptions = ViewOptions;
-        view = host.Place(new CTextView(2048, 50000, 0, "SearchTest"), 500, 400);
-        ASSERT_NE(nullptr, view);
-        view->GetEditor().SetBeep(nullptr);
-        SetSearch(0);
-    }
-    void TearDown() override
-    {
-        host.Close();
-        ViewOptions = savedOptions;
-        ViewHostTest::TearDown();
-    }
-    void Load(const char *text)
-    {
-        view->InsertTextZ(text, 0, 0, TEXT_UTF8);
-        view->SetModified(0);
-        view->ClearUndo();
-        view->SetCursorPos(0, 0, 0);
-    }
     void SetSearch(unsigned bits) { view->SetOptions(bits, VIEWOPT_FIND_BITS); }
-    std::string Text()
-    {
-        char *text = nullptr;
-        int length = view->GetText(&text, 0, 0, 0, view->GetLineCount(), TEXT_UTF8);
-        std::string all(text ? text : "", length);
-        free(text);
-        return all;
-    }
-    // The selection as caret column, anchor column and line.
-    std::string Selection()
-    {
-        const CPoint caret = view->GetCursorPos(), anchor = view->GetAnchor();
-        return std::to_string(caret.y) + ":" + std::to_string(caret.x) + "-" + std::to_string(anchor.x);
-    }
-
-    CTextView *view = nullptr;
-    unsigned savedOptions = 0;
 };
 
 TEST_F(SearchView, FindStartsAtTheCaretAndFindNextAfterIt)
@@ -123,7 +84,8 @@ TEST_F(SearchView, ReplaceAllIsOneUndoStepAndStopsAtTheCap)
 {
     std::string text;
     for (int i = 0; i < REPLACE_ALL_MAX + 5; ++i)
-        text += i % 3 ? "x y\r\n" : "x\r\n";
+        text += i % 3 ? "\r\nx y" : "\r\nx";
+    text.erase(0, 2);
     Load(text.c_str());
     EXPECT_EQ(REPLACE_ALL_MAX, view->Replace("x", "Zz", REPLACE_ALL | REPLACE_UTF8));
     EXPECT_TRUE(view->IsModified());
@@ -134,10 +96,10 @@ TEST_F(SearchView, ReplaceAllIsOneUndoStepAndStopsAtTheCap)
         left += c == 'x';
     EXPECT_EQ(5, left); // the last five lines are left
     view->UndoRedo(-1);
-    EXPECT_EQ(text, Text());
+    EXPECT_TRUE(text == Text()); // (no diff of 10,000 lines on failure)
     EXPECT_FALSE(view->IsModified());
     view->UndoRedo(1);
-    EXPECT_EQ(replaced, Text());
+    EXPECT_TRUE(replaced == Text());
 }
 
 TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
@@ -210,7 +172,7 @@ TEST_F(SearchView, HistoryKeepsSixteenTextsAndIsSaved)
     // Closing the view writes the history; a new view reads it.
     host.Close();
     ASSERT_TRUE(host.Open());
-    view = host.Place(new CTextView(2048, 50000, 0, "SearchTest"), 500, 400);
+    view = PlaceView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(FIND_HISTORY_SIZE, view->GetFindHistory().Count());
     EXPECT_STREQ("t5", view->GetFindHistory().At(0));
