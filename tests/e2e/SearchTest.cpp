@@ -19,10 +19,20 @@ using namespace qwtest;
 
 namespace {
 
-std::string MenuText(HWND frame, UINT id)
+// The text of a command in the editor's main menu (resource 128); the
+// running editor draws its menu items itself and keeps no texts in them.
+std::string MenuText(UINT id)
 {
+    const std::string exe = BinDir() + "\\Editor.exe";
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = module ? LoadMenuA(module, MAKEINTRESOURCEA(IDR_MAINFRAME)) : nullptr;
     char text[128] = "";
-    GetMenuStringA(GetMenu(frame), id, text, sizeof(text), MF_BYCOMMAND);
+    if (menu)
+        GetMenuStringA(menu, id, text, sizeof(text), MF_BYCOMMAND);
+    if (menu)
+        DestroyMenu(menu);
+    if (module)
+        FreeLibrary(module);
     return text;
 }
 
@@ -45,11 +55,11 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ("&Suchen\tShift+F3", MenuText(frame, ID_EDIT_FIND));
-    EXPECT_EQ("Suche Wor&t\tStrg+F3", MenuText(frame, ID_EDIT_FIND_WORD));
-    EXPECT_EQ("&Weitersuchen\tF3", MenuText(frame, ID_EDIT_FIND_NEXT));
-    EXPECT_EQ("Erset&zen\tStrg+H", MenuText(frame, ID_EDIT_REPLACE));
-    EXPECT_EQ("&Einstellungen", MenuText(frame, ID_VIEW_OPTIONS));
+    EXPECT_EQ("&Suchen\tShift+F3", MenuText(ID_EDIT_FIND));
+    EXPECT_EQ("Suche Wor&t\tStrg+F3", MenuText(ID_EDIT_FIND_WORD));
+    EXPECT_EQ("&Weitersuchen\tF3", MenuText(ID_EDIT_FIND_NEXT));
+    EXPECT_EQ("Erset&zen\tStrg+H", MenuText(ID_EDIT_REPLACE));
+    EXPECT_EQ("&Einstellungen", MenuText(ID_VIEW_OPTIONS));
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
@@ -78,7 +88,7 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     ASSERT_NE(replace, nullptr);
     SetDlgItemTextA(replace, IDC_FIND_TEXT, "beta");
     SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "delta");
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_CLICK, 0, 0);
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
     PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
     HWND done = editor.WaitForDialog("Editor");
     ASSERT_NE(done, nullptr);
