@@ -184,7 +184,7 @@ bool SearchPattern::Compile(const char *pattern, int length, int flags)
     m_tokens.clear();
     m_sets.clear();
     m_error = PATTERN_OK;
-    m_toEnd = m_startsWithStar = false;
+    m_toEnd = m_startsWithStar = m_hasStars = false;
     // A copy with a terminator: escapes never read past it.
     std::string source(pattern ? pattern : "", pattern && length > 0 ? (size_t)length : 0);
     if ((flags & PATTERN_DROP_DOT_STAR) && source.size() >= 2 && source.compare(source.size() - 2, 2, ".*") == 0)
@@ -228,7 +228,20 @@ bool SearchPattern::Compile(const char *pattern, int length, int flags)
         m_tokens.clear();
         return false;
     }
+    for (const Token &t : m_tokens)
+        m_hasStars |= t.kind == T_STAR || t.kind == T_BAR_RUN;
     return true;
+}
+
+bool SearchPattern::FirstCharacter(unsigned &ch) const
+{
+    for (const Token &t : m_tokens) {
+        if (t.kind == T_LINE_START || t.kind == T_WORD_START || t.kind == T_WORD_END)
+            continue;
+        ch = t.value;
+        return t.kind == T_CHAR;
+    }
+    return false;
 }
 
 bool SearchPattern::InSet(const Token &t, unsigned ch, const Context &c) const
@@ -373,7 +386,8 @@ int SearchPattern::Match(const char *text, int length, int flags, const PatternT
 {
     if (m_error != PATTERN_OK || !text || length < 0)
         return -1;
-    m_failed.assign(m_tokens.size(), std::make_pair(1, 0));
+    if (m_hasStars)
+        m_failed.assign(m_tokens.size(), std::make_pair(1, 0));
     Context c = {text, length, flags, tables, m_failed};
     return MatchFrom(c, 0, 0);
 }

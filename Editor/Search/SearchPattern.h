@@ -47,6 +47,9 @@ public:
     // True when a match can only begin with a word character, after a
     // character that is none (the pattern starts with '*').
     bool StartsWithStar() const { return m_startsWithStar; }
+    // The character every match begins with, when the pattern fixes one
+    // (after the positions that take no character); false otherwise.
+    bool FirstCharacter(unsigned &ch) const;
 
 private:
     enum Kind : unsigned char {
@@ -92,6 +95,7 @@ private:
     mutable std::vector<std::pair<int, int>> m_failed; // scratch of Match
     bool m_toEnd = false; // trailing stars: a match runs to the end of the text
     bool m_startsWithStar = false;
+    bool m_hasStars = false;
     PatternError m_error = PATTERN_OK;
 };
 

@@ -49,14 +49,25 @@ bool CTextFinder::Prepare(const char *text, int length, unsigned options, const 
     memset(m_firstByte, 0, sizeof(m_firstByte));
     if (m_text.empty())
         return false;
+    unsigned first = 0;
     if (options & VIEWOPT_FIND_PATTERNS) {
         if ((options & VIEWOPT_FIND_WHOLE_WORDS) && NeedsWordEnd(m_text))
             m_text += "\\f";
-        return m_pattern.Compile(m_text.c_str(), (int)m_text.size(), 0);
+        if (!m_pattern.Compile(m_text.c_str(), (int)m_text.size(), 0))
+            return false;
+        // A pattern that fixes its first character skips the candidates
+        // that cannot begin a match, as plain text does.
+        m_anyFirstByte = !m_pattern.FirstCharacter(first);
+        if (m_anyFirstByte)
+            return true;
+        char lead[4];
+        Utf8_Encode(lead, first);
+        m_firstByte[(unsigned char)lead[0]] = true;
+    } else {
+        m_anyFirstByte = false;
+        Pattern_DecodeAt(m_text.c_str(), (int)m_text.size(), 0, first);
+        m_firstByte[(unsigned char)m_text[0]] = true;
     }
-    unsigned first = 0;
-    Pattern_DecodeAt(m_text.c_str(), (int)m_text.size(), 0, first);
-    m_firstByte[(unsigned char)m_text[0]] = true;
     if ((options & VIEWOPT_FIND_IGNORE_CASE) && first <= kLastTableChar) {
         // Every character that folds to the same capital, as UTF-8 or as a
         // lone 8-bit byte.
@@ -137,8 +148,8 @@ int CTextFinder::MatchAt(const char *text, int length, int offset) const
 bool CTextFinder::FindInLine(const char *text, int length, int line, int first, int last, TextMatch &match,
                              const std::function<bool(const TextMatch &)> &accept) const
 {
-    const bool plain = !(m_options & VIEWOPT_FIND_PATTERNS);
-    const bool exactBytes = plain && !(m_options & VIEWOPT_FIND_IGNORE_CASE);
+    const bool skip = !m_anyFirstByte;
+    const bool exactBytes = !(m_options & (VIEWOPT_FIND_IGNORE_CASE | VIEWOPT_FIND_PATTERNS));
     auto tryAt = [&](int offset) {
         const int matched = MatchAt(text, length, offset);
         if (matched < 0)
@@ -148,7 +159,7 @@ bool CTextFinder::FindInLine(const char *text, int length, int line, int first, 
     };
     if (!Backwards()) {
         for (int offset = first; offset <= last && offset <= length;) {
-            if (plain) {
+            if (skip) {
                 // Skip to the next byte that can begin a match.
                 const int end = last < length ? last + 1 : length;
                 if (exactBytes) {
@@ -172,7 +183,7 @@ bool CTextFinder::FindInLine(const char *text, int length, int line, int first, 
         return false;
     }
     for (int offset = last < length ? last : length; offset >= first;) {
-        if ((!plain || (offset < length && m_firstByte[(unsigned char)text[offset]])) && tryAt(offset))
+        if ((!skip || (offset < length && m_firstByte[(unsigned char)text[offset]])) && tryAt(offset))
             return true;
         if (offset == 0)
             break;

@@ -65,5 +65,6 @@ private:
     unsigned m_options = 0;
     PatternTables m_tables = {};
     SearchPattern m_pattern;
-    bool m_firstByte[256] = {}; // bytes that can begin a plain match
+    bool m_firstByte[256] = {}; // bytes that can begin a match
+    bool m_anyFirstByte = true;  // a pattern that may begin with any character
 };

@@ -49,11 +49,6 @@ TextPos StepBack(const CLineStore &lines, TextPos pos)
     return pos.line > 0 ? TextPos{pos.line - 1, LineLength(lines, pos.line - 1)} : pos;
 }
 
-bool HasLineBreak(const std::string &text)
-{
-    return text.find_first_of("\r\n") != std::string::npos;
-}
-
 } // namespace
 
 PatternTables CTextView::SearchTables() const
