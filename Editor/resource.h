@@ -55,3 +55,13 @@
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
 #define ID_FORMAT_CHOOSE 32826   // "For&mat einstellen"
 #define ID_CONFIG_IMPORT 32839   // "&Konfigurationen laden"
+
+// Section commands of the scanner binding.
+#define ID_SCAN_SECTIONS 32840         // "Abschnitte" (toolbar, menu)
+#define ID_SCAN_PREVIOUS_SECTION 32841 // Ctrl+numeric-pad minus
+#define ID_SCAN_NEXT_SECTION 32842     // Ctrl+numeric-pad plus
+
+// The section list (built in memory).
+#define IDD_SECTION_LIST 174
+#define IDC_SECTION_FILTER 1040
+#define IDC_SECTION_LIST 1052
