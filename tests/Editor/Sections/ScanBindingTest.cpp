@@ -171,26 +171,36 @@ TEST_F(ScanBinding, SectionsSortByTextThenLine)
     EXPECT_EQ(-1, ScanBinding_NeighbourLine(list, 1, false));
 }
 
-TEST_F(ScanBinding, TheListStopsAfter513EntriesAndRescansFromTheLowestChangedLine)
+TEST_F(ScanBinding, TheListStopsAfter513Entries)
 {
     std::vector<std::pair<const char *, int>> many(1000, {"f", 1});
     Setup(SCAN_CAP_LIST, many);
     ImportFormat("ScanRecorder.dll", "ScanRecord", 0);
     m_doc.SelectFormat("Rec");
-    int32_t firstLine = -1;
     m_doc.ScanSections(SCAN_SECTIONS_NEXT);
-    EXPECT_EQ("071" + std::string(SCAN_SECTIONS_MAX, '2'), Log(&firstLine));
-    EXPECT_EQ(0, firstLine);
+    EXPECT_EQ("071" + std::string(SCAN_SECTIONS_MAX, '2'), Log());
     EXPECT_EQ(1, CaretLine());
+}
 
-    // No edit: the scan starts after the text.  An edit in line 6 starts
-    // it there, also for a scanner that did not ask for tracking.
-    m_doc.ScanSections(SCAN_SECTIONS_NEXT);
+TEST_F(ScanBinding, ListsRescanFromTheLowestChangedLine)
+{
+    ImportFormat("ScanRecorder.dll", "ScanRecord", 0);
+    m_doc.SelectFormat("Rec");
+    m_view->MoveCursor(0, 9, false);
+    int32_t firstLine = -1;
+    m_doc.ScanSections(SCAN_SECTIONS_PREVIOUS);
     Log(&firstLine);
-    EXPECT_EQ(10, firstLine);
-    ASSERT_GE(m_view->InsertTextZ("y", 0, 6, 0), 0);
-    ASSERT_GE(m_view->InsertTextZ("z", 0, 7, 0), 0);
-    m_doc.ScanSections(SCAN_SECTIONS_NEXT);
+    EXPECT_EQ(0, firstLine);
+    ASSERT_EQ(8, CaretLine());
+
+    // Nothing changed: the scan starts after the text.  Edits in lines 6
+    // and 7 start it at 6, also for a scanner that did not ask for tracking.
+    m_doc.ScanSections(SCAN_SECTIONS_PREVIOUS);
+    Log(&firstLine);
+    EXPECT_EQ(m_view->GetLineStore().GetCount(), firstLine);
+    ASSERT_GE(m_view->InsertTextZ("y", 0, 7, 0), 0);
+    ASSERT_GE(m_view->InsertTextZ("z", 0, 6, 0), 0);
+    m_doc.ScanSections(SCAN_SECTIONS_PREVIOUS);
     Log(&firstLine);
     EXPECT_EQ(6, firstLine);
 }
