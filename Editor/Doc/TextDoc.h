@@ -63,6 +63,16 @@ public:
     // "&Konfigurationen laden".
     void OnImportConfigurations();
 
+    // Export and copies in other forms (Editor/Export/TextDocExport.cpp):
+    // the whole text as an HTML or RTF file; the selection on the clipboard
+    // as RTF, as HTML source, as C string literals; the document's path.
+    void OnExport();
+    void OnCopyRtf();
+    void OnCopyHtml();
+    void OnCopyCLiteral();
+    void OnCopyPath();
+    void OnUpdateCopyPath(CCmdUI *pCmdUI);
+
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
     static int RecallPosition(const char *path, POINT &caret, POINT &scroll);
@@ -127,6 +137,7 @@ private:
     int CollectSections(CTextView &view, CStringChain &sections);
     void ShowSectionList(CTextView &view, const CStringChain &sections, POINT mouse);
     friend void __cdecl ScanChangedLineHook(CTextView *, INT_PTR, int);
+    friend void __cdecl ScanCursorStatusHook(CTextView *, INT_PTR, int, int);
     friend int __cdecl ScanAnnotateLineHook(CTextView *, INT_PTR, int, char *, int, HICON *);
     void Load(CArchive &ar, CTextView &view);
     void Save(CArchive &ar, CTextView &view);

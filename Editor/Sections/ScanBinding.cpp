@@ -3,6 +3,7 @@
 // request record and lists the text's sections for the section commands.
 #include "Editor/Sections/ScanBinding.h"
 
+#include "Editor/App/StatusPanes.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Sections/SectionListDialog.h"
 #include "Editor/View/LineMargin.h"
@@ -27,6 +28,17 @@ bool IsAbsolutePath(const char *path)
     if (path[0] == '\\' || path[0] == '/')
         return true;
     return path[0] && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
+// The scanner's status pane, shared by the process: the group value that
+// made it (0 when there is none) and its width from the last query.
+LRESULT g_paneGroup = 0;
+int g_paneWidth = SCAN_PANE_DEFAULT_WIDTH;
+
+HWND MainWindow()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
 }
 
 void ReportScanFailure(CTextView &view, const CString &message)
@@ -86,6 +98,58 @@ void __cdecl ScanChangedLineHook(CTextView *, INT_PTR user, int line)
         doc->firstChangedLine = line;
 }
 
+void ScanBinding_ShowStatus(const char *text)
+{
+    HWND main = MainWindow();
+    if (!main)
+        return;
+    if (!g_paneGroup) {
+        const UINT id = SCAN_PANE_ID;
+        const int width = g_paneWidth;
+        StatusPaneList list = {&id, &width, 1};
+        LRESULT group = ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_INSERT, reinterpret_cast<LPARAM>(&list));
+        if (group == 0 || group == -1)
+            return;
+        g_paneGroup = group;
+    }
+    // The pane's index counted from the end is the group value's high half.
+    StatusPaneRequest request = {(short)((g_paneGroup >> 16) & 0xFFFF), text, 1, -1, -1};
+    ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_SET_TEXT, reinterpret_cast<LPARAM>(&request));
+}
+
+void ScanBinding_RemovePane()
+{
+    HWND main = MainWindow();
+    if (g_paneGroup && main)
+        ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_REMOVE, g_paneGroup);
+    g_paneGroup = 0;
+}
+
+void __cdecl ScanCursorStatusHook(CTextView *view, INT_PTR user, int column, int line)
+{
+    CTextDoc *doc = reinterpret_cast<CTextDoc *>(user);
+    ScanRequest &request = doc->request;
+    const bool selection = view->GetSelectionMode() != 0;
+    if (selection) {
+        CPoint anchor = view->GetAnchor();
+        request.column2 = anchor.x;
+        request.line2 = anchor.y;
+    }
+    doc->InvalidateScanner(*view, SCAN_CAP_INVALIDATE_STATUS);
+    char text[SCAN_STATUS_SIZE] = "";
+    int32_t length = 0;
+    request.buffer = text;
+    request.bufferSize = SCAN_STATUS_SIZE;
+    request.lineText = view->GetLineText(line, &length);
+    request.lineLength = length;
+    request.line = line;
+    request.column = column;
+    doc->CallScanner(selection ? SCAN_MODE_SELECTION : SCAN_MODE_STATUS);
+    request.buffer = nullptr;
+    text[SCAN_STATUS_SIZE - 1] = 0;
+    ScanBinding_ShowStatus(text);
+}
+
 int __cdecl ScanAnnotateLineHook(CTextView *view, INT_PTR user, int line, char *text, int capacity, HICON *icon)
 {
     CTextDoc *doc = reinterpret_cast<CTextDoc *>(user);
@@ -133,6 +197,7 @@ void CTextDoc::ClearScannerHooks(CTextView &view)
     view.ClearHook(VIEWHOOK_CARETMOVED);
     view.ClearHook(VIEWHOOK_MARGIN);
     view.SetNumberMarginWidth(MARGIN_WIDTH_DEFAULT);
+    ScanBinding_RemovePane();
 }
 
 void CTextDoc::SetScannerHooks(CTextView &view)
@@ -151,6 +216,13 @@ void CTextDoc::SetScannerHooks(CTextView &view)
         view.ClearHook(VIEWHOOK_MARGIN);
         view.SetNumberMarginWidth(MARGIN_WIDTH_DEFAULT);
     }
+    if (capabilities & SCAN_CAPS_STATUS)
+        view.SetHook(VIEWHOOK_CARETMOVED, reinterpret_cast<ViewHookProc>(ScanCursorStatusHook), self);
+    else
+        view.ClearHook(VIEWHOOK_CARETMOVED);
+    // The pane is made anew, with the width just asked for, on the next
+    // caret move.
+    ScanBinding_RemovePane();
 }
 
 void CTextDoc::LoadScannerValues(CTextView &view)
@@ -226,6 +298,7 @@ void CTextDoc::AttachScanner()
         request.getLine = ScanViewLine;
         capabilities = CallScanner(SCAN_MODE_QUERY);
         request.buffer = nullptr;
+        g_paneWidth = request.bufferSize;
         boundExportName = exportName;
         bindState = SCAN_BIND_CONFIGURED;
         firstChangedLine = 0;

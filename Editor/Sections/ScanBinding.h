@@ -23,6 +23,11 @@ const int SCAN_LIST_CALLS_MAX = 50000;
 const int SCAN_ENTRY_SIZE = 64;
 // The format's scheme name handed to the scanner, terminator included.
 const int SCAN_SCHEME_SIZE = 60;
+// The status text of the caret or the selection, terminator included.
+const int SCAN_STATUS_SIZE = 256;
+// The scanner's status pane.
+const UINT SCAN_PANE_ID = 4386;
+const int SCAN_PANE_DEFAULT_WIDTH = 80;
 
 // The path the library name is loaded from: a relative name is taken from
 // the program's folder (the editor's own build of Scan.dll lies there),
@@ -38,6 +43,12 @@ int CompareSections(const CStringChain *list, int a, int b);
 // line, -1 when there is none.
 int ScanBinding_NeighbourLine(const CStringChain &sections, int caretLine, bool next);
 
+// Shows the status text in the scanner's pane of the main window, making
+// the pane on first use; and removes the pane.
+void ScanBinding_ShowStatus(const char *text);
+void ScanBinding_RemovePane();
+
 // View hooks; the user value is the document.
 void __cdecl ScanChangedLineHook(CTextView *view, INT_PTR user, int line);
+void __cdecl ScanCursorStatusHook(CTextView *view, INT_PTR user, int column, int line);
 int __cdecl ScanAnnotateLineHook(CTextView *view, INT_PTR user, int line, char *text, int capacity, HICON *icon);
