@@ -324,35 +324,48 @@ void CSectionListDialog::OnListSelChange()
     ChooseLine(list.GetCurSel());
 }
 
+int CSectionListDialog::LineAt(int y) const
+{
+    const int itemHeight = list.GetItemHeight(0);
+    return itemHeight > 0 ? (y - 1) / itemHeight + list.GetTopIndex() : -1;
+}
+
 LRESULT CALLBACK CSectionListDialog::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CSectionListDialog *self = reinterpret_cast<CSectionListDialog *>(Wnd_GetUserData(window));
+    // Typing always edits the filter.
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        return ::SendMessageA(self->edit.m_hWnd, message, wParam, lParam);
     RECT client;
-    ::GetClientRect(window, &client);
     const int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
-    const int itemHeight = (int)::SendMessageA(window, LB_GETITEMHEIGHT, 0, 0);
-    const int line = itemHeight > 0 ? (y - 1) / itemHeight + (int)::SendMessageA(window, LB_GETTOPINDEX, 0, 0) : -1;
     switch (message) {
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+        ::GetClientRect(window, &client);
+        const int line = self->LineAt(y);
         if (x < client.right - kHoverMargin && y < client.bottom - kHoverMargin && line >= 0 &&
             line < self->shown.GetCount() && self->shown.GetUserInt(line) != self->chosen)
             self->SelectLine(line);
         break;
+    }
     case WM_LBUTTONDOWN:
+        ::GetClientRect(window, &client);
         if (x + kHoverMargin > client.right + self->scrollWidth || y + kHoverMargin > client.bottom) {
             self->Finish(IDCANCEL);
             return 0;
         }
         break;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         // A click on the line that hovering already selected brings no
         // selection change: it chooses here.
+        ::GetClientRect(window, &client);
+        const int line = self->LineAt(y);
         if (x >= 0 && x < client.right && y >= 0 && y < client.bottom && line >= 0 && line < self->shown.GetCount()) {
             LRESULT result = ::CallWindowProcA(self->listProc, window, message, wParam, lParam);
             self->ChooseLine(line);
             return result;
         }
         break;
+    }
     case WM_RBUTTONDOWN:
         self->Finish(IDCANCEL);
         return 0;
@@ -360,9 +373,6 @@ LRESULT CALLBACK CSectionListDialog::ListProc(HWND window, UINT message, WPARAM 
         self->ScrollByWheel((short)HIWORD(wParam));
         return 0;
     default:
-        // Typing always edits the filter.
-        if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
-            return ::SendMessageA(self->edit.m_hWnd, message, wParam, lParam);
         break;
     }
     return ::CallWindowProcA(self->listProc, window, message, wParam, lParam);

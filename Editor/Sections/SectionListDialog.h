@@ -73,6 +73,8 @@ private:
     // Chooses the entry of list line `line` and ends with OK.
     void ChooseLine(int line);
     void ScrollByWheel(short delta);
+    // The list line at client height `y`, counted from the list's first.
+    int LineAt(int y) const;
     // Measures the widest entry and fills the list with one item each.
     int FillList();
 

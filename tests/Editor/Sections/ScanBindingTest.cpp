@@ -35,6 +35,9 @@ protected:
         Setup(SCAN_CAP_LIST, {{"foo", 5}, {"Foo", 2}, {"bar", 8}});
         m_view = new CTextView;
         m_view->LoadSettings(kFormatTestApp, 0);
+        // The document lives in the fixture: losing its view must not
+        // make it delete itself.
+        m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
         for (int line = 0; line < 10; ++line)
             ASSERT_GE(m_view->InsertLine(line, "int x;", 6), 0);
@@ -42,9 +45,12 @@ protected:
     void TearDown() override
     {
         m_doc.DetachScanner();
-        m_doc.RemoveView(m_view);
-        delete m_view;
-        FreeLibrary(m_recorder);
+        if (m_view) {
+            m_doc.RemoveView(m_view);
+            delete m_view;
+        }
+        if (m_recorder)
+            FreeLibrary(m_recorder);
         FormatRegistry::TearDown();
     }
     // A format "Rec" with the scanner values given.
@@ -151,7 +157,7 @@ TEST_F(ScanBinding, NextAndPreviousMoveThroughTheSections)
     }
 }
 
-TEST_F(ScanBinding, SectionsSortByTextThenLine)
+TEST(ScanBindingSections, SortByTextThenLineAndFindNeighbours)
 {
     CStringChain list(sizeof(int32_t));
     const struct {

@@ -97,78 +97,100 @@ TEST(SectionListKeys, MoveWithinTheMatches)
 
 namespace {
 
-// Runs the section list over a small list, far from the mouse pointer so
-// that no hovering selects, while `steps` drive it.
-INT_PTR RunList(CSectionListDialog &dialog, const CStringChain &sections,
-                const std::function<void(DialogDriver &, HWND)> &steps)
+// A message posted to the popup's list (or to the popup itself), in the
+// order a user's input would arrive.
+struct Input {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool toPopup;
+};
+
+std::vector<Input> Key(UINT key)
+{
+    return {{WM_KEYDOWN, key, 1, false}, {WM_KEYUP, key, (LPARAM)0xC0000001, false}};
+}
+
+std::vector<Input> Typed(const char *text)
+{
+    std::vector<Input> inputs;
+    for (const char *c = text; *c; ++c)
+        inputs.push_back({WM_CHAR, (unsigned char)*c, 1, false});
+    return inputs;
+}
+
+std::vector<Input> Join(std::initializer_list<std::vector<Input>> parts)
+{
+    std::vector<Input> all;
+    for (const auto &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Runs the section list over `sections` with the mouse pointer far away,
+// so that no hovering selects, posts the inputs and waits (bounded) for the
+// popup to end; a popup that stays is closed so that the test goes on.
+INT_PTR RunList(CSectionListDialog &dialog, const CStringChain &sections, const std::vector<Input> &inputs)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     dialog.sections = &sections;
     dialog.anchor = {200, 200};
     DialogDriver driver([&](DialogDriver &d) {
-        HWND popup = d.WaitDialog(nullptr);
-        if (popup)
-            steps(d, popup);
+        HWND popup = d.WaitDialog("");
+        if (!popup)
+            return;
+        HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
+        for (const Input &input : inputs)
+            PostMessageA(input.toPopup ? popup : list, input.message, input.wParam, input.lParam);
+        if (!d.WaitGone(popup))
+            PostMessageA(popup, WM_CLOSE, 0, 0);
     });
     INT_PTR result = dialog.DoModal();
     EXPECT_EQ("", driver.Join());
     return result;
 }
 
-void PostKey(HWND popup, UINT key)
+LPARAM ItemPoint(int line)
 {
-    HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
-    PostMessageA(list, WM_KEYDOWN, key, 1);
-    PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    return MAKELPARAM(10, line * 16 + 4);
 }
 
 } // namespace
 
-TEST(SectionListDialog, KeysChooseTheSecondMatch)
+TEST(SectionListDialog, KeysMouseAndActivationChooseOrCancel)
 {
     CStringChain sections(sizeof(int));
-    FillList(sections, {"alpha", "beta", "gamma"});
-    CSectionListDialog dialog(nullptr);
-    INT_PTR result = RunList(dialog, sections, [](DialogDriver &, HWND popup) {
-        PostKey(popup, VK_DOWN);
-        PostKey(popup, VK_DOWN);
-        PostKey(popup, VK_RETURN);
-    });
-    EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(1, dialog.chosen);
-}
-
-TEST(SectionListDialog, FilterNarrowsAndEnterAloneChoosesNothing)
-{
-    CStringChain sections(sizeof(int));
-    FillList(sections, {"alpha", "beta", "gamma"});
-    CSectionListDialog dialog(nullptr);
-    INT_PTR result = RunList(dialog, sections, [](DialogDriver &d, HWND popup) {
-        PostKey(popup, VK_DOWN); // alpha, then filtered away
-        d.SetText(popup, IDC_SECTION_FILTER, "MM");
-        PostKey(popup, VK_RETURN);
-    });
-    EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(-1, dialog.chosen);
-
-    CSectionListDialog second(nullptr);
-    result = RunList(second, sections, [](DialogDriver &d, HWND popup) {
-        d.SetText(popup, IDC_SECTION_FILTER, "MM");
-        PostKey(popup, VK_DOWN);
-        PostKey(popup, VK_RETURN);
-    });
-    EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(2, second.chosen);
-}
-
-TEST(SectionListDialog, LosingTheActivationCancels)
-{
-    CStringChain sections(sizeof(int));
-    FillList(sections, {"alpha", "beta"});
-    CSectionListDialog dialog(nullptr);
-    INT_PTR result = RunList(dialog, sections, [](DialogDriver &, HWND popup) {
-        PostKey(popup, VK_DOWN);
-        PostMessageA(popup, WM_NCACTIVATE, FALSE, 0);
-    });
-    EXPECT_EQ(IDCANCEL, result);
+    FillList(sections, {"alpha", "beta", "gamma", "x!#$&(y"});
+    const struct {
+        const char *what;
+        std::vector<Input> inputs;
+        INT_PTR result;
+        int chosen;
+    } cases[] = {
+        {"Down, Down, Enter", Join({Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}), IDOK, 1},
+        {"Enter alone", Key(VK_RETURN), IDOK, -1},
+        {"End, Up, Enter", Join({Key(VK_END), Key(VK_UP), Key(VK_RETURN)}), IDOK, 2},
+        // The filter drops what was selected before it.
+        {"Down, 'MM', Enter", Join({Key(VK_DOWN), Typed("MM"), Key(VK_RETURN)}), IDOK, -1},
+        {"'MM', Down, Enter", Join({Typed("MM"), Key(VK_DOWN), Key(VK_RETURN)}), IDOK, 2},
+        // Characters that share their codes with Page Up, End, Home and
+        // Down are typed into the filter, not taken as those keys.
+        {"'!#$&(', Down, Enter", Join({Typed("!#$&("), Key(VK_DOWN), Key(VK_RETURN)}), IDOK, 3},
+        {"Down, lost activation", Join({Key(VK_DOWN), {{WM_NCACTIVATE, FALSE, 0, true}}}), IDCANCEL, 0},
+        {"Escape", Key(VK_ESCAPE), IDCANCEL, -1},
+        {"right click", {{WM_RBUTTONDOWN, MK_RBUTTON, ItemPoint(1), false}}, IDCANCEL, -1},
+        // A click on the line that hovering selected still chooses it.
+        {"hover and click",
+         {{WM_MOUSEMOVE, 0, ItemPoint(1), false},
+          {WM_LBUTTONDOWN, MK_LBUTTON, ItemPoint(1), false},
+          {WM_LBUTTONUP, 0, ItemPoint(1), false}},
+         IDOK, 1},
+    };
+    for (const auto &c : cases) {
+        CSectionListDialog dialog(nullptr);
+        EXPECT_EQ(c.result, RunList(dialog, sections, c.inputs)) << c.what;
+        if (c.result == IDOK) {
+            EXPECT_EQ(c.chosen, dialog.chosen) << c.what;
+        }
+    }
 }

@@ -27,6 +27,9 @@ int main()
     const int functions = 10000; // ten lines each
     CTextView *view = new CTextView;
     CTextDoc doc;
+    // The document lives on the stack: losing its view must not make it
+    // delete itself.
+    doc.m_bAutoDelete = FALSE;
     doc.AddView(view);
     for (int f = 0; f < functions; ++f) {
         const std::string lines[] = {
