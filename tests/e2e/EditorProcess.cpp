@@ -134,6 +134,18 @@ LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size)
     return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
 }
 
+void PressChord(WORD modifier, WORD key)
+{
+    INPUT input[4] = {};
+    const WORD keys[4] = {modifier, key, key, modifier};
+    for (int i = 0; i < 4; ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = keys[i];
+        input[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, input, sizeof(INPUT));
+}
+
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
 {
     WriteFileBytes(path, "stale");

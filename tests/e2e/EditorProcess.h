@@ -45,6 +45,11 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool
 // Sends WM_COPYDATA with the code and the payload; returns the answer.
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 
+// Presses the key with the modifier held (VK_CONTROL, VK_MENU ...) through
+// the system's input, as a user does; the editor must be the foreground
+// window, and the keys arrive some time after the call.
+void PressChord(WORD modifier, WORD key);
+
 // The editor's "Speichern" command.
 const WPARAM kFileSaveCommand = 0xE103;
 // Overwrites the file behind the editor's back, runs the save command and

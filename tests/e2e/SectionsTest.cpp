@@ -34,6 +34,14 @@ bool MovesTo(HWND frame, WPARAM command, int column, int line)
     return WaitFor([&] { return Caret(frame) == Cell(column, line); });
 }
 
+// Presses Ctrl with the key (the editor in the foreground) and waits until
+// the caret stands on the cell.
+bool KeyMovesTo(HWND frame, WORD key, int column, int line)
+{
+    PressChord(VK_CONTROL, key);
+    return WaitFor([&] { return Caret(frame) == Cell(column, line); });
+}
+
 } // namespace
 
 TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
@@ -52,12 +60,16 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
     ASSERT_NE(nullptr, frame);
     ASSERT_EQ(Cell(0, 0), Caret(frame));
 
-    // The functions start on lines 5, 10 and 15.
-    EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 5));
-    EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 10));
+    // The functions start on lines 5, 10 and 15: Ctrl + numeric-pad plus
+    // and minus go to the next and the previous one; after the last there
+    // is no next.
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, 5));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, 10));
     EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 15));
     EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 15));
-    EXPECT_TRUE(MovesTo(frame, ID_SCAN_PREVIOUS_SECTION, 0, 10));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_SUBTRACT, 0, 10));
 
     // The list: "bet" leaves one entry, Down selects it, Enter chooses it.
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));

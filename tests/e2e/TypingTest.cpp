@@ -14,20 +14,6 @@ using namespace qwtest;
 
 namespace {
 
-// Presses the key with the modifier held, through the system's input as a
-// user does; the editor must be the foreground window.
-void PressChord(WORD modifier, WORD key)
-{
-    INPUT input[4] = {};
-    const WORD keys[4] = {modifier, key, key, modifier};
-    for (int i = 0; i < 4; ++i) {
-        input[i].type = INPUT_KEYBOARD;
-        input[i].ki.wVk = keys[i];
-        input[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, input, sizeof(INPUT));
-}
-
 void PressKey(WORD key)
 {
     INPUT input[2] = {};

@@ -7,32 +7,37 @@
 
 namespace {
 
-std::string Path(int n) { return "C:\\RecentPositionTest\\file" + std::to_string(n) + ".txt"; }
+// The table lives for the process: each test names files of its own, so
+// that what other tests left in it is only ever older.
+std::string Path(const char *test, int n)
+{
+    return std::string("C:\\RecentPositionTest\\") + test + "\\file" + std::to_string(n) + ".txt";
+}
 
 } // namespace
 
 TEST(RecentPosition, KeepsTheFourMostRecentlyUsed)
 {
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(RecentPosition_Store(Path(n).c_str(), POINT{n, 10 * n}, POINT{0, n}), 0);
+        EXPECT_EQ(RecentPosition_Store(Path("Keeps", n).c_str(), POINT{n, 10 * n}, POINT{0, n}), 0);
 
     POINT caret, scroll;
     // Using file 1 again makes file 2 the least recently used.
-    ASSERT_EQ(RecentPosition_Recall("c:\\recentpositiontest\\FILE1.TXT", caret, scroll), 1);
+    ASSERT_EQ(RecentPosition_Recall("c:\\recentpositiontest\\keeps\\FILE1.TXT", caret, scroll), 1);
     EXPECT_EQ(caret.x, 1);
     EXPECT_EQ(caret.y, 10);
     EXPECT_EQ(scroll.y, 1);
 
-    EXPECT_EQ(RecentPosition_Store(Path(5).c_str(), POINT{5, 50}, POINT{0, 5}), 0);
-    EXPECT_EQ(RecentPosition_Recall(Path(2).c_str(), caret, scroll), 0);
+    EXPECT_EQ(RecentPosition_Store(Path("Keeps", 5).c_str(), POINT{5, 50}, POINT{0, 5}), 0);
+    EXPECT_EQ(RecentPosition_Recall(Path("Keeps", 2).c_str(), caret, scroll), 0);
     EXPECT_EQ(caret.x, 0);
     EXPECT_EQ(caret.y, 0);
     for (int n : {1, 3, 4, 5})
-        EXPECT_EQ(RecentPosition_Recall(Path(n).c_str(), caret, scroll), 1) << n;
+        EXPECT_EQ(RecentPosition_Recall(Path("Keeps", n).c_str(), caret, scroll), 1) << n;
 
     // Storing a known path again updates it in place.
-    EXPECT_EQ(RecentPosition_Store(Path(3).c_str(), POINT{7, 70}, POINT{1, 2}), 1);
-    ASSERT_EQ(RecentPosition_Recall(Path(3).c_str(), caret, scroll), 1);
+    EXPECT_EQ(RecentPosition_Store(Path("Keeps", 3).c_str(), POINT{7, 70}, POINT{1, 2}), 1);
+    ASSERT_EQ(RecentPosition_Recall(Path("Keeps", 3).c_str(), caret, scroll), 1);
     EXPECT_EQ(caret.y, 70);
     EXPECT_EQ(scroll.x, 1);
 }
@@ -40,7 +45,7 @@ TEST(RecentPosition, KeepsTheFourMostRecentlyUsed)
 TEST(RecentPosition, PathsTooLongForASlotTakeNone)
 {
     for (int n = 1; n <= 4; ++n)
-        RecentPosition_Store(Path(n).c_str(), POINT{n, n}, POINT{0, 0});
+        RecentPosition_Store(Path("Long", n).c_str(), POINT{n, n}, POINT{0, 0});
     const std::string longPath = "C:\\" + std::string(300, 'd') + "\\long.txt";
     POINT caret, scroll;
     for (int i = 0; i < 2; ++i) {
@@ -48,5 +53,5 @@ TEST(RecentPosition, PathsTooLongForASlotTakeNone)
         EXPECT_EQ(RecentPosition_Recall(longPath.c_str(), caret, scroll), 0);
     }
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(RecentPosition_Recall(Path(n).c_str(), caret, scroll), 1) << n;
+        EXPECT_EQ(RecentPosition_Recall(Path("Long", n).c_str(), caret, scroll), 1) << n;
 }

@@ -48,6 +48,11 @@ TEST(SectionListPlace, OpensAtThePointerAndStaysInsideTheWorkArea)
     EXPECT_EQ(0, p.rect.top);
     EXPECT_EQ(250 + 12, p.rect.right); // the widest text counts up to 250
 
+    // The filter field counts: 43 lines fit the work area, but not with it.
+    p = SectionList_Place({500, 400}, 43, kItem, kEdit, 100, kWork, kArrow);
+    EXPECT_EQ(kWork.bottom - kWork.top, p.rect.bottom - p.rect.top);
+    EXPECT_EQ(kArrow, p.scrollWidth);
+
     // 500 entries take the whole height and a scroll bar, still inside.
     p = SectionList_Place({995, 400}, 500, kItem, kEdit, 100, kWork, kArrow);
     EXPECT_EQ(kWork.top, p.rect.top);
