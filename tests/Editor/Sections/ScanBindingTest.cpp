@@ -2,9 +2,13 @@
 // library: the order of the request modes, the section commands, the
 // lowest changed line, margin annotations, and libraries that are missing,
 // broken, lack the export or answer with nonsense.
+#include "Editor/App/MainFrm.h"
+#include "Editor/App/StatusPanes.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Sections/ScanBinding.h"
 #include "Editor/View/TextView.h"
+
+#include "Framework/WinApp.h"
 
 #include "tests/Editor/Formats/FormatRegistry.h"
 #include "tests/ScanRecorder/ScanRecorder.h"
@@ -96,6 +100,19 @@ std::string AnswerErrorBox(const std::function<void()> &action)
     action();
     EXPECT_EQ("", driver.Join());
     return texts;
+}
+
+// The index of the scanner's pane in the status bar, -1 when it has none.
+int ScannerPane(const CStatusBar &bar)
+{
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        bar.GetPaneInfo(i, id, style, width);
+        if (id == SCAN_PANE_ID)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -230,6 +247,49 @@ TEST_F(ScanBinding, AnnotatesTheMarginWithTheScannersIconOrNone)
     m_doc.SelectFormat("Rec");
     ScanAnnotateLineHook(m_view, reinterpret_cast<INT_PTR>(&m_doc), 3, text, sizeof text, &icon);
     EXPECT_EQ(scannerIcon, icon);
+}
+
+TEST_F(ScanBinding, The8051ScannerCountsCyclesInTheMarginAndInItsPane)
+{
+    // The main window with its status bar, whose user panes are set up.
+    CWinApp app;
+    CMainFrame *frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Scan", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 300)));
+    app.m_pMainWnd = frame;
+    const UINT user[] = {5, 0};
+    StatusPaneList userList = {user, nullptr, -1};
+    frame->SendMessage(WM_STATUS_PANES, STATUS_PANES_SET_USER, reinterpret_cast<LPARAM>(&userList));
+
+    const char *lines[] = {"  nop", "  mul ab", "  nop"};
+    for (int line = 0; line < 3; ++line)
+        ASSERT_GE(m_view->SetLineText(lines[line], line, 0), 0);
+    Import("HKLM:A51\n\"Letters\"=\"_\"\n\"Dll\"=\"Scan.dll\"\n\"DllScan\"=\"ScanProcASM\"\n"
+           "\"DllStart\"=dword:00000001\n");
+    m_doc.SelectFormat("A51");
+    ASSERT_EQ(0x935, m_doc.capabilities);
+    EXPECT_EQ(40, m_view->GetNumberMarginWidth());
+    char text[64] = "2";
+    HICON icon = nullptr;
+    ScanAnnotateLineHook(m_view, reinterpret_cast<INT_PTR>(&m_doc), 1, text, sizeof text, &icon);
+    EXPECT_STREQ("2-4", text);
+
+    // The selection of the first two lines takes five cycles.
+    m_view->MoveCursor(0, 0, false);
+    m_view->MoveCursor(0, 2, true);
+    ScanCursorStatusHook(m_view, reinterpret_cast<INT_PTR>(&m_doc), 0, 2);
+    CStatusBar *bar = static_cast<CStatusBar *>(CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, AFX_IDW_STATUS_BAR)));
+    ASSERT_NE(nullptr, bar);
+    int pane = ScannerPane(*bar);
+    ASSERT_GE(pane, 0);
+    EXPECT_STREQ("5 Zyklen", bar->GetPaneText(pane));
+
+    // Another format takes the pane away.
+    m_doc.SelectFormat("Rec");
+    EXPECT_EQ(-1, ScannerPane(*bar));
+    // No longer the main window, the frame goes without ending the
+    // message loop of the tests that follow.
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
 }
 
 TEST_F(ScanBinding, LibrariesThatFailAreReportedAndLeaveNoSections)
