@@ -129,3 +129,12 @@
 #define IDC_OPTIONS_STOP_RANGE_STARTS 1061
 #define IDC_OPTIONS_STOP_CASE_CHANGES 1062
 #define IDC_OPTIONS_UNDERSCORE_SEPARATES 1063
+// Section commands of the scanner binding.
+#define ID_SCAN_SECTIONS 32840         // "Abschnitte" (toolbar, menu)
+#define ID_SCAN_PREVIOUS_SECTION 32841 // Ctrl+numeric-pad minus
+#define ID_SCAN_NEXT_SECTION 32842     // Ctrl+numeric-pad plus
+
+// The section list (built in memory).
+#define IDD_SECTION_LIST 174
+#define IDC_SECTION_FILTER 1040
+#define IDC_SECTION_LIST 1052
