@@ -242,6 +242,9 @@ int CPathBarCombo::CreateParts()
     ::SendMessageA(m_hWnd, CB_SETITEMHEIGHT, WPARAM(-1), PathBar_Metrics.comboRowHeight);
     ::SendMessageA(m_hWnd, CB_SETITEMHEIGHT, 0, PathBar_Metrics.comboRowHeight);
     ::DragAcceptFiles(m_hWnd, acceptFiles);
+    // In breadcrumb mode the bar draws the path; the edit shows only for typing.
+    if (editWindow && breadcrumbMode)
+        ::ShowWindow(editWindow, SW_HIDE);
     return StartWorker();
 }
 
