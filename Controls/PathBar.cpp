@@ -115,8 +115,6 @@ BEGIN_MESSAGE_MAP(CPathBarCombo, CComboBox)
     ON_MESSAGE(CB_SELECTSTRING, OnSelectStringMsg)
     ON_MESSAGE(CB_SETCURSEL, OnSetCurSelMsg)
     ON_MESSAGE(WM_PATHBAR_LISTREADY, OnListReadyMsg)
-    ON_MESSAGE(WM_COMMAND, OnCommandMsg)
-    ON_MESSAGE(WM_NOTIFY, OnNotifyMsg)
     ON_CONTROL_REFLECT(CBN_CLOSEUP, OnCloseUp)
 END_MESSAGE_MAP()
 
@@ -139,8 +137,43 @@ CPathBarCombo::CPathBarCombo() : history(0)
 CPathBarCombo::~CPathBarCombo()
 {
     StopWorker();
-    if (dropList && ::IsWindow(dropList))
-        ::DestroyWindow(dropList);
+    DestroyDropDown();
+}
+
+// The drop-down's popup frame passes the list view's notifications on to
+// the bar; a popup list view would send them to the top-level window.
+static LRESULT CALLBACK PathBar_DropHostProc(HWND host, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        HWND bar = reinterpret_cast<HWND>(GetWindowLongPtrA(host, GWLP_USERDATA));
+        return bar ? SendMessageA(bar, WM_NOTIFY, wParam, lParam) : 0;
+    }
+    if (message == WM_SIZE) {
+        HWND list = GetWindow(host, GW_CHILD);
+        if (list)
+            MoveWindow(list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    }
+    return DefWindowProcA(host, message, wParam, lParam);
+}
+
+static const char *DropHostClass()
+{
+    static ATOM atom = [] {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = PathBar_DropHostProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "PathBarDropDown";
+        return RegisterClassA(&wc);
+    }();
+    return atom ? "PathBarDropDown" : nullptr;
+}
+
+void CPathBarCombo::DestroyDropDown()
+{
+    if (dropHost && ::IsWindow(dropHost))
+        ::DestroyWindow(dropHost);
+    dropHost = nullptr;
     dropList = nullptr;
 }
 
@@ -165,9 +198,7 @@ int CPathBarCombo::Create(unsigned flags, HWND combo)
         return 0;
     if (!CreateParts()) {
         // Only what the bar made is destroyed; a dialog's own combo stays.
-        if (dropList)
-            ::DestroyWindow(dropList);
-        dropList = nullptr;
+        DestroyDropDown();
         if (editWindow && editProc)
             SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc));
         editProc = nullptr;
@@ -212,7 +243,8 @@ int CPathBarCombo::CreateOverItem(unsigned flags, HWND dialog, UINT itemId)
 // The drop-down list view, the edit's subclass and the worker.
 int CPathBarCombo::CreateParts()
 {
-    COMBOBOXINFO info = {sizeof info};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
     if (GetComboBoxInfo(m_hWnd, &info))
         editWindow = info.hwndItem;
     if (editWindow) {
@@ -220,10 +252,17 @@ int CPathBarCombo::CreateParts()
         editProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PathBar_EditProc)));
     }
-    dropList = CreateWindowExA(WS_EX_TOOLWINDOW, WC_LISTVIEWA, "",
-                               WS_POPUP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA |
+    const char *hostClass = DropHostClass();
+    dropHost = hostClass ? CreateWindowExA(WS_EX_TOOLWINDOW, hostClass, "", WS_POPUP | WS_BORDER, 0, 0, 280, 450,
+                                           m_hWnd, nullptr, GetModuleHandleA(nullptr), nullptr)
+                         : nullptr;
+    if (!dropHost)
+        return 0;
+    SetWindowLongPtrA(dropHost, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
+    dropList = CreateWindowExA(0, WC_LISTVIEWA, "",
+                               WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA |
                                    LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_SHOWSELALWAYS,
-                               0, 0, 280, 450, m_hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+                               0, 0, 280, 450, dropHost, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!dropList)
         return 0;
     SetPropA(dropList, "PathBarCombo", this);
@@ -252,9 +291,7 @@ void CPathBarCombo::Detach()
 {
     StopWorker();
     CloseDropDown();
-    if (dropList)
-        ::DestroyWindow(dropList);
-    dropList = nullptr;
+    DestroyDropDown();
     if (editWindow && editProc) {
         SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc));
         RemovePropA(editWindow, "PathBarCombo");
@@ -371,14 +408,20 @@ int CPathBarCombo::SetPath(const char *text, int lengthOrForm)
     LayoutSections(newPath, length);
     memcpy(path, newPath, length + 1);
     CPathBarLock::Unlock();
-    RequestList(sectionCount);
+    PathChanged();
+    return 1;
+}
 
+// After a path change: the last list is requested, combo and edit show the
+// path, the bar is redrawn, the history grows and the parent is told.
+void CPathBarCombo::PathChanged()
+{
+    RequestList(sectionCount);
     CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
     UpdateScroll();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     AddHistory();
     SendNotify(PBN_PATHCHANGED, 1);
-    return 1;
 }
 
 // Lays out the sections of the new path and keeps the lists of the leading
@@ -432,10 +475,7 @@ void CPathBarCombo::LayoutSections(const char *newPath, int newLength)
     sectionStart[count] = newLength;
     sectionCount = count;
     elementEnd = 2 * count + 1;
-    if (hotElement >= elementEnd && hotElement < PBE_ICON)
-        hotElement = PBE_NONE;
-    if (focusElement >= elementEnd)
-        focusElement = PBE_NONE;
+    ClearElementsBeyondEnd();
 }
 
 int CPathBarCombo::GoToSection(int section)
@@ -458,21 +498,21 @@ int CPathBarCombo::GoToSection(int section)
     sectionCount = section;
     sectionStart[section] = cut;
     elementEnd = 2 * section + 1;
-    if (hotElement >= elementEnd && hotElement < PBE_ICON)
-        hotElement = PBE_NONE;
-    if (focusElement >= elementEnd)
-        focusElement = PBE_NONE;
+    ClearElementsBeyondEnd();
     int icon = IconOfSectionName(section);
     pathIcon = icon >= 0 ? icon : PathBar_GetPathIcon(path, nullptr);
     pathKind = section == 1 && IsDriveOnly(path, sectionLength[0]) ? PBP_DRIVE : PBP_FOLDER;
     CPathBarLock::Unlock();
-    RequestList(sectionCount);
-    CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
-    UpdateScroll();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    AddHistory();
-    SendNotify(PBN_PATHCHANGED, 1);
+    PathChanged();
     return 1;
+}
+
+void CPathBarCombo::ClearElementsBeyondEnd()
+{
+    if (hotElement >= elementEnd && hotElement < PBE_ICON)
+        hotElement = PBE_NONE;
+    if (focusElement >= elementEnd)
+        focusElement = PBE_NONE;
 }
 
 // The icon of a section's name in the list of the arrow before it, -1 when
@@ -737,16 +777,20 @@ LRESULT CALLBACK PathBar_EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM
     return CallWindowProcA(proc, edit, message, wParam, lParam);
 }
 
-LRESULT CPathBarCombo::OnCommandMsg(WPARAM wParam, LPARAM lParam)
+// The edit's changes and the context menu's commands; everything else goes
+// on to the combo's own procedure.
+BOOL CPathBarCombo::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (HWND(lParam) == editWindow && editWindow && LOWORD(wParam) == EDIT_ID && HIWORD(wParam) == EN_CHANGE) {
+    if (editWindow && HWND(lParam) == editWindow && LOWORD(wParam) == EDIT_ID && HIWORD(wParam) == EN_CHANGE) {
         if (textMode)
             textPending = 1;
-    } else if (lParam == 0 && (LOWORD(wParam) == PBC_COPY_PATH || LOWORD(wParam) == PBC_COPY_SECTION)) {
-        RunMenuCommand(LOWORD(wParam));
-        return 0;
+        return FALSE;
     }
-    return Default();
+    if (lParam == 0 && (LOWORD(wParam) == PBC_COPY_PATH || LOWORD(wParam) == PBC_COPY_SECTION)) {
+        RunMenuCommand(LOWORD(wParam));
+        return TRUE;
+    }
+    return CComboBox::OnCommand(wParam, lParam);
 }
 
 LRESULT CPathBarCombo::OnSetTextMsg(WPARAM, LPARAM lParam)

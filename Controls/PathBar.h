@@ -150,6 +150,8 @@ public:
     int GetItemHeight() const;
 
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
 
     // Read access for owners and tests.
@@ -189,6 +191,8 @@ private:
     void UpdateScroll();
     void PlaceEdit();
     void LayoutSections(const char *newPath, int newLength);
+    void PathChanged();
+    void ClearElementsBeyondEnd();
     int HitTest(UINT message, WPARAM wParam, LPARAM lParam);
     int ElementAt(int x) const;
     void SetFocusElement(int element);
@@ -201,6 +205,7 @@ private:
     void Paint(HDC dc);
     void PaintElement(HDC dc, int element, const RECT &rect);
     void ShowDropList(int section);
+    void DestroyDropDown();
     void ListReady(int request);
     int IconOfSectionName(int section) const;
     void OnKey(UINT key);
@@ -226,8 +231,6 @@ private:
     LRESULT OnSelectStringMsg(WPARAM, LPARAM);
     LRESULT OnSetCurSelMsg(WPARAM, LPARAM);
     LRESULT OnListReadyMsg(WPARAM, LPARAM);
-    LRESULT OnCommandMsg(WPARAM, LPARAM);
-    LRESULT OnNotifyMsg(WPARAM, LPARAM);
     void OnCloseUp();
 
     friend DWORD WINAPI PathBar_ThreadProc(void *record);
@@ -287,6 +290,7 @@ private:
     unsigned char placeCount = 0;
     bool createdCombo = false;  // the bar made the combo itself (CreateNew)
     POINT mouseDown = {0, 0};
+    HWND dropHost = nullptr;   // the popup frame of the drop-down
     HWND dropList = nullptr;
     CStringChain history;
     int historyIndex = -1;

@@ -81,7 +81,8 @@ void CPathBarCombo::ShowDropList(int section)
     ::GetWindowRect(m_hWnd, &bar);
     at.y = bar.bottom;
     HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info = {sizeof info};
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
     GetMonitorInfoA(monitor, &info);
     const RECT &work = info.rcWork;
     if (at.y + height > work.bottom) {
@@ -94,7 +95,7 @@ void CPathBarCombo::ShowDropList(int section)
         at.x = work.right - width;
     if (at.x < work.left)
         at.x = work.left;
-    ::SetWindowPos(dropList, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetWindowPos(dropHost, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     ::SetFocus(dropList);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -106,8 +107,8 @@ void CPathBarCombo::CloseDropDown()
     dropOpen = 0;
     openSection = -1;
     pendingTag = -1;
-    if (dropList)
-        ::ShowWindow(dropList, SW_HIDE);
+    if (dropHost)
+        ::ShowWindow(dropHost, SW_HIDE);
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -151,11 +152,13 @@ int CPathBarCombo::ChooseListItem(int section, int item)
     return result;
 }
 
-LRESULT CPathBarCombo::OnNotifyMsg(WPARAM, LPARAM lParam)
+// The drop-down's requests for item texts and icons, and its clicks.
+BOOL CPathBarCombo::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     NMHDR *header = reinterpret_cast<NMHDR *>(lParam);
     if (!header || !dropList || header->hwndFrom != dropList)
-        return Default();
+        return CComboBox::OnNotify(wParam, lParam, result);
+    *result = 0;
     if (header->code == LVN_GETDISPINFOA) {
         LVITEMA &item = reinterpret_cast<NMLVDISPINFOA *>(lParam)->item;
         CPathBarLock::Lock();
@@ -175,7 +178,7 @@ LRESULT CPathBarCombo::OnNotifyMsg(WPARAM, LPARAM lParam)
         if (item >= 0)
             ChooseListItem(openSection, item);
     }
-    return 0;
+    return TRUE;
 }
 
 // Type-ahead: selects the first entry that starts with the typed text.

@@ -321,19 +321,29 @@ void CPathBarCombo::RunMenuCommand(int command)
     }
 }
 
-void CPathBarCombo::CopyToClipboard(const char *text, int length)
+// A zeroed global block of `size` bytes: the head, then the text at the
+// head's end; null when it cannot be had.
+static HGLOBAL GlobalBlock(SIZE_T size, const void *head, SIZE_T headSize, const char *text, int length)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(length) + 1);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!block)
-        return;
+        return nullptr;
     char *data = static_cast<char *>(GlobalLock(block));
     if (!data) {
         GlobalFree(block);
-        return;
+        return nullptr;
     }
-    memcpy(data, text, length);
-    data[length] = 0;
+    memcpy(data, head, headSize);
+    memcpy(data + headSize, text, length);
     GlobalUnlock(block);
+    return block;
+}
+
+void CPathBarCombo::CopyToClipboard(const char *text, int length)
+{
+    HGLOBAL block = GlobalBlock(SIZE_T(length) + 1, "", 0, text, length);
+    if (!block)
+        return;
     if (!::OpenClipboard(m_hWnd)) {
         GlobalFree(block);
         return;
@@ -362,17 +372,11 @@ void CPathBarCombo::DragPath()
     if (refused)
         return;
     // A DROPFILES header, the path and the list's two terminators.
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + PB_PATH_SIZE + 4);
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    HGLOBAL block = GlobalBlock(sizeof(DROPFILES) + PB_PATH_SIZE + 4, &header, sizeof header, dropPath, length);
     if (!block)
         return;
-    DROPFILES *files = static_cast<DROPFILES *>(GlobalLock(block));
-    if (!files) {
-        GlobalFree(block);
-        return;
-    }
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(reinterpret_cast<char *>(files + 1), dropPath, length);
-    GlobalUnlock(block);
     int accepting = SetAcceptFiles(0);
     COleDataSource source;
     source.CacheGlobalData(CF_HDROP, block);
