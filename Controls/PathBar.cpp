@@ -284,6 +284,8 @@ int CPathBarCombo::CreateParts()
     // In breadcrumb mode the bar draws the path; the edit shows only for typing.
     if (editWindow && breadcrumbMode)
         ::ShowWindow(editWindow, SW_HIDE);
+    // Without breadcrumbs the bar is a plain editable combo, always typing.
+    textMode = !breadcrumbMode;
     return StartWorker();
 }
 

@@ -205,7 +205,7 @@ int CPathBarCombo::HitTest(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CPathBarCombo::OnMouseMsg(WPARAM wParam, LPARAM lParam)
 {
     int hot = HitTest(WM_MOUSEMOVE, wParam, lParam);
-    return (hot == PBE_BUTTON || textMode) ? Default() : 0;
+    return (hot == PBE_BUTTON || textMode || !breadcrumbMode) ? Default() : 0;
 }
 
 LRESULT CPathBarCombo::OnMouseLeaveMsg(WPARAM wParam, LPARAM lParam)

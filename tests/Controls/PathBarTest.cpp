@@ -277,6 +277,55 @@ TEST(PathBar, GoesUpToASection)
     EXPECT_EQ(2u, notices.size());
 }
 
+TEST(PathBar, MouseAndKeysWorkTheSections)
+{
+    Folders tree({"m", "m\\n", "m\\n\\o", "m\\n\\p"});
+    BarHost host;
+    PumpUntil([] { return false; }, 50); // the posted size and font
+    ASSERT_EQ(1, SetText(host.bar, tree.Path("m\\n")));
+    HWND bar = host.bar.m_hWnd;
+    RECT client;
+    GetClientRect(bar, &client);
+    auto click = [&](int x) {
+        LPARAM at = MAKELPARAM(x, client.bottom / 2);
+        SendMessageA(bar, WM_MOUSEMOVE, 0, at);
+        SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(bar, WM_LBUTTONUP, 0, at);
+    };
+    int count = host.bar.GetSectionCount();
+
+    // The arrow after "n" drops down its sub-folders once they are read.
+    click(host.bar.GetElementLeft(2 * count) + 2);
+    ASSERT_TRUE(host.bar.IsDropOpen());
+    EXPECT_EQ(count, host.bar.GetOpenSection());
+    // (Wine may hand the focus back to the parent soon after, which closes
+    // the drop-down as a lost focus does; the filled list shows it opened.)
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(host.bar.GetDropList()) == 2; }));
+    if (host.bar.IsDropOpen())
+        SendMessageA(host.bar.GetDropList(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(host.bar.IsDropOpen());
+
+    // A section's text goes up to it.
+    click(host.bar.GetElementLeft(2 * count - 3) + 2);
+    EXPECT_EQ(tree.Path("m") + "\\", host.bar.GetPath());
+    EXPECT_EQ(count - 1, host.bar.GetSectionCount());
+
+    // Right and Down on the bar open the drives' list from the first arrow.
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(client.right + 5, 0));
+    SendMessageA(bar, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageA(bar, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(host.bar.IsDropOpen());
+    EXPECT_EQ(0, host.bar.GetOpenSection());
+    host.bar.CloseDropDown();
+
+    // The free area right of the last element switches to typing.
+    int last = host.bar.GetElementCount() - 1;
+    int free = host.bar.GetElementLeft(last) + 40;
+    ASSERT_LT(free, client.right - 40);
+    click(free);
+    EXPECT_TRUE(host.bar.InTextMode());
+}
+
 TEST(PathBar, TextModeAppliesOrRestoresTheTypedPath)
 {
     Folders tree({"t", "t\\u"});
@@ -320,6 +369,22 @@ TEST(PathBar, TextModeAppliesOrRestoresTheTypedPath)
     EXPECT_TRUE(host.bar.InTextMode());
     EXPECT_EQ(1, host.bar.ApplyTypedPath(1));
     EXPECT_FALSE(host.bar.InTextMode());
+}
+
+TEST(PathBar, WithoutBreadcrumbsTheEditStaysForTyping)
+{
+    BarHost host(PBF_TEXTMODE);
+    HWND edit = host.bar.GetEditWindow();
+    ASSERT_TRUE(host.bar.InTextMode());
+    EXPECT_TRUE(IsWindowVisible(edit));
+    SetWindowTextA(edit, "C:\\windows");
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_STREQ("C:\\windows", host.bar.GetPath());
+    EXPECT_TRUE(IsWindowVisible(edit));
+    EXPECT_EQ(0, host.bar.ApplyTypedPath(0));
+    EXPECT_EQ(0, host.bar.SetBreadcrumbMode(1));
+    EXPECT_EQ(1, host.bar.SetBreadcrumbMode(0));
+    EXPECT_TRUE(host.bar.InTextMode());
 }
 
 TEST(PathBar, HistoryStepsBackAndForward)
