@@ -394,19 +394,30 @@ void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
     }
     bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
     TextLineForm form = utf16 ? TEXT_LINE_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
-    const char *lineEnd = format.lfOnly ? "\n" : "\r\n";
+    static const char kLineEnds[2][2][5] = {{"\r\n", "\r\0\n\0"}, {"\n", "\n\0"}};
+    const char *lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
+    const size_t lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
+    // Lines are gathered into blocks, so that the writer sees few large
+    // writes however many lines there are.
+    std::string block;
     std::string text;
     int count = source.GetLineCount();
     for (int line = 0; line < count; ++line) {
         source.GetLineText(line, form, text);
-        for (const char *end = lineEnd; *end && (line + 1 < count || format.finalLineEnd); ++end) {
-            text += *end;
-            if (utf16)
-                text += '\0';
-        }
+        if (line + 1 < count || format.finalLineEnd)
+            text.append(lineEnd, lineEndSize);
         if (encoding == TEXT_ENCODING_UTF16BE)
             for (size_t i = 0; i + 1 < text.size(); i += 2)
                 std::swap(text[i], text[i + 1]);
-        writer.Write(text.data(), static_cast<int>(text.size()));
+        if (block.size() + text.size() > static_cast<size_t>(TEXT_READ_BLOCK)) {
+            writer.Write(block.data(), static_cast<int>(block.size()));
+            block.clear();
+        }
+        if (text.size() > static_cast<size_t>(TEXT_READ_BLOCK))
+            writer.Write(text.data(), static_cast<int>(text.size()));
+        else
+            block += text;
     }
+    if (!block.empty())
+        writer.Write(block.data(), static_cast<int>(block.size()));
 }

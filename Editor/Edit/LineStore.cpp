@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,10 +18,14 @@ const int kGrowthExtra = 512;
 const size_t kScratchKeep = 4096;
 // Room beyond a line's bytes: padding of a cut, a terminator.
 const int kScratchSlack = 16;
+// Appended lines are cut from chunks of this size; a record larger than a
+// sixteenth of it gets a heap block of its own.
+const size_t kChunkSize = 1024 * 1024;
+const size_t kChunkRecordMax = kChunkSize / 16;
 
-int RoundUp16(int length)
+size_t RoundUp8(size_t bytes)
 {
-    return (length + 15) & ~15;
+    return (bytes + 7) & ~(size_t)7;
 }
 
 bool IsBlank(char c)
@@ -58,22 +63,10 @@ public:
     void Seek(int pos) { m_pos = pos; }
     const char *Bytes() const { return m_bytes + m_pos; }
 
-    bool HasBreak() const
-    {
-        for (int i = 0; i < m_end; ++i)
-            if (IsBreakUnit(i))
-                return true;
-        return false;
-    }
+    bool HasBreak() const { return NextBreak(0) < m_end; }
 
     // Units up to the next break or the end.
-    int PieceRest() const
-    {
-        int i = m_pos;
-        while (i < m_end && !IsBreakUnit(i))
-            ++i;
-        return i - m_pos;
-    }
+    int PieceRest() const { return NextBreak(m_pos) - m_pos; }
 
     void SkipBreak()
     {
@@ -112,6 +105,23 @@ public:
 
 private:
     unsigned Unit(int i) const { return m_wide ? (unsigned short)m_units[i] : (unsigned char)m_bytes[i]; }
+    // The first break at or after from, or the end; bytes are searched with
+    // the library's block search, as loading a file asks this of every line.
+    int NextBreak(int from) const
+    {
+        if (m_wide) {
+            int i = from;
+            while (i < m_end && !IsBreakUnit(i))
+                ++i;
+            return i;
+        }
+        const char *start = m_bytes + from;
+        const size_t count = (size_t)(m_end - from);
+        const char *cr = (const char *)memchr(start, '\r', count);
+        const char *lf = (const char *)memchr(start, '\n', cr ? (size_t)(cr - start) : count);
+        const char *first = lf ? lf : cr;
+        return first ? (int)(first - m_bytes) : m_end;
+    }
     bool IsBreakUnit(int i) const
     {
         unsigned u = Unit(i);
@@ -130,22 +140,28 @@ CLineStore::CLineStore(int maxLineLength, int maxLineCount)
     : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_capacity(kInitialCapacity),
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
-      m_widest(0), m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
+      m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
+      m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
 {
 }
 
 CLineStore::~CLineStore()
 {
-    if (!m_notOwned)
+    if (!m_notOwned) {
         for (int i = m_count - 1; i >= 0; --i)
             FreeLine(m_lines[i]);
+        FreeChunks();
+    }
+    free(m_chunks);
     free(m_lines);
     free(m_scratch);
 }
 
 size_t CLineStore::BlockSize(int length)
 {
-    return offsetof(TextLine, text) + RoundUp16(length) + 4;
+    // The text, its terminator and the misspelling count, rounded up so
+    // that the next record in a chunk starts aligned.
+    return RoundUp8(offsetof(TextLine, text) + (size_t)length + 2);
 }
 
 unsigned char &CLineStore::MisspeltCount(TextLine *line)
@@ -200,10 +216,28 @@ TextLine *CLineStore::NewLine(const char *text, int length) const
 {
     if (length < 0)
         length = 0;
+    TextLine *line = (TextLine *)malloc(BlockSize(length));
+    return line ? FillLine(line, text, length) : nullptr;
+}
+
+TextLine *CLineStore::NewChunkLine(const char *text, int length)
+{
+    if (length < 0)
+        length = 0;
     const size_t size = BlockSize(length);
-    TextLine *line = (TextLine *)malloc(size);
-    if (!line)
+    if (size > kChunkRecordMax)
+        return NewLine(text, length);
+    if (size > m_chunkRest && !AddChunk())
         return nullptr;
+    TextLine *line = (TextLine *)m_chunkNext;
+    m_chunkNext += size;
+    m_chunkRest -= size;
+    return FillLine(line, text, length);
+}
+
+TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) const
+{
+    const size_t size = BlockSize(length);
     // The fields and the bytes after the text (terminator, misspelling
     // count) start as zeros; the text is copied over.
     memset(line, 0, offsetof(TextLine, text));
@@ -258,12 +292,64 @@ void CLineStore::TrimScratch()
     }
 }
 
+bool CLineStore::AddChunk()
+{
+    if (m_chunkCount == m_chunkCapacity) {
+        const int capacity = m_chunkCapacity ? m_chunkCapacity * 2 : 16;
+        char **chunks = (char **)realloc(m_chunks, capacity * sizeof(char *));
+        if (!chunks)
+            return false;
+        m_chunks = chunks;
+        m_chunkCapacity = capacity;
+    }
+    char *chunk = (char *)malloc(kChunkSize);
+    if (!chunk)
+        return false;
+    // The chunks stay ordered by address for ChunkOf.
+    int at = m_chunkCount;
+    while (at > 0 && (uintptr_t)m_chunks[at - 1] > (uintptr_t)chunk)
+        --at;
+    memmove(m_chunks + at + 1, m_chunks + at, (m_chunkCount - at) * sizeof(char *));
+    m_chunks[at] = chunk;
+    ++m_chunkCount;
+    m_chunkNext = chunk;
+    m_chunkRest = kChunkSize;
+    return true;
+}
+
+bool CLineStore::InChunk(const TextLine *line) const
+{
+    const uintptr_t address = (uintptr_t)line;
+    int low = 0;
+    int high = m_chunkCount;
+    // The last chunk starting at or before the address.
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if ((uintptr_t)m_chunks[middle] <= address)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low > 0 && address - (uintptr_t)m_chunks[low - 1] < kChunkSize;
+}
+
+void CLineStore::FreeChunks()
+{
+    for (int i = 0; i < m_chunkCount; ++i)
+        free(m_chunks[i]);
+    m_chunkCount = 0;
+    m_chunkNext = nullptr;
+    m_chunkRest = 0;
+}
+
 void CLineStore::FreeLine(TextLine *line)
 {
     if (!line)
         return;
     free(line->colors);
-    free(line);
+    // A record in a chunk goes with its chunk, when the store is emptied.
+    if (!InChunk(line))
+        free(line);
 }
 
 const TextLine *CLineStore::GetLine(int index) const
@@ -349,11 +435,17 @@ bool CLineStore::Place(int index, TextLine *line)
 
 int CLineStore::InsertLine(int index, const char *text, int length)
 {
+    return AddLine(index, text, length, false);
+}
+
+int CLineStore::AddLine(int index, const char *text, int length, bool inChunk)
+{
     if (m_notOwned || m_count >= m_maxLineCount)
         return 0;
     if (index < 0 || index > m_count)
         index = m_count;
-    TextLine *line = NewLine(text, CutToCharacter(text, length));
+    length = CutToCharacter(text, length);
+    TextLine *line = inChunk ? NewChunkLine(text, length) : NewLine(text, length);
     if (!line)
         return 0;
     if (!Place(index, line)) {
@@ -427,6 +519,8 @@ int CLineStore::DeleteLine(int index)
     FreeLine(m_lines[index]);
     memmove(m_lines + index, m_lines + index + 1, (m_count - index - 1) * sizeof(TextLine *));
     --m_count;
+    if (m_count == 0)
+        FreeChunks();
     CheckCapacity();
     return 1;
 }
@@ -443,6 +537,7 @@ int CLineStore::DeleteAllLines()
             m_listener->OnLineDeleted(i);
         FreeLine(m_lines[i]);
     }
+    FreeChunks();
     CheckCapacity();
     return 1;
 }
@@ -501,7 +596,19 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used)
     const int end = reader.Pos() + rest;
     int written = 0;
     int blankWritten = -1, blankPos = -1;
+    const bool narrow = !reader.Wide();
     while (reader.Pos() < end) {
+        const unsigned char plain = narrow ? (unsigned char)*reader.Bytes() : 0x80;
+        if (plain < 0x80 && used + written + 1 < limit) {
+            // Plain ASCII is its own UTF-8.
+            out[written++] = (char)plain;
+            reader.Advance(1);
+            if (plain == ' ' || plain == '\t') {
+                blankWritten = written;
+                blankPos = reader.Pos();
+            }
+            continue;
+        }
         int units = 0;
         unsigned c = reader.Next(units);
         int size = Utf8_EncodedLength(c);
@@ -534,7 +641,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     if (!text || length <= 0) {
         if (!(flags & TEXT_AS_LINES))
             return result;
-        if (!InsertLine(line, "", 0)) {
+        // An empty line read from a file is packed like the others.
+        if (!AddLine(line, "", 0, line == m_count)) {
             MessageBeep(MB_OK);
             result.newLines = -1;
             return result;
@@ -549,6 +657,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
 
     PieceReader reader(text, length, flags);
     const bool hasBreak = reader.HasBreak();
+    // Lines appended as lines (a file being read) are packed into chunks.
+    const bool appending = (flags & TEXT_AS_LINES) && line == m_count;
     const InsertResult unchanged = result;
     const int caretBefore = caretLine;
 
@@ -625,7 +735,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             // A text ending in a line break adds no empty line of its own.
             --index;
             break;
-        } else if (InsertLine(index, m_scratch, used)) {
+        } else if (AddLine(index, m_scratch, used, appending && index == m_count)) {
             if (firstAdded < 0)
                 firstAdded = index;
             if (index <= caretLine)
@@ -643,7 +753,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         }
         result.lastOnOwnLine = ownLine;
         result.endLine = index;
-        result.endColumn = ByteToColumn(used, m_scratch, used, m_tabWidth);
+        // A line of its own was measured when it was made.
+        result.endColumn = ownLine ? m_lines[index]->displayWidth : ByteToColumn(used, m_scratch, used, m_tabWidth);
         first = false;
         if (more)
             ++index;
@@ -796,6 +907,10 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
     int bytes = 0;
     if (narrow) {
         for (int i = 0; i < n;) {
+            if ((unsigned char)utf8[i] < 0x80) {
+                narrow[bytes++] = utf8[i++];
+                continue;
+            }
             unsigned codePoint = 0;
             int length = Utf8_Decode(utf8 + i, codePoint);
             narrow[bytes++] = AnsiCodePage_Narrow(codePoint);

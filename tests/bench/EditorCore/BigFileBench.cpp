@@ -1,8 +1,9 @@
 // Benchmark of big texts: opening a 100 MB text of 3.7 million lines (a
 // 10 MB one first, for the growth) into a line store the way the document
-// does, with the time and the memory it takes, and typing at the end of a
-// line of one megabyte: the edit and the cells of the caret's row.  Prints
-// figures; never fails on a time.
+// does, with the time and the memory it takes; saving it again beside a
+// plain copy of the file; and typing at the end of a line of one megabyte:
+// the edit and the cells of the caret's row.  Prints figures; never fails on
+// a time.
 #define PSAPI_VERSION 2
 #include "tests/bench/BenchClock.h"
 #include "tests/bench/EditorCore/BenchFileReader.h"
@@ -15,6 +16,7 @@
 #include <psapi.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <random>
 #include <string>
@@ -55,6 +57,59 @@ private:
     CLineStore &m_store;
 };
 
+// Hands the store's lines to the writer as the document does.
+class StoreSource : public TextLineSource {
+public:
+    explicit StoreSource(const CLineStore &store) : m_store(store) {}
+    int GetLineCount() override { return m_store.GetCount(); }
+    void GetLineText(int line, TextLineForm form, std::string &text) override
+    {
+        char *buffer = nullptr;
+        const int flags = form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
+        int length = m_store.GetText(&buffer, 0, line, 0x7FFFFFFF, line, flags);
+        text.assign(buffer ? buffer : "", buffer ? length : 0);
+        free(buffer);
+    }
+
+private:
+    const CLineStore &m_store;
+};
+
+class FileWriter : public TextByteWriter {
+public:
+    explicit FileWriter(HANDLE file) : m_file(file) {}
+    void Write(const void *data, int count) override
+    {
+        DWORD written = 0;
+        WriteFile(m_file, data, static_cast<DWORD>(count), &written, nullptr);
+    }
+
+private:
+    HANDLE m_file;
+};
+
+// Writes the store's text to a file beside the source and copies the source
+// there, and prints both times.
+void SaveBench(const char *path, const CLineStore &store, const TextFileFormat &format)
+{
+    const std::string saved = std::string(path) + ".saved";
+    const std::string copied = std::string(path) + ".copied";
+    HANDLE file = CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    StoreSource source(store);
+    FileWriter writer(file);
+    LARGE_INTEGER start = BenchNow();
+    TextFile_Write(source, writer, format);
+    CloseHandle(file);
+    const double saving = SecondsSince(start);
+    start = BenchNow();
+    CopyFileA(path, copied.c_str(), FALSE);
+    const double copying = SecondsSince(start);
+    printf("save %8d lines: %7.3f s, a copy of the file %7.3f s (%.1fx)\n", store.GetCount(), saving, copying,
+           saving / copying);
+    DeleteFileA(saved.c_str());
+    DeleteFileA(copied.c_str());
+}
+
 double MegabytesOf(SIZE_T bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 PROCESS_MEMORY_COUNTERS Memory()
@@ -89,6 +144,8 @@ void OpenBench(const char *path, long megabytes)
            MegabytesOf(after.PagefileUsage - before.PagefileUsage),
            MegabytesOf(after.PeakPagefileUsage - before.PagefileUsage),
            (double(after.PagefileUsage - before.PagefileUsage) - megabytes * 1024.0 * 1024.0) / lines);
+    if (megabytes >= 100)
+        SaveBench(path, *store, format);
     delete store;
 }
 
