@@ -9,6 +9,7 @@
 
 // Bitmaps.
 #define IDB_VIEW_MENU_IMAGES 182   // images of the view's context menu
+// The frame's toolbar (bitmap and toolbar resource) is IDR_MAINFRAME.
 
 // Edit commands of the text view (cut, copy, paste, delete and undo are the
 // class library's: ID_EDIT_* in Framework/AfxRes.h).
@@ -48,6 +49,8 @@
 #define IDC_FORMAT_LIST 1052
 
 // Commands of the frame.
+#define ID_VIEW_FLAT_TOOLBAR 32794 // "Flache Symbolleiste"
+#define ID_VIEW_MENU_MODE 32855  // "Menümodus"
 #define ID_WINDOW_TOPMOST 32852  // "Fenster fixieren"
 #define ID_WINDOW_SPLIT 32864    // "Fenster teilen"
 // Commands of the document.
@@ -55,3 +58,8 @@
 #define ID_FILE_SAVE_KEY 32846   // Ctrl+S
 #define ID_FORMAT_CHOOSE 32826   // "For&mat einstellen"
 #define ID_CONFIG_IMPORT 32839   // "&Konfigurationen laden"
+#define ID_FILE_EXPORT 32835        // "E&xportieren"
+#define ID_EDIT_COPY_RTF 32836      // "Kopieren mit Farbe"
+#define ID_EDIT_COPY_HTML 32837     // "Kopieren als HTML"
+#define ID_EDIT_COPY_CLITERAL 32859 // "Kopieren als C++"
+#define ID_EDIT_COPY_PATH 32860     // "Pfad kopieren"

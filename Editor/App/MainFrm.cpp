@@ -5,6 +5,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/Document.h"
+#include "Framework/Menu.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 #include "SysLib/PathCompare.h"
@@ -22,6 +23,11 @@ const UINT kSendPathTimeoutMs = 5000;
 // relative position 128/256 in the form the view takes).
 const unsigned kSplitBits = AVS_SPLIT_COLUMNS | AVS_SPLIT_ROWS;
 const int kHalfHeight = 0x1230080;
+// The toolbar's window style: child, visible, docked at the top with a
+// bottom border, gripper, tool tips, fly-by texts, dynamic size.
+const DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_TOP | CBRS_FLYBY | CBRS_TOOLTIPS |
+                            CBRS_SIZE_DYNAMIC;
+const int kToolBarBorder = 2;
 
 } // namespace
 
@@ -36,6 +42,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_TOPMOST, OnUpdateWindowTopMost)
     ON_COMMAND(ID_WINDOW_SPLIT, OnWindowSplit)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_SPLIT, OnUpdateWindowSplit)
+    ON_COMMAND(ID_VIEW_FLAT_TOOLBAR, OnViewFlatToolbar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FLAT_TOOLBAR, OnUpdateViewFlatToolbar)
+    ON_COMMAND(ID_VIEW_MENU_MODE, OnViewMenuMode)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MENU_MODE, OnUpdateViewMenuMode)
+    ON_MESSAGE(WM_STATUS_PANES, OnStatusBarRequest)
+    ON_MESSAGE(WM_DRAW_STATUS_PANE, OnDrawStatusPane)
+    ON_MESSAGE(WM_MENUICON_QUERY, OnMenuIconQuery)
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_INITMENUPOPUP()
+    ON_MESSAGE(WM_MENUITEM_RELEASE, OnMenuItemRelease)
+    ON_MESSAGE(WM_MENUCHAR, OnMenuChar)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : flatMode(1), topMost(0), splitMode(1)
@@ -50,6 +68,7 @@ CMainFrame::CMainFrame() : flatMode(1), topMost(0), splitMode(1)
 
 CMainFrame::~CMainFrame()
 {
+    FreePaneRecords();
     CRegKeys keys;
     if (keys.OpenAppKey() && keys.OpenSubKey(kSettingsKey)) {
         keys.SetDword(flatMode, "FlatMode");
@@ -60,14 +79,34 @@ CMainFrame::~CMainFrame()
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
-    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1 || !CreateToolBar())
         return -1;
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(indicators, sizeof indicators / sizeof indicators[0]))
         return -1;
-    EnableDocking(CBRS_ALIGN_ANY);
+    DockToolBar();
+    static const UINT iconBars[] = {IDR_MAINFRAME, 0};
+    LoadMenuIcons(iconBars, 1);
     return 0;
+}
+
+BOOL CMainFrame::CreateToolBar()
+{
+    DWORD ctrlStyle = (flatMode ? TBSTYLE_FLAT : 0) | TBN_MENUITEM_BIT(TBN_MENU_FLAT) | TBN_MENUITEM_BIT(TBN_MENU_HIDE);
+    const int b = kToolBarBorder;
+    return m_wndToolBar.CreateEx(this, ctrlStyle, kToolBarStyle, CRect(b, b, b, b), AFX_IDW_TOOLBAR) &&
+           m_wndToolBar.LoadToolBar(IDR_MAINFRAME);
+}
+
+void CMainFrame::DockToolBar()
+{
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    m_wndToolBar.SetMenuCommand(TBN_MENU_FLAT, ID_VIEW_FLAT_TOOLBAR);
+    m_wndToolBar.SetMenuCommand(TBN_MENU_HIDE, ID_VIEW_TOOLBAR);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
 }
 
 CAnsiView *CMainFrame::GetCellView() const
@@ -187,4 +226,57 @@ void CMainFrame::OnUpdateWindowSplit(CCmdUI *pCmdUI)
         return;
     splitMode = (view->GetStyle() & AVS_SPLIT_ROWS) != 0;
     pCmdUI->SetCheck(splitMode);
+}
+
+// The flat look follows flatMode; a visible bar is laid out anew, a hidden
+// one stays hidden.
+void CMainFrame::OnViewFlatToolbar()
+{
+    flatMode = !flatMode;
+    m_wndToolBar.ModifyWindowStyle(flatMode ? TBSTYLE_FLAT : 0, TBSTYLE_FLAT, TRUE);
+}
+
+void CMainFrame::OnUpdateViewFlatToolbar(CCmdUI *pCmdUI)
+{
+    pCmdUI->SetCheck(flatMode);
+}
+
+void CMainFrame::OnViewMenuMode()
+{
+    MenuMode = !MenuMode;
+}
+
+void CMainFrame::OnUpdateViewMenuMode(CCmdUI *pCmdUI)
+{
+    pCmdUI->SetCheck(MenuMode);
+}
+
+int CMainFrame::LoadMenuIcons(const UINT *ids, int count)
+{
+    return m_menuIcons.Load(AfxGetResourceHandle(), ids, count, ::GetMenu(m_hWnd));
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (!bSysMenu && pPopupMenu)
+        m_menuIcons.OnInitMenuPopup(pPopupMenu->m_hMenu);
+}
+
+void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (!m_menuIcons.Measure(lpMeasureItemStruct, MenuMode))
+        CFrameWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+LRESULT CMainFrame::OnMenuItemRelease(WPARAM wParam, LPARAM lParam)
+{
+    return CMenuIcons::ReleaseItem(reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam));
+}
+
+LRESULT CMainFrame::OnMenuChar(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) & MF_POPUP)
+        return m_menuIcons.MenuChar(reinterpret_cast<HMENU>(lParam), static_cast<char>(LOWORD(wParam)));
+    return Default();
 }

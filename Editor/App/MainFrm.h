@@ -1,10 +1,14 @@
-// CMainFrame: the editor's main window.  It holds the status bar and the
-// one text view, keeps the user's frame settings, and is the editor's door
+// CMainFrame: the editor's main window.  It holds the toolbar, the status
+// bar and the one text view, keeps the user's frame settings, and is the editor's door
 // for other programs: WM_COPYDATA requests, WM_EDITOR_REQUEST, and
 // WM_VIEW_REQUEST, which it hands on to the active view.
 #pragma once
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/App/MenuIcons.h"
+#include "Editor/App/StatusPanes.h"
+
+#include "Controls/ToolBarNew.h"
 
 #include "Framework/FrameWnd.h"
 #include "Framework/StatusBar.h"
@@ -28,6 +32,10 @@ public:
 
     void ActivateFrame(int nCmdShow = -1) override;
 
+    // Gives the menus the images of the toolbar resources (ids ended by 0):
+    // 1 when at least one image was loaded.
+    int LoadMenuIcons(const UINT *ids, int count);
+
 protected:
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
@@ -37,6 +45,19 @@ protected:
     void OnUpdateWindowTopMost(CCmdUI *pCmdUI);
     void OnWindowSplit();
     void OnUpdateWindowSplit(CCmdUI *pCmdUI);
+    void OnViewFlatToolbar();
+    void OnUpdateViewFlatToolbar(CCmdUI *pCmdUI);
+    void OnViewMenuMode();
+    void OnUpdateViewMenuMode(CCmdUI *pCmdUI);
+    // The status pane service (WM_STATUS_PANES) and its coloured panes.
+    LRESULT OnStatusBarRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDrawStatusPane(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuIconQuery(WPARAM wParam, LPARAM lParam);
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    LRESULT OnMenuItemRelease(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuChar(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -47,7 +68,30 @@ private:
     // The active view as a character-cell view, or null.
     CAnsiView *GetCellView() const;
 
+    // The toolbar: made and loaded first, docked once the status bar exists.
+    BOOL CreateToolBar();
+    void DockToolBar();
+
+    // A coloured status pane: its colours (negative: default) and text.
+    struct StatusPaneRecord {
+        LONG background;
+        LONG textColor;
+        int length;
+        char text[1];
+    };
+    // The bar's panes with their groups, and the bar set to a new layout.
+    std::vector<StatusPaneSlot> ReadPanes() const;
+    void ApplyPanes(const std::vector<StatusPaneSlot> &panes, bool keepTexts);
+    LRESULT SetPaneTextAndColors(int index, const char *text, LONG background, LONG textColor, BOOL redraw);
+    LRESULT ChangePaneColors(int index, LONG background, LONG textColor, BOOL redraw);
+    void FreePaneRecords();
+
+    CToolBarNew m_wndToolBar;
+    CMenuIcons m_menuIcons;
     CStatusBar m_wndStatusBar;
+    CStatusPaneModel m_paneModel;
+    int m_paneGroups[CStatusPaneModel::kMaxPanes] = {};
+    StatusPaneRecord *m_paneRecords[CStatusPaneModel::kMaxPanes] = {};
     CString m_storedString;
     int flatMode;  // 1: flat toolbar
     int topMost;   // 1: the window stays above the others (not stored)

@@ -54,6 +54,16 @@ public:
     // "&Konfigurationen laden".
     void OnImportConfigurations();
 
+    // Export and copies in other forms (Editor/Export/TextDocExport.cpp):
+    // the whole text as an HTML or RTF file; the selection on the clipboard
+    // as RTF, as HTML source, as C string literals; the document's path.
+    void OnExport();
+    void OnCopyRtf();
+    void OnCopyHtml();
+    void OnCopyCLiteral();
+    void OnCopyPath();
+    void OnUpdateCopyPath(CCmdUI *pCmdUI);
+
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
     static int RecallPosition(const char *path, POINT &caret, POINT &scroll);

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 namespace qwtest {
 
 std::string FixturePath(const std::string &name)
@@ -108,6 +110,30 @@ bool ReadFileBytes(const std::string &path, std::string &bytes)
         bytes.append(chunk, got);
     CloseHandle(file);
     return ok;
+}
+
+std::string ClipboardData(UINT format)
+{
+    std::string data;
+    if (!OpenClipboard(nullptr))
+        return data;
+    HANDLE block = GetClipboardData(format);
+    const char *text = block ? static_cast<const char *>(GlobalLock(block)) : nullptr;
+    if (text) {
+        data.assign(text, strnlen(text, GlobalSize(block)));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return data;
+}
+
+int ClipboardFormatCount()
+{
+    if (!OpenClipboard(nullptr))
+        return -1;
+    const int count = CountClipboardFormats();
+    CloseClipboard();
+    return count;
 }
 
 } // namespace qwtest

@@ -43,4 +43,10 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // Reads the whole file; returns false when it cannot be read.
 bool ReadFileBytes(const std::string &path, std::string &bytes);
 
+// The clipboard's data of a format up to its first NUL (empty when the
+// format is missing or the clipboard cannot be opened), and the number of
+// formats on it (-1 when it cannot be opened).
+std::string ClipboardData(UINT format);
+int ClipboardFormatCount();
+
 } // namespace qwtest

@@ -1,0 +1,508 @@
+#include "Editor/App/MenuIcons.h"
+
+#include "Framework/Wnd.h"
+#include "Framework/WinApp.h"
+#include "WinKit/BitmapPixels.h"
+#include "WinKit/ControlFaces.h"
+#include "WinKit/DibObject.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const UINT kToolbarResource = 241;
+const COLORREF kMaskColour = RGB(192, 192, 192);
+const COLORREF kGreyTint = RGB(223, 223, 223);
+const int kMaxPending = 64;
+const int kColumnMargin = 16;
+const int kMinAccelWidth = 24;
+const char kNoIconMark = '\xA0';  // a label ending in a non-breaking space has no icon
+// Item data that marks a menu-bar popup made by InsertMenuBarPopup.
+const ULONG_PTR kInsertedPopup = 0xFF55AA88;
+// Bit 0 of an item's data marks a record's address.
+const ULONG_PTR kRecordTag = 1;
+
+COLORREF Average(COLORREF a, COLORREF b)
+{
+    return ((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F);
+}
+
+// The colours of one look.
+struct MenuColours {
+    COLORREF background, selectedText, selectedIcon, light, dark;
+};
+
+MenuColours ColoursFor(int menuMode)
+{
+    COLORREF window = GetSysColor(COLOR_WINDOW), grey = GetSysColor(COLOR_GRAYTEXT);
+    COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    if (!menuMode)
+        return {GetSysColor(COLOR_MENU), highlight, highlight, window, grey};
+    COLORREF selected = Average(highlight, window);
+    // Three quarters of one and a quarter of the other.
+    COLORREF light = Average(window, Average(window, grey));
+    COLORREF dark = Average(grey, Average(grey, window));
+    return {window, selected, Average(selected, highlight), light, dark};
+}
+
+void Fill(HDC dc, const RECT &rect, COLORREF colour)
+{
+    COLORREF old = SetBkColor(dc, colour);
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    SetBkColor(dc, old);
+}
+
+void HLine(HDC dc, int x0, int x1, int y, COLORREF colour)
+{
+    RECT line = {x0, y, x1, y + 1};
+    if (x1 > x0)
+        Fill(dc, line, colour);
+}
+
+bool IsRecentId(UINT id)
+{
+    return id >= CMenuIcons::kFirstRecent && id <= CMenuIcons::kLastRecent;
+}
+
+ULONG_PTR PackedRecent(int width, int height, UINT id)
+{
+    return static_cast<ULONG_PTR>(width) << 16 | static_cast<ULONG_PTR>(height & 0xFF) << 8 |
+           static_cast<ULONG_PTR>(id - CMenuIcons::kFirstRecent) * 4;
+}
+
+// An item's type, id, submenu and data, with its text when asked.
+struct ItemInfo {
+    MENUITEMINFOA mii;
+    char text[64];
+};
+
+bool ReadItem(HMENU menu, UINT position, ItemInfo *info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->mii.cbSize = sizeof info->mii;
+    info->mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
+    info->mii.dwTypeData = info->text;
+    info->mii.cch = sizeof info->text;
+    return GetMenuItemInfoA(menu, position, TRUE, &info->mii) != FALSE;
+}
+
+bool SetOwnerDraw(HMENU menu, UINT position, UINT type, ULONG_PTR data)
+{
+    MENUITEMINFOA mii = {};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_DATA;
+    mii.fType = type | MFT_OWNERDRAW;
+    mii.dwItemData = data;
+    return SetMenuItemInfoA(menu, position, TRUE, &mii) != FALSE;
+}
+
+char UpperOf(char c)
+{
+    char text[2] = {c, 0};
+    CharUpperA(text);
+    return text[0];
+}
+
+void AlignRecords(std::vector<MenuItemRecord *> &records, int column)
+{
+    for (MenuItemRecord *record : records) {
+        record->width = static_cast<WORD>(record->width - record->labelWidth + column);
+        record->labelWidth = static_cast<WORD>(column);
+    }
+}
+
+} // namespace
+
+CMenuIcons::~CMenuIcons()
+{
+    if (m_normal)
+        ImageList_Destroy(m_normal);
+    if (m_grey)
+        ImageList_Destroy(m_grey);
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+MenuItemRecord *CMenuIcons::RecordOf(ULONG_PTR data)
+{
+    return (data & kRecordTag) ? reinterpret_cast<MenuItemRecord *>(data - kRecordTag) : nullptr;
+}
+
+int CMenuIcons::Load(HINSTANCE module, const UINT *ids, int count, HMENU menuBar)
+{
+    for (int i = 0; i < count && ids[i]; ++i) {
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(ids[i]), MAKEINTRESOURCEA(kToolbarResource));
+        HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+        const WORD *data = loaded ? static_cast<const WORD *>(LockResource(loaded)) : nullptr;
+        DWORD size = found ? SizeofResource(module, found) : 0;
+        if (!data || size < 4 * sizeof(WORD) || size < (4u + data[3]) * sizeof(WORD))
+            break;
+        if (!m_normal) {
+            m_image = {data[1], data[2]};
+            m_normal = ImageList_Create(m_image.cx, m_image.cy, ILC_COLOR24 | ILC_MASK, data[3], 8);
+            m_grey = ImageList_Create(m_image.cx, m_image.cy, ILC_COLOR24 | ILC_MASK, data[3], 8);
+            if (!m_normal || !m_grey)
+                break;
+        }
+        if (!AddStrip(module, ids[i]))
+            break;
+        for (int n = 0; n < data[3] && static_cast<int>(m_ids.size()) < kMaxCommands; ++n)
+            if (data[4 + n])
+                m_ids.push_back(data[4 + n]);
+    }
+    if (!m_normal || ImageList_GetImageCount(m_normal) == 0)
+        return 0;
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        m_font = CreateFontIndirectA(&metrics.lfMenuFont);
+    std::vector<HMENU> pending;
+    for (int i = 0; menuBar && i < GetMenuItemCount(menuBar); ++i)
+        if (HMENU popup = GetSubMenu(menuBar, i))
+            pending.push_back(popup);
+    for (size_t i = 0; i < pending.size(); ++i)
+        PreparePopup(pending[i], &pending);
+    return 1;
+}
+
+// The strip goes to the normal list as it is and, tinted grey, to the list
+// of disabled images; the mask grey stays transparent in both.
+bool CMenuIcons::AddStrip(HINSTANCE module, UINT id)
+{
+    HBITMAP strip = static_cast<HBITMAP>(
+        LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!strip)
+        return false;
+    bool ok = false;
+    void *bits = nullptr;
+    if (BITMAPINFO *copy = Dib_FromBitmap(nullptr, strip, &bits)) {
+        Dib_Tint(copy, bits, kGreyTint, kMaskColour);
+        HDC screen = GetDC(nullptr);
+        const BITMAPINFOHEADER &header = copy->bmiHeader;
+        int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+        HBITMAP grey = CreateCompatibleBitmap(screen, header.biWidth, height);
+        if (grey && SetDIBits(screen, grey, 0, static_cast<UINT>(height), bits, copy, DIB_RGB_COLORS))
+            ok = ImageList_AddMasked(m_grey, grey, kMaskColour) >= 0;
+        if (grey)
+            DeleteObject(grey);
+        ReleaseDC(nullptr, screen);
+        Dib_Free(copy);
+    }
+    ok = ok && ImageList_AddMasked(m_normal, strip, kMaskColour) >= 0;
+    DeleteObject(strip);
+    return ok;
+}
+
+int CMenuIcons::ImageOf(UINT id, const char *label) const
+{
+    size_t length = label ? std::strcspn(label, "\t") : 0;
+    if (length && label[length - 1] == kNoIconMark)
+        return -1;
+    for (size_t i = m_ids.size(); i-- > 0;)
+        if (m_ids[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CMenuIcons::TextWidth(const char *text, int length) const
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, length, &size);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+int CMenuIcons::ItemHeight() const
+{
+    return std::max(GetSystemMetrics(SM_CYMENU), static_cast<int>(m_image.cy));
+}
+
+MenuItemRecord *CMenuIcons::MakeRecord(const char *text, UINT id) const
+{
+    auto *record = new MenuItemRecord();
+    lstrcpynA(record->text, text, sizeof record->text);
+    const char *tab = std::strchr(record->text, '\t');
+    int labelLength = tab ? static_cast<int>(tab - record->text) : static_cast<int>(std::strlen(record->text));
+    int labelWidth = TextWidth(record->text, labelLength) + m_image.cx + 4;
+    int accelWidth = 0;
+    record->tabPos = -1;
+    if (tab) {
+        accelWidth = std::max(TextWidth(tab + 1, static_cast<int>(std::strlen(tab + 1))) + 2, kMinAccelWidth);
+        record->tabPos = labelLength;
+    }
+    record->image = static_cast<short>(ImageOf(id, record->text));
+    record->height = static_cast<WORD>(ItemHeight());
+    record->width = static_cast<WORD>(labelWidth + accelWidth);
+    record->labelWidth = static_cast<WORD>(labelWidth);
+    return record;
+}
+
+void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending)
+{
+    std::vector<MenuItemRecord *> records;
+    int widest = 0;
+    int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+        ItemInfo info;
+        if (!ReadItem(popup, static_cast<UINT>(i), &info))
+            continue;
+        if (info.mii.hSubMenu) {
+            if (pending && pending->size() < kMaxPending)
+                pending->push_back(info.mii.hSubMenu);
+            continue;
+        }
+        if (info.mii.fType & MFT_OWNERDRAW) {
+            if (MenuItemRecord *record = RecordOf(info.mii.dwItemData)) {
+                widest = std::max(widest, static_cast<int>(record->labelWidth));
+                records.push_back(record);
+            }
+            continue;
+        }
+        if (info.mii.fType & (MFT_SEPARATOR | MFT_BITMAP)) {
+            SetOwnerDraw(popup, static_cast<UINT>(i), info.mii.fType, 0);
+        } else if (IsRecentId(info.mii.wID)) {
+            // The class library rewrites these items on every update: their
+            // texts live in the frame's slots.
+            char *slot = m_recent[info.mii.wID - kFirstRecent];
+            lstrcpynA(slot, info.text, sizeof m_recent[0]);
+            int width = TextWidth(slot, static_cast<int>(std::strlen(slot))) + m_image.cx + 5;
+            SetOwnerDraw(popup, static_cast<UINT>(i), info.mii.fType, PackedRecent(width, ItemHeight(), info.mii.wID));
+        } else {
+            MenuItemRecord *record = MakeRecord(info.text, info.mii.wID);
+            if (!SetOwnerDraw(popup, static_cast<UINT>(i), info.mii.fType,
+                              reinterpret_cast<ULONG_PTR>(record) + kRecordTag)) {
+                delete record;
+                continue;
+            }
+            widest = std::max(widest, static_cast<int>(record->labelWidth));
+            records.push_back(record);
+        }
+    }
+    AlignRecords(records, widest + kColumnMargin);
+}
+
+void CMenuIcons::OnInitMenuPopup(HMENU popup)
+{
+    if (IsLoaded())
+        PreparePopup(popup, nullptr);
+}
+
+bool CMenuIcons::Measure(MEASUREITEMSTRUCT *item, int menuMode) const
+{
+    if (!item || item->CtlType != ODT_MENU)
+        return false;
+    ULONG_PTR data = item->itemData;
+    if (const MenuItemRecord *record = RecordOf(data)) {
+        item->itemWidth = record->width;
+        item->itemHeight = record->height;
+    } else if (data) {
+        item->itemWidth = static_cast<UINT>(data >> 16);
+        item->itemHeight = static_cast<UINT>((data >> 8) & 0xFF);
+    } else {
+        item->itemWidth = 20;
+        item->itemHeight = 8;
+        return true;
+    }
+    if (menuMode)
+        item->itemWidth += 2;
+    return true;
+}
+
+bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
+{
+    if (!item || item->CtlType != ODT_MENU)
+        return false;
+    if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+        return true;
+    HDC dc = item->hDC;
+    const RECT &rect = item->rcItem;
+    MenuColours colours = ColoursFor(menuMode);
+    bool disabled = (item->itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
+    bool selected = (item->itemState & ODS_SELECTED) && !disabled;
+    RECT icon = {rect.left, rect.top, rect.left + m_image.cx + 4, rect.bottom};
+    RECT rest = {icon.right, rect.top, rect.right, rect.bottom};
+    bool classic = !menuMode && colours.background == GetSysColor(COLOR_MENU) &&
+                   colours.selectedText == GetSysColor(COLOR_HIGHLIGHT);
+    int textLeft = icon.right + (classic ? 0 : 3);
+    ULONG_PTR data = item->itemData;
+    if (!data) {
+        Fill(dc, rect, colours.background);
+        Fill(dc, icon, GetSysColor(COLOR_MENU));
+        int y = rect.top + 3;
+        if (menuMode) {
+            HLine(dc, rect.left + 2, textLeft - 5, y, GetSysColor(COLOR_GRAYTEXT));
+            HLine(dc, rect.left + 2, textLeft - 5, y + 1, GetSysColor(COLOR_CAPTIONTEXT));
+            HLine(dc, textLeft - 2, rect.right - 2, y, colours.dark);
+            HLine(dc, textLeft - 2, rect.right - 2, y + 1, colours.light);
+        } else {
+            HLine(dc, rect.left + 2, rect.right - 2, y, colours.dark);
+            HLine(dc, rect.left + 2, rect.right - 2, y + 1, GetSysColor(COLOR_CAPTIONTEXT));
+        }
+        return true;
+    }
+    Fill(dc, icon, selected ? colours.selectedIcon : GetSysColor(COLOR_MENU));
+    Fill(dc, rest, selected ? colours.selectedText : colours.background);
+    const MenuItemRecord *record = RecordOf(data);
+    bool checked = (item->itemState & ODS_CHECKED) != 0;
+    int x = rect.left + 1, y = rect.top + 2;
+    if (record && record->image >= 0) {
+        if (checked) {
+            Fill(dc, icon, GetSysColor(COLOR_BTNFACE));
+            Gdi_Draw3dFrame(dc, x - 1, y - 1, m_image.cx + 2, m_image.cy + 2, FRAME_SUNKEN | FRAME_FILL | FRAME_FILL_LIGHT);
+        }
+        ImageList_Draw(disabled ? m_grey : m_normal, record->image, dc, x, y, ILD_TRANSPARENT);
+    } else if (checked) {
+        RECT cell = {x, y, x + m_image.cx, y + m_image.cy};
+        Gdi_DrawMarlettGlyph(dc, &cell, GLYPH_MENU_MARK | (disabled ? 2 : 1), 0);
+    }
+    const char *text = TextOf(data);
+    int labelLength = record && record->tabPos >= 0 ? record->tabPos : static_cast<int>(std::strlen(text));
+    HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = GetTextColor(dc);
+    RECT label = {textLeft, rect.top + 2, rect.right, rect.bottom + 2};
+    RECT accel = label;
+    if (record)
+        accel.left = label.left + record->labelWidth - m_image.cx + 4;
+    auto drawText = [&](int dx, int dy, COLORREF colour) {
+        SetTextColor(dc, colour);
+        RECT r = {label.left + dx, label.top + dy, label.right + dx, label.bottom + dy};
+        DrawTextA(dc, text, labelLength, &r, DT_SINGLELINE | DT_VCENTER);
+        if (record && record->tabPos >= 0) {
+            RECT a = {accel.left + dx, accel.top + dy, accel.right + dx, accel.bottom + dy};
+            DrawTextA(dc, text + record->tabPos + 1, -1, &a, DT_SINGLELINE | DT_VCENTER);
+        }
+    };
+    if (disabled) {
+        drawText(1, 1, colours.light);
+        drawText(0, 0, colours.dark);
+    } else {
+        drawText(0, 0, GetSysColor(selected ? COLOR_CAPTIONTEXT : COLOR_MENUTEXT));
+    }
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    return true;
+}
+
+// The system finds no mnemonics in owner-drawn items: the labels' '&'
+// letters are matched here.
+const char *CMenuIcons::TextOf(ULONG_PTR data) const
+{
+    if (const MenuItemRecord *record = RecordOf(data))
+        return record->text;
+    return data ? m_recent[(data >> 2) & 0xF] : nullptr;
+}
+
+LRESULT CMenuIcons::MenuChar(HMENU popup, char key) const
+{
+    int count = popup ? GetMenuItemCount(popup) : 0;
+    for (int i = 0; i < count; ++i) {
+        ItemInfo info;
+        if (!ReadItem(popup, static_cast<UINT>(i), &info) || (info.mii.fState & MFS_DISABLED))
+            continue;
+        const char *text = (info.mii.fType & MFT_OWNERDRAW) ? TextOf(info.mii.dwItemData) : nullptr;
+        const char *amp = text ? std::strchr(text, '&') : nullptr;
+        while (amp && amp[1] == '&')
+            amp = std::strchr(amp + 2, '&');
+        if (amp && amp[1] && UpperOf(amp[1]) == UpperOf(key))
+            return MAKELRESULT(i, MNC_EXECUTE);
+    }
+    return MAKELRESULT(0, MNC_IGNORE);
+}
+
+LRESULT CMenuIcons::ReleaseItem(HMENU menu, UINT position)
+{
+    ItemInfo info;
+    if (!ReadItem(menu, position, &info) || !(info.mii.fType & MFT_OWNERDRAW))
+        return 0;
+    MenuItemRecord *record = RecordOf(info.mii.dwItemData);
+    if (!record)
+        return 0;
+    MENUITEMINFOA mii = {};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_STRING;
+    mii.fType = MFT_STRING;
+    mii.dwItemData = 0;
+    char empty[1] = "";
+    mii.dwTypeData = empty;
+    LRESULT result = SetMenuItemInfoA(menu, position, TRUE, &mii);
+    delete record;
+    return result;
+}
+
+namespace {
+
+HWND MainWindow()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+} // namespace
+
+int RemoveMenuBarPopup(UINT id)
+{
+    HWND main = MainWindow();
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (!bar)
+        return 0;
+    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        ItemInfo info;
+        if (!ReadItem(bar, static_cast<UINT>(i), &info) || info.mii.wID != id)
+            continue;
+        if (HMENU popup = info.mii.hSubMenu)
+            for (int n = GetMenuItemCount(popup) - 1; n >= 0; --n)
+                SendMessageA(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
+        RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+        if (info.mii.hSubMenu && info.mii.dwItemData == kInsertedPopup)
+            DestroyMenu(info.mii.hSubMenu);
+        DrawMenuBar(main);
+        return 1;
+    }
+    return 0;
+}
+
+int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position)
+{
+    HWND main = MainWindow();
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (!bar || !popup)
+        return 0;
+    RemoveMenuBarPopup(id);
+    HMENU copy = CreatePopupMenu();
+    if (!copy)
+        return 0;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        ItemInfo info;
+        if (!ReadItem(popup, static_cast<UINT>(i), &info))
+            continue;
+        info.mii.dwTypeData = info.text;
+        InsertMenuItemA(copy, static_cast<UINT>(i), TRUE, &info.mii);
+    }
+    int count = GetMenuItemCount(bar);
+    // The last menu stays last.
+    UINT at = position < 0 || position >= count ? static_cast<UINT>(std::max(count - 1, 0)) : static_cast<UINT>(position);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
+    item.wID = id;
+    item.hSubMenu = copy;
+    item.dwItemData = kInsertedPopup;
+    char text[64] = "";
+    lstrcpynA(text, caption ? caption : "", sizeof text);
+    item.dwTypeData = text;
+    if (!InsertMenuItemA(bar, at, TRUE, &item)) {
+        DestroyMenu(copy);
+        return 0;
+    }
+    DrawMenuBar(main);
+    return 1;
+}

@@ -1,0 +1,83 @@
+// Owner-drawn menus with the toolbar's icons beside their commands, in a
+// flat or a classic look (MenuMode).  The frame loads the images of its
+// toolbar resources once and hands its menu messages here.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+// Frees an owner-drawn item's record: wParam the item position, lParam the menu.
+const UINT WM_MENUITEM_RELEASE = 0x5E96;
+
+// One owner-drawn command item.
+struct MenuItemRecord {
+    char text[64];      // label, then optionally a TAB and the accelerator text
+    int tabPos;         // index of the TAB, -1 without accelerator text
+    short image;        // index into the image lists, -1 = no icon
+    WORD height;
+    WORD width;         // label column plus accelerator width
+    WORD labelWidth;    // label column width, shared by the items of a popup
+};
+
+class CMenuIcons {
+public:
+    static constexpr int kMaxCommands = 512;
+    static constexpr UINT kFirstRecent = 0xE110;  // recent-file commands
+    static constexpr UINT kLastRecent = 0xE11F;
+
+    CMenuIcons() = default;
+    ~CMenuIcons();
+    CMenuIcons(const CMenuIcons &) = delete;
+    CMenuIcons &operator=(const CMenuIcons &) = delete;
+
+    // Loads the toolbar resources (ids ended by 0, at most count) of the
+    // module and makes the menu bar's items owner-drawn: 1 when at least
+    // one image was loaded.
+    int Load(HINSTANCE module, const UINT *ids, int count, HMENU menuBar);
+    bool IsLoaded() const { return m_normal != nullptr; }
+    // The image of a command for a label (-1: none; a label ending in a
+    // non-breaking space gets none).
+    int ImageOf(UINT id, const char *label) const;
+    SIZE ImageSize() const { return m_image; }
+
+    // After the framework's update of a popup: new items become owner-drawn.
+    void OnInitMenuPopup(HMENU popup);
+    // Menu items only; false for other items.
+    bool Measure(MEASUREITEMSTRUCT *item, int menuMode) const;
+    bool Draw(const DRAWITEMSTRUCT *item, int menuMode) const;
+    // WM_MENUCHAR of a popup: the owner-drawn item whose label has the
+    // mnemonic, as MNC_EXECUTE (MNC_IGNORE when none has it).
+    LRESULT MenuChar(HMENU popup, char key) const;
+    // WM_MENUITEM_RELEASE: frees the record of an owner-drawn item.
+    static LRESULT ReleaseItem(HMENU menu, UINT position);
+    // The record behind an item's data, or null.
+    static MenuItemRecord *RecordOf(ULONG_PTR data);
+
+private:
+    bool AddStrip(HINSTANCE module, UINT id);
+    // Makes the items of a popup owner-drawn; queues submenus when given.
+    void PreparePopup(HMENU popup, std::vector<HMENU> *pending);
+    MenuItemRecord *MakeRecord(const char *text, UINT id) const;
+    int TextWidth(const char *text, int length) const;
+    int ItemHeight() const;
+    // The text an owner-drawn item shows: its record's or its recent-file slot's.
+    const char *TextOf(ULONG_PTR data) const;
+
+    HIMAGELIST m_normal = nullptr;
+    HIMAGELIST m_grey = nullptr;
+    SIZE m_image = {0, 0};
+    std::vector<WORD> m_ids;
+    HFONT m_font = nullptr;
+    char m_recent[16][64] = {};
+};
+
+// Menu-bar popups of other parts (tool menus), in the main window's menu.
+// Removes the menu-bar item of the command id (searched from the last),
+// releasing its items' records: 1 when removed.
+int RemoveMenuBarPopup(UINT id);
+// Inserts a copy of the popup with the caption at the position (negative
+// or past the end: before the last menu), first removing an older one of
+// the command id: 1 when inserted.
+int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position);

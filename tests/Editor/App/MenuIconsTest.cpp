@@ -1,0 +1,191 @@
+#include "Editor/App/MenuIcons.h"
+
+#include "Framework/WinApp.h"
+#include "Framework/Wnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// tests/Editor/EditorTests.rc: toolbar 128 with 7 images; 57634 has image 6.
+const UINT kToolbar = 128;
+const UINT kCopy = 57634;
+const UINT kCut = 57635;
+const UINT kForeign = 40999;
+const UINT kRecent = 0xE110;
+
+struct MenuFixture : ::testing::Test {
+    HMENU bar = CreateMenu();
+    HMENU edit = CreatePopupMenu();
+    CMenuIcons icons;
+
+    void SetUp() override
+    {
+        AppendMenuA(edit, MF_STRING, kCopy, "&Kopieren\tStrg+Einf");
+        AppendMenuA(edit, MF_STRING, kCut, "Ausschneiden\xA0");
+        AppendMenuA(edit, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(edit, MF_STRING, kForeign, "Fremder Befehl mit langem Namen");
+        AppendMenuA(edit, MF_STRING, kRecent, "&1 datei.txt");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Bearbeiten");
+        const UINT ids[] = {kToolbar, 0};
+        ASSERT_EQ(1, icons.Load(GetModuleHandleA(nullptr), ids, 2, bar));
+    }
+    void TearDown() override
+    {
+        for (UINT i = 0; i < 5; ++i)
+            CMenuIcons::ReleaseItem(edit, i);
+        DestroyMenu(bar);
+    }
+    ULONG_PTR DataAt(UINT position, UINT *type = nullptr)
+    {
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_DATA;
+        GetMenuItemInfoA(edit, position, TRUE, &mii);
+        if (type)
+            *type = mii.fType;
+        return mii.dwItemData;
+    }
+};
+
+TEST_F(MenuFixture, ItemsGetRecordsWithTheToolbarImages)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(6, copy->image);
+    EXPECT_EQ(9, copy->tabPos);
+    EXPECT_STREQ("&Kopieren\tStrg+Einf", copy->text);
+    const MenuItemRecord *cut = CMenuIcons::RecordOf(DataAt(1));
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(-1, cut->image);  // the non-breaking space suppresses it
+    const MenuItemRecord *foreign = CMenuIcons::RecordOf(DataAt(3));
+    ASSERT_NE(nullptr, foreign);
+    EXPECT_EQ(-1, foreign->image);
+    EXPECT_EQ(-1, foreign->tabPos);
+    // One label column for the popup: the widest label plus 16.
+    EXPECT_EQ(copy->labelWidth, foreign->labelWidth);
+    EXPECT_EQ(cut->labelWidth, foreign->labelWidth);
+    EXPECT_GT(copy->width, copy->labelWidth);
+    UINT type = 0;
+    EXPECT_EQ(0u, DataAt(2, &type));
+    EXPECT_NE(0u, type & MFT_OWNERDRAW);
+    // Recent files never carry a record.
+    ULONG_PTR recent = DataAt(4, &type);
+    EXPECT_NE(0u, type & MFT_OWNERDRAW);
+    EXPECT_EQ(nullptr, CMenuIcons::RecordOf(recent));
+    EXPECT_EQ(0u, recent & 0xFF);
+}
+
+TEST_F(MenuFixture, MeasureFollowsTheRecordAndTheLook)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    ASSERT_NE(nullptr, copy);
+    struct Case {
+        ULONG_PTR data;
+        int mode;
+        UINT width, height;
+    } cases[] = {{DataAt(0), 0, copy->width, copy->height},
+                 {DataAt(0), 1, copy->width + 2u, copy->height},
+                 {0x00501400, 0, 0x50, 0x14},
+                 {0, 1, 20, 8}};
+    for (const Case &c : cases) {
+        MEASUREITEMSTRUCT item = {ODT_MENU, 0, 0, 0, 0, c.data};
+        ASSERT_TRUE(icons.Measure(&item, c.mode));
+        EXPECT_EQ(c.width, item.itemWidth);
+        EXPECT_EQ(c.height, item.itemHeight);
+    }
+    MEASUREITEMSTRUCT other = {ODT_LISTBOX, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(icons.Measure(&other, 1));
+}
+
+TEST_F(MenuFixture, DrawsTheIconOnlyForEnabledItemsInItsColours)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(nullptr, bitmap);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto countInk = [&](UINT state) {
+        DRAWITEMSTRUCT item = {ODT_MENU, 0, kCopy, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, 200, 24}, DataAt(0)};
+        EXPECT_TRUE(icons.Draw(&item, 1));
+        GdiFlush();
+        int ink = 0;
+        const DWORD *pixels = static_cast<const DWORD *>(bits);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 21; ++x)
+                ink += (pixels[y * 200 + x] & 0xFFFFFF) == 0x282830;  // the drawings' outline colour
+        return ink;
+    };
+    EXPECT_GT(countInk(0), 10);
+    EXPECT_EQ(0, countInk(ODS_GRAYED));  // the grey copy has no outline colour
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(MenuFixture, MnemonicsOfOwnerDrawnItemsAreFound)
+{
+    EXPECT_EQ(MAKELRESULT(0, MNC_EXECUTE), icons.MenuChar(edit, 'k'));
+    EXPECT_EQ(MAKELRESULT(4, MNC_EXECUTE), icons.MenuChar(edit, '1'));
+    EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'q')));
+    EnableMenuItem(edit, 0, MF_BYPOSITION | MF_GRAYED);
+    EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'k')));
+}
+
+TEST_F(MenuFixture, ReleaseMakesAPlainItem)
+{
+    EXPECT_NE(0, CMenuIcons::ReleaseItem(edit, 0));
+    UINT type = 0;
+    EXPECT_EQ(0u, DataAt(0, &type));
+    EXPECT_EQ(0u, type & MFT_OWNERDRAW);
+    EXPECT_EQ(0, CMenuIcons::ReleaseItem(edit, 0));  // nothing left to free
+    EXPECT_EQ(0, CMenuIcons::ReleaseItem(edit, 2));  // a separator has no record
+}
+
+TEST(MenuIcons, MissingToolbarLoadsNothing)
+{
+    CMenuIcons icons;
+    const UINT ids[] = {999, 0};
+    EXPECT_EQ(0, icons.Load(GetModuleHandleA(nullptr), ids, 2, nullptr));
+    EXPECT_FALSE(icons.IsLoaded());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuBarPopups, InsertCopiesBeforeTheLastMenuAndRemoveTakesItAway)
+{
+    CWinApp app("MenuBarPopupsTest");
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Menüs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Datei");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&?");
+    SetMenu(window.m_hWnd, bar);
+    app.m_pMainWnd = &window;
+    HMENU tools = CreatePopupMenu();
+    AppendMenuA(tools, MF_STRING | MF_GRAYED, 41001, "Werkzeug");
+    const UINT kToolsId = 41000;
+    EXPECT_EQ(1, InsertMenuBarPopup(kToolsId, tools, "E&xtras", -1));
+    EXPECT_EQ(1, InsertMenuBarPopup(kToolsId, tools, "E&xtras", 99));  // replaces the first
+    ASSERT_EQ(3, GetMenuItemCount(bar));
+    char caption[32] = "";
+    GetMenuStringA(bar, 1, caption, sizeof caption, MF_BYPOSITION);
+    EXPECT_STREQ("E&xtras", caption);
+    HMENU copy = GetSubMenu(bar, 1);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(tools, copy);
+    EXPECT_NE(0u, GetMenuState(copy, 41001, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(1, RemoveMenuBarPopup(kToolsId));
+    EXPECT_EQ(2, GetMenuItemCount(bar));
+    EXPECT_FALSE(IsMenu(copy));
+    EXPECT_EQ(0, RemoveMenuBarPopup(kToolsId));
+    app.m_pMainWnd = nullptr;
+    DestroyMenu(tools);
+    window.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// The running editor's toolbar: it shows its images under the menu, its
+// buttons send the menu's commands and follow the menu items' enabled
+// state, and its flat look and visibility relayout the frame, the flat
+// look surviving a restart.
+#include "tests/e2e/EditorProcess.h"
+
+#include "Controls/ToolbarEx.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+const char kSettings[] = "Software\\QW\\Editor\\Settings";
+// The message of the class library's idle update of bars (wParam: disable
+// commands without handler).
+const UINT kIdleUpdateCmdUI = 0x0363;
+// The blue of the "Speichern" image (res/make_toolbar.py).
+const COLORREF kSaveBlue = RGB(24, 80, 176);
+// The outline colour of the images, which no text or frame uses.
+const COLORREF kOutline = RGB(40, 40, 48);
+
+// The toolbar's commands in button order (separators left out).
+const UINT kToolbarCommands[] = {ID_FILE_NEW,     ID_FILE_OPEN,       ID_FILE_SAVE,      ID_FILE_SAVE_AS,
+                                 ID_FILE_PRINT_SETUP, ID_EDIT_CUT,    ID_EDIT_COPY,      ID_EDIT_PASTE,
+                                 ID_EDIT_CLEAR,   ID_EDIT_UNDO,       ID_EDIT_REDO,      ID_EDIT_SELECT_ALL,
+                                 ID_VIEW_FONT,    ID_VIEW_COLORS,     ID_WINDOW_TOPMOST, ID_WINDOW_SPLIT,
+                                 ID_APP_ABOUT};
+
+void SetFlatMode(DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "FlatMode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+DWORD StoredFlatMode()
+{
+    DWORD value = 99, size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, "FlatMode", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+HWND ToolbarOf(HWND frame)
+{
+    return FindWindowExA(frame, nullptr, TOOLBAREX_CLASS, nullptr);
+}
+
+bool IsFlat(HWND toolbar)
+{
+    return (GetWindowLongPtrA(toolbar, GWL_STYLE) & TBSTYLE_FLAT) != 0;
+}
+
+// The top of the view in the frame's client area.
+int ViewTop(HWND frame)
+{
+    RECT rect = {};
+    GetWindowRect(GetDlgItem(frame, AFX_IDW_PANE_FIRST), &rect);
+    POINT corner = {rect.left, rect.top};
+    ScreenToClient(frame, &corner);
+    return corner.y;
+}
+
+// A button's rectangle, asked of the editor's control through memory in
+// the editor's process.
+bool RemoteItemRect(HANDLE process, HWND toolbar, int index, RECT *rect)
+{
+    void *remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    bool answered = false;
+    LRESULT ok = SendWithin(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote),
+                            &answered);
+    SIZE_T read = 0;
+    bool got = answered && ok && ReadProcessMemory(process, remote, rect, sizeof(RECT), &read) && read == sizeof(RECT);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return got;
+}
+
+// Whether a colour appears on the screen inside the window.
+bool ShowsColour(HWND window, COLORREF colour)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool found = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD *pixels = static_cast<const DWORD *>(bits);
+        DWORD wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+        for (int i = 0; i < width * height && !found; ++i)
+            found = (pixels[i] & 0xFFFFFF) == wanted;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+bool ButtonEnabled(HWND toolbar, UINT id)
+{
+    return (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
+}
+
+// Brings every menu item and toolbar button up to date as opening the
+// menus and idle time would.
+void UpdateMenusAndButtons(HWND frame, HWND toolbar)
+{
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        SendWithin(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), MAKELPARAM(i, FALSE));
+    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
+}
+
+} // namespace
+
+TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
+{
+    SetFlatMode(1);
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    EXPECT_GE(ViewTop(frame), 20) << "the view lies under the toolbar";
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
+
+    // Every button has the command of a menu item and its enabled state.
+    // Wine keeps menus inside their process, so another program reads them
+    // only on Windows; there the buttons are checked against the states the
+    // view's update handlers give the menu items.
+    UpdateMenusAndButtons(frame, toolbar);
+    HMENU menu = GetMenu(frame);
+    const bool menuReadable = GetMenuState(menu, ID_FILE_NEW, MF_BYCOMMAND) != static_cast<UINT>(-1);
+    for (UINT id : kToolbarCommands) {
+        EXPECT_GE(SendWithin(toolbar, TB_COMMANDTOINDEX, id, 0), 0) << id;
+        if (!menuReadable)
+            continue;
+        UINT menuState = GetMenuState(menu, id, MF_BYCOMMAND);
+        ASSERT_NE(menuState, static_cast<UINT>(-1)) << "no menu item for button " << id;
+        EXPECT_EQ((menuState & MF_GRAYED) == 0, ButtonEnabled(toolbar, id)) << id;
+    }
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_FILE_NEW));
+    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_UNDO));  // nothing typed yet
+    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_COPY));  // nothing selected
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    SendWithin(view, WM_CHAR, 'x', 0);
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_UNDO));
+    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_COPY));
+
+    // A click on the "Info" button runs the menu's command: the about box.
+    int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, ID_APP_ABOUT, 0));
+    RECT rect = {};
+    ASSERT_TRUE(RemoteItemRect(editor.Process(), toolbar, index, &rect));
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    LPARAM centre = MAKELPARAM(point.x, point.y);
+    // The cursor stands on the button, so that the bar sees no leaving.
+    ClientToScreen(toolbar, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, centre);
+    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageA(toolbar, WM_LBUTTONUP, 0, centre);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr) << "the button sent no command";
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+    // The typed text is not saved: the editor asks, and the answer is no.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND question = editor.WaitForDialog("Editor");
+    ASSERT_NE(question, nullptr);
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(editor.WaitForExit(10000, exitCode));
+}
+
+TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)
+{
+    SetFlatMode(0);
+    {
+        EditorProcess editor;
+        HWND frame = editor.StartShown();
+        ASSERT_NE(frame, nullptr);
+        HWND toolbar = ToolbarOf(frame);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_FALSE(IsFlat(toolbar));
+        const int shownTop = ViewTop(frame);
+
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_TRUE(IsFlat(toolbar));
+        EXPECT_TRUE(IsWindowVisible(toolbar));
+        EXPECT_EQ(ViewTop(frame), shownTop);
+
+        // "&Symbolleiste" hides the bar and the view takes its place.
+        SendWithin(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        EXPECT_FALSE(IsWindowVisible(toolbar));
+        EXPECT_LT(ViewTop(frame), shownTop);
+        // Toggled while hidden, only the look changes.
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_FALSE(IsFlat(toolbar));
+        EXPECT_FALSE(IsWindowVisible(toolbar));
+        SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+        EXPECT_TRUE(IsFlat(toolbar));
+        SendWithin(frame, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        EXPECT_TRUE(IsWindowVisible(toolbar));
+        EXPECT_EQ(ViewTop(frame), shownTop);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    EXPECT_EQ(StoredFlatMode(), 1u);
+    EditorProcess again;
+    HWND frame = again.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsFlat(toolbar));
+    EXPECT_TRUE(again.EndsByRequest(frame));
+}
+
+TEST(Toolbar, MenusShowTheToolbarsIcons)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    // Alt+B opens "&Bearbeiten", whose "&Kopieren" has the copy image.
+    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'b');
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        popup = FindWindowA("#32768", nullptr);
+        return popup && IsWindowVisible(popup);
+    })) << "the menu did not open";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(popup, kOutline); })) << "no icon in the menu";
+    PostMessageA(frame, WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
