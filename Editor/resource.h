@@ -63,3 +63,25 @@
 #define ID_EDIT_COPY_HTML 32837     // "Kopieren als HTML"
 #define ID_EDIT_COPY_CLITERAL 32859 // "Kopieren als C++"
 #define ID_EDIT_COPY_PATH 32860     // "Pfad kopieren"
+
+// Controls of the page setup dialog "Seite einrichten" (built in memory).
+#define IDC_PAGE_WRAP 1030
+#define IDC_PAGE_SAME_FONT 1031
+#define IDC_PAGE_FILL_FRAME 1032
+#define IDC_PAGE_FRAME 1033
+#define IDC_PAGE_BLACK_WHITE 1034
+#define IDC_PAGE_GREY 1035
+#define IDC_PAGE_HEADER_FIELDS 1037
+#define IDC_PAGE_HEADER 1040
+#define IDC_PAGE_TOP 1043
+#define IDC_PAGE_BOTTOM 1044
+#define IDC_PAGE_LEFT 1045
+#define IDC_PAGE_RIGHT 1046
+#define IDC_PAGE_COLOR 1047
+#define IDC_PAGE_FOOTER 1048
+#define IDC_PAGE_FOOTER_FIELDS 1049
+#define IDC_PAGE_LINES 1050
+// Its field menu: file name, path, user, page number, page count, date,
+// time, new line, left, right, centred.
+#define ID_PAGE_FIELD_FIRST 2000
+#define ID_PAGE_FIELD_LAST 2010

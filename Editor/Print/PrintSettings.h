@@ -16,6 +16,11 @@ const int PRINT_SAME_FONT = 0x10;
 const int PRINT_FRAME = 0x20;
 const int PRINT_FILL_FRAME = 0x40;
 
+// Limits of the settings (the page setup checks them, reading clamps).
+const int PRINT_LINES_MIN = 20;
+const int PRINT_LINES_MAX = 250;
+const int PRINT_MARGIN_MAX = 100; // millimetres
+
 // Size of the registry value "Print": the six settings and reserved zeros.
 const int PRINT_RECORD_SIZE = 128;
 
@@ -48,7 +53,8 @@ PrintSettings &PrintSettings_Get();
 
 // The registry form of the six settings (PRINT_RECORD_SIZE bytes).
 void PrintSettings_ToRecord(const PrintSettings &settings, unsigned char *record);
-// Takes the settings the value's bytes hold; fields beyond its size stay.
+// Takes the settings the value's bytes hold, limited to the ranges above;
+// fields beyond its size stay.
 void PrintSettings_FromRecord(PrintSettings &settings, const unsigned char *record, int size);
 // Replaces a heap text (null or empty text: none).
 void PrintSettings_SetText(char *&field, const char *text);

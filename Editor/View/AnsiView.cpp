@@ -4,6 +4,7 @@
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/Print/PrintSettings.h"
 
+#include "Framework/AfxRes.h"
 #include "Framework/Dc.h"
 
 #include "WinKit/SplitBar.h"
@@ -50,6 +51,10 @@ BEGIN_MESSAGE_MAP(CAnsiView, CView)
     ON_WM_SETCURSOR()
     ON_COMMAND(ID_VIEW_COLORS, OnEditColors)
     ON_COMMAND(ID_VIEW_FONT, OnChooseFont)
+    ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
     // input (AnsiViewInput.cpp)
     ON_WM_CHAR()
     ON_WM_KEYUP()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Editor/Edit/CaretFlags.h"
+#include "Editor/Print/PageLayout.h"
 #include "Editor/View/AnsiCells.h"
 #include "Editor/View/AnsiDirty.h"
 #include "Editor/View/AnsiPanes.h"
@@ -15,6 +16,8 @@
 
 #include "Framework/ScrollBar.h"
 #include "Framework/View.h"
+
+#include <vector>
 
 // Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
 const UINT AVN_POSCHANGED = 10228;
@@ -157,6 +160,16 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     void OnDraw(CDC *pDC) override;
 
+    // --- printing (AnsiViewPrint.cpp) ---
+    BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
+    void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) override;
+    void OnPrint(CDC *pDC, CPrintInfo *pInfo) override;
+    void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo) override;
+    void OnFilePageSetup();
+    // The layout half of OnPreparePrinting, once the printer DC is in
+    // pInfo->m_pPD->m_pd.hDC: metrics, fonts, page tables and page count.
+    BOOL LayOutPrintJob(CPrintInfo *pInfo);
+
     // --- input (AnsiViewInput.cpp) ---
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
     void BeginDragScroll();
@@ -256,6 +269,18 @@ protected:
     CAnsiView *m_prevView;
 
 private:
+    void FreePrintJob();
+    // The last line of the print range that the text has.
+    int LastPrintLine() const;
+    void PrintBody(CDC *pDC, int page);
+    void PrintFrame(CDC *pDC);
+    void PrintPageText(CDC *pDC, const char *codes, int top, int page);
+    // The print tables of a wrapped job: where each line's printed part
+    // ends, from the range's first line on, and where each page begins.
+    std::vector<int> m_printEnds;
+    std::vector<PageStart> m_printPages;
+    bool m_printSelection = false; // the job prints the selection
+
     void Construct(const char *settingsName, int columns, int extraLines);
     void ApplyCellSize(bool relayout);
     void LayOut();

@@ -5,7 +5,11 @@
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/View/TextView.h"
 
+#include "Editor/Print/PrintSettings.h"
+
 #include "Framework/Dc.h"
+#include "Framework/PrintDialog.h"
+#include "Framework/PrintInfo.h"
 
 #include <stdio.h>
 
@@ -83,4 +87,30 @@ int CTextView::SetNumberMarginWidth(int pixels)
     if (m_numberMarginWidth != previous && (ViewOptions & VIEWOPT_LINE_NUMBERS))
         SetMarginWidth(m_numberMarginWidth);
     return previous;
+}
+
+BOOL CTextView::OnPreparePrinting(CPrintInfo *pInfo)
+{
+    OfferSelectionForPrinting(pInfo);
+    return CAnsiView::OnPreparePrinting(pInfo);
+}
+
+void CTextView::OfferSelectionForPrinting(CPrintInfo *pInfo)
+{
+    CPoint anchor = GetAnchor();
+    CPoint caret(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
+    if (m_edit.GetSelectionMode() != 0 && anchor != caret) {
+        pInfo->m_pPD->m_pd.Flags = (pInfo->m_pPD->m_pd.Flags & ~PD_NOSELECTION) | PD_SELECTION;
+        bool anchorFirst = anchor.y < caret.y || (anchor.y == caret.y && anchor.x < caret.x);
+        CPoint first = anchorFirst ? anchor : caret, last = anchorFirst ? caret : anchor;
+        if ((ViewOptions & VIEWOPT_LINEWISE) && first.y != last.y) {
+            first.x = 0;
+            last.x = 100000;
+        }
+        int *range = PrintSettings_Get().range;
+        range[0] = first.x;
+        range[1] = last.x;
+        range[2] = first.y;
+        range[3] = last.y;
+    }
 }

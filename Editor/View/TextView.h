@@ -184,6 +184,11 @@ public:
     // --- rendering ---
     int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
     void DrawMargin(CDC *pDC, const RECT &rect, int line) override;
+    // Offers the selection to the print dialog and makes it the print range.
+    BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
+    // With a selection: the print dialog offers and preselects it, and it
+    // becomes the print range (whole lines when selecting line-wise).
+    void OfferSelectionForPrinting(CPrintInfo *pInfo);
     int SetNumberMarginWidth(int pixels);
     int GetNumberMarginWidth() const { return m_numberMarginWidth; }
 

@@ -47,19 +47,7 @@ inline std::vector<std::string> FixtureLines(const std::string &name)
 {
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(FixturePath(name), bytes)) << name;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return TextLines(bytes);
 }
 
 // Imports the test schemes for one test and removes them afterwards.

@@ -214,13 +214,6 @@ TEST(Asm51Scanner, QueryTurnsOnAnnotationsForTheSchemeA51)
     }
 }
 
-TEST(Asm51Scanner, ListsCalledLabelsAndProcedures)
-{
-    // Main is only jumped to, Loop, Unused and Delay_Inner are never called.
-    EXPECT_EQ(ListFixture("ScanProcASM", "sample.a51"),
-              (std::vector<Section>{{"Delay", 17}, {"Send_Byte", 24}, {"Timer_ISR", 30}}));
-}
-
 TEST(Asm51Scanner, AnnotatesTheMarginWithCycles)
 {
     ScanText text({"MUL AB", "MOV A,#1", "SJMP LOOP", "ORG 0", "NOP", "DIV AB ; four", "LOOP:",

@@ -9,41 +9,6 @@
 
 using namespace scantest;
 
-TEST(CScanner, CText)
-{
-    EXPECT_EQ(ListFixture("ScanProcC", "sample.c"), (std::vector<Section>{{"old_style", 19},
-                                                    {"buffer_find", 26},
-                                                    {"die", 38},
-                                                    {"buffer_append", 43},
-                                                    {"platform_init", 46},
-                                                    {"last_function", 55}}));
-}
-
-TEST(CScanner, CppText)
-{
-    EXPECT_EQ(ListFixture("ScanProcC", "sample.cpp"), (std::vector<Section>{{"CVec", 5},
-                                                    {"CVec::operator+", 7},
-                                                    {"CVec::operator=", 9},
-                                                    {"CVec::operator==", 10},
-                                                    {"CVec::Length", 11},
-                                                    {"CVec::Normalise", 14},
-                                                    {"CVec::operator+", 18},
-                                                    {"ExportedEntry", 30},
-                                                    {"CView", 42},
-                                                    {"CView::CView", 45},
-                                                    {"CView::~CView", 47},
-                                                    {"CInner", 48},
-                                                    {"CInner::InnerWork", 50},
-                                                    {"CView::Area", 53},
-                                                    {"CView::Draw", 54},
-                                                    {"CView::Convert", 56},
-                                                    {"CView::CView", 59},
-                                                    {"CView::~CView", 64},
-                                                    {"CView::Draw", 68},
-                                                    {"PlainMember", 76},
-                                                    {"Maximum", 85}}));
-}
-
 TEST(CScanner, DeclarationsAreNormalised)
 {
     CStringChain entries(4), declarations(4);

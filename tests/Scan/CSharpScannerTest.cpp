@@ -1,23 +1,21 @@
 // The C# scanner: methods with a body, directly in classes at file level or
 // in namespaces.
-#include "tests/Scan/ScanHarness.h"
+#include "tests/Scan/FixtureSections.h"
 
 #include <gtest/gtest.h>
 
 using namespace scantest;
 
-TEST(CSharpScanner, RealisticText)
+TEST(CSharpScanner, EveryScanParsesTheWholeTextAnew)
 {
+    FixtureSections expected;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSections("sample.cs", expected, error)) << error;
     ScanText text(FixtureLines("sample.cs"));
-    ScanSession session("ScanProcCS", text);
+    ScanSession session(expected.exportName.c_str(), text);
     session.Attach();
-    const std::vector<Section> expected = {
-        {"Shape::Size", 20},      {"Shape::Area", 25},    {"Shape::CompareTo", 39},
-        {"Shape::Split", 45},     {"Shape::Commented", 47}, {"Shape::Dispose", 56},
-        {"Program::Trace", 75},   {"Program::Main", 77},  {"Program::Run", 82},
-    };
-    EXPECT_EQ(session.List(), expected);
-    EXPECT_EQ(session.List(0), expected) << "every scan parses the whole text anew";
+    EXPECT_EQ(session.List(), expected.sections);
+    EXPECT_EQ(session.List(0), expected.sections) << "every scan parses the whole text anew";
 }
 
 TEST(CSharpScanner, WhatMakesAMethod)

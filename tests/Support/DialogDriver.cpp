@@ -1,5 +1,7 @@
 #include "tests/Support/DialogDriver.h"
 
+#include <gtest/gtest.h>
+
 namespace qwtest {
 
 namespace {
@@ -56,16 +58,63 @@ HWND FindDialog(const char *title)
     return args.found;
 }
 
-DialogDriver::DialogDriver(std::function<void(DialogDriver &)> steps) : m_steps(std::move(steps))
+namespace {
+
+const char kTestThreadClass[] = "QwTestDriverTarget";
+const UINT kRunOnTestThread = WM_APP + 1;
+
+HWND CreateTestThreadWindow(WNDPROC proc)
 {
+    static ATOM registered = 0;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kTestThreadClass;
+        registered = RegisterClassA(&wc);
+    }
+    return CreateWindowExA(0, kTestThreadClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+}
+
+} // namespace
+
+DialogDriver::DialogDriver(std::function<void(DialogDriver &)> steps)
+    : m_steps(std::move(steps)), m_testThreadWindow(CreateTestThreadWindow(TestThreadProc))
+{
+    if (!m_testThreadWindow)
+        m_failures = "no window for steps on the test thread\n";
     m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
     if (!m_thread)
-        m_failures = "driver thread not started\n";
+        m_failures += "driver thread not started\n";
 }
 
 DialogDriver::~DialogDriver()
 {
-    Join();
+    // A driver whose failures the test never read reports them itself.
+    if (!m_joined) {
+        std::string failures = Join();
+        if (!failures.empty())
+            ADD_FAILURE() << failures;
+    }
+    if (m_testThreadWindow)
+        DestroyWindow(m_testThreadWindow);
+}
+
+LRESULT CALLBACK DialogDriver::TestThreadProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kRunOnTestThread)
+        return DefWindowProcA(hWnd, message, wParam, lParam);
+    (*(const std::function<void()> *)lParam)();
+    return 0;
+}
+
+void DialogDriver::OnTestThread(const std::function<void()> &action)
+{
+    if (m_testThreadWindow)
+        SendMessageA(m_testThreadWindow, kRunOnTestThread, 0, (LPARAM)&action);
+    else
+        Fail("step not run on the test thread");
 }
 
 DWORD WINAPI DialogDriver::ThreadMain(LPVOID self)
@@ -77,10 +126,21 @@ DWORD WINAPI DialogDriver::ThreadMain(LPVOID self)
 
 std::string DialogDriver::Join()
 {
+    m_joined = true;
     if (m_thread) {
         // The test thread must keep its dialogs alive meanwhile; a driver
-        // that never ends is a failure of its own.
-        if (WaitForSingleObject(m_thread, 30000) != WAIT_OBJECT_0)
+        // that never ends is a failure of its own.  Steps sent to this
+        // thread still run, so a late one cannot block the driver.
+        const DWORD start = GetTickCount();
+        DWORD result = WAIT_TIMEOUT;
+        for (DWORD waited = 0; waited < 30000; waited = GetTickCount() - start) {
+            result = MsgWaitForMultipleObjects(1, &m_thread, FALSE, 30000 - waited, QS_SENDMESSAGE);
+            if (result != WAIT_OBJECT_0 + 1)
+                break;
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // runs the steps sent here
+        }
+        if (result != WAIT_OBJECT_0)
             m_failures += "driver thread did not end\n";
         CloseHandle(m_thread);
         m_thread = nullptr;
@@ -224,6 +284,14 @@ std::string DialogDriver::AllTexts(HWND hDlg)
     std::string all;
     EnumChildWindows(hDlg, CollectText, (LPARAM)&all);
     return all;
+}
+
+std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> action, const char *title)
+{
+    return [action, title](DialogDriver &d) {
+        if (HWND dialog = d.WaitDialog(title, 10000))
+            d.OnTestThread([&] { action(dialog); });
+    };
 }
 
 } // namespace qwtest

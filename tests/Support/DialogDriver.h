@@ -1,8 +1,10 @@
 // Drives dialogs that the test thread runs modal: a driver thread waits for
 // a dialog of this process to open, fills its fields, presses its buttons
 // and reads back what it shows, while the test thread sits in the dialog's
-// message loop.  Step failures are collected and read by the test thread
-// after Join (assertions are not used on the driver thread).
+// message loop.  Steps that need the dialog's own thread (the keyboard
+// focus, thread-bound calls) run there through OnTestThread.  Step failures
+// are collected and read by the test thread after Join (assertions are not
+// used on the driver thread).
 #pragma once
 
 #include <windows.h>
@@ -18,14 +20,16 @@ HWND FindDialog(const char *title);
 
 class DialogDriver {
 public:
-    // Starts a thread that runs `steps` at once.
+    // Starts a thread that runs `steps` at once; made on the test thread.
     explicit DialogDriver(std::function<void(DialogDriver &)> steps);
     ~DialogDriver();
     DialogDriver(const DialogDriver &) = delete;
     DialogDriver &operator=(const DialogDriver &) = delete;
 
-    // Waits for the driver thread to end; returns the collected failures
-    // (empty when every step worked).
+    // Waits for the driver thread to end, running the steps it hands to
+    // this thread meanwhile; returns the collected failures (empty when
+    // every step worked).  A driver never joined reports its failures as
+    // a test failure when it goes.
     std::string Join();
 
     // Steps (called on the driver thread).
@@ -52,15 +56,25 @@ public:
     bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
     // The texts of all child windows, joined by '\n' (for message boxes).
     std::string AllTexts(HWND hDlg);
+    // Runs `action` on the test thread, inside the modal loop it sits in
+    // (or in Join), and returns when it ran.
+    void OnTestThread(const std::function<void()> &action);
     void Fail(const std::string &what);
 
 private:
     static DWORD WINAPI ThreadMain(LPVOID self);
+    static LRESULT CALLBACK TestThreadProc(HWND, UINT, WPARAM, LPARAM);
     HWND Item(HWND hDlg, int id);
 
     std::function<void(DialogDriver &)> m_steps;
     std::string m_failures;
+    HWND m_testThreadWindow;  // message-only window of the test thread
     HANDLE m_thread;
+    bool m_joined = false;
 };
+
+// Steps that wait for the next dialog with the title (any when null) and
+// run `action` on it on the test thread, as the dialog's own code would.
+std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> action, const char *title = nullptr);
 
 } // namespace qwtest

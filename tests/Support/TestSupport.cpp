@@ -24,6 +24,15 @@ std::string BinDir()
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
@@ -32,11 +41,7 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
             return true;
         if (GetTickCount() - start >= timeoutMs)
             return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        PumpMessages();
         Sleep(10);
     }
 }
@@ -134,6 +139,23 @@ int ClipboardFormatCount()
     const int count = CountClipboardFormats();
     CloseClipboard();
     return count;
+}
+
+std::vector<std::string> TextLines(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 } // namespace qwtest

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qwtest {
 
@@ -14,6 +15,9 @@ std::string FixturePath(const std::string &name);
 
 // Folder that holds the running test executable (and Editor.exe, Scan.dll).
 std::string BinDir();
+
+// Runs the messages waiting for this thread's windows.
+void PumpMessages();
 
 // Polls `condition` while pumping this thread's messages, until it holds or
 // `timeoutMs` has passed.  Returns whether it held.
@@ -48,5 +52,9 @@ bool ReadFileBytes(const std::string &path, std::string &bytes);
 // formats on it (-1 when it cannot be opened).
 std::string ClipboardData(UINT format);
 int ClipboardFormatCount();
+
+// The lines of a file's bytes without their LF or CR LF ends; a final line
+// end adds no empty line.
+std::vector<std::string> TextLines(const std::string &bytes);
 
 } // namespace qwtest

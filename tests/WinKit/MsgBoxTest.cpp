@@ -2,25 +2,19 @@
 
 #include "WinKit/ColorListBox.h"
 
+#include "tests/Support/DialogDriver.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Runs `action` on the message box once it is open.
-class BoxDriver : public wktest::ModalDriver {
-public:
-    explicit BoxDriver(std::function<void(HWND)> action)
-        : ModalDriver([](HWND hwnd) { return GetPropA(hwnd, "ROS_MSGBOX") != nullptr; }, std::move(action))
-    {
-    }
-};
+using qwtest::DialogDriver;
+using qwtest::OnNextDialog;
 
 std::string TextOf(HWND hwnd)
 {
@@ -176,10 +170,10 @@ TEST(MsgBoxShow, ButtonsInOrderAndEachPressIsTheResult)
     std::vector<ButtonInfo> seen;
     int pressed = 0;
     for (int id : {IDYES, IDNO, IDNEVER, IDCANCEL}) {
-        BoxDriver driver([&](HWND box) {
+        DialogDriver driver(OnNextDialog([&](HWND box) {
             seen = ButtonsOf(box);
             Press(box, id);
-        });
+        }));
         pressed = MsgBox_Show(wktest::HostWindow(), "Datei speichern?", "Frage",
                               MB_YESNOCANCEL | MBX_NEVER | MB_ICONQUESTION | MBX_NOBEEP);
         EXPECT_EQ(id, pressed);
@@ -191,10 +185,10 @@ TEST(MsgBoxShow, ButtonsInOrderAndEachPressIsTheResult)
     EXPECT_EQ("Niemals", seen[2].caption);
     EXPECT_EQ(IDCANCEL, seen[3].id);
 
-    BoxDriver driver([&](HWND box) {
+    DialogDriver driver(OnNextDialog([&](HWND box) {
         seen = ButtonsOf(box);
         Press(box, IDALWAYS);
-    });
+    }));
     EXPECT_EQ(IDALWAYS, MsgBox_Show(nullptr, "x", "y", MB_OKCANCEL | MBX_NEVER | MBX_ALWAYS));
     ASSERT_EQ(4u, seen.size());
     EXPECT_EQ("Immer", seen[2].caption);
@@ -218,35 +212,35 @@ TEST(MsgBoxShow, TimeoutEndsTheBox)
 TEST(MsgBoxShow, YesNoIgnoresEscapeAndCloseButOkCancelDoesNot)
 {
     bool stillOpen = false;
-    BoxDriver driver([&](HWND box) {
+    DialogDriver driver(OnNextDialog([&](HWND box) {
         // Escape as the dialog manager delivers it, then the close box.
         SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
         SendMessageA(box, WM_CLOSE, 0, 0);
         stillOpen = IsWindow(box) && IsWindowVisible(box);
         Press(box, IDNO);
-    });
+    }));
     EXPECT_EQ(IDNO, MsgBox_Show(nullptr, "Weiter?", "Frage", MB_YESNO));
     EXPECT_TRUE(stillOpen);
 
-    BoxDriver escape([&](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    DialogDriver escape(OnNextDialog([&](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }));
     EXPECT_EQ(IDCANCEL, MsgBox_Show(nullptr, "Weiter?", "Frage", MB_OKCANCEL));
-    BoxDriver close([&](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); });
+    DialogDriver close(OnNextDialog([&](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }));
     EXPECT_EQ(IDCANCEL, MsgBox_Show(nullptr, "Hinweis", "Info", MB_OK));
 }
 
 TEST(MsgBoxShow, PositionIsRememberedInProcessOrInTheRecord)
 {
     POINT first = {}, second = {};
-    BoxDriver moveAndClose([&](HWND box) {
+    DialogDriver moveAndClose(OnNextDialog([&](HWND box) {
         SetWindowPos(box, nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         first = CentreOf(box);
         Press(box, IDOK);
-    });
+    }));
     MsgBox_Show(nullptr, "Eins", "A", MB_OK);
-    BoxDriver look([&](HWND box) {
+    DialogDriver look(OnNextDialog([&](HWND box) {
         second = CentreOf(box);
         Press(box, IDOK);
-    });
+    }));
     MsgBox_Show(nullptr, "Eins", "A", MB_OK);
     EXPECT_EQ(first.x, second.x);
     EXPECT_EQ(first.y, second.y);
@@ -258,11 +252,11 @@ TEST(MsgBoxShow, PositionIsRememberedInProcessOrInTheRecord)
     params.dwStyle = MB_OK | MBX_POSITION_IN_RECORD;
     params.dwLanguageId = MAKELONG(500, 400);
     POINT placed = {};
-    BoxDriver inRecord([&](HWND box) {
+    DialogDriver inRecord(OnNextDialog([&](HWND box) {
         placed = CentreOf(box);
         SetWindowPos(box, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         Press(box, IDOK);
-    });
+    }));
     MsgBox_ShowIndirect(&params, nullptr, -1);
     EXPECT_NEAR(500, placed.x, 1);
     EXPECT_NEAR(400, placed.y, 1);
@@ -277,10 +271,10 @@ TEST(MsgBoxShow, TextReachesTheColorListBoxLineByLine)
     for (int i = 0; i < 60; ++i)
         longLine += "Wort" + std::to_string(i) + " ";
     std::string text = "\x01" "Erste Zeile\b\nZweite\tSpalte\n" + longLine;
-    BoxDriver driver([&](HWND box) {
+    DialogDriver driver(OnNextDialog([&](HWND box) {
         lines = ListLines(box);
         Press(box, IDOK);
-    });
+    }));
     MsgBox_Show(nullptr, text.c_str(), "Text", MB_OK | (40u << MBX_TABSHIFT));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ("Erste Zeile", lines[0]);
@@ -315,12 +309,12 @@ TEST(MsgBoxShow, WideTextAndHelpButton)
     g_help = {};
     std::vector<std::string> lines;
     std::string caption;
-    BoxDriver driver([&](HWND box) {
+    DialogDriver driver(OnNextDialog([&](HWND box) {
         lines = ListLines(box);
         caption = TextOf(box);
         SendMessageA(box, WM_COMMAND, IDHELP, 0);  // the box stays open
         Press(box, IDOK);
-    });
+    }));
     EXPECT_EQ(IDOK, MsgBox_ShowIndirect(&params, nullptr, -1));
     EXPECT_EQ((std::vector<std::string>{"Grüße", "zwei"}), lines);
     EXPECT_EQ("Breit", caption);

@@ -3,14 +3,13 @@
 #include "WinKit/PopupList.h"
 #include "Framework/FileDialog.h"
 #include "WinKit/Clipboard.h"
+#include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
-#include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,6 @@ std::string ClassOf(HWND hwnd)
     GetClassNameA(hwnd, name, sizeof name);
     return name;
 }
-
-// Runs `action` on the file dialog once it is open.
-class DialogDriver : public wktest::ModalDriver {
-public:
-    explicit DialogDriver(std::function<void(HWND)> action)
-        : ModalDriver([](HWND hwnd) { return ClassOf(hwnd) == "#32770"; }, std::move(action))
-    {
-    }
-};
 
 // The enhancer's combo box: in place of the file-name edit 1152, or of the
 // file-name combo box 1148 where the dialog shows that instead (Wine does).
@@ -154,7 +144,7 @@ TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
     std::string fieldClass;
     std::vector<std::string> history;
     bool hiddenPartner = false;
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         HWND combo = HistoryCombo(dialog);
         fieldClass = ClassOf(combo);
         history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
@@ -163,7 +153,7 @@ TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
         SetWindowTextA(combo, chosen.c_str());
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         CancelLater(dialog);
-    });
+    }));
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_STREQ(chosen.c_str(), file);
     EXPECT_EQ("ComboBox", fieldClass);
@@ -186,13 +176,13 @@ TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
     bool visible = false;
     int copied = 0;
     char clipboard[MAX_PATH] = "";
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         shown = TypeAndWaitForCompletions(dialog, "re", 2, visible);
         // The context menu's command copies the current folder.
         SendMessageA(dialog, WM_COMMAND, OFN_COPY_PATH_COMMAND, 0);
         copied = Clip_GetTextInto(clipboard, sizeof clipboard);
         CancelLater(dialog);
-    });
+    }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_TRUE(visible);
     EXPECT_EQ((std::vector<std::string>{"readme.txt", "Report.doc"}), shown);
@@ -212,7 +202,7 @@ TEST_F(OfnEnhancerTest, AtMostAHundredCompletionsAndArrowKeysPickThem)
     std::vector<std::string> shown;
     bool visible = false;
     std::string picked;
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         shown = TypeAndWaitForCompletions(dialog, "f", 100, visible);
         // Down in the field moves through the popup and takes its text.
         HWND combo = HistoryCombo(dialog);
@@ -223,7 +213,7 @@ TEST_F(OfnEnhancerTest, AtMostAHundredCompletionsAndArrowKeysPickThem)
         GetWindowTextA(combo, text, sizeof text);
         picked = text;
         CancelLater(dialog);
-    });
+    }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_TRUE(visible);
     ASSERT_EQ(100u, shown.size());
@@ -240,13 +230,13 @@ TEST_F(OfnEnhancerTest, ClassLibraryDialogsAreEnhancedToo)
     std::vector<std::string> shown;
     bool visible = false;
     std::string chosen = dir.File("rezept.txt");
-    DialogDriver driver([&](HWND frame) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND frame) {
         // The folder reached the worker through the dialog's notifications.
         shown = TypeAndWaitForCompletions(frame, "re", 2, visible);
         SetWindowTextA(HistoryCombo(frame), chosen.c_str());
         PostMessageA(frame, WM_COMMAND, IDOK, 0);
         CancelLater(frame);
-    });
+    }));
     ASSERT_EQ(IDOK, dialog.DoModal());
     EXPECT_EQ((std::vector<std::string>{"rechnung.txt", "rezept.txt"}), shown);
     EXPECT_EQ(chosen, std::string(dialog.GetPathName().GetString()));
@@ -259,12 +249,12 @@ TEST_F(OfnEnhancerTest, SaveWithCheckBoxCaptionIsShownAsOpen)
     ofn.lpstrFilter = captioned;
     ofn.Flags = OFN_EXPLORER | OFNX_CHECKBOXTEXT;
     std::string okText;
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         char text[64] = "";
         GetDlgItemTextA(dialog, IDOK, text, sizeof text);
         okText = text;
         CancelLater(dialog);
-    });
+    }));
     EXPECT_FALSE(GetSaveFileNameA(&ofn));
     EXPECT_TRUE(okText == "&Speichern" || okText == "&Save") << okText;
     EXPECT_EQ(captioned, ofn.lpstrFilter);
@@ -275,10 +265,10 @@ TEST_F(OfnEnhancerTest, NoHistoryModeLeavesTheDialogAlone)
 {
     ofn.Flags |= OFNX_HISTORY_NONE;
     std::string fieldClass;
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         fieldClass = HistoryCombo(dialog) ? "ComboBox" : "";
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
+    }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_NE("ComboBox", fieldClass);
     EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFN_HIDEREADONLY | OFNX_HISTORY_NONE), ofn.Flags);
@@ -293,11 +283,11 @@ TEST_F(OfnEnhancerTest, CallersHookIsCalledOnceAndTheRecordCanBeReused)
     ofn.lpstrCustomFilter = list;
     for (int run = 0; run < 2; ++run) {
         std::vector<std::string> history;
-        DialogDriver driver([&](HWND dialog) {
+        qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
             HWND combo = HistoryCombo(dialog);
             history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
+        }));
         EXPECT_FALSE(GetOpenFileNameA(&ofn));
         EXPECT_EQ((std::vector<std::string>{"C:\\Eins", "C:\\Zwei"}), history) << "run " << run;
         EXPECT_EQ(list, ofn.lpstrCustomFilter);
@@ -314,10 +304,10 @@ TEST_F(OfnEnhancerTest, ALongHistoryListKeepsOnlyWholeEntries)
     list += '\0';
     ofn.lpstrCustomFilter = &list[0];
     std::vector<std::string> history;
-    DialogDriver driver([&](HWND dialog) {
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         history = ListItems(HistoryCombo(dialog), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
+    }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ((std::vector<std::string>{"C:\\" + std::string(96, 'a'), "C:\\" + std::string(96, 'b')}), history);
 }

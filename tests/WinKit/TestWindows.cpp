@@ -1,5 +1,7 @@
 #include "tests/WinKit/TestWindows.h"
 
+#include "tests/Support/TestSupport.h"
+
 namespace wktest {
 
 namespace {
@@ -71,11 +73,7 @@ HWND RecordingParent::AddChild(const char *className, DWORD style, int id, DWORD
 
 void RecordingParent::Pump()
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    qwtest::PumpMessages();
 }
 
 LRESULT CALLBACK RecordingParent::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -93,52 +91,6 @@ LRESULT CALLBACK RecordingParent::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         return self->notifyAnswer;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-namespace {
-std::function<bool(HWND)> g_isTarget;
-std::function<void(HWND)> g_action;
-UINT_PTR g_timer;
-} // namespace
-
-ModalDriver::ModalDriver(std::function<bool(HWND)> isTarget, std::function<void(HWND)> action)
-{
-    g_isTarget = std::move(isTarget);
-    g_action = std::move(action);
-    g_timer = SetTimer(nullptr, 0, 30, Tick);
-}
-
-ModalDriver::~ModalDriver()
-{
-    if (g_timer)
-        KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_action = nullptr;
-    g_isTarget = nullptr;
-}
-
-BOOL CALLBACK ModalDriver::Find(HWND hwnd, LPARAM found)
-{
-    if (IsWindowVisible(hwnd) && g_isTarget(hwnd)) {
-        *reinterpret_cast<HWND *>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK ModalDriver::Tick(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (!g_action)
-        return;
-    HWND target = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), Find, reinterpret_cast<LPARAM>(&target));
-    if (!target)
-        return;
-    KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    auto action = std::move(g_action);
-    g_action = nullptr;
-    action(target);
 }
 
 WNDPROC MessageCounter::classProc;

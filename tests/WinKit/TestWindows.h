@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
 #include <vector>
 
 namespace wktest {
@@ -47,21 +46,6 @@ private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     HWND m_hwnd = nullptr;
     LONG_PTR m_hostProc = 0;
-};
-
-// Runs `action` once on the first visible top-level window of this thread
-// that `isTarget` accepts, from a thread timer that a modal loop (a dialog
-// box, a message box) dispatches.  One driver at a time.
-class ModalDriver {
-public:
-    ModalDriver(std::function<bool(HWND)> isTarget, std::function<void(HWND)> action);
-    ~ModalDriver();
-    ModalDriver(const ModalDriver &) = delete;
-    ModalDriver &operator=(const ModalDriver &) = delete;
-
-private:
-    static BOOL CALLBACK Find(HWND hwnd, LPARAM found);
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
 };
 
 // Forwards everything to the standard procedure of a window class and counts

@@ -7,10 +7,7 @@
 
 #include "tests/Editor/StoreText.h"
 
-#include "Framework/WinApp.h"
-#include "SysLib/RegKeys.h"
-
-#include "tests/Editor/EditorRegKey.h"
+#include "tests/Editor/ViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -90,35 +87,15 @@ public:
     std::vector<std::pair<int, RECT>> printed;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class InputView : public qwtest::EditorRegKey {
+class InputView : public qwtest::ViewHostTest {
 protected:
     void SetUp() override
     {
-        EditorRegKey::SetUp();
-        CRegKeys::SetAppKeyNames("QW-EditorTests", "Views");
-        parent = CreateWindowExA(0, "STATIC", "Eingabe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ASSERT_NE(nullptr, parent);
-        view = new CEditingView;
-        RECT rect = {0, 0, 400, 300};
-        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+        ViewHostTest::SetUp();
+        view = host.Place(new CEditingView);
+        ASSERT_NE(nullptr, view);
         view->edit.SetBeep(nullptr);
         view->SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(parent);
-        CRegKeys::SetAppKeyNames(nullptr, nullptr);
-        EditorRegKey::TearDown();
     }
     void Load(std::initializer_list<const char *> lines)
     {
@@ -147,11 +124,9 @@ protected:
             else
                 PostMessageA(view->m_hWnd, WM_CHAR, (unsigned char)*k, 1);
         }
-        Pump();
+        host.Pump();
     }
 
-    CWinApp app;
-    HWND parent = nullptr;
     CEditingView *view = nullptr;
 };
 
@@ -178,7 +153,7 @@ TEST_F(InputView, PageDownWithRepeatsMovesAndPaintsOnce)
         view->store.InsertLine(i, line.c_str(), (int)line.size());
     view->Sync();
     view->UpdateWindow();
-    Pump();
+    host.Pump();
     const int page = view->GetPageSize().cy - 1;
     view->draws = 0;
     view->SendMessageA(WM_KEYDOWN, VK_NEXT, 12);
@@ -233,7 +208,7 @@ TEST_F(InputView, PositionRequestsAndWheel)
     keybd_event(VK_SHIFT, 0, 0, 0);
     view->SendMessageA(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, (WORD)-1), 0);
     keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-    Pump();
+    host.Pump();
     EXPECT_EQ(12, view->GetScrollOrigin().y);
     EXPECT_EQ((LRESULT)(DLGC_WANTARROWS | DLGC_WANTCHARS), view->SendMessageA(WM_GETDLGCODE, 0, 0));
 }

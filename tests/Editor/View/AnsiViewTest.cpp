@@ -3,11 +3,8 @@
 #include "Editor/Print/PrintSettings.h"
 
 #include "Framework/Dc.h"
-#include "Framework/WinApp.h"
 
-#include "SysLib/RegKeys.h"
-
-#include "tests/Editor/EditorRegKey.h"
+#include "tests/Editor/ViewHost.h"
 #include "tests/Support/DialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -52,38 +49,14 @@ private:
     std::vector<std::string> m_text;
 };
 
-// A top-level window holding views as children.
-class ViewWindow : public qwtest::EditorRegKey {
+// Views as children of the host's window.
+class ViewWindow : public qwtest::ViewHostTest {
 protected:
-    void SetUp() override
-    {
-        EditorRegKey::SetUp();
-        CRegKeys::SetAppKeyNames("QW-EditorTests", "Views");
-        parent = CreateWindowExA(0, "STATIC", "Ansicht", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ASSERT_NE(nullptr, parent);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(parent);
-        CRegKeys::SetAppKeyNames(nullptr, nullptr);
-        EditorRegKey::TearDown();
-    }
-
     // A view with a window; the window deletes its view when it goes.
     CArrayView *Create(const char *name = "ViewTest", int width = 400, int height = 300)
     {
-        CArrayView *view = new CArrayView(name);
-        RECT rect = {0, 0, width, height};
-        if (!view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100)) {
-            delete view;
-            return nullptr;
-        }
-        return view;
+        return host.Place(new CArrayView(name), width, height);
     }
-
-    CWinApp app;
-    HWND parent = nullptr;
 };
 
 TEST_F(ViewWindow, ViewsOfOneNameShareSettings)

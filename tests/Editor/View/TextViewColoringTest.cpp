@@ -10,7 +10,7 @@
 #include "tests/Editor/SchemeTestSupport.h"
 
 #include "Framework/Dc.h"
-#include "Framework/WinApp.h"
+#include "tests/Editor/ViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -320,16 +320,13 @@ TEST_F(TextViewColoringTest, NumberMarginWidthAppliesWithLineNumbers)
 // searched on the visible page, so this view has a window.
 TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
 {
-    CWinApp app;
-    HWND parent = CreateWindowExA(0, "STATIC", "Ansicht", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_NE(nullptr, parent);
+    ViewHost host;
+    ASSERT_TRUE(host.Open());
     ProbeView *view = new ProbeView;  // the window deletes it
     view->LoadSettings(kSchemeTestRoot, 0);
     for (int id = 10; id <= 18; ++id)
         view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
-    RECT rect = {0, 0, 400, 300};
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+    ASSERT_NE(nullptr, host.Place(view));
     view->InsertLine(0, "f(a, b) x", 9);
     ASSERT_EQ(1, view->LoadScheme(".c"));
     COLORREF text = 0;
@@ -359,5 +356,4 @@ TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
         EXPECT_EQ(Pixel(range), canvas.Background(6));
         EXPECT_NE(Pixel(range), canvas.Background(8));
     }
-    DestroyWindow(parent);
 }

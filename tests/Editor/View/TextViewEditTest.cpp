@@ -3,10 +3,7 @@
 // forth byte for byte; the change veto stops typing.
 #include "Editor/View/TextView.h"
 
-#include "Framework/WinApp.h"
-#include "SysLib/RegKeys.h"
-
-#include "tests/Editor/EditorRegKey.h"
+#include "tests/Editor/ViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +12,15 @@
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class TypingView : public qwtest::EditorRegKey {
+class TypingView : public qwtest::ViewHostTest {
 protected:
     void SetUp() override
     {
-        EditorRegKey::SetUp();
-        CRegKeys::SetAppKeyNames("QW-EditorTests", "Views");
-        parent = CreateWindowExA(0, "STATIC", "Text", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ASSERT_NE(nullptr, parent);
-        view = new CTextView(2048, 50000, 0, "TypingTest");
-        RECT rect = {0, 0, 500, 400};
-        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100));
+        ViewHostTest::SetUp();
+        view = host.Place(new CTextView(2048, 50000, 0, "TypingTest"), 500, 400);
+        ASSERT_NE(nullptr, view);
         view->GetEditor().SetBeep(nullptr);
         view->SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(parent);
-        CRegKeys::SetAppKeyNames(nullptr, nullptr);
-        EditorRegKey::TearDown();
     }
     std::string Text()
     {
@@ -58,11 +35,9 @@ protected:
     {
         for (const char *c = text; *c; ++c)
             Post(WM_CHAR, (unsigned char)*c);
-        Pump();
+        host.Pump();
     }
 
-    CWinApp app;
-    HWND parent = nullptr;
     CTextView *view = nullptr;
 };
 

@@ -1,10 +1,8 @@
 #include "Editor/View/TextView.h"
 
-#include "tests/Editor/EditorRegKey.h"
+#include "tests/Editor/ViewHost.h"
 
 #include "Framework/CmdUI.h"
-#include "Framework/WinApp.h"
-#include "SysLib/RegKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +13,6 @@
 
 namespace {
 
-// The parent of the views: records the codes of the notifications it gets.
-std::vector<UINT> g_notifications;
-
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NOTIFY)
-        g_notifications.push_back(((const NMHDR *)lParam)->code);
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // A command item that remembers what the update handler said.
 struct RecordingCmdUI : CCmdUI {
     explicit RecordingCmdUI(UINT id) { m_nID = id; }
@@ -34,47 +22,29 @@ struct RecordingCmdUI : CCmdUI {
     int checked = -1;
 };
 
-class TextViewWindow : public qwtest::EditorRegKey {
+class TextViewWindow : public qwtest::ViewHostTest {
 protected:
+    TextViewWindow() : ViewHostTest("TextViewRequests") {}
     void SetUp() override
     {
-        EditorRegKey::SetUp();
-        CRegKeys::SetAppKeyNames("QW-EditorTests", "TextViewRequests");
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "TextViewRequestParent";
-        RegisterClassA(&wc);
-        parent = CreateWindowExA(0, wc.lpszClassName, "Text", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(nullptr, parent);
-        g_notifications.clear();
+        ViewHostTest::SetUp();
         savedOptions = ViewOptions;
         savedTabWidth = CTextView::GetTabWidth();
     }
     void TearDown() override
     {
-        DestroyWindow(parent);
+        host.Close();
         ViewOptions = savedOptions;
         ViewOptions &= ~VIEWOPT_CHANGED;
-        CRegKeys::SetAppKeyNames(nullptr, nullptr);
-        EditorRegKey::TearDown();
+        ViewHostTest::TearDown();
     }
 
     // A view with a window; the window deletes its view when it goes.
     CTextView *Create(int flags = 0, const char *name = "TextRequests")
     {
-        CTextView *view = new CTextView(2048, 50000, flags, name);
-        RECT rect = {0, 0, 400, 300};
-        if (!view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 100)) {
-            delete view;
-            return nullptr;
-        }
-        return view;
+        return host.Place(new CTextView(2048, 50000, flags, name));
     }
 
-    CWinApp app;
-    HWND parent = nullptr;
     unsigned savedOptions = 0;
     int savedTabWidth = 4;
 };
@@ -180,13 +150,13 @@ TEST_F(TextViewWindow, CaretWordTimerAndFocusNotifications)
     EXPECT_TRUE(KillTimer(plain->m_hWnd, ID_TIMER_CARET_WORD));
     EXPECT_FALSE(KillTimer(noCaretWord->m_hWnd, ID_TIMER_CARET_WORD));
 
-    SetForegroundWindow(parent);
-    g_notifications.clear();
+    SetForegroundWindow(host.Parent());
+    host.notifications.clear();
     SetFocus(plain->m_hWnd);
     ASSERT_EQ(plain->m_hWnd, GetFocus());
     SetFocus(noCaretWord->m_hWnd);
     std::vector<UINT> gained;
-    for (UINT code : g_notifications)
+    for (UINT code : host.notifications)
         if (code == VN_FOCUSGAINED || code == VN_FOCUSLOST)
             gained.push_back(code);
     EXPECT_EQ((std::vector<UINT>{VN_FOCUSGAINED, VN_FOCUSLOST, VN_FOCUSGAINED}), gained);
@@ -201,7 +171,7 @@ TEST_F(TextViewWindow, CommandStates)
     ASSERT_NE(nullptr, view);
 
     // Paste: editable and text on the clipboard.
-    ASSERT_TRUE(OpenClipboard(parent));
+    ASSERT_TRUE(OpenClipboard(host.Parent()));
     EmptyClipboard();
     HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
     memcpy(GlobalLock(text), "abc", 4);
@@ -215,7 +185,7 @@ TEST_F(TextViewWindow, CommandStates)
     paste.DoUpdate(view, FALSE);
     EXPECT_EQ(FALSE, paste.enabled);
     view->SetEditable(1);
-    ASSERT_TRUE(OpenClipboard(parent));
+    ASSERT_TRUE(OpenClipboard(host.Parent()));
     EmptyClipboard();
     CloseClipboard();
     paste.DoUpdate(view, FALSE);
