@@ -19,6 +19,12 @@
 #define ID_EDIT_CARET_WORD 32863
 #define ID_EDIT_SELECT_WORD 34891
 
+// Text memories 0 to 9: the first command of each range of ten (Ctrl+F10
+// and Ctrl+F1 to F9 copy, Ctrl+Shift+F10 and Ctrl+Shift+F1 to F9 paste).
+#define ID_MEMORY_COPY_ACCEL_FIRST 32804
+#define ID_MEMORY_PASTE_ACCEL_FIRST 32814
+#define ID_MEMORY_COPY_FIRST 34880
+
 // View settings commands of the character-cell view.
 #define ID_VIEW_FONT 32782       // "Schri&ften einstellen"
 #define ID_VIEW_COLORS 32784     // "&Farben einstellen"

@@ -122,13 +122,44 @@ bool EndsWithOperator(const std::string &head)
     return head.compare(start, end - start, "operator") == 0;
 }
 
-// The function name at the end of a head: the last identifier, or
-// "operator" and the symbols after it; a '~' before it and one "::"
-// qualifier belong to it.  Empty when the head ends in something else.
+// Start of the balanced template argument list '<...>' that ends at `end`
+// (the character before it is '>'), or npos when none ends there.
+size_t TemplateArgumentsStart(const std::string &text, size_t end)
+{
+    int depth = 0;
+    for (size_t i = end; i > 0; --i) {
+        char c = text[i - 1];
+        if (c == '>')
+            ++depth;
+        else if (c == '<' && --depth == 0)
+            return i - 1;
+    }
+    return std::string::npos;
+}
+
+// Start of a name that ends at `end`: an identifier with the template
+// arguments after it ('Hash<Key>'), or end when none ends there.
+size_t NameStart(const std::string &text, size_t end)
+{
+    if (end > 0 && text[end - 1] == '>') {
+        size_t arguments = TemplateArgumentsStart(text, end);
+        if (arguments == std::string::npos)
+            return end;
+        size_t start = IdentStart(text, arguments);
+        return start < arguments && text.compare(start, arguments - start, "operator") != 0 ? start
+                                                                                          : end;
+    }
+    return IdentStart(text, end);
+}
+
+// The function name at the end of a head: the last identifier (with the
+// template arguments of a specialisation), or "operator" and the symbols
+// after it; a '~' before it and one "::" qualifier (a template's with its
+// arguments) belong to it.  Empty when the head ends in something else.
 std::string FunctionName(const std::string &head)
 {
     size_t end = head.size();
-    size_t start = IdentStart(head, end);
+    size_t start = NameStart(head, end);
     if (start == end) {
         size_t symbols = end;
         while (symbols > 0 && !IsIdent((unsigned char)head[symbols - 1]) && head[symbols - 1] != ' ')
@@ -140,15 +171,108 @@ std::string FunctionName(const std::string &head)
     if (start > 0 && head[start - 1] == '~')
         --start;
     if (start >= 2 && head.compare(start - 2, 2, "::") == 0)
-        start = IdentStart(head, start - 2);
+        start = NameStart(head, start - 2);
     return head.substr(start);
 }
 
-// The macro-call test: after the first parenthesised group of a function's
-// rest, an identifier that is no type name and a character of '(', ')',
-// ':', '{', '}' or '~' after it mark a macro call such as
-// 'IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'.
-bool IsMacroCall(const std::string &rest)
+// End of the template parameter lists that begin a head ('template<class
+// T>', perhaps more than one), 0 without any, npos while the last one is
+// still open.  The parentheses and brackets of default arguments are
+// passed over.
+size_t TemplatePrefixEnd(const std::string &head)
+{
+    const char keyword[] = "template<";
+    const size_t keywordLength = sizeof keyword - 1;
+    size_t end = 0;
+    while (head.compare(end, keywordLength, keyword) == 0) {
+        int angles = 0, groups = 0;
+        size_t i = end + keywordLength - 1;
+        for (; i < head.size(); ++i) {
+            char c = head[i];
+            if (c == '(' || c == '[')
+                ++groups;
+            else if ((c == ')' || c == ']') && groups > 0)
+                --groups;
+            else if (groups == 0 && c == '<')
+                ++angles;
+            else if (groups == 0 && c == '>' && --angles == 0)
+                break;
+        }
+        if (i >= head.size())
+            return std::string::npos;
+        end = i + 1;
+    }
+    return end;
+}
+
+// Position of the first ':' after `from` that is not part of "::", or the
+// end of the text.
+size_t SingleColon(const std::string &text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] != ':')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == ':')
+            ++i;
+        else
+            return i;
+    }
+    return text.size();
+}
+
+template <size_t N>
+bool IsWordOf(const char *word, int length, const char *const (&words)[N])
+{
+    for (const char *candidate : words) {
+        if ((int)std::strlen(candidate) == length && std::memcmp(word, candidate, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Words that begin a declaration.  After a parenthesised group they end a
+// macro call written without ';', as in 'SUPPRESS(4251) namespace x {'.
+const char *const declarationKeywords[] = {
+    "namespace", "class", "struct", "union", "enum", "template", "extern", "typedef", "using",
+};
+// Of those, the ones that may also begin the parameter declarations of an
+// old-style definition: 'int area(p) struct point *p; {'.
+const char *const taggedTypeKeywords[] = {"struct", "union", "enum"};
+// Words after a parameter list that belong to the function, with an
+// argument in parentheses or not: 'void swap(Buffer&) noexcept(true)'.
+const char *const functionSuffixes[] = {"noexcept", "throw", "requires", "__attribute__"};
+
+enum MacroCall {
+    MACRO_CALL_NONE,
+    // A macro call: the rest of the line where its name ended goes with it.
+    MACRO_CALL,
+    // A macro call that a declaration keyword ends: parsing goes on at the
+    // keyword.
+    MACRO_CALL_BEFORE_DECLARATION,
+};
+
+// True when a head is a bare name that may be a macro's: one identifier
+// and not the name of the class whose constructor it would be.
+bool IsBareName(const std::string &head, const char *className)
+{
+    for (char c : head) {
+        if (!IsIdent((unsigned char)c))
+            return false;
+    }
+    return !head.empty() && head != className;
+}
+
+// The macro-call test on a function's rest (what follows the head up to the
+// first '{', '}' or ';', which is `restStop`).  After its first
+// parenthesised group comes an identifier:
+// - a declaration keyword ends a macro call there;
+// - "const...", a type name or a function suffix make a declaration;
+// - any other identifier with one of '(', ')', ':', '{', '}' or '~' after it
+//   is a macro call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase)
+//   BEGIN_X(y)'), and an annotation of the function after a declarator
+//   with a type or qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
+MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop,
+                      const char *className)
 {
     size_t n = rest.size(), i = 0;
     int depth = 0;
@@ -165,25 +289,53 @@ bool IsMacroCall(const std::string &rest)
             if (--depth == 0)
                 break;
         } else if (c == ';' || c == '{' || c == '}') {
-            return false;
+            return MACRO_CALL_NONE;
         } else if (c == ':' && (i + 1 >= n || rest[i + 1] != ':') && (i == 0 || rest[i - 1] != ':')) {
-            return false;
+            return MACRO_CALL_NONE;
         }
     }
     if (i >= n)
-        return false;
+        return MACRO_CALL_NONE;
     i += 1 + Str_SpanClassNA(rest.data() + i + 1, SCAN_BLANK, (int)(n - i - 1));
     int wordLength = Str_SpanClassNA(rest.data() + i, SCAN_IDENT | CC_HIGH, (int)(n - i));
     if (wordLength == 0)
-        return false;
+        return MACRO_CALL_NONE;
     const char *word = rest.data() + i;
+    if (IsWordOf(word, wordLength, declarationKeywords) &&
+        !(restStop == ';' && IsWordOf(word, wordLength, taggedTypeKeywords)))
+        return MACRO_CALL_BEFORE_DECLARATION;
     if (wordLength >= 5 && Str_CompareNoCaseNA(word, "const", 5) == 0)
-        return false;
-    if (IsTypeName(word, wordLength))
-        return false;
+        return MACRO_CALL_NONE;
+    if (IsTypeName(word, wordLength) || IsWordOf(word, wordLength, functionSuffixes))
+        return MACRO_CALL_NONE;
     size_t after = i + wordLength;
-    return CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) < (int)(n - after);
+    if (CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) >= (int)(n - after))
+        return MACRO_CALL_NONE;
+    return IsBareName(head, className) ? MACRO_CALL : MACRO_CALL_NONE;
 }
+
+const char attributeKeyword[] = "__attribute__";
+const size_t attributeKeywordLength = sizeof attributeKeyword - 1;
+
+// True when a head ends in the word "__attribute__".
+bool EndsWithAttribute(const std::string &head)
+{
+    const size_t length = attributeKeywordLength;
+    return head.size() >= length &&
+           head.compare(head.size() - length, length, attributeKeyword) == 0 &&
+           (head.size() == length || !IsIdent((unsigned char)head[head.size() - length - 1]));
+}
+
+// What stands in parentheses before a parameter list.
+enum Declarator {
+    DECLARATOR_NONE,
+    // '(' [name] '*' name ')' '(' ... ')': a function pointer, such as
+    // 'void (*handler)(int)'.
+    DECLARATOR_POINTER,
+    // '(' name ')' '(': a function name kept from macro expansion, such as
+    // 'int (max)(int a, int b)'.
+    DECLARATOR_NAME,
+};
 
 enum BodyKind : char {
     BODY_CLASS = 'C',
@@ -225,6 +377,14 @@ private:
         return Cur() == ':' && NextChar() != ':' && (pos == 0 || rd.text[pos - 1] != ':');
     }
 
+    // A position the parser returns to after reading ahead.
+    struct Mark {
+        int32_t line;
+        int pos;
+    };
+    Mark Here() const { return {rd.line, pos}; }
+    void Rewind(const Mark &mark);
+
     void Restart(int32_t firstChangedLine);
     void StartFresh();
     void AddCheckpoint();
@@ -246,14 +406,14 @@ private:
     int CollectHead(std::string &head);
 
     void StripAccessLabels(std::string &head);
-    bool IsFunctionPointerAt();
-    bool ReadFunctionPointer();
+    Declarator ParenthesisedDeclarator(std::string &name);
+    Declarator ReadDeclarator(std::string &name);
     // An identifier at the position; false when none stands there.
     bool SkipIdentifier();
     bool IsMessageMapCall(const std::string &head) const;
     int AccessMacroArgument(std::string &head);
     void Statement();
-    void OpenClass(const std::string &head);
+    void OpenClass(const std::string &head, size_t nameFrom);
     void EnterBody(char kind, const char *className);
     void CloseBody();
     void Function(const std::string &head);
@@ -264,6 +424,8 @@ private:
     CStringChain *checkpoints;
 
     int32_t statementLine = -1;
+    // The furthest line that a look-ahead read before it was taken back.
+    int32_t lookaheadLine = -1;
     int access = 0;
     int classDepth = 0;
     int bodyCount = 0;
@@ -355,7 +517,10 @@ void CParser::Restart(int32_t firstChangedLine)
 
 void CParser::AddCheckpoint()
 {
-    if (!checkpoints || rd.line == statementLine)
+    // Up to the furthest line a look-ahead read, the parse so far depends on
+    // lines after the resume point: a parse resuming there after an edit of
+    // such a line would keep a decision taken on the old text.
+    if (!checkpoints || rd.line == statementLine || rd.line <= lookaheadLine)
         return;
     int count = checkpoints->GetCount();
     if (count > 0) {
@@ -430,6 +595,17 @@ const char *CParser::ClassName() const
             return bodies[i].className;
     }
     return "";
+}
+
+// Goes back to a position after reading ahead, remembering how far the
+// look-ahead went.
+void CParser::Rewind(const Mark &mark)
+{
+    if (rd.line > mark.line && rd.line > lookaheadLine)
+        lookaheadLine = rd.line;
+    if (rd.line != mark.line || !rd.text)
+        rd.ReadLine(mark.line);
+    pos = mark.pos;
 }
 
 // --- Skippers --------------------------------------------------------------
@@ -678,20 +854,28 @@ int CParser::Collect(std::string &out, const char *stops)
 }
 
 // Collects a statement head.  "__attribute__((...))" is dropped from it
-// and collecting goes on, so the identifier after it takes its place.
+// and collecting goes on, so the identifier after it takes its place;
+// attributes '[[...]]' are dropped as well.  The parentheses, brackets and
+// '=' of a template parameter list ('template<typename T = int>') belong to
+// the head.
 int CParser::CollectHead(std::string &head)
 {
     for (;;) {
-        int stop = Collect(head, headStops);
-        const size_t length = 13;
-        if (stop != '(' || head.size() < length ||
-            head.compare(head.size() - length, length, "__attribute__") != 0 ||
-            IsIdent(head.size() > length ? (unsigned char)head[head.size() - length - 1] : ' '))
+        const int stop = Collect(head, headStops);
+        if (stop == '(' && EndsWithAttribute(head)) {
+            head.resize(head.size() - attributeKeywordLength);
+            if (!head.empty() && head.back() == ' ')
+                head.pop_back();
+            SkipParens();
+        } else if (stop == '[' && NextChar() == '[') {
+            SkipBrackets();
+        } else if ((stop == '(' || stop == ')' || stop == '[' || stop == '=') &&
+                   TemplatePrefixEnd(head) == std::string::npos) {
+            head += (char)stop;
+            ++pos;
+        } else {
             return stop;
-        head.resize(head.size() - length);
-        if (!head.empty() && head.back() == ' ')
-            head.pop_back();
-        SkipParens();
+        }
     }
 }
 
@@ -722,43 +906,50 @@ void CParser::StripAccessLabels(std::string &head)
     }
 }
 
-// '(' [name] '*' name ')' '(' ... ')' at the position: the declarator of a
-// function pointer, such as 'void (*handler)(int)'.  Blanks, comments and
-// line ends may stand between its parts.  The position stays where it is.
-bool CParser::IsFunctionPointerAt()
+// Tells what the '(' at the position opens.  Blanks, comments and line ends
+// may stand between the parts.  For a parenthesised name the position moves
+// to the '(' of its parameters and `name` receives the name; otherwise the
+// position stays where it is.
+Declarator CParser::ParenthesisedDeclarator(std::string &name)
 {
-    const int32_t line = rd.line;
-    const int start = pos;
-    const bool found = ReadFunctionPointer();
-    if (rd.line != line || !rd.text)
-        rd.ReadLine(line);
-    pos = start;
+    const Mark start = Here();
+    const Declarator found = ReadDeclarator(name);
+    if (found != DECLARATOR_NAME)
+        Rewind(start);
     return found;
 }
 
-bool CParser::ReadFunctionPointer()
+Declarator CParser::ReadDeclarator(std::string &name)
 {
     ++pos;
     SkipBlanksAndComments();
-    SkipIdentifier();
+    const int wordStart = pos;
+    const bool word = SkipIdentifier();
+    if (word)
+        name.assign(rd.text + wordStart, pos - wordStart);
     SkipBlanksAndComments();
-    if (Cur() != '*')
-        return false;
-    ++pos;
-    SkipBlanksAndComments();
-    if (!SkipIdentifier())
-        return false;
-    SkipBlanksAndComments();
+    const bool pointer = Cur() == '*';
+    if (pointer) {
+        ++pos;
+        SkipBlanksAndComments();
+        if (!SkipIdentifier())
+            return DECLARATOR_NONE;
+        SkipBlanksAndComments();
+    } else if (!word) {
+        return DECLARATOR_NONE;
+    }
     if (Cur() != ')')
-        return false;
+        return DECLARATOR_NONE;
     ++pos;
     SkipBlanksAndComments();
     if (Cur() != '(')
-        return false;
+        return DECLARATOR_NONE;
+    if (!pointer)
+        return DECLARATOR_NAME;
     for (int depth = 0;;) {
         const int c = Cur();
         if (c == endOfText || c == '"' || c == '\'' || c == ';' || c == '{' || c == '}')
-            return false;
+            return DECLARATOR_NONE;
         if (c == '\n' || AtComment()) {
             SkipBlanksAndComments();
             continue;
@@ -767,7 +958,7 @@ bool CParser::ReadFunctionPointer()
         if (c == '(')
             ++depth;
         else if (c == ')' && --depth == 0)
-            return true;
+            return DECLARATOR_POINTER;
     }
 }
 
@@ -820,8 +1011,7 @@ bool CParser::IsMessageMapCall(const std::string &head) const
 // takes the place of the stop character.  Otherwise nothing changes.
 int CParser::AccessMacroArgument(std::string &head)
 {
-    int32_t line = rd.line;
-    int start = pos;
+    const Mark start = Here();
     ++pos;
     std::string argument;
     int stop = Collect(argument, headStops);
@@ -833,9 +1023,7 @@ int CParser::AccessMacroArgument(std::string &head)
         ++pos;
         return Cur();
     }
-    if (rd.line != line)
-        rd.ReadLine(line);
-    pos = start;
+    Rewind(start);
     return '(';
 }
 
@@ -859,13 +1047,18 @@ void CParser::Statement()
         return;
     }
     StripAccessLabels(head);
-    if (stop == '{' && StartsWith(head, "class ")) {
-        OpenClass(head);
+    // 'template<class T> class X {' and 'template<...> struct' open bodies
+    // as they would without the template parameters.
+    size_t declared = TemplatePrefixEnd(head);
+    if (declared == std::string::npos)
+        declared = 0;
+    if (stop == '{' && head.compare(declared, 6, "class ") == 0) {
+        OpenClass(head, declared + 6);
         return;
     }
     // A struct body holds declarations as a namespace does; only "class"
     // names a class.
-    if (stop == '{' && StartsWith(head, "struct ")) {
+    if (stop == '{' && head.compare(declared, 7, "struct ") == 0) {
         EnterBody(BODY_STRUCT, "");
         return;
     }
@@ -875,11 +1068,31 @@ void CParser::Statement()
     }
     if (stop == '(' && IsAccessMacro(head))
         stop = AccessMacroArgument(head);
-    if (stop == '(' && IsFunctionPointerAt()) {
-        SkipParens();
+    // 'bool operator()(int a)': the first pair of parentheses is part of the
+    // operator's name.
+    if (stop == '(' && NextChar() == ')' &&
+        head.compare(IdentStart(head, head.size()), std::string::npos, "operator") == 0) {
+        head += "()";
+        pos += 2;
         SkipBlanksAndComments();
-        SkipParens();
-        return;
+        stop = Cur() == '(' ? '(' : Collect(head, headStops);
+    }
+    if (stop == '(') {
+        std::string name;
+        switch (ParenthesisedDeclarator(name)) {
+        case DECLARATOR_POINTER:
+            SkipParens();
+            SkipBlanksAndComments();
+            SkipParens();
+            return;
+        case DECLARATOR_NAME:
+            if (!head.empty() && IsIdent((unsigned char)head.back()))
+                head += ' ';
+            head += name;
+            break;
+        case DECLARATOR_NONE:
+            break;
+        }
     }
     if (stop == '(' && IsMessageMapCall(head)) {
         SkipParens();
@@ -920,16 +1133,21 @@ void CParser::Statement()
 }
 
 // 'class DLLAPI CView : public CBase {': the name is the identifier before
-// the first ':' (or the end of the head).
-void CParser::OpenClass(const std::string &head)
+// the first single ':' (or the end of the head), which starts at nameFrom.
+// A "final" after it is passed over, and a specialisation keeps its
+// template arguments ('Hash<Key>').
+void CParser::OpenClass(const std::string &head, size_t nameFrom)
 {
-    size_t end = head.find(':', 6);
-    if (end == std::string::npos)
-        end = head.size();
-    while (end > 6 && head[end - 1] == ' ')
+    size_t end = SingleColon(head, nameFrom);
+    while (end > nameFrom && head[end - 1] == ' ')
         --end;
-    size_t start = IdentStart(head, end);
-    if (start == end || start < 6 || bodyCount >= maxOpenBodies) {
+    const char finalWord[] = " final";
+    const size_t finalLength = sizeof finalWord - 1;
+    if (end >= nameFrom + finalLength && head.compare(end - finalLength, finalLength, finalWord) == 0 &&
+        end - finalLength > nameFrom)
+        end -= finalLength;
+    size_t start = NameStart(head, end);
+    if (start == end || start < nameFrom || bodyCount >= maxOpenBodies) {
         SkipBlock();
         return;
     }
@@ -1001,14 +1219,21 @@ void CParser::Function(const std::string &head)
     if (entry.size() > (size_t)maxEntryText)
         entry.resize(maxEntryText);
 
-    int32_t headLine = rd.line;
+    const Mark parameters = Here();
     std::string rest;
-    Collect(rest, restStops);
-    if (IsMacroCall(rest)) {
-        if (rd.line != headLine)
-            rd.ReadLine(headLine);
+    const int restStop = Collect(rest, restStops);
+    switch (MacroCallOf(head, rest, restStop, ClassName())) {
+    case MACRO_CALL:
+        Rewind(parameters);
         ToLineEnd();
         return;
+    case MACRO_CALL_BEFORE_DECLARATION:
+        Rewind(parameters);
+        SkipParens();
+        SkipBlanksAndComments();
+        return;
+    case MACRO_CALL_NONE:
+        break;
     }
     std::string declared = head;
     if (memberOfLastClass)

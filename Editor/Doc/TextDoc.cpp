@@ -340,6 +340,10 @@ void CTextDoc::OpenLastOtherFile()
 
 void CTextDoc::OnSaveKey()
 {
+    // Ctrl+S inserts the format's key snippet for 'S' where it has one.
+    CTextView *view = GetTextView();
+    if (view && view->PasteFromMemory(PASTE_INDEX_SNIPPET + KeySnippet_SlotOfChar('S')))
+        return;
     DoFileSave();
 }
 

@@ -23,8 +23,11 @@ void CTextDoc::SelectFormat(const char *name)
         name = "";
     // The empty name reads the format key itself, which holds no scheme:
     // a text without format, not the ".Standard" one.
-    if (!view->LoadScheme(name) && *name)
+    const bool ownFormat = view->LoadScheme(name) || !*name;
+    if (!ownFormat)
         view->LoadScheme(FORMAT_STANDARD);
+    // The key snippets come from the same format as the scheme.
+    view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
     // Loading the scheme coloured every line again; show it.
     view->OnSettingsChanged(SETTINGS_REPAINT);
 }

@@ -44,6 +44,8 @@ public:
     bool IsOverwrite() const { return m_overwrite; }
     void SetVeto(EditVetoProc veto, void *user) { m_veto = veto; m_vetoUser = user; }
     void SetBeep(EditBeepProc beep) { m_beep = beep; }
+    // Refuses an edit audibly (through the beep set, if any).
+    void Beep();
     // The repaint marks collected since the last call.
     unsigned TakeDirty();
     CUndoRing &GetUndoRing() { return m_undo; }
@@ -117,7 +119,6 @@ private:
     int ColumnToByte(int line, int column) const;
     int ByteToColumn(int line, int offset) const;
     bool AskVeto(int column, int line);
-    void Beep();
     void PlaceCaret(int column, int line);
     UndoRecord *BeginRecord(bool record);
     bool ClampSnapshotRange(int &first, int &end) const;

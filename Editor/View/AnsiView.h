@@ -59,6 +59,10 @@ const unsigned AVUPDATE_NO_PAINT = 0x4;
 const unsigned AVCHECK_COLUMN = 0x1;
 const unsigned AVCHECK_LINE = 0x2;
 
+// A mouse-button flag of the view's own: the button message is replayed
+// to the base behaviour without offering it to the hooks again.
+const UINT MOUSE_SKIP_HOOKS = 0x400;
+
 class CAnsiView : public CView {
     DECLARE_DYNCREATE(CAnsiView)
 public:

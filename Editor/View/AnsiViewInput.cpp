@@ -22,7 +22,6 @@ namespace {
 
 const unsigned KEY_SHIFT = 1;
 const unsigned KEY_CTRL = 2;
-const UINT MOUSE_SKIP_HOOKS = 0x400;
 const DWORD CLICK_LOCK_MS = 300;
 const int RIGHT_WAIT_TICKS = 5;
 const int DRAG_SLACK = 3;

@@ -80,12 +80,19 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
     LoadSettings(nullptr, 1);
     LoadSettings(nullptr, 0);
     LoadScheme(nullptr);
+    LoadMemories();
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
 CTextView::~CTextView()
 {
     m_dropTarget.Revoke();
+    if (s_dropView == this)
+        s_dropView = nullptr;
+    if (ViewOptions & VIEWOPT_CHANGED) {
+        ViewOptions &= ~VIEWOPT_CHANGED;
+        SaveMemories();
+    }
     s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
     m_lines.SetListener(nullptr);
 }
@@ -269,18 +276,23 @@ int CTextView::InsertAtCaret(const void *text, int flags)
     }
     const int firstLine = m_caretLine;
     InsertText(text, column, firstLine, flags & ~TEXTOP_REPAINT, length);
+    // Undo takes the insertion back together with the selection it replaced.
+    FinishInsertion(firstLine, replaced, modifiedBefore);
+    return 1;
+}
+
+void CTextView::FinishInsertion(int firstLine, bool paired, int modifiedBefore)
+{
     for (int line = firstLine; line <= m_caretLine && line < m_lineCount;)
         line = ColorizeLine(line);
     UndoRecord &record = m_edit.GetUndoRing().Current();
-    // Undo takes the insertion back together with the selection it replaced.
-    record.type = (unsigned char)(UNDO_REMOVE | (replaced ? UNDO_PAIRED : 0));
+    record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
     record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
     m_edit.GetUndoRing().NextUndoRecord();
     m_modified = 1;
     InvalidateAll();
     UpdateView(0);
     RepaintIfDirty();
-    return 1;
 }
 
 int CTextView::InsertTextZ(const char *text, int column, int line, int flags)

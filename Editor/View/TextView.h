@@ -5,12 +5,15 @@
 
 #include "Editor/View/AnsiView.h"
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/Clip/ClipText.h"
+#include "Editor/Clip/KeySnippets.h"
+#include "Editor/Clip/TextDropTarget.h"
+#include "Editor/Clip/TextMemories.h"
 #include "Editor/View/LineMargin.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/Syntax/SyntaxScheme.h"
 
-#include "Framework/OleDropTarget.h"
 #include "TextLib/QwAssert.h"
 
 // The columns the view offers at least (no more than its maximum line
@@ -109,6 +112,11 @@ const int TEXTOP_TO_ANCHOR = 0x40; // the anchor is the second point
 const int TEXTOP_UNDO_POINTS = 0x80;    // the inserted range goes into the current undo record
 const int TEXTOP_UNDO_COMPLETE = 0x100; // with TEXTOP_UNDO_POINTS: the record is written
 const int TEXTOP_UNDO_PAIRED = 0x200;   // with TEXTOP_UNDO_COMPLETE: one step with the next record
+
+// Indexes of CopyToMemory and PasteFromMemory beyond the memories 0 to 9:
+// the key snippet slots from PASTE_INDEX_SNIPPET on, and the clipboard.
+const int PASTE_INDEX_SNIPPET = 48;
+const int PASTE_INDEX_CLIPBOARD = -1;
 
 class CTextView : public CAnsiView, private ILineStoreListener {
     DECLARE_DYNCREATE(CTextView)
@@ -218,6 +226,45 @@ public:
     void OnKillFocus(CWnd *pNewWnd);
     void OnUpdateCommand(CCmdUI *pCmdUI);
 
+    // --- clipboard, memories, key snippets (Clip/TextViewClipboard.cpp) ---
+    // Copies the selection into memory 0 to 9, else onto the clipboard; the
+    // length copied, 0 when nothing was.
+    int CopyToMemory(int index);
+    // Replaces the selection by memory 0 to 9, key snippet slot index - 48
+    // (48 to 102), else the clipboard text, as one undo step; 1 when text
+    // went in.
+    int PasteFromMemory(int index);
+    // Memory operations for a command router: the memory is the command id
+    // less the first id of its range (ID_MEMORY_COPY_FIRST and the
+    // accelerator ranges in Editor/resource.h).
+    virtual int CopyToMemoryCmd(UINT id);
+    virtual int CopyToMemoryAccel(UINT id);
+    virtual int PasteMemoryAccel(UINT id);
+    int LoadKeySnippets(const char *name);
+    const CKeySnippets &GetKeySnippets() const { return m_snippets; }
+    const CTextMemories &GetMemories() const { return m_memories; }
+    // Pastes the clipboard over a one-line selection and selects the same
+    // columns of the next line (keypad 5 without NumLock); with `count` a
+    // number on the clipboard is counted up for the next paste.
+    int ColumnPaste(bool count);
+    // Where clipboard failures go: a message box by default (a seam for tests).
+    static void(__cdecl *s_reportClipError)(HWND owner, const char *text);
+
+    // --- drag and drop (Clip/TextViewDragDrop.cpp) ---
+    int StartDrag();
+    virtual DROPEFFECT OnDragEnter(COleDataObject *pDataObject, DWORD keyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject *pDataObject, DWORD keyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoint point);
+    virtual DROPEFFECT OnDragScroll(DWORD keyState, CPoint point);
+    int OnMouseMoveHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    int OnLButtonUpHook(UINT mouseFlags, int x, int y, int column, int line) override;
+    void EnableDrops(bool on) { m_dropsAccepted = on; }
+    void EnableDrags(bool on) { m_dragsStarted = on; }
+    bool IsDragArmed() const { return m_dragArmed; }
+    // The view that last had a drag over it, null after it left.
+    static CTextView *GetDropView() { return s_dropView; }
+
     // --- typing, caret, selection and undo (TextViewEdit.cpp) ---
     int SetCursorPos(int x, int y, unsigned flags) override;
     int OnCharHook(UINT character, UINT keyFlags) override;
@@ -253,6 +300,9 @@ public:
 protected:
     void OnEditUndo();
     void OnEditRedo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
     void OnEditClear();
     void OnSelectAll();
     void OnSelectWord();
@@ -274,20 +324,46 @@ protected:
     int m_modified;
     bool m_wordMarksDisabled;
     bool m_caretWordDisabled;
-    COleDropTarget m_dropTarget;
+    CTextDropTarget m_dropTarget{this};
     CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
+    CTextMemories m_memories;
+    CKeySnippets m_snippets;
+    bool m_dropsAccepted = true;
+    bool m_dragsStarted = true;
+    bool m_ownDrag = false;
+    DROPEFFECT m_dropEffect = DROPEFFECT_NONE;
+    bool m_dragArmed = false;
+    CPoint m_armPoint; // client point and cell of the button-down that armed a drag
+    CPoint m_armCell;
+    static CTextView *s_dropView;
 
 private:
     void OnCreated();
-    // Ctrl (without Alt) with a key: select all (A), redo (Y), undo (Z);
-    // 0 for the keys that have no command here.
-    int OnCtrlShortcut(UINT virtualKey);
+    // The selection as copied: the range, whole lines with the line-wise
+    // option, blanks for a selection in virtual space; null when empty.
+    char *SelectionTextAlloc(int form, int *length) const;
+    // Ctrl with a key (first part of the key-down hook); -1 when the key
+    // is left to the caret keys.
+    int OnCtrlKeyDown(UINT virtualKey, bool shift);
+    bool ReportClipResult(ClipTextResult result);
+    // The settings key path of the view's memories and key snippets.
+    bool SettingsKeyPath(char *buffer, int capacity) const;
+    void LoadMemories();
+    void SaveMemories();
+    void ReplayArmedClick();
+    // Inserts dropped text at a cell as one undo step with a deletion
+    // that went before it (paired).
+    int InsertDropped(const wchar_t *text, int units, int column, int line, bool paired);
     // Applies the point flags; false when the word asked for is missing.
     bool ResolvePoints(int &x1, int &y1, int &x2, int &y2, int flags) const;
     CLineStore::ColourDefaults ColourDefaultsOf(int line) const;
     // Hands the shared option word to the editing engine of every view.
     static void ApplyOptionsToAll();
     void FollowCaretLine(int caretLine);
+    // After an insertion with TEXTOP_UNDO_POINTS from `firstLine` to the
+    // caret: colours it, completes its undo record (one step with the
+    // deletion before it when paired), marks the view modified, repaints.
+    void FinishInsertion(int firstLine, bool paired, int modifiedBefore);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);

@@ -27,6 +27,9 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
     ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
     ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_EDIT_SELECT_WORD, OnSelectWord)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
@@ -73,6 +76,8 @@ void CTextView::OnCreated()
     // Registering fails on a thread without OLE; such a view takes no drops
     // and works otherwise.
     m_dropTarget.Register(this);
+    // Programs that drop files without OLE send WM_DROPFILES.
+    AcceptFiles(true);
     if (!m_caretWordDisabled)
         SetTimer(ID_TIMER_CARET_WORD, CARET_WORD_PERIOD, nullptr);
 }
@@ -108,7 +113,8 @@ void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
         pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
         break;
     case ID_EDIT_PASTE:
-        pCmdUI->Enable(!m_readOnly && ::IsClipboardFormatAvailable(CF_TEXT));
+        pCmdUI->Enable(!m_readOnly && (::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+                                       ::IsClipboardFormatAvailable(CF_TEXT)));
         break;
     case ID_EDIT_FIND_NEXT:
         // No search has run in this build, so there is no text to find again.

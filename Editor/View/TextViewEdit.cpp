@@ -77,8 +77,14 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
 {
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (ctrl && !(GetKeyState(VK_MENU) & 0x8000) && OnCtrlShortcut(virtualKey))
-        return 1;
+    if (ctrl && !(GetKeyState(VK_MENU) & 0x8000)) {
+        const int handled = OnCtrlKeyDown(virtualKey, shift);
+        if (handled >= 0)
+            return handled;
+    }
+    // Keypad 5 without NumLock.
+    if (virtualKey == VK_CLEAR && (shift || ctrl) && m_edit.GetSelectionMode() != 2)
+        return ColumnPaste(shift && ctrl);
     const bool overwrite = m_edit.IsOverwrite();
     const int columnBefore = m_caretColumn;
     int handled = RunEdit([&] { return m_edit.OnKeyDown(virtualKey, shift, ctrl); });
@@ -89,23 +95,6 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
     if (m_edit.IsOverwrite() != overwrite)
         SetCaretMode((m_caretMode & ~AVCARET_THIN) | (m_edit.IsOverwrite() ? 0 : AVCARET_THIN));
     return handled;
-}
-
-int CTextView::OnCtrlShortcut(UINT virtualKey)
-{
-    switch (virtualKey) {
-    case 'A':
-        SelectAll();
-        return 1;
-    case 'Y':
-        UndoRedo(1);
-        return 1;
-    case 'Z':
-        UndoRedo(-1);
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 int CTextView::EditChar(UINT character, int record)
@@ -197,9 +186,24 @@ int CTextView::OnLButtonDblClkHook(UINT, int, int, int column, int line)
     return 1;
 }
 
-int CTextView::OnLButtonDownHook(UINT, int, int, int column, int line)
+int CTextView::OnLButtonDownHook(UINT mouseFlags, int x, int y, int column, int line)
 {
-    return RunEdit([&] { return m_edit.OnClick(column, line, s_tickCount()); });
+    // An arm whose button went up outside the view is stale.
+    m_dragArmed = false;
+    if (RunEdit([&] { return m_edit.OnClick(column, line, s_tickCount()); }))
+        return 1;
+    // A click into the selection may start dragging it: wait for the mouse
+    // to leave the cell before the caret moves.
+    if (m_dragsStarted && !(mouseFlags & (MK_RBUTTON | MK_MBUTTON)) &&
+        m_edit.HitSelection(column, line)) {
+        const int pane = GetActivePane();
+        m_armPoint = CPoint(x + ((pane & 1) && m_panes.columnSplit ? m_panes.splitX + SPLIT_BAR_SIZE : 0),
+                            y + ((pane & 2) && m_panes.rowSplit ? m_panes.splitY + SPLIT_BAR_SIZE : 0));
+        m_armCell = CPoint(column, line);
+        m_dragArmed = true;
+        return 1;
+    }
+    return 0;
 }
 
 void CTextView::OnScrolled()

@@ -1,11 +1,10 @@
 // The C and C++ scanner: classes and function heads, and the incremental
 // parse that resumes before the first changed line.
 #include "Scan/ScanC.h"
+#include "tests/Scan/ResumedScan.h"
 #include "tests/Scan/ScanHarness.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace scantest;
 
@@ -82,13 +81,14 @@ TEST(CScanner, WhatMakesAnEntry)
 namespace {
 
 // A generated text of about a thousand lines: classes with members, free
-// functions with multi-line heads, comments, directives and initialisers.
+// functions with multi-line heads, comments, directives, initialisers, and
+// macro calls and annotations that the parser reads ahead over.
 std::vector<std::string> GeneratedText()
 {
     std::vector<std::string> lines;
     for (int i = 0; lines.size() < 1000; ++i) {
         std::string n = std::to_string(i);
-        switch (i % 5) {
+        switch (i % 7) {
         case 0:
             lines.push_back("class C" + n + " : public Base");
             lines.push_back("{");
@@ -115,6 +115,25 @@ std::vector<std::string> GeneratedText()
             lines.push_back("void Inner" + n + "(void);");
             lines.push_back("}");
             break;
+        case 5:
+            lines.push_back("SUPPRESS(" + n + ")");
+            lines.push_back("namespace S" + n + " {");
+            lines.push_back("int Area" + n + "(int w,");
+            lines.push_back("         int h)");
+            lines.push_back("/* computes */");
+            lines.push_back("MUST_USE(result);");
+            lines.push_back("}");
+            break;
+        case 6:
+            lines.push_back("IMPLEMENT_THING(C" + n + ", Base)");
+            lines.push_back("/* next */");
+            lines.push_back("BEGIN_X(y)");
+            lines.push_back("void Draw" + n + "() LOCKS_EXCLUDED(mu)");
+            lines.push_back("{");
+            lines.push_back("}");
+            lines.push_back("int (max" + n + ")");
+            lines.push_back("    (int a, int b);");
+            break;
         default:
             lines.push_back("void C" + std::to_string(i - 4) + "::Set" + std::to_string(i - 4) +
                             "(int v)");
@@ -132,6 +151,8 @@ const char *const replacementLines[] = {
     "}", "{", "};", "class X {", "void Added(int a);", "/*", "*/", "int y = g(2);",
     "namespace M {", "#if 0", "#endif", "\"", "  int b)", "public:", "", "extern \"C\" {",
     "struct S {", "static int", "Fn(void)", ")", "(", "void K() { }",
+    "MUST_USE(result);", "{ return w * h; }", "SUPPRESS(1)", "LOCKS_EXCLUDED(mu)",
+    "template <typename T = int>", "int (name)", "    (int a);", "noexcept(true) {",
 };
 
 } // namespace
@@ -144,13 +165,8 @@ TEST(CScanner, IncrementalParseEqualsFullParse)
     ScanSession incremental("ScanProcC", text);
     incremental.Attach();
     incremental.List(0);
-
-    std::mt19937 random(27182818);
     auto check = [&](int changedLine, const std::string &what) {
-        std::vector<Section> resumed = incremental.List(changedLine);
-        ScanSession full("ScanProcC", text);
-        full.Attach();
-        ASSERT_EQ(resumed, full.List(0)) << what << " at line " << changedLine;
+        ExpectResumedEqualsFresh(incremental, "ScanProcC", text, changedLine, what);
     };
 
     text.SetLine(500, "void EditedAt500();");
@@ -162,22 +178,12 @@ TEST(CScanner, IncrementalParseEqualsFullParse)
     text.SetLine(5, "");
     check(5, "removed '}'");
     check(text.LineCount(), "unchanged text");
+    ASSERT_FALSE(HasFailure());
 
-    for (int edit = 0; edit < 300; ++edit) {
-        int line = (int)(random() % (text.LineCount() + 1));
-        std::string replacement = replacementLines[random() % (sizeof replacementLines /
-                                                                sizeof *replacementLines)];
-        int kind = (int)(random() % 3);
-        if (kind == 0 && line < text.LineCount())
-            text.SetLine(line, replacement);
-        else if (kind == 1)
-            text.InsertLine(line, replacement);
-        else if (line < text.LineCount())
-            text.RemoveLines(line, 1);
-        check(line, "random edit " + std::to_string(edit));
-        if (HasFailure())
-            return;
-    }
+    ExpectRandomEditsResumeLikeFresh(
+        "ScanProcC", text,
+        std::vector<std::string>(std::begin(replacementLines), std::end(replacementLines)),
+        27182818, 1000);
 }
 
 TEST(CScanner, ResumingReadsOnlyTheEnd)

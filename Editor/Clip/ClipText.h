@@ -1,0 +1,25 @@
+// Text on the clipboard and in dropped data, in both text formats: UTF-16
+// (CF_UNICODETEXT) and 8-bit text in the ANSI code page (CF_TEXT).  The
+// editor writes both and reads UTF-16 where it is offered.
+#pragma once
+
+#include <windows.h>
+
+enum ClipTextResult {
+    CLIPTEXT_OK = 0,
+    CLIPTEXT_NO_TEXT,   // the clipboard holds no text
+    CLIPTEXT_BUSY,      // another program holds the clipboard open
+    CLIPTEXT_BAD_DATA,  // the text format's data cannot be read
+    CLIPTEXT_NO_MEMORY,
+    CLIPTEXT_REFUSED,   // the clipboard did not take the data
+};
+
+// Puts `units` UTF-16 units as both text formats, replacing the contents.
+ClipTextResult ClipText_Put(const wchar_t *text, int units);
+// A terminated UTF-16 copy (malloc) of the clipboard text and its units.
+ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units);
+// A terminated UTF-16 copy (malloc) of a global block in CF_UNICODETEXT or
+// CF_TEXT, read no further than the block's size; null when unreadable.
+wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units);
+// The user's message for a failure (German).
+const char *ClipText_ErrorText(ClipTextResult result);

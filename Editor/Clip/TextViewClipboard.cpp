@@ -1,0 +1,248 @@
+// The text view's clipboard, text memories, key snippets and column paste.
+// Text leaves the view as UTF-16 for the clipboard (both text formats) and
+// as Latin-1 for the memories, and goes back in through InsertAtCaret as
+// one undo step.
+#include "Editor/View/TextView.h"
+
+#include "Editor/Clip/ColumnPaste.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+#include "SysLib/RegKeys.h"
+#include "TextLib/CaseMap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int SNIPPET_INDEX_LAST = PASTE_INDEX_SNIPPET + KEY_SNIPPET_SLOTS - 1;
+
+void __cdecl ShowClipError(HWND owner, const char *text)
+{
+    ::MessageBoxA(owner, text, "Fehler", MB_OK | MB_ICONSTOP);
+}
+
+} // namespace
+
+void(__cdecl *CTextView::s_reportClipError)(HWND, const char *) = ShowClipError;
+
+bool CTextView::ReportClipResult(ClipTextResult result)
+{
+    if (result == CLIPTEXT_OK || result == CLIPTEXT_NO_TEXT)
+        return result == CLIPTEXT_OK;
+    s_reportClipError(m_hWnd, ClipText_ErrorText(result));
+    return false;
+}
+
+char *CTextView::SelectionTextAlloc(int form, int *length) const
+{
+    *length = 0;
+    const int mode = m_edit.GetSelectionMode();
+    if (!mode)
+        return nullptr;
+    const CPoint anchor = GetAnchor();
+    char *text = nullptr;
+    int first = 0, end = 0;
+    if (mode == 2 && (ViewOptions & VIEWOPT_LINEWISE) && GetSelectedLines(first, end) > 0)
+        *length = GetText(&text, 0, first, 0, end, form);
+    else
+        *length = GetText(&text, anchor.x, anchor.y, m_caretColumn, m_caretLine, form);
+    if (*length > 0 || mode != 1 || !(ViewOptions & VIEWOPT_VIRTUAL_SPACE))
+        return text;
+    // A selection beyond the line's end copies the blanks it spans.
+    free(text);
+    const int blanks = abs(m_caretColumn - anchor.x);
+    const int unit = (form & TEXT_UTF16) ? (int)sizeof(wchar_t) : 1;
+    text = (char *)calloc((size_t)blanks + 1, (size_t)unit);
+    if (!text)
+        return nullptr;
+    for (int i = 0; i < blanks; ++i) {
+        if (unit == 1)
+            text[i] = ' ';
+        else
+            ((wchar_t *)text)[i] = L' ';
+    }
+    *length = blanks * unit;
+    return text;
+}
+
+int CTextView::CopyToMemory(int index)
+{
+    const bool memory = index >= 0 && index < TEXT_MEMORY_COUNT;
+    int length = 0;
+    char *text = SelectionTextAlloc(memory ? 0 : TEXT_UTF16, &length);
+    int copied = 0;
+    if (text && length > 0) {
+        if (!memory) {
+            if (ReportClipResult(ClipText_Put((const wchar_t *)text, length / (int)sizeof(wchar_t))))
+                copied = length / (int)sizeof(wchar_t);
+        } else if (m_memories.Set(index, text, length)) {
+            copied = length;
+            if (CTextMemories::IsSaved(length))
+                ViewOptions |= VIEWOPT_CHANGED;
+        }
+    }
+    free(text);
+    return copied;
+}
+
+int CTextView::PasteFromMemory(int index)
+{
+    if (m_readOnly) {
+        m_edit.Beep();
+        return 0;
+    }
+    const void *text = nullptr;
+    wchar_t *clipText = nullptr;
+    int form = 0;
+    if (index >= 0 && index < TEXT_MEMORY_COUNT) {
+        text = m_memories.Get(index);
+    } else if (index >= PASTE_INDEX_SNIPPET && index <= SNIPPET_INDEX_LAST) {
+        text = m_snippets.Get(index - PASTE_INDEX_SNIPPET);
+    } else {
+        int units = 0;
+        if (!ReportClipResult(ClipText_GetAlloc(&clipText, &units)))
+            return 0;
+        text = clipText;
+        form = TEXT_UTF16;
+    }
+    int inserted = 0;
+    if (text && AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified))
+        inserted = InsertAtCaret(text, form);
+    free(clipText);
+    return inserted;
+}
+
+int CTextView::CopyToMemoryCmd(UINT id) { return CopyToMemory((int)id - ID_MEMORY_COPY_FIRST); }
+int CTextView::CopyToMemoryAccel(UINT id) { return CopyToMemory((int)id - ID_MEMORY_COPY_ACCEL_FIRST); }
+int CTextView::PasteMemoryAccel(UINT id) { return PasteFromMemory((int)id - ID_MEMORY_PASTE_ACCEL_FIRST); }
+
+void CTextView::OnEditCopy() { CopyToMemory(PASTE_INDEX_CLIPBOARD); }
+
+void CTextView::OnEditCut()
+{
+    // The selection goes only when the clipboard holds it.
+    if (CopyToMemory(PASTE_INDEX_CLIPBOARD) > 0) {
+        DeleteSelection(0);
+        UpdateView(0);
+        RepaintIfDirty();
+    }
+}
+
+void CTextView::OnEditPaste() { PasteFromMemory(PASTE_INDEX_CLIPBOARD); }
+
+int CTextView::ColumnPaste(bool count)
+{
+    const int line = m_caretLine;
+    const int caretColumn = m_caretColumn;
+    const int anchorColumn = GetAnchor().x;
+    char next[COLUMN_PASTE_TEXT_MAX + 16] = "";
+    if (count && m_edit.GetSelectionMode() == 1) {
+        wchar_t *clip = nullptr;
+        int units = 0;
+        if (ClipText_GetAlloc(&clip, &units) == CLIPTEXT_OK && units <= COLUMN_PASTE_TEXT_MAX) {
+            char narrow[COLUMN_PASTE_TEXT_MAX + 1];
+            int n = 0;
+            for (; n < units && clip[n] < 128; ++n)
+                narrow[n] = (char)clip[n];
+            narrow[n] = 0;
+            if (!ColumnPaste_NextNumber(narrow, next, sizeof(next)))
+                next[0] = 0;
+        }
+        free(clip);
+    }
+    if (!PasteFromMemory(PASTE_INDEX_CLIPBOARD))
+        return 1;
+    const CPoint origin = GetScrollOrigin();
+    const int rows = GetPageSize().cy;
+    const int nearEnd = rows >= 8 ? rows - 7 : rows / 4;
+    if (line >= origin.y + rows - nearEnd)
+        ScrollToEx(origin.x, origin.y + 1, false);
+    SetCursorPos(anchorColumn, line + 1, 0);
+    if (caretColumn != anchorColumn)
+        SetCursorPos(caretColumn, line + 1, CARET_EXTEND);
+    if (next[0]) {
+        wchar_t wide[sizeof(next)];
+        int n = 0;
+        for (; next[n]; ++n)
+            wide[n] = (unsigned char)next[n];
+        ReportClipResult(ClipText_Put(wide, n));
+    }
+    UpdateView(0);
+    RepaintIfDirty();
+    return 1;
+}
+
+int CTextView::OnCtrlKeyDown(UINT virtualKey, bool shift)
+{
+    const int slot = KeySnippet_SlotOfVirtualKey(virtualKey);
+    if (slot >= 0 && m_snippets.Get(slot) && !shift) {
+        PasteFromMemory(PASTE_INDEX_SNIPPET + slot);
+        return 1;
+    }
+    switch (virtualKey) {
+    case 'X': OnEditCut(); return 1;
+    case 'C': OnEditCopy(); return 1;
+    case 'V': OnEditPaste(); return 1;
+    case 'A': SelectAll(); return 1;
+    case 'Y': UndoRedo(1); return 1;
+    case 'Z': UndoRedo(-1); return 1;
+    case 'P':
+        ::SendMessageA(::GetAncestor(m_hWnd, GA_ROOT), WM_COMMAND, ID_FILE_PRINT, 0);
+        return 1;
+    default:
+        // Other letters and digits are taken by the shortcut (no control
+        // character follows); the extra keys without a snippet type on.
+        return slot >= 0 && slot < KEY_SNIPPET_FIRST_EXTRA ? 0 : -1;
+    }
+}
+
+bool CTextView::SettingsKeyPath(char *buffer, int capacity) const
+{
+    if (m_settings->registryPath && (int)strlen(m_settings->registryPath) < capacity) {
+        strcpy(buffer, m_settings->registryPath);
+        return true;
+    }
+    return BuildRegistryPath(buffer, capacity, m_settings->name) > 0;
+}
+
+void CTextView::LoadMemories()
+{
+    char path[1024];
+    CRegKeys key;
+    if (SettingsKeyPath(path, sizeof(path)) && key.Open(HKEY_CURRENT_USER, path, 0))
+        m_memories.Load(key);
+}
+
+void CTextView::SaveMemories()
+{
+    char path[1024];
+    CRegKeys key;
+    if (SettingsKeyPath(path, sizeof(path)) && key.Open(HKEY_CURRENT_USER, path, REGKEYS_MODE_CREATE))
+        m_memories.Save(key);
+}
+
+int CTextView::LoadKeySnippets(const char *name)
+{
+    m_snippets.Clear();
+    char path[1024];
+    if (!name || !SettingsKeyPath(path, sizeof(path)))
+        return 0;
+    // The machine's configuration when it has the key, else the user's.
+    CRegKeys key;
+    if (!key.Open(HKEY_LOCAL_MACHINE, path, 0) && !key.Open(HKEY_CURRENT_USER, path, 0))
+        return 0;
+    char format[REGKEYS_NAME_MAX + 1] = "";
+    if (name[0] == '.') {
+        if (!key.QueryStringBuf(format, sizeof(format), name))
+            return 0;
+        Str_UpperA(format);
+    } else {
+        strncpy(format, name, sizeof(format) - 1);
+        format[sizeof(format) - 1] = 0;
+    }
+    if (!key.OpenSubKey(format, true) || !key.OpenSubKey("Accel", true))
+        return 0;
+    m_snippets.Read(key);
+    return 1;
+}

@@ -1,0 +1,163 @@
+// Dragging the text view's selection with OLE, and dropping text (from this
+// view, another view or another program) and files onto the view.
+#include "Editor/View/TextView.h"
+
+#include "WinKit/OleDrag.h"
+
+#include <cstdlib>
+
+CTextView *CTextView::s_dropView = nullptr;
+
+namespace {
+
+bool OffersText(COleDataObject *data)
+{
+    return data->IsDataAvailable(CF_UNICODETEXT) || data->IsDataAvailable(CF_TEXT);
+}
+
+} // namespace
+
+int CTextView::StartDrag()
+{
+    if (!m_dragsStarted || !m_edit.GetSelectionMode())
+        return 0;
+    int length = 0;
+    char *text = SelectionTextAlloc(TEXT_UTF16, &length);
+    int result = 0;
+    if (text && length > 0) {
+        m_ownDrag = true;
+        result = Ole_DragText(text, length / (int)sizeof(wchar_t), OLE_TEXT_UTF16);
+        m_ownDrag = false;
+    }
+    free(text);
+    return result;
+}
+
+DROPEFFECT CTextView::OnDragEnter(COleDataObject *pDataObject, DWORD keyState, CPoint)
+{
+    s_dropView = this;
+    if (m_readOnly || !m_dropsAccepted)
+        m_dropEffect = DROPEFFECT_NONE;
+    else if (pDataObject->IsDataAvailable(CF_HDROP) && !OffersText(pDataObject))
+        m_dropEffect = DROPEFFECT_COPY; // files are opened
+    else if (!OffersText(pDataObject))
+        m_dropEffect = DROPEFFECT_NONE;
+    else
+        m_dropEffect = (m_ownDrag && (keyState & MK_CONTROL)) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    return m_dropEffect;
+}
+
+DROPEFFECT CTextView::OnDragOver(COleDataObject *pDataObject, DWORD keyState, CPoint point)
+{
+    return OnDragEnter(pDataObject, keyState, point);
+}
+
+DROPEFFECT CTextView::OnDragScroll(DWORD, CPoint)
+{
+    return m_dropEffect;
+}
+
+void CTextView::OnDragLeave()
+{
+    m_dropEffect = DROPEFFECT_NONE;
+    s_dropView = nullptr;
+}
+
+BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    s_dropView = this;
+    if (m_readOnly || !m_dropsAccepted || m_dropEffect == DROPEFFECT_NONE) {
+        OnDragLeave();
+        return FALSE;
+    }
+    if (pDataObject->IsDataAvailable(CF_HDROP) && !OffersText(pDataObject)) {
+        OnDragLeave();
+        HGLOBAL files = pDataObject->GetGlobalData(CF_HDROP);
+        if (!files)
+            return FALSE;
+        OnDropFiles((HDROP)files); // finishes the drop, which frees the block
+        return TRUE;
+    }
+    int column = 0, line = 0;
+    PointToCell(point.x, point.y, column, line, 0);
+    if (!AskChangeVeto(this, column, line, m_modified)) {
+        OnDragLeave();
+        return FALSE;
+    }
+    bool paired = false;
+    if (m_ownDrag && m_edit.GetSelectionMode()) {
+        if (HitSelection(column, line)) {
+            OnDragLeave();
+            return FALSE;
+        }
+        if (dropEffect == DROPEFFECT_MOVE) {
+            // The drop cell as it stands once the selection is gone.
+            int x1 = 0, y1 = 0;
+            GetSelectionStart(x1, y1);
+            const CPoint anchor = GetAnchor();
+            const bool anchorLast = anchor.y > y1 || (anchor.y == y1 && anchor.x > x1);
+            int x2 = anchorLast ? anchor.x : m_caretColumn;
+            int y2 = anchorLast ? anchor.y : m_caretLine;
+            if (y1 != y2 && (ViewOptions & VIEWOPT_LINEWISE)) {
+                y2 += x2 > 0 ? 1 : 0;
+                x1 = x2 = 0;
+            }
+            if (line == y2 && column >= x2) {
+                column = x1 + column - x2;
+                line = y1;
+            } else if (line > y2) {
+                line -= y2 - y1;
+            }
+            paired = DeleteSelection(1) != 0;
+            if (!paired) {
+                OnDragLeave();
+                return FALSE;
+            }
+        }
+    }
+    int units = 0;
+    wchar_t *text = nullptr;
+    for (UINT format : {(UINT)CF_UNICODETEXT, (UINT)CF_TEXT}) {
+        if (text || !pDataObject->IsDataAvailable((CLIPFORMAT)format))
+            continue;
+        HGLOBAL block = pDataObject->GetGlobalData((CLIPFORMAT)format);
+        text = ClipText_FromGlobalAlloc(block, format, &units);
+        if (block)
+            GlobalFree(block);
+    }
+    const int inserted = text && units > 0 ? InsertDropped(text, units, column, line, paired) : 0;
+    free(text);
+    OnDragLeave();
+    return inserted;
+}
+
+int CTextView::InsertDropped(const wchar_t *text, int units, int column, int line, bool paired)
+{
+    const int modifiedBefore = m_modified;
+    InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END, units * (int)sizeof(wchar_t));
+    FinishInsertion(line, paired, modifiedBefore);
+    return 1;
+}
+
+void CTextView::ReplayArmedClick()
+{
+    m_dragArmed = false;
+    CAnsiView::OnLButtonDown(MK_LBUTTON | MOUSE_SKIP_HOOKS, m_armPoint);
+}
+
+int CTextView::OnMouseMoveHook(UINT mouseFlags, int, int, int column, int line)
+{
+    if (!m_dragArmed || !(mouseFlags & MK_LBUTTON) || CPoint(column, line) == m_armCell)
+        return 0;
+    m_dragArmed = false;
+    if (!StartDrag())
+        ReplayArmedClick();
+    return 1;
+}
+
+int CTextView::OnLButtonUpHook(UINT, int, int, int, int)
+{
+    if (m_dragArmed)
+        ReplayArmedClick();
+    return 0;
+}

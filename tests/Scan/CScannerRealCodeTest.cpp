@@ -1,0 +1,121 @@
+// The C and C++ scanner on code written the way large libraries write it:
+// macros without ';', annotations after parameter lists, templates and
+// parenthesised names, and resumed scans of such code after edits.
+#include "tests/Scan/ResumedScan.h"
+#include "tests/Scan/ScanHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace scantest;
+
+TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<Section> sections;
+    } cases[] = {
+        // A macro call without ';' ends at a keyword that begins a declaration.
+        {{"SUPPRESS(4251 4275)", "namespace testing {", "void Run();", "}"}, {{"Run", 2}}},
+        {{"SUPPRESS(1) class Shown {", "void Draw();", "};"}, {{"Shown", 0}, {"Shown::Draw", 1}}},
+        {{"EXPORT_BEGIN(x)", "extern \"C\" {", "int api(void);", "}"}, {{"api", 2}}},
+        {{"SUPPRESS(4996)", "typedef int Handle;", "template <class T> T f(T);"}, {{"f", 2}}},
+        // Old-style parameter declarations of tagged types are no macro end.
+        {{"int area(p)", "    struct point *p;", "{", "}"}, {{"area", 0}}},
+        {{"area(p)", "    struct point *p;", "{", "}", "void after();"}, {{"area", 0}, {"after", 4}}},
+        // Annotations and exception specifications after the parameters.
+        {{"class View {", "  void Draw() LOCKS_EXCLUDED(mu_) {", "    int a = f(1);", "  }",
+          "  void Next();", "};", "void Free();"},
+         {{"View", 0}, {"View::Draw", 1}, {"View::Next", 4}, {"Free", 6}}},
+        {{"void swap(Buffer &) noexcept(true) {", "  Use(1);", "}", "void after();"},
+         {{"swap", 0}, {"after", 3}}},
+        {{"class B {", "  B(B &&other) noexcept(false);", "  void Lock()", "      EXCLUSIVE(mu_);",
+          "};"},
+         {{"B", 0}, {"B::B", 1}, {"B::Lock", 2}}},
+        {{"void Log() throw() {", "}", "void Old() __attribute__((deprecated));"},
+         {{"Log", 0}, {"Old", 2}}},
+        // Still macro calls: a bare name and a call after its arguments.
+        {{"IMPLEMENT_DYNAMIC(CView, CWnd) BEGIN_X(y)", "void h();"}, {{"h", 1}}},
+        // Templates: class and struct bodies, defaults with '=' and '('.
+        {{"template <typename T = int, int N = (2 > 1)>", "class Box : public Base<T> {",
+          "  T Get() const;", "};"},
+         {{"Box", 0}, {"Box::Get", 2}}},
+        {{"template <class T> struct Pair { T First(); };"}, {{"First", 0}}},
+        {{"template <> class Hash<int> { void Of(int); };"}, {{"Hash<int>", 0}, {"Hash<int>::Of", 0}}},
+        {{"template <class T, class U = T>", "U Convert(T value);"}, {{"Convert", 0}}},
+        {{"template <class T> bool Box<T>::Empty() const { return true; }"}, {{"Box<T>::Empty", 0}}},
+        {{"template <> std::string Name<Color>(Color c);"}, {{"Name<Color>", 0}}},
+        {{"template <class T> bool operator<(T a, T b);"}, {{"operator<", 0}}},
+        {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
+        {{"class Leaf final : public Node { void Visit(); };"}, {{"Leaf", 0}, {"Leaf::Visit", 0}}},
+        // Parenthesised names, and function pointers beside them.
+        {{"int (max)(int a, int b);", "static T (min)", "    (T a, T b) { return a; }"},
+         {{"max", 0}, {"min", 1}}},
+        {{"class Limits { int (lowest)() const; };"}, {{"Limits", 0}, {"Limits::lowest", 0}}},
+        {{"void (*handler)(int);", "int (name)(void);"}, {{"name", 1}}},
+        // Attributes in double brackets.
+        {{"[[nodiscard]] int Checked(int value);"}, {{"Checked", 0}}},
+        {{"class [[deprecated(\"old\")]] Queue {", "  void Put(int);", "};"},
+         {{"Queue", 0}, {"Queue::Put", 1}}},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(ListText("ScanProcC", entry.lines), entry.sections) << entry.lines[0];
+}
+
+// A look-ahead that decides a statement and is then taken back must keep a
+// later resumed scan from starting inside it.
+TEST(CScannerRealCode, ResumedAfterReadAheadEqualsFresh)
+{
+    const struct {
+        std::vector<std::string> lines;
+        int changedLine;
+        std::string newText;
+        std::vector<Section> sections;
+    } cases[] = {
+        {{"int Area(int w, int h)", "/* computes */", "MUST_USE(result);"},
+         2,
+         "{ return w * h; }",
+         {{"Area", 0}}},
+        {{"SUPPRESS(4251)", "/* next */", "namespace x {", "void Run();", "}"},
+         2,
+         "int Field;",
+         {{"SUPPRESS", 0}, {"Run", 3}}},
+        {{"BEGIN_X(a)", "// note", "", "OTHER(b);", "void after();"},
+         3,
+         "{ }",
+         {{"BEGIN_X", 0}, {"after", 4}}},
+    };
+    for (const auto &entry : cases) {
+        ScanText text(entry.lines);
+        ScanSession session("ScanProcC", text);
+        session.Attach();
+        session.List(0);
+        text.SetLine(entry.changedLine, entry.newText);
+        ExpectResumedEqualsFresh(session, "ScanProcC", text, entry.changedLine, entry.lines[0]);
+        ScanSession fresh("ScanProcC", text);
+        fresh.Attach();
+        EXPECT_EQ(fresh.List(0), entry.sections) << entry.lines[0];
+    }
+}
+
+// Thousands of seeded random edits of real-looking fixtures: lines of the
+// fixture itself and lines that make the parser read ahead.
+TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
+{
+    const std::vector<std::string> readAhead = {
+        "SUPPRESS(4251 4275)", "namespace testing {", "}", "{", "};", "MUST_USE(result);",
+        "{ return w * h; }", "void Draw() LOCKS_EXCLUDED(mu_)", "    LOCKS_EXCLUDED(mu_);",
+        "noexcept(true) {", "template <typename T, typename A = Alloc<T>>", "class X final {",
+        "int (name)", "    (int a);", "/* note */", "#if 0", "#else", "#endif", "", "public:",
+        "extern \"C\" {", "int Area(int w,", "IMPLEMENT(a, b)", "(", ")", "\"",
+    };
+    const char *const fixtures[] = {"annotated.cpp", "sample.cpp", "sample.c"};
+    unsigned seed = 4044;
+    for (const char *fixture : fixtures) {
+        std::vector<std::string> lines = FixtureLines(fixture);
+        std::vector<std::string> replacements = readAhead;
+        replacements.insert(replacements.end(), lines.begin(), lines.end());
+        ScanText text(lines);
+        ExpectRandomEditsResumeLikeFresh("ScanProcC", text, replacements, seed++, 2000);
+        ASSERT_FALSE(HasFailure()) << fixture;
+    }
+}
