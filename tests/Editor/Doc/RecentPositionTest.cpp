@@ -13,6 +13,10 @@ std::string Path(int n) { return "C:\\RecentPositionTest\\file" + std::to_string
 
 TEST(RecentPosition, KeepsTheFourMostRecentlyUsed)
 {
+    // The list lives as long as the program: fill it with other files
+    // first, whatever tests ran before.
+    for (int n = 11; n <= 14; ++n)
+        RecentPosition_Store(Path(n).c_str(), POINT{0, 0}, POINT{0, 0});
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(RecentPosition_Store(Path(n).c_str(), POINT{n, 10 * n}, POINT{0, n}), 0);
 

@@ -45,6 +45,9 @@ protected:
         m_view = new CTextView;
         // The view's settings key becomes the test's format key.
         m_view->LoadSettings(kFormatTestApp, 0);
+        // The document is the fixture's member: it must not delete itself
+        // when its view goes in TearDown.
+        m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
     }
     void TearDown() override
