@@ -67,11 +67,6 @@ public:
     static int ColumnToByte(int column, const char *text, int length, int tabWidth);
     static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
     static void MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display);
-    // A new record of the text (cut to no more than the length given), a
-    // heap block of its own.
-    TextLine *NewLine(const char *text, int length) const;
-    // Frees a record of this store (a record in a chunk only its colours).
-    void FreeLine(TextLine *line);
 
     // --- access ---
     int GetCount() const { return m_count; }
@@ -156,6 +151,16 @@ public:
 
 private:
     class PieceReader;
+    // Records are made and freed only here: a record is either a heap block
+    // of its own or a slice of a chunk, and FreeLine alone tells them apart.
+    // Every record that leaves the line array (deleted, replaced, swapped
+    // back after a failed insertion, or the whole text emptied) goes through
+    // FreeLine; a record is never grown in place beyond its block.
+    // A new record of the text (cut to no more than the length given), a
+    // heap block of its own.
+    TextLine *NewLine(const char *text, int length) const;
+    // Frees a record of this store (a record in a chunk only its colours).
+    void FreeLine(TextLine *line);
     bool Place(int index, TextLine *line);
     int AddLine(int index, const char *text, int length, bool inChunk);
     // Writes the fields and text of a new record into its block.

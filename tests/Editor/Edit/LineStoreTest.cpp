@@ -1,9 +1,13 @@
 #include "Editor/Edit/LineStore.h"
+#include "Editor/Edit/TextEdit.h"
 #include "Editor/View/LineCells.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -311,13 +315,13 @@ TEST(LineStore, ArrayGrowsAndShrinksWithIntactHeap)
         ASSERT_EQ(1, store.InsertLine(i / 2, "line", 4));
         ASSERT_LE(store.GetCount(), store.GetCapacity());
     }
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
     EXPECT_GE(store.GetCapacity(), 1100);
     for (int i = 1100; i > 0; --i) {
         ASSERT_EQ(1, store.DeleteLine(i / 3));
         ASSERT_LE(store.GetCount(), store.GetCapacity());
     }
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
     EXPECT_LE(store.GetCapacity(), 1024);
 }
 
@@ -345,14 +349,66 @@ TEST(LineStore, AppendedLinesInChunksEditAndFreeCleanly)
     ASSERT_EQ(1, store.DeleteLine(12));
     expected.erase(expected.begin() + 12);
     EXPECT_EQ(expected, Lines(store));
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
     ASSERT_EQ(1, store.DeleteAllLines());
     EXPECT_EQ(0, store.GetCount());
     // The emptied store takes lines again.
     int caret = 0;
     EXPECT_EQ(1, store.InsertText("again", 0, 0, TEXT_AS_LINES, 5, caret).newLines);
     EXPECT_EQ(std::vector<std::string>{"again"}, Lines(store));
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
+// Every path that replaces or drops a record meets records that live in a
+// chunk: typing, a line break, removing a range over several lines, an
+// insertion that fails and puts the old record back, undo, a set line and a
+// reload.  (The test program's free stops at any record freed wrongly.)
+TEST(LineStore, EveryEditPathTakesChunkRecords)
+{
+    CLineStore store(LINE_LENGTH_MAX, LINE_COUNT_MAX);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back("chunk line " + std::to_string(i));
+    auto load = [&] {
+        for (const std::string &text : expected) {
+            int caret = 0;
+            ASSERT_EQ(1, store.InsertText(text.data(), 0, store.GetCount(), TEXT_AS_LINES, (int)text.size(), caret)
+                             .newLines);
+        }
+    };
+    load();
+    CTextEdit edit(store);
+    edit.SetBeep(nullptr);
+    edit.SetCursorPos(5, 2, 0);
+    for (char c : std::string("xyz\r"))
+        ASSERT_EQ(1, edit.EditChar((unsigned char)c, true));
+    EXPECT_EQ("chunkxyz", Lines(store)[2]);
+    while (edit.UndoRedo(-1))
+        ;
+    EXPECT_EQ(expected, Lines(store));
+
+    int caret = 0;
+    ASSERT_EQ(1, store.DeleteRange(3, 5, 4, 8, caret));
+    expected[5] = "chuk line 8";
+    expected.erase(expected.begin() + 6, expected.begin() + 9);
+    EXPECT_EQ(expected, Lines(store));
+    {
+        // The first line's new record is made, the second's cannot be: the
+        // chunk record goes back in its place.
+        const std::string text = "a\r\n" + std::string(22, 'b');
+        CAllocFailure noMemory(CLineStore::BlockSize(12));
+        EXPECT_EQ(-1, store.InsertText(text.data(), 2, 10, 0, (int)text.size(), caret).newLines);
+    }
+    EXPECT_EQ(expected, Lines(store));
+    ASSERT_EQ(11, store.SetLine("set", 11, 3, 0));
+    expected[11] = "set";
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+
+    ASSERT_EQ(1, store.DeleteAllLines());
+    load();
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
 }
 
 } // namespace
