@@ -1,5 +1,6 @@
 #include "Editor/Doc/TextFile.h"
 
+#include "Editor/Edit/ByteRuns.h"
 #include "Editor/Edit/LineStore.h"
 
 #include <cstdlib>
@@ -204,6 +205,21 @@ bool IsUtf8Text(TextByteReader &reader, ReadBuffer &buf, bool &failed)
 
 bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
 
+// The leading bytes of a run that hold no line end and no NUL, eight at a
+// time (some of the rest may be such bytes too).
+int PlainBytes(const char *text, int avail)
+{
+    int n = 0;
+    for (; n + 8 <= avail; n += 8) {
+        const uint64_t word = ByteRuns::Load(text + n);
+        if (ByteRuns::HasByte(word, '\r') || ByteRuns::HasByte(word, '\n') || ByteRuns::HasByte(word, 0))
+            break;
+    }
+    return n;
+}
+
+int PlainBytes(const wchar_t *, int) { return 0; }
+
 // Reads the lines of text in units of one byte (8-bit and UTF-8) or two
 // (UTF-16).
 template <typename Unit> class LineReader {
@@ -259,7 +275,7 @@ private:
     // Units up to a line end or the data's end; NUL becomes a blank.
     int ScanLine(Unit *text, int avail)
     {
-        int n = 0;
+        int n = PlainBytes(text, avail);
         while (n < avail && !IsLineEnd(static_cast<unsigned>(text[n]))) {
             if (text[n] == 0) {
                 text[n] = ' ';
@@ -380,7 +396,67 @@ unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMod
     return lost;
 }
 
-void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format)
+namespace {
+
+// The writer gets the text in blocks of about this size.
+const size_t kWriteBlock = 1024 * 1024;
+
+// Lines gathered into blocks for the writer, so that it sees few large
+// writes however many lines there are.
+class WriteBlock {
+public:
+    explicit WriteBlock(TextByteWriter &writer) : m_writer(writer) {}
+    ~WriteBlock() { free(m_data); }
+    WriteBlock(const WriteBlock &) = delete;
+    WriteBlock &operator=(const WriteBlock &) = delete;
+
+    // Room for `bytes` more bytes after the data; null when memory is short.
+    char *Reserve(size_t bytes)
+    {
+        if (m_size + bytes > m_capacity) {
+            size_t capacity = m_capacity ? m_capacity : kWriteBlock * 2;
+            while (capacity < m_size + bytes)
+                capacity *= 2;
+            char *grown = static_cast<char *>(realloc(m_data, capacity));
+            if (!grown)
+                return nullptr;
+            m_data = grown;
+            m_capacity = capacity;
+        }
+        return m_data + m_size;
+    }
+    void Commit(size_t bytes)
+    {
+        m_size += bytes;
+        if (m_size >= kWriteBlock)
+            Flush();
+    }
+    void Flush()
+    {
+        if (m_size > 0)
+            m_writer.Write(m_data, static_cast<int>(m_size));
+        m_size = 0;
+    }
+
+private:
+    TextByteWriter &m_writer;
+    char *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+void SwapUnits(char *bytes, size_t size)
+{
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const char first = bytes[i];
+        bytes[i] = bytes[i + 1];
+        bytes[i + 1] = first;
+    }
+}
+
+} // namespace
+
+bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format)
 {
     int encoding = format.undecoded ? TEXT_ENCODING_UTF8 : format.encoding;
     if (format.bom && !format.undecoded) {
@@ -392,32 +468,31 @@ void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
         else if (encoding == TEXT_ENCODING_UTF16BE)
             writer.Write(marks[2], 2);
     }
-    bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
-    TextLineForm form = utf16 ? TEXT_LINE_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
+    const bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
+    const int flags = utf16 ? TEXT_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_UTF8 : 0;
     static const char kLineEnds[2][2][5] = {{"\r\n", "\r\0\n\0"}, {"\n", "\n\0"}};
     const char *lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
     const size_t lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
-    // Lines are gathered into blocks, so that the writer sees few large
-    // writes however many lines there are.
-    std::string block;
-    std::string text;
-    int count = source.GetLineCount();
+    WriteBlock block(writer);
+    const int count = source.GetLineCount();
     for (int line = 0; line < count; ++line) {
-        source.GetLineText(line, form, text);
-        if (line + 1 < count || format.finalLineEnd)
-            text.append(lineEnd, lineEndSize);
-        if (encoding == TEXT_ENCODING_UTF16BE)
-            for (size_t i = 0; i + 1 < text.size(); i += 2)
-                std::swap(text[i], text[i + 1]);
-        if (block.size() + text.size() > static_cast<size_t>(TEXT_READ_BLOCK)) {
-            writer.Write(block.data(), static_cast<int>(block.size()));
-            block.clear();
+        int length = 0;
+        const char *text = source.GetLineUtf8(line, length);
+        if (!text)
+            length = 0;
+        // The converted line, its line end and the converter's terminator.
+        char *out = block.Reserve(CLineStore::ConvertedSizeMax(length, flags) + lineEndSize);
+        if (!out)
+            return false;
+        size_t bytes = length > 0 ? static_cast<size_t>(CLineStore::ConvertUtf8(text, length, flags, out)) : 0;
+        if (line + 1 < count || format.finalLineEnd) {
+            ByteRuns::Copy(out + bytes, lineEnd, static_cast<int>(lineEndSize));
+            bytes += lineEndSize;
         }
-        if (text.size() > static_cast<size_t>(TEXT_READ_BLOCK))
-            writer.Write(text.data(), static_cast<int>(text.size()));
-        else
-            block += text;
+        if (encoding == TEXT_ENCODING_UTF16BE)
+            SwapUnits(out, bytes);
+        block.Commit(bytes);
     }
-    if (!block.empty())
-        writer.Write(block.data(), static_cast<int>(block.size()));
+    block.Flush();
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "Editor/Edit/LineStore.h"
 
 #include "Editor/Edit/AnsiCodePage.h"
+#include "Editor/Edit/ByteRuns.h"
 #include "TextLib/Utf.h"
 
 #include <windows.h>
@@ -51,7 +52,8 @@ class CLineStore::PieceReader {
 public:
     PieceReader(const void *text, int length, int flags)
         : m_bytes((const char *)text), m_units((const wchar_t *)text), m_wide((flags & TEXT_UTF16) != 0),
-          m_utf8(!m_wide && (flags & TEXT_UTF8) != 0), m_pos(0), m_end(m_wide ? length / 2 : length)
+          m_utf8(!m_wide && (flags & TEXT_UTF8) != 0), m_pos(0), m_end(m_wide ? length / 2 : length),
+          m_searchedFrom(-1), m_break(-1)
     {
     }
 
@@ -105,22 +107,23 @@ public:
 
 private:
     unsigned Unit(int i) const { return m_wide ? (unsigned short)m_units[i] : (unsigned char)m_bytes[i]; }
-    // The first break at or after from, or the end; bytes are searched with
-    // the library's block search, as loading a file asks this of every line.
+    // The first break at or after from, or the end.  The last break found
+    // is kept, so that asking whether the text has a break and then how
+    // long its first piece is scans its bytes once.
     int NextBreak(int from) const
     {
+        if (m_searchedFrom >= 0 && m_searchedFrom <= from && from <= m_break)
+            return m_break;
+        int i = from;
         if (m_wide) {
-            int i = from;
             while (i < m_end && !IsBreakUnit(i))
                 ++i;
-            return i;
+        } else {
+            i += ByteRuns::FindBreak(m_bytes + from, m_end - from);
         }
-        const char *start = m_bytes + from;
-        const size_t count = (size_t)(m_end - from);
-        const char *cr = (const char *)memchr(start, '\r', count);
-        const char *lf = (const char *)memchr(start, '\n', cr ? (size_t)(cr - start) : count);
-        const char *first = lf ? lf : cr;
-        return first ? (int)(first - m_bytes) : m_end;
+        m_searchedFrom = from;
+        m_break = i;
+        return i;
     }
     bool IsBreakUnit(int i) const
     {
@@ -134,6 +137,8 @@ private:
     bool m_utf8;
     int m_pos;
     int m_end;
+    mutable int m_searchedFrom; // where the kept break was searched from, -1: none
+    mutable int m_break;
 };
 
 CLineStore::CLineStore(int maxLineLength, int maxLineCount)
@@ -241,10 +246,22 @@ TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) con
     // The fields and the bytes after the text (terminator, misspelling
     // count) start as zeros; the text is copied over.
     memset(line, 0, offsetof(TextLine, text));
-    memset(line->text + length, 0, size - offsetof(TextLine, text) - length);
+    for (char *rest = line->text + length; rest < (char *)line + size; ++rest)
+        *rest = 0;
     line->length = length;
-    if (length)
-        memcpy(line->text, text, length);
+    // Plain ASCII without tabs is as wide as it is long: measured while it
+    // is copied.
+    bool tab = false;
+    const int plain = ByteRuns::CopyAscii(line->text, text, length, tab);
+    if (plain == length && !tab) {
+        int indent = 0;
+        while (indent < length && line->text[indent] == ' ')
+            ++indent;
+        line->indentWidth = indent;
+        line->displayWidth = length;
+        return line;
+    }
+    ByteRuns::Copy(line->text + plain, text + plain, length - plain);
     MeasureWidths(line->text, length, m_tabWidth, line->indentWidth, line->displayWidth);
     return line;
 }
@@ -425,7 +442,8 @@ bool CLineStore::Place(int index, TextLine *line)
 {
     if (m_count >= m_capacity && !Resize(m_capacity * 3 / 2 + kGrowthExtra))
         return false;
-    memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
+    if (index < m_count)
+        memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
     m_lines[index] = line;
     ++m_count;
     NoteWidth(line);
@@ -587,7 +605,7 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used)
                 }
             }
         }
-        memcpy(out, src, n);
+        ByteRuns::Copy(out, src, n);
         reader.Advance(n);
         return n;
     }
@@ -595,6 +613,22 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used)
     const int limit = m_maxLineLength - 4;
     const int end = reader.Pos() + rest;
     int written = 0;
+    if (!reader.Wide() && used + 3LL * rest < limit) {
+        // The piece fits whatever its characters: runs of plain ASCII are
+        // their own UTF-8 and are copied whole.
+        while (reader.Pos() < end) {
+            bool tab = false;
+            const int run = ByteRuns::CopyAscii(out + written, reader.Bytes(), end - reader.Pos(), tab);
+            written += run;
+            reader.Advance(run);
+            if (reader.Pos() >= end)
+                break;
+            int units = 0;
+            written += Utf8_Encode(out + written, reader.Next(units));
+            reader.Advance(units);
+        }
+        return written;
+    }
     int blankWritten = -1, blankPos = -1;
     const bool narrow = !reader.Wide();
     while (reader.Pos() < end) {
@@ -894,32 +928,48 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
         *out = utf8;
         return n;
     }
-    // The converters start a character only with room to spare: give them
-    // a few units more than the text can need.
-    if (flags & TEXT_UTF16) {
-        wchar_t *wide = (wchar_t *)malloc((n + 4) * sizeof(wchar_t));
-        int units = wide ? Utf8_ToUtf16N(wide, utf8, n + 4, n) : 0;
-        free(utf8);
-        *out = (char *)wide;
-        return units * 2;
-    }
-    char *narrow = (char *)malloc(n + 1);
-    int bytes = 0;
-    if (narrow) {
-        for (int i = 0; i < n;) {
-            if ((unsigned char)utf8[i] < 0x80) {
-                narrow[bytes++] = utf8[i++];
-                continue;
-            }
-            unsigned codePoint = 0;
-            int length = Utf8_Decode(utf8 + i, codePoint);
-            narrow[bytes++] = AnsiCodePage_Narrow(codePoint);
-            i += length < 1 ? 1 : length;
-        }
-        narrow[bytes] = 0;
-    }
+    char *converted = (char *)malloc(ConvertedSizeMax(n, flags));
+    int bytes = converted ? ConvertUtf8(utf8, n, flags, converted) : 0;
     free(utf8);
-    *out = narrow;
+    *out = converted;
+    return bytes;
+}
+
+size_t CLineStore::ConvertedSizeMax(int length, int flags)
+{
+    // The converters start a character only with room to spare: UTF-16
+    // gets a few units more than the text can need.
+    if ((flags & TEXT_UTF16) && !(flags & TEXT_UTF8))
+        return ((size_t)length + 4) * sizeof(wchar_t);
+    return (size_t)length + 1;
+}
+
+int CLineStore::ConvertUtf8(const char *utf8, int length, int flags, char *out)
+{
+    if (flags & TEXT_UTF8) {
+        ByteRuns::Copy(out, utf8, length);
+        out[length] = 0;
+        return length;
+    }
+    if (flags & TEXT_UTF16) {
+        const int units = Utf8_ToUtf16N((wchar_t *)out, utf8, length + 4, length);
+        return units * (int)sizeof(wchar_t);
+    }
+    int bytes = 0;
+    for (int i = 0; i < length;) {
+        // Runs of plain ASCII are their own 8-bit text.
+        bool tab = false;
+        const int plain = ByteRuns::CopyAscii(out + bytes, utf8 + i, length - i, tab);
+        bytes += plain;
+        i += plain;
+        if (i >= length)
+            break;
+        unsigned codePoint = 0;
+        const int sequence = Utf8_Decode(utf8 + i, codePoint);
+        out[bytes++] = AnsiCodePage_Narrow(codePoint);
+        i += sequence < 1 ? 1 : sequence;
+    }
+    out[bytes] = 0;
     return bytes;
 }
 

@@ -124,6 +124,11 @@ public:
     // The text between two cells, lines joined by CR LF, in the form of the
     // flags, as a new block (malloc) with a terminator; its length in bytes.
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
+    // Converts UTF-8 text (a line's) to the form of the flags into out,
+    // which holds at least ConvertedSizeMax bytes, with a terminator; the
+    // bytes written without it.
+    static int ConvertUtf8(const char *utf8, int length, int flags, char *out);
+    static size_t ConvertedSizeMax(int length, int flags);
     // GetText into a buffer, cut to capacity - 1 bytes and terminated.
     int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
     // Replaces a line's text (appends at or past the end) from a text of the

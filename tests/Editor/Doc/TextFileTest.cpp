@@ -55,13 +55,7 @@ public:
             .newLines;
     }
     int GetLineCount() override { return store.GetCount(); }
-    void GetLineText(int line, TextLineForm form, std::string &text) override
-    {
-        char *buffer = nullptr;
-        int length = store.GetText(&buffer, 0, line, 0x7FFFFFF, line, FormFlags(form));
-        text.assign(buffer ? buffer : "", buffer ? length : 0);
-        free(buffer);
-    }
+    const char *GetLineUtf8(int line, int &length) override { return store.GetLineText(line, &length); }
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
@@ -102,7 +96,7 @@ void Load(const std::string &bytes, int decodeMode, Loaded &out)
 std::string Save(Loaded &loaded)
 {
     MemoryWriter writer;
-    TextFile_Write(*loaded.lines, writer, loaded.format);
+    EXPECT_TRUE(TextFile_Write(*loaded.lines, writer, loaded.format));
     return writer.bytes;
 }
 

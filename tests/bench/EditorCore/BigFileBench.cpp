@@ -1,9 +1,10 @@
 // Benchmark of big texts: opening a 100 MB text of 3.7 million lines (a
 // 10 MB one first, for the growth) into a line store the way the document
-// does, with the time and the memory it takes; saving it again beside a
-// plain copy of the file; and typing at the end of a line of one megabyte:
-// the edit and the cells of the caret's row.  Prints figures; never fails on
-// a time.
+// does, with the time (beside the file reader's alone) and the memory it
+// takes; saving it again beside a plain copy of the file; and typing at the
+// end of a line of one megabyte: the edit and the cells of the caret's row.
+// Times are the middle of three runs.  Prints figures; never fails on a
+// time.
 #define PSAPI_VERSION 2
 #include "tests/bench/BenchClock.h"
 #include "tests/bench/EditorCore/BenchFileReader.h"
@@ -62,14 +63,7 @@ class StoreSource : public TextLineSource {
 public:
     explicit StoreSource(const CLineStore &store) : m_store(store) {}
     int GetLineCount() override { return m_store.GetCount(); }
-    void GetLineText(int line, TextLineForm form, std::string &text) override
-    {
-        char *buffer = nullptr;
-        const int flags = form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
-        int length = m_store.GetText(&buffer, 0, line, 0x7FFFFFFF, line, flags);
-        text.assign(buffer ? buffer : "", buffer ? length : 0);
-        free(buffer);
-    }
+    const char *GetLineUtf8(int line, int &length) override { return m_store.GetLineText(line, &length); }
 
 private:
     const CLineStore &m_store;
@@ -88,26 +82,39 @@ private:
     HANDLE m_file;
 };
 
+// The middle of three figures.
+double Median(double a, double b, double c)
+{
+    return a < b ? (b < c ? b : a < c ? c : a) : (a < c ? a : b < c ? c : b);
+}
+
+const int kRuns = 3;
+
 // Writes the store's text to a file beside the source and copies the source
-// there, and prints both times.
+// there, three times each, and prints the middle times.
 void SaveBench(const char *path, const CLineStore &store, const TextFileFormat &format)
 {
     const std::string saved = std::string(path) + ".saved";
     const std::string copied = std::string(path) + ".copied";
-    HANDLE file = CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    StoreSource source(store);
-    FileWriter writer(file);
-    LARGE_INTEGER start = BenchNow();
-    TextFile_Write(source, writer, format);
-    CloseHandle(file);
-    const double saving = SecondsSince(start);
-    start = BenchNow();
-    CopyFileA(path, copied.c_str(), FALSE);
-    const double copying = SecondsSince(start);
-    printf("save %8d lines: %7.3f s, a copy of the file %7.3f s (%.1fx)\n", store.GetCount(), saving, copying,
-           saving / copying);
-    DeleteFileA(saved.c_str());
-    DeleteFileA(copied.c_str());
+    double saving[kRuns], copying[kRuns];
+    for (int run = 0; run < kRuns; ++run) {
+        HANDLE file = CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        StoreSource source(store);
+        FileWriter writer(file);
+        LARGE_INTEGER start = BenchNow();
+        TextFile_Write(source, writer, format);
+        CloseHandle(file);
+        saving[run] = SecondsSince(start);
+        start = BenchNow();
+        CopyFileA(path, copied.c_str(), FALSE);
+        copying[run] = SecondsSince(start);
+        DeleteFileA(saved.c_str());
+        DeleteFileA(copied.c_str());
+    }
+    const double save = Median(saving[0], saving[1], saving[2]);
+    const double copy = Median(copying[0], copying[1], copying[2]);
+    printf("save %8d lines: %7.3f s, a copy of the file %7.3f s (%.1fx)\n", store.GetCount(), save, copy,
+           save / copy);
 }
 
 double MegabytesOf(SIZE_T bytes) { return double(bytes) / (1024.0 * 1024.0); }
@@ -120,33 +127,66 @@ PROCESS_MEMORY_COUNTERS Memory()
     return counters;
 }
 
-void OpenBench(const char *path, long megabytes)
+// Takes the lines and forgets them: the file reader alone.
+class NullSink : public TextLineSink {
+public:
+    int AppendLine(const void *, int, TextLineForm) override { return 1; }
+};
+
+// Reads the file into the sink; the seconds it took.
+double ReadInto(const char *path, TextLineSink &sink, TextFileFormat &format, unsigned &lost)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    BenchFileReader reader(file);
+    LARGE_INTEGER start = BenchNow();
+    lost = TextFile_Read(reader, sink, 0, format);
+    const double seconds = SecondsSince(start);
+    CloseHandle(file);
+    return seconds;
+}
+
+// Opens a text of the size three times into a new store; prints the middle
+// time, the reader's alone and the memory of the first store.  Returns the
+// middle time.
+double OpenBench(const char *path, long megabytes)
 {
     long lines = 0;
     if (!WriteTestFile(path, megabytes * 1024LL * 1024LL, lines)) {
         printf("cannot write %s\n", path);
-        return;
+        return 0;
     }
-    const PROCESS_MEMORY_COUNTERS before = Memory();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    BenchFileReader reader(file);
-    CLineStore *store = new CLineStore(LINE_LENGTH_MAX, LINE_COUNT_MAX);
-    StoreSink sink(*store);
     TextFileFormat format;
-    LARGE_INTEGER start = BenchNow();
-    unsigned lost = TextFile_Read(reader, sink, 0, format);
-    double seconds = SecondsSince(start);
-    CloseHandle(file);
-    const PROCESS_MEMORY_COUNTERS after = Memory();
-    printf("open %4ld MB, %8d lines%s: %7.3f s, memory %7.1f MB more (peak %7.1f MB more), %5.1f bytes a line "
-           "beyond its text\n",
-           megabytes, store->GetCount(), lost ? " (not all)" : "", seconds,
+    unsigned lost = 0;
+    double reading[kRuns], opening[kRuns];
+    for (int run = 0; run < kRuns; ++run) {
+        NullSink sink;
+        reading[run] = ReadInto(path, sink, format, lost);
+    }
+    CLineStore *kept = nullptr;
+    PROCESS_MEMORY_COUNTERS before = {}, after = {};
+    for (int run = 0; run < kRuns; ++run) {
+        before = run == 0 ? Memory() : before;
+        CLineStore *store = new CLineStore(LINE_LENGTH_MAX, LINE_COUNT_MAX);
+        StoreSink sink(*store);
+        opening[run] = ReadInto(path, sink, format, lost);
+        if (run == 0) {
+            after = Memory();
+            kept = store;
+        } else {
+            delete store;
+        }
+    }
+    const double open = Median(opening[0], opening[1], opening[2]);
+    printf("open %4ld MB, %8d lines%s: %7.3f s (the reader alone %.3f s), memory %7.1f MB more (peak %7.1f MB "
+           "more), %5.1f bytes a line beyond its text\n",
+           megabytes, kept->GetCount(), lost ? " (not all)" : "", open, Median(reading[0], reading[1], reading[2]),
            MegabytesOf(after.PagefileUsage - before.PagefileUsage),
            MegabytesOf(after.PeakPagefileUsage - before.PagefileUsage),
            (double(after.PagefileUsage - before.PagefileUsage) - megabytes * 1024.0 * 1024.0) / lines);
     if (megabytes >= 100)
-        SaveBench(path, *store, format);
-    delete store;
+        SaveBench(path, *kept, format);
+    delete kept;
+    return open;
 }
 
 void TypingBench()
@@ -194,8 +234,9 @@ int main()
     char folder[MAX_PATH], path[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     GetTempFileNameA(folder, "qwb", 0, path);
-    for (long megabytes : {10L, 100L})
-        OpenBench(path, megabytes);
+    const double small = OpenBench(path, 10);
+    const double large = OpenBench(path, 100);
+    printf("open 100 MB / 10 x open 10 MB: %.2f\n", large / (10 * small));
     DeleteFileA(path);
     TypingBench();
     return 0;
