@@ -245,23 +245,25 @@ TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) con
     const size_t size = BlockSize(length);
     // The fields and the bytes after the text (terminator, misspelling
     // count) start as zeros; the text is copied over.
+    // The text runs on past the record's two-byte array to the block's end.
+    char *const bytes = (char *)line + offsetof(TextLine, text);
     memset(line, 0, offsetof(TextLine, text));
-    for (char *rest = line->text + length; rest < (char *)line + size; ++rest)
+    for (char *rest = bytes + length; rest < (char *)line + size; ++rest)
         *rest = 0;
     line->length = length;
     // Plain ASCII without tabs is as wide as it is long: measured while it
     // is copied.
     bool tab = false;
-    const int plain = ByteRuns::CopyAscii(line->text, text, length, tab);
+    const int plain = ByteRuns::CopyAscii(bytes, text, length, tab);
     if (plain == length && !tab) {
         int indent = 0;
-        while (indent < length && line->text[indent] == ' ')
+        while (indent < length && bytes[indent] == ' ')
             ++indent;
         line->indentWidth = indent;
         line->displayWidth = length;
         return line;
     }
-    ByteRuns::Copy(line->text + plain, text + plain, length - plain);
+    ByteRuns::Copy(bytes + plain, text + plain, length - plain);
     MeasureWidths(line->text, length, m_tabWidth, line->indentWidth, line->displayWidth);
     return line;
 }
