@@ -3,6 +3,8 @@
 #include "Editor/Edit/ByteRuns.h"
 #include "Editor/Edit/LineStore.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -402,47 +404,120 @@ namespace {
 const size_t kWriteBlock = 1024 * 1024;
 
 // Lines gathered into blocks for the writer, so that it sees few large
-// writes however many lines there are.
-class WriteBlock {
+// writes however many lines there are.  A text of more than one block is
+// written by a thread of its own while the next block is filled; the
+// writer is called from one thread at a time, in order.
+class BlockWriter {
 public:
-    explicit WriteBlock(TextByteWriter &writer) : m_writer(writer) {}
-    ~WriteBlock() { free(m_data); }
-    WriteBlock(const WriteBlock &) = delete;
-    WriteBlock &operator=(const WriteBlock &) = delete;
+    explicit BlockWriter(TextByteWriter &writer) : m_writer(writer) {}
+    ~BlockWriter()
+    {
+        Finish();
+        free(m_data[0]);
+        free(m_data[1]);
+    }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
 
     // Room for `bytes` more bytes after the data; null when memory is short.
     char *Reserve(size_t bytes)
     {
-        if (m_size + bytes > m_capacity) {
-            size_t capacity = m_capacity ? m_capacity : kWriteBlock * 2;
-            while (capacity < m_size + bytes)
-                capacity *= 2;
-            char *grown = static_cast<char *>(realloc(m_data, capacity));
-            if (!grown)
+        char *&data = m_data[m_current];
+        size_t &capacity = m_capacity[m_current];
+        if (m_size + bytes > capacity) {
+            size_t grown = capacity ? capacity : kWriteBlock * 2;
+            while (grown < m_size + bytes)
+                grown *= 2;
+            char *block = static_cast<char *>(realloc(data, grown));
+            if (!block)
                 return nullptr;
-            m_data = grown;
-            m_capacity = capacity;
+            data = block;
+            capacity = grown;
         }
-        return m_data + m_size;
+        return data + m_size;
     }
     void Commit(size_t bytes)
     {
         m_size += bytes;
         if (m_size >= kWriteBlock)
-            Flush();
+            Hand();
     }
-    void Flush()
+    // Writes what is left and waits for the writing thread to end.
+    void Finish()
     {
-        if (m_size > 0)
-            m_writer.Write(m_data, static_cast<int>(m_size));
-        m_size = 0;
+        Hand();
+        if (!m_thread)
+            return;
+        WaitForSingleObject(m_done, INFINITE);
+        m_stop = true;
+        SetEvent(m_ready);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_ready);
+        CloseHandle(m_done);
+        m_thread = nullptr;
     }
 
 private:
+    // Hands the filled block to the writing thread (started the first
+    // time; without it the block is written here) and fills the other.
+    void Hand()
+    {
+        if (m_size == 0)
+            return;
+        if (!m_thread && !m_failed && !Start())
+            m_failed = true;
+        if (!m_thread) {
+            m_writer.Write(m_data[m_current], static_cast<int>(m_size));
+            m_size = 0;
+            return;
+        }
+        WaitForSingleObject(m_done, INFINITE);
+        m_pending = m_data[m_current];
+        m_pendingSize = m_size;
+        SetEvent(m_ready);
+        m_current ^= 1;
+        m_size = 0;
+    }
+    bool Start()
+    {
+        m_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        m_done = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+        if (m_ready && m_done)
+            m_thread = CreateThread(nullptr, 0, &BlockWriter::Run, this, 0, nullptr);
+        if (m_thread)
+            return true;
+        if (m_ready)
+            CloseHandle(m_ready);
+        if (m_done)
+            CloseHandle(m_done);
+        return false;
+    }
+    static DWORD WINAPI Run(void *self)
+    {
+        BlockWriter &writer = *static_cast<BlockWriter *>(self);
+        for (;;) {
+            WaitForSingleObject(writer.m_ready, INFINITE);
+            if (writer.m_stop)
+                return 0;
+            writer.m_writer.Write(writer.m_pending, static_cast<int>(writer.m_pendingSize));
+            SetEvent(writer.m_done);
+        }
+    }
+
     TextByteWriter &m_writer;
-    char *m_data = nullptr;
+    char *m_data[2] = {nullptr, nullptr};
+    size_t m_capacity[2] = {0, 0};
+    int m_current = 0;
     size_t m_size = 0;
-    size_t m_capacity = 0;
+    // The writing thread and the block it writes.
+    HANDLE m_thread = nullptr;
+    HANDLE m_ready = nullptr; // a block is handed over (or the thread is to stop)
+    HANDLE m_done = nullptr;  // the thread wrote what it was handed
+    const char *m_pending = nullptr;
+    size_t m_pendingSize = 0;
+    bool m_stop = false;
+    bool m_failed = false;
 };
 
 void SwapUnits(char *bytes, size_t size)
@@ -473,7 +548,7 @@ bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
     static const char kLineEnds[2][2][5] = {{"\r\n", "\r\0\n\0"}, {"\n", "\n\0"}};
     const char *lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
     const size_t lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
-    WriteBlock block(writer);
+    BlockWriter block(writer);
     const int count = source.GetLineCount();
     for (int line = 0; line < count; ++line) {
         int length = 0;
@@ -493,6 +568,6 @@ bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
             SwapUnits(out, bytes);
         block.Commit(bytes);
     }
-    block.Flush();
+    block.Finish();
     return true;
 }

@@ -937,15 +937,6 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
     return bytes;
 }
 
-size_t CLineStore::ConvertedSizeMax(int length, int flags)
-{
-    // The converters start a character only with room to spare: UTF-16
-    // gets a few units more than the text can need.
-    if ((flags & TEXT_UTF16) && !(flags & TEXT_UTF8))
-        return ((size_t)length + 4) * sizeof(wchar_t);
-    return (size_t)length + 1;
-}
-
 int CLineStore::ConvertUtf8(const char *utf8, int length, int flags, char *out)
 {
     if (flags & TEXT_UTF8) {

@@ -128,7 +128,14 @@ public:
     // which holds at least ConvertedSizeMax bytes, with a terminator; the
     // bytes written without it.
     static int ConvertUtf8(const char *utf8, int length, int flags, char *out);
-    static size_t ConvertedSizeMax(int length, int flags);
+    static size_t ConvertedSizeMax(int length, int flags)
+    {
+        // The converters start a character only with room to spare: UTF-16
+        // gets a few units more than the text can need.
+        if ((flags & TEXT_UTF16) && !(flags & TEXT_UTF8))
+            return ((size_t)length + 4) * sizeof(wchar_t);
+        return (size_t)length + 1;
+    }
     // GetText into a buffer, cut to capacity - 1 bytes and terminated.
     int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
     // Replaces a line's text (appends at or past the end) from a text of the

@@ -152,6 +152,31 @@ TEST(TextFile, LineEndsAndEncodings)
     }
 }
 
+TEST(TextFile, TextsOfManyWriteBlocksComeBackWhole)
+{
+    // A few megabytes of short lines, written in several blocks, in each
+    // form the writer converts to; a line with an umlaut and a tab now and
+    // then.
+    std::wstring wide;
+    for (int i = 0; i < 120000; ++i)
+        wide += i % 1000 == 7 ? L"\tgr\u00FC\u00DF " + std::to_wstring(i) + L"\r\n"
+                              : L"line " + std::to_wstring(i) + L" of the text;\r\n";
+    std::string ansi, utf8;
+    for (wchar_t unit : wide) {
+        ansi += unit == L'\u00FC' ? '\xFC' : unit == L'\u00DF' ? '\xDF' : static_cast<char>(unit);
+        utf8 += unit == L'\u00FC' ? "\xC3\xBC" : unit == L'\u00DF' ? "\xC3\x9F" : std::string(1, static_cast<char>(unit));
+    }
+    const std::string cases[] = {ansi, "\xEF\xBB\xBF" + utf8, "\xFF\xFE" + qwtest::Utf16Bytes(wide, false),
+                                 "\xFE\xFF" + qwtest::Utf16Bytes(wide, true)};
+    for (const std::string &bytes : cases) {
+        Loaded loaded;
+        Load(bytes, 0, loaded);
+        EXPECT_EQ(loaded.lost, 0u);
+        EXPECT_EQ(loaded.lines->store.GetCount(), 120000);
+        EXPECT_TRUE(Save(loaded) == bytes) << loaded.format.encoding;
+    }
+}
+
 TEST(TextFile, LongLinesLoadWhole)
 {
     // Lines far longer than a read block, with the CR of a CR LF as the
