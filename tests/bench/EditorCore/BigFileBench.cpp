@@ -82,12 +82,6 @@ private:
     HANDLE m_file;
 };
 
-// The middle of three figures.
-double Median(double a, double b, double c)
-{
-    return a < b ? (b < c ? b : a < c ? c : a) : (a < c ? a : b < c ? c : b);
-}
-
 const int kRuns = 3;
 
 // Writes the store's text to a file beside the source and copies the source

@@ -88,9 +88,7 @@ Figures TypeAtLineEnd(HWND parent, int columns, int keys)
         view->UndoRedo(-keys);
     }
     view->DestroyWindow();
-    const double middle = runs[0] < runs[1] ? (runs[1] < runs[2] ? runs[1] : runs[0] < runs[2] ? runs[2] : runs[0])
-                                            : (runs[0] < runs[2] ? runs[0] : runs[1] < runs[2] ? runs[2] : runs[1]);
-    return Figures{middle, double(pixels) / keys, scrolls, scrolls ? scrolling / scrolls : 0};
+    return Figures{Median(runs[0], runs[1], runs[2]), double(pixels) / keys, scrolls, scrolls ? scrolling / scrolls : 0};
 }
 
 } // namespace
@@ -106,12 +104,13 @@ int main()
         printf("no window could be made (a display is needed)\n");
         return 1;
     }
-    const Figures pastEdge = TypeAtLineEnd(parent, 200, 300);
+    const int keys = 300;
+    const Figures pastEdge = TypeAtLineEnd(parent, 200, keys);
     printf("typing on a short line:             %6.3f ms a key, %8.0f pixels repainted a key\n",
            shortLine.milliseconds, shortLine.pixels);
     printf("typing past the window's right edge: %6.3f ms a key, %8.0f pixels repainted a key (%.2fx the time); "
-           "%d of 300 keys scrolled, %.3f ms each\n",
-           pastEdge.milliseconds, pastEdge.pixels, pastEdge.milliseconds / shortLine.milliseconds, pastEdge.scrolls,
+           "%d of %d keys scrolled, %.3f ms each\n",
+           pastEdge.milliseconds, pastEdge.pixels, pastEdge.milliseconds / shortLine.milliseconds, pastEdge.scrolls, keys,
            pastEdge.scrollMilliseconds);
     DestroyWindow(parent);
     return 0;
