@@ -350,6 +350,9 @@ TEST_F(ClipView, ReadOnlyEmptyOrVetoedPastesNothing)
 TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
 {
     Load("keep this");
+    // Text to paste, whatever tests ran before: without it there is nothing
+    // to fail on.
+    ASSERT_TRUE(PutClipboard(CF_TEXT, GlobalOf("x", 2)));
     {
         ClipboardHolder holder;
         if (!holder.Holding())
