@@ -9,8 +9,10 @@
 
 #include "Framework/WinApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +38,7 @@ void Pump()
 }
 
 struct Figures {
-    double milliseconds; // a key, the middle of three runs
+    double milliseconds; // a key, the middle of the runs
     double pixels;       // repainted a key
     int scrolls;         // keys that scrolled the view sideways
     double scrollMilliseconds; // each of those
@@ -61,7 +63,8 @@ Figures TypeAtLineEnd(HWND parent, int columns, int keys)
         text += line + "\r\n";
     view->InsertText(text.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(text.size()));
     view->SetFocus();
-    double runs[3];
+    // Short runs vary much on a busy machine: the middle of many.
+    std::vector<double> runs(keys < 100 ? 15 : 5);
     long long pixels = 0;
     int scrolls = 0;
     double scrolling = 0;
@@ -88,7 +91,8 @@ Figures TypeAtLineEnd(HWND parent, int columns, int keys)
         view->UndoRedo(-keys);
     }
     view->DestroyWindow();
-    return Figures{Median(runs[0], runs[1], runs[2]), double(pixels) / keys, scrolls, scrolls ? scrolling / scrolls : 0};
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return Figures{runs[runs.size() / 2], double(pixels) / keys, scrolls, scrolls ? scrolling / scrolls : 0};
 }
 
 } // namespace
