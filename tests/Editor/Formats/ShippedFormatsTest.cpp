@@ -37,8 +37,8 @@ protected:
         m_view = new CTextView;
         // The machine's colour table and format key, as the running editor reads them.
         m_view->LoadSettings(kFormatTestApp, 1);
-        // The document is the fixture's member: it must not delete itself
-        // when its view goes in TearDown.
+        // The document lives in the fixture: losing its view must not
+        // make it delete itself.
         m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
     }
