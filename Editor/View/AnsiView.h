@@ -218,6 +218,8 @@ protected:
     int m_paneBeforeDrag = 0;
     CPoint m_originBeforeDrag;
     CPoint m_pixelOffset;            // of the origin while drag-scrolling, 0 otherwise
+    int m_paintedFirstColumn = -1;   // the single pane's first column on the screen, -1: unknown
+    int m_dirtyColumnsFrom = 0;      // the column of DIRTY_COLUMNS
     int m_selectMode = 0;            // 0, 1 text, 2 margin
     int m_timerMode = 0;             // 0, 1 selection auto-scroll, 2 right-button wait
     int m_timerTicks = 0;
@@ -291,6 +293,10 @@ private:
     void SetupScrollRanges();
     void ResetScrollRanges();
     void DrawSplitBars(CDC &dc);
+    // Moves the painted text sideways to a new first column of the only
+    // pane (forward, by less than a page) and marks the columns that came
+    // into view; false when it cannot, and everything is to be repainted.
+    bool ShiftColumns(int firstColumn);
     void PaintPane(CDC &dc, int pane, unsigned dirty);
     void PlaceCaret();
 };

@@ -142,7 +142,6 @@ public:
     int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
     int ColumnToOffset(int line, int column) const;
     int OffsetToColumn(int line, int offset) const;
-    TextLine *NewLine(const char *text, int length) const { return m_lines.NewLine(text, length); }
     int InsertLine(int index, const char *text, int length);
     int ReplaceLine(int index, const char *text, int length);
     int DeleteLine(int index);
