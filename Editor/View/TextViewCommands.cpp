@@ -8,16 +8,6 @@
 #include "Framework/AfxRes.h"
 #include "Framework/CmdUI.h"
 
-namespace {
-
-// The parent notification of a focus change: the header and three zeros.
-struct TextViewNotify {
-    NMHDR header;
-    int values[3];
-};
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_WM_CREATE()
     ON_WM_TIMER()
@@ -32,6 +22,8 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_EDIT_SELECT_WORD, OnSelectWord)
+    ON_COMMAND(ID_EDIT_COPY_WORD, OnCopyContextWord)
+    ON_COMMAND(ID_EDIT_CARET_WORD, OnCaretWordCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateCommand)
@@ -80,22 +72,6 @@ void CTextView::OnCreated()
     AcceptFiles(true);
     if (!m_caretWordDisabled)
         SetTimer(ID_TIMER_CARET_WORD, CARET_WORD_PERIOD, nullptr);
-}
-
-void CTextView::OnFocusChanged(bool gained)
-{
-    if (gained)
-        SetTimer(ID_TIMER_FOCUS, FOCUS_PERIOD, nullptr);
-    else
-        KillTimer(ID_TIMER_FOCUS);
-    HWND parent = ::GetParent(m_hWnd);
-    if (!parent)
-        return;
-    TextViewNotify notify = {};
-    notify.header.hwndFrom = m_hWnd;
-    notify.header.idFrom = (UINT_PTR)::GetDlgCtrlID(m_hWnd);
-    notify.header.code = gained ? VN_FOCUSGAINED : VN_FOCUSLOST;
-    ::SendMessageA(parent, WM_NOTIFY, notify.header.idFrom, (LPARAM)&notify);
 }
 
 void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
