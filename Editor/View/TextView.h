@@ -93,10 +93,11 @@ struct ViewRequestArgs {
 };
 LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
 
-// The spell flag word of all text views (initial 0x5B): checking on, and
-// the misspelt word under the mouse offered to the context menu's owner.
-const unsigned SPELL_CHECKING = 0x8000;
+// Bit of the spell flag word of all text views (initial 0x5B): the
+// misspelt word under the mouse is offered to the context menu's owner.
 const unsigned SPELL_SUGGESTIONS = 0x40;
+// The colour byte's bit that marks a misspelt character.
+const unsigned char COLOR_MISSPELT = 0x80;
 // Bytes of a dictionary name ("DicName", "DicPersName") with its NUL.
 const int DICTIONARY_NAME_SIZE = 64;
 // The longest misspelt word the context menu hands to its owner, less one.

@@ -15,8 +15,6 @@
 namespace {
 
 const int kMenuImageSize = 13;
-// The colour byte's bit that marks a misspelt character.
-const unsigned char kMisspeltMark = 0x80;
 
 // Images of IDB_EDIT_MENU_IMAGES by command.
 struct MenuImage {
@@ -47,12 +45,12 @@ bool CTextView::FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SI
         return false;
     const TextLine *record = m_lines.GetLine(line);
     const int offset = ColumnToOffset(line, column);
-    if (!record->colors || offset < 0 || offset >= record->length || !(record->colors[offset] & kMisspeltMark))
+    if (!record->colors || offset < 0 || offset >= record->length || !(record->colors[offset] & COLOR_MISSPELT))
         return false;
     int start = offset, end = offset + 1;
-    while (start > 0 && (record->colors[start - 1] & kMisspeltMark))
+    while (start > 0 && (record->colors[start - 1] & COLOR_MISSPELT))
         --start;
-    while (end < record->length && (record->colors[end] & kMisspeltMark))
+    while (end < record->length && (record->colors[end] & COLOR_MISSPELT))
         ++end;
     if (end - start >= CONTEXT_WORD_SIZE)
         return false;
@@ -135,15 +133,12 @@ bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
 void CTextView::ShowContextMenu(int x, int y, CMenu *pMenu)
 {
     CMenu own;
-    CMenu *menu = pMenu;
-    if (!menu) {
-        if (!own.CreatePopupMenu())
-            return;
-        menu = &own;
-    }
-    if (!FillContextMenu(*menu, x, y, menu == &own))
-        CAnsiView::ShowContextMenu(x, y, menu);
-    if (menu == &own)
+    if (!pMenu && !own.CreatePopupMenu())
+        return;
+    CMenu &menu = pMenu ? *pMenu : own;
+    if (!FillContextMenu(menu, x, y, !pMenu))
+        CAnsiView::ShowContextMenu(x, y, &menu);
+    if (!pMenu)
         own.DestroyMenu();
 }
 

@@ -14,8 +14,6 @@ namespace {
 
 const int kDefaultTabWidth = 4;
 const int kMaxTabWidth = 32;
-// The colour byte's bit that marks a misspelt character.
-const unsigned char kMisspeltMark = 0x80;
 
 // The spell settings of the process; the dictionaries load by these names.
 unsigned s_spellFlags = 0x5B;
@@ -122,7 +120,7 @@ int CTextView::CaretColorEntry() const
     // plain colouring's first column.
     if (offset < 0)
         offset = 0;
-    return GetColorAt(offset, m_caretLine) & ~kMisspeltMark;
+    return GetColorAt(offset, m_caretLine) & ~COLOR_MISSPELT;
 }
 
 INT_PTR CTextView::EditColors()

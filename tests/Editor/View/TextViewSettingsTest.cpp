@@ -3,9 +3,11 @@
 // are missing, of the wrong type or out of range fall back to defaults.
 #include "Editor/View/TextView.h"
 
+#include "Editor/resource.h"
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/ViewHost.h"
+#include "tests/Support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,43 @@ TEST_F(ViewSettings, CaretWordSwitchKeepsTheModeWhileOff)
     ViewOptions = (ViewOptions & ~(VIEWOPT_CARET_WORD_MODE | VIEWOPT_CARET_WORD_KEPT)) | 0x100000;
     disabled->ToggleCaretWord();
     EXPECT_EQ(0x100000u, ViewOptions & (VIEWOPT_CARET_WORD_MODE | VIEWOPT_CARET_WORD_KEPT));
+}
+
+TEST_F(ViewSettings, ColourDialogPreselectsTheColourUnderTheCaret)
+{
+    CTextView *view = Create();
+    ASSERT_NE(nullptr, view);
+    view->InsertTextZ("abc\r\n\r\nx", 0, 0, TEXT_UTF8);
+    ASSERT_EQ(3, view->GetLineCount());
+    // Plain colouring by column: "Worthervorherbung" (id 3) on the first two
+    // columns, "Markierung" (id 2) on the third.
+    const unsigned char ids[] = {3, 3, 2};
+    ASSERT_EQ(1, view->SetColorArray(ids, 3, 3));
+    struct Case {
+        int column, line;
+        const char *entry;
+    } cases[] = {
+        {1, 0, "Worthervorherbung"},
+        {3, 0, "Markierung"},        // after the line's end: its last byte
+        {0, 1, "Worthervorherbung"}, // an empty line: the colour it would have
+    };
+    for (const Case &c : cases) {
+        view->SetCursorPos(c.column, c.line, 0);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            HWND dialog = d.WaitDialog("Farben einstellen");
+            if (!dialog)
+                return;
+            HWND list = GetDlgItem(dialog, IDC_COLOR_ENTRIES);
+            char text[64] = "";
+            SendMessageA(list, LB_GETTEXT, SendMessageA(list, LB_GETCURSEL, 0, 0), (LPARAM)text);
+            shown = text;
+            d.Click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, view->EditColors());
+        EXPECT_EQ("", driver.Join());
+        EXPECT_EQ(c.entry, shown) << c.column << "," << c.line;
+    }
 }
 
 } // namespace

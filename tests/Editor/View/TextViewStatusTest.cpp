@@ -335,7 +335,7 @@ TEST_F(StatusView, TheMenuHookGetsTheMisspeltWordAndMayTakeTheMenu)
     line->colors = (unsigned char *)calloc((size_t)line->length, 1);
     ASSERT_NE(nullptr, line->colors);
     for (int i = 4; i < 8; ++i)
-        line->colors[i] = 0x80;
+        line->colors[i] = COLOR_MISSPELT;
     MenuHookCall call;
     menuView->SetHook(VIEWHOOK_CONTEXTMENU, (ViewHookProc)RecordMenuHook, (INT_PTR)&call);
 
