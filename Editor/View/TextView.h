@@ -386,7 +386,7 @@ protected:
     char m_lastStatusText[256] = "";
     // The cell of the last context menu and the misspelt word found there
     // (bytes of m_contextWordLine; an empty range when none).
-    CPoint m_contextCell;
+    CPoint m_contextCell = CPoint(-1, -1);
     int m_contextWordLine = -1;
     int m_contextWordStart = 0;
     int m_contextWordEnd = 0;

@@ -1,7 +1,8 @@
 // The text view's window life and the state of its commands: creation with
-// the drop target and the caret-word timer, the focus timer and the focus
-// notifications to the parent, the view requests, and the enabled and
-// checked state of the edit and view commands in menus and tool bars.
+// the drop target and the caret-word timer, the focus handlers (the status
+// panes and the parent's notifications are in TextViewStatus.cpp), and the
+// enabled and checked state of the edit and view commands in menus and tool
+// bars.
 #include "Editor/View/TextView.h"
 
 #include "Editor/resource.h"
