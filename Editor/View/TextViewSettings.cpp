@@ -1,7 +1,7 @@
 // The settings all text views share and their registry values below the
 // user's key of the view's settings name: the option word "Flags", the tab
-// width "Tabualtor" (the stored name is spelt so), the text memories
-// "Copy0" to "Copy9" and the spell settings "DicFlags",
+// width "Tabualtor" (the stored name is spelt so), the find history "Find",
+// the text memories "Copy0" to "Copy9" and the spell settings "DicFlags",
 // "DicName" and "DicPersName".  Also the colour dialog started from the view
 // and the caret-word switch.
 #include "Editor/View/TextView.h"
@@ -82,6 +82,10 @@ int CTextView::LoadSettings(const char *name)
     unsigned tabWidth = 0;
     if (ReadDword(key, "Tabualtor", tabWidth))
         SetTabWidth(tabWidth >= 1 && tabWidth <= (unsigned)kMaxTabWidth ? (int)tabWidth : kDefaultTabWidth);
+    // A history that is there already stays; a "Find" of another type is
+    // no history.
+    if (m_findHistory.IsEmpty() && key.QueryValueInfo("Find") >= 0 && key.GetValueType() == REG_MULTI_SZ)
+        m_findHistory.Load(key);
     ApplyOptionsToAll(); // the word-stop tables follow the loaded word
     m_memories.Load(key);
     ReadDword(key, "DicFlags", s_spellFlags);
@@ -103,6 +107,8 @@ int CTextView::SaveSettings(const char *name)
     written = key.SetDword(s_spellFlags, "DicFlags") && written;
     for (int which = 0; which < 2; ++which)
         written = key.SetString(s_dictionaryNames[which], kDictionaryValues[which]) && written;
+    if (!m_findHistory.IsEmpty())
+        written = m_findHistory.Save(key) && written;
     written = m_memories.Save(key) && written;
     return written ? 1 : 0;
 }

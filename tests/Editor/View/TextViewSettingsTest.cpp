@@ -85,6 +85,8 @@ TEST_F(ViewSettings, StoredValuesLoadExceptTheBitsOfTheRunningViews)
     WriteDword(kViewName, "DicFlags", 0x8040);
     WriteString(kViewName, "DicName", "deutsch");
     WriteString(kViewName, "DicPersName", "eigen");
+    // A find history stored without its closing NULs is read to its size.
+    WriteRaw("Find", REG_MULTI_SZ, "eins\0zwei", 9);
     CTextView *view = Create();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(0x400u | 0x2 | VIEWOPT_WORD_MARKS | VIEWOPT_CARET_WORD, ViewOptions);
@@ -95,6 +97,9 @@ TEST_F(ViewSettings, StoredValuesLoadExceptTheBitsOfTheRunningViews)
     EXPECT_STREQ("eigen", CTextView::GetDictionaryName(1));
     EXPECT_STREQ("", CTextView::GetDictionaryName(2));
     EXPECT_EQ(view->GetNumberMarginWidth(), view->GetMarginWidth());
+    ASSERT_EQ(2, view->GetFindHistory().Count());
+    EXPECT_STREQ("eins", view->GetFindHistory().At(0));
+    EXPECT_STREQ("zwei", view->GetFindHistory().At(1));
     // The engine's word-stop table follows the loaded word.
     EXPECT_EQ(CTextEdit::WordStopTable(ViewOptions), view->GetEditor().GetWordStops());
 
@@ -130,6 +135,8 @@ TEST_F(ViewSettings, BadValuesFallBackToTheDefaults)
         {"DicName", REG_DWORD, "\x41\0\0\0", 4},
         {"Copy0", REG_SZ, "", 0},
         {"Copy0", REG_DWORD, "\x41\0\0\0", 4},
+        {"Find", REG_SZ, "eins", 5},
+        {"Find", REG_BINARY, shortBinary, 2},
     };
     for (const Case &c : cases) {
         ResetShared();
@@ -142,6 +149,7 @@ TEST_F(ViewSettings, BadValuesFallBackToTheDefaults)
         EXPECT_EQ(spellFlags, CTextView::GetSpellFlags()) << c.name << " type " << c.type;
         EXPECT_STREQ("", CTextView::GetDictionaryName(0)) << c.name << " type " << c.type;
         EXPECT_EQ(nullptr, view.GetMemories().Get(0)) << c.name << " type " << c.type;
+        EXPECT_TRUE(view.GetFindHistory().IsEmpty()) << c.name << " type " << c.type;
     }
 
     // A memory stored without its terminator keeps its bytes; a missing key
@@ -167,6 +175,7 @@ TEST_F(ViewSettings, ChangedSettingsAreWrittenWhenAViewGoes)
     ASSERT_NE(nullptr, view);
     view->SetOptions(VIEWOPT_LINE_NUMBERS, VIEWOPT_LINE_NUMBERS);
     view->SetTabWidth(6);
+    view->AddFindHistory("gesucht");
     ASSERT_TRUE(ViewOptions & VIEWOPT_CHANGED);
     DestroyWindow(view->m_hWnd);
     EXPECT_FALSE(ViewOptions & VIEWOPT_CHANGED);
@@ -180,6 +189,7 @@ TEST_F(ViewSettings, ChangedSettingsAreWrittenWhenAViewGoes)
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(6, CTextView::GetTabWidth());
     EXPECT_TRUE(ViewOptions & VIEWOPT_LINE_NUMBERS);
+    EXPECT_STREQ("gesucht", view->GetFindHistory().At(0));
     view->SetOptions(ViewOptions, 0xFFFF);
     EXPECT_FALSE(ViewOptions & VIEWOPT_CHANGED);
 
