@@ -43,7 +43,11 @@ std::string WindowsPathOf(const std::string &unixPath)
 // printed file's name) gives them.
 std::string RunPrefix()
 {
-    return "qwp" + std::to_string(GetCurrentProcessId()) + "_";
+    // Process ids repeat between the Wine servers of parallel runs; the
+    // start time of this process tells them apart.
+    static const std::string prefix =
+        "qwp" + std::to_string(GetCurrentProcessId()) + "t" + std::to_string(GetTickCount64() % 100000000) + "_";
+    return prefix;
 }
 
 std::set<std::string> PdfFiles()
