@@ -404,8 +404,13 @@ void CAnsiView::NotifySettingsChanged(unsigned what)
 
 INT_PTR CAnsiView::EditColors()
 {
+    return RunColorDialog(0, nullptr);
+}
+
+INT_PTR CAnsiView::RunColorDialog(int entry, const unsigned char *offered)
+{
     CAnsiColorDlg dlg(this);
-    INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, 0, nullptr);
+    INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, entry, offered);
     SetCaretMode(AVCARET_REAPPLY);
     if (result == IDOK) {
         SaveSettings(nullptr);

@@ -243,6 +243,10 @@ protected:
 
     // Repaints at once when something is dirty and no batch is collecting.
     void RepaintIfDirty();
+    // The colour dialog on the shared colour table with an entry preselected
+    // and, when `offered` is given, only its entries offered; with OK the
+    // colours are saved and every view of the settings is repainted.
+    INT_PTR RunColorDialog(int entry, const unsigned char *offered);
 
     AnsiViewSettings *m_settings;
     HCURSOR m_cursor;
