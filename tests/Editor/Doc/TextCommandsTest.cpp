@@ -1,0 +1,262 @@
+// The document's text commands on a view: each command's input -> output on
+// the selection or the whole text, undone in one step; the messages of the
+// commands that refuse; the "Dateiformat" choices with their check marks
+// and the file a save then writes.
+#include "Editor/Doc/TextCommands.h"
+#include "Editor/Doc/TextDoc.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "Framework/CmdUI.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+// The messages the commands showed.
+std::vector<std::string> s_messages;
+int WINAPI RecordMessage(HWND, LPCSTR text, LPCSTR, UINT)
+{
+    s_messages.push_back(text);
+    return IDOK;
+}
+
+class UpdateProbe : public CCmdUI {
+public:
+    explicit UpdateProbe(UINT id) { m_nID = id; }
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int check) override { checked = check; }
+    BOOL enabled = TRUE;
+    int checked = -1;
+};
+
+class TextCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedOptions = ViewOptions;
+        m_view->SetOptions(0, VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO);
+        m_savedTabWidth = CTextView::GetTabWidth();
+        m_view->SetTabWidth(4);
+        m_doc.AddView(m_view);
+        s_messages.clear();
+        m_savedMessageBox = TextCommand_MessageBox;
+        TextCommand_MessageBox = RecordMessage;
+    }
+    void TearDown() override
+    {
+        TextCommand_MessageBox = m_savedMessageBox;
+        m_doc.RemoveView(m_view);
+        m_view->SetTabWidth(m_savedTabWidth);
+        delete m_view;
+        ViewOptions = m_savedOptions;
+    }
+
+    // Replaces the text by lines joined with '|'.
+    void Load(const std::string &lines)
+    {
+        m_view->DeleteAll();
+        std::string text = lines;
+        for (char &c : text)
+            if (c == '|')
+                c = '\n';
+        m_view->InsertTextZ(text.c_str(), 0, 0, TEXT_UTF8);
+        m_view->ClearUndo();
+        m_view->SetModified(0);
+        m_view->MoveCursor(0, 0, false);
+    }
+    void Select(int x1, int y1, int x2, int y2)
+    {
+        m_view->MoveCursor(x1, y1, false);
+        m_view->SelectTo(x2, y2);
+    }
+    // The lines joined with '|'.
+    std::string Text() const
+    {
+        std::string all;
+        for (int line = 0; line < m_view->CAnsiView::GetLineCount(); ++line) {
+            int length = 0;
+            const char *text = m_view->GetLineText(line, &length);
+            all += (line ? "|" : "") + std::string(text, length);
+        }
+        return all;
+    }
+    int Update(UINT id, bool check)
+    {
+        UpdateProbe probe(id);
+        probe.DoUpdate(&m_doc, FALSE);
+        return check ? probe.checked : probe.enabled;
+    }
+
+    struct Case {
+        const char *input;
+        int x1, y1, x2, y2; // the selection; all 0: none
+        std::function<void()> command;
+        const char *output;
+    };
+    // Runs each case: the output, the modified flag, and one undo giving
+    // the input back.
+    void Run(const std::vector<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            Load(c.input);
+            if (c.x1 || c.y1 || c.x2 || c.y2)
+                Select(c.x1, c.y1, c.x2, c.y2);
+            c.command();
+            EXPECT_EQ(c.output, Text()) << c.input;
+            EXPECT_TRUE(m_view->IsModified()) << c.input;
+            EXPECT_NE(0, m_view->UndoRedo(-1)) << c.input;
+            EXPECT_EQ(c.input, Text()) << c.input;
+        }
+    }
+
+    unsigned m_savedOptions = 0;
+    int m_savedTabWidth = 0;
+    int(WINAPI *m_savedMessageBox)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
+    CTextDoc m_doc;
+    CTextView *m_view = new CTextView(LINE_LENGTH_MAX, 50000, 0, "TextCommands");
+};
+
+TEST_F(TextCommands, WholeTextConversions)
+{
+    CTextDoc &d = m_doc;
+    Run({
+        {"\xC3\xA4 x|y \xC3\xA4", 0, 0, 0, 0, [&] { d.OnAnsiToUtf8(); }, "\xC3\x83\xC2\xA4 x|y \xC3\x83\xC2\xA4"},
+        {"\xC3\x83\xC2\xA4|\xC3\x83" "A", 0, 0, 0, 0, [&] { d.OnUtf8ToAnsi(); }, "\xC3\xA4|\xC3\x83" "A"},
+        {"\xC3\xA4|\xC3\x9F", 0, 0, 0, 0, [&] { d.OnAnsiToOem(); }, "\xE2\x80\x9E|\xC3\xA1"},
+        {"\xE2\x80\x9E|\xC3\xA1", 0, 0, 0, 0, [&] { d.OnOemToAnsi(); }, "\xC3\xA4|\xC3\x9F"},
+        {"\tx|ab\tx  ", 0, 0, 0, 0, [&] { d.OnTabsToBlanks(); }, "    x|ab  x"},
+        {"        x|abc  d|a b", 0, 0, 0, 0, [&] { d.OnBlanksToTabs(); }, "\t\tx|abc\t d|a b"},
+        {"\tx\ty", 0, 0, 0, 0, [&] { d.RewidthTabs(8, 4, true); }, "\t\tx\t\ty"},
+    });
+}
+
+TEST_F(TextCommands, SelectionCommands)
+{
+    CTextView &v = *m_view;
+    SortOptions noCase{false, false, false, SORT_COLUMNS_NONE, {0, 0, 0, 0}};
+    SortOptions byColumn2{true, false, false, SORT_COLUMNS_COMMA, {2, 0, 0, 0}};
+    SuffixOptions semicolon{";", SUFFIX_AT_END, 80, false};
+    CalcLengthOptions lengths{true, 1, 2, LENGTH_COLUMNS_COMMA};
+    Run({
+        // Case of the selection only.
+        {"abc \xC3\xA4\xC3\xB7\xC3\x9F|def", 1, 0, 2, 1, [&] { TextCommand_ChangeCase(v, true); },
+         "aBC \xC3\x84\xC3\xB7\xC3\x9F|DEf"},
+        {"ABC|DEF", 1, 0, 2, 1, [&] { TextCommand_ChangeCase(v, false); }, "Abc|deF"},
+        {"a = 1;|bb = 22;|end", 0, 0, 0, 2, [&] { TextCommand_Multiply(v, 2, "//"); },
+         "a = 1;\t\ta = 1;      |bb = 22;\tbb = 22;    |end"},
+        {"x = 1|y = 2 // c|z", 0, 0, 0, 2, [&] { TextCommand_AppendSuffixes(v, semicolon, "//"); },
+         "x = 1; |y = 2; // c|z"},
+        // Every blank line of the selection goes; its last line stays.
+        {"a|||b| \t|c|end", 0, 0, 0, 6, [&] { TextCommand_PackBlankLines(v); }, "a|b|c|end"},
+        {"b|A|a|end", 0, 0, 0, 3, [&] { TextCommand_SortLines(v, noCase); }, "A|a|b|end"},
+        {"x,3|y,1|z,2|end", 0, 0, 0, 3, [&] { TextCommand_SortLines(v, byColumn2); }, "y,1|z,2|x,3|end"},
+        // A selection that ends inside the last line: no lines run together.
+        {"b|c|a", 0, 0, 1, 2, [&] { TextCommand_SortLines(v, noCase); }, "a|b|c"},
+        {"0,\"abc\"|0,\"de\"|end", 0, 0, 0, 2, [&] { TextCommand_CalcLengths(v, lengths); },
+         "  3,\"abc\"|  2,\"de\"|end"},
+        {"one \"two words\" three|next", 0, 0, 0, 0, [&] { TextCommand_SplitWords(v); },
+         "one|\"two words\"|three|next"},
+        {"keep a b keep", 5, 0, 8, 0, [&] { TextCommand_SplitWords(v); }, "a|b|keep  keep"},
+        // Characters beyond Latin-1 stay whole.
+        {"\xC4\x80 \xE2\x82\xAC", 0, 0, 0, 0, [&] { TextCommand_SplitWords(v); }, "\xC4\x80|\xE2\x82\xAC"},
+    });
+}
+
+TEST_F(TextCommands, SplitWordsPutsTheCaretOnTheFirstWord)
+{
+    Load("x|a b|y");
+    m_view->MoveCursor(2, 1, false);
+    EXPECT_EQ(TEXTCMD_DONE, TextCommand_SplitWords(*m_view));
+    EXPECT_EQ("x|a|b|y", Text());
+    EXPECT_EQ(CPoint(0, 1), m_view->GetCursorPos());
+    EXPECT_EQ(0, m_view->GetSelectionMode());
+}
+
+TEST_F(TextCommands, RefusalsShowTheirMessages)
+{
+    Load("abc| \t|x");
+    m_doc.OnUpperCase();
+    Select(0, 0, 2, 0);
+    m_doc.OnPackBlankLines(); // within one line
+    m_view->MoveCursor(0, 1, false);
+    m_doc.OnSplitWords();
+    const std::vector<std::string> expected = {"Es ist kein Text ausgewählt !", "Es müssen mehrere Zeilen gewählt sein !",
+                                               "Es sind keine Worte ausgewählt !"};
+    EXPECT_EQ(expected, s_messages);
+    EXPECT_EQ("abc| \t|x", Text());
+    EXPECT_FALSE(m_view->IsModified());
+    // Nothing to change leaves the text unmodified.
+    Select(0, 1, 0, 2);
+    EXPECT_EQ(TEXTCMD_UNCHANGED, TextCommand_ChangeCase(*m_view, true));
+    EXPECT_FALSE(m_view->IsModified());
+}
+
+TEST_F(TextCommands, UpdatesFollowTheSelection)
+{
+    Load("a|b|c");
+    for (UINT id : {ID_TEXT_MULTIPLY, ID_TEXT_SORT, ID_TEXT_CALC_LENGTH})
+        EXPECT_FALSE(Update(id, false)) << id;
+    Select(0, 0, 1, 0);
+    EXPECT_TRUE(Update(ID_TEXT_MULTIPLY, false));
+    EXPECT_FALSE(Update(ID_TEXT_SORT, false));
+    Select(0, 0, 0, 2);
+    EXPECT_TRUE(Update(ID_TEXT_SORT, false));
+    EXPECT_TRUE(Update(ID_TEXT_CALC_LENGTH, false));
+}
+
+TEST_F(TextCommands, FileFormatChoicesAndTheFileASaveWrites)
+{
+    Load("a\xC3\xA4|b");
+    EXPECT_EQ(1, Update(ID_FORMAT_CR_LF, true));
+    EXPECT_EQ(1, Update(ID_FORMAT_ANSI, true));
+    EXPECT_FALSE(Update(ID_FORMAT_BOM, false));
+    // UTF-16 on an 8-bit text turns the mark on.
+    m_doc.OnFormatEncoding(ID_FORMAT_UTF16LE);
+    EXPECT_EQ(1, m_doc.bom);
+    EXPECT_EQ(1, Update(ID_FORMAT_UTF16LE, true));
+    EXPECT_EQ(0, Update(ID_FORMAT_ANSI, true));
+    EXPECT_TRUE(m_view->IsModified()); // the choice is saved or asked about
+    // Back to 8-bit: the mark stays set but cannot be chosen.
+    m_doc.OnFormatEncoding(ID_FORMAT_ANSI);
+    EXPECT_EQ(1, m_doc.bom);
+    EXPECT_FALSE(Update(ID_FORMAT_BOM, false));
+
+    TempDir dir;
+    struct Case {
+        UINT encoding;
+        bool toggleBom, toggleCrLf;
+        std::string bytes;
+    } cases[] = {
+        {ID_FORMAT_ANSI, false, false, "a\xE4\r\nb\r\n"},
+        {ID_FORMAT_ANSI, false, true, "a\xE4\nb\n"},
+        {ID_FORMAT_UTF8, false, false, "\xEF\xBB\xBF" "a\xC3\xA4\r\nb\r\n"},
+        {ID_FORMAT_UTF8, true, false, "a\xC3\xA4\r\nb\r\n"},
+        {ID_FORMAT_UTF16LE, false, false, "\xFF\xFE" + Utf16Bytes(L"a\u00e4\r\nb\r\n", false)},
+        {ID_FORMAT_UTF16BE, true, true, Utf16Bytes(L"a\u00e4\nb\n", true)},
+    };
+    for (const Case &c : cases) {
+        m_doc.lfOnly = 0;
+        m_doc.bom = 1;
+        m_doc.OnFormatEncoding(c.encoding);
+        if (c.toggleBom)
+            m_doc.OnFormatBom();
+        if (c.toggleCrLf)
+            m_doc.OnFormatCrLf();
+        const std::string path = dir.File("out.txt");
+        ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(path, bytes));
+        EXPECT_EQ(c.bytes, bytes) << c.encoding << c.toggleBom << c.toggleCrLf;
+    }
+}
+
+} // namespace
