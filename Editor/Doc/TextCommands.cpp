@@ -10,6 +10,9 @@
 
 namespace {
 
+// A column past the end of every line.
+const int kPastLineEnd = 0x7FFFFFF;
+
 // Flags of the selection as the range of a text operation.
 const int kSelectionRange = TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR;
 
@@ -103,7 +106,10 @@ TextCommandResult TextCommand_ChangeCase(CTextView &view, bool upper)
         return TEXTCMD_NO_SELECTION;
     CPoint start, end;
     SelectionEnds(view, start, end);
-    end.y = std::min<int>(end.y, view.CAnsiView::GetLineCount() - 1);
+    // A selection that reaches past the last line ends at that line's end.
+    const int lastLine = view.CAnsiView::GetLineCount() - 1;
+    if (end.y > lastLine)
+        end = CPoint(kPastLineEnd, lastLine);
     std::vector<std::string> lines;
     bool anyChanged = false;
     for (int line = start.y; line <= end.y; ++line) {

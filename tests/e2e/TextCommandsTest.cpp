@@ -72,6 +72,66 @@ bool Close(HWND dialog, int button)
 
 } // namespace
 
+// Wine keeps a window's menu inside its process, so the menu and the keys
+// are read from the program's resources.
+TEST(TextCommands, MenuItemsAndKeys)
+{
+    const std::string exe = BinDir() + "\\Editor.exe";
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        UINT id;
+        const char *text;
+    } items[] = {
+        {ID_FORMAT_CR_LF, "Text mit Carriage-Return"},
+        {ID_FORMAT_BOM, "Text mit BOM am Beginn"},
+        {ID_FORMAT_ANSI, "ASCII-Fromat"},
+        {ID_FORMAT_UTF8, "UTF8-Fromat"},
+        {ID_FORMAT_UTF16LE, "UTF16-Fromat (Little Endian)"},
+        {ID_FORMAT_UTF16BE, "UTF16-Fromat (Big Endian)"},
+        {ID_TEXT_ANSI_TO_UTF8, "ANSI zu UTF8"},
+        {ID_TEXT_UTF8_TO_ANSI, "UTF8 zu ANSI"},
+        {ID_TEXT_ANSI_TO_OEM, "ANSI zu ASCII"},
+        {ID_TEXT_OEM_TO_ANSI, "ASCII zu ANSI"},
+        {ID_TEXT_TABS_TO_BLANKS, "Tabs zu Leerzeichen"},
+        {ID_TEXT_BLANKS_TO_TABS, "Leerzeichen zu Tabs"},
+        {ID_TEXT_CONVERT_TABS, "Tabulatoren konvertieren"},
+        {ID_TEXT_UPPER, "Großbuchstaben\tStrg+Shift+U"},
+        {ID_TEXT_LOWER, "Kleinbuchstaben\tStrg+Shift+L"},
+        {ID_TEXT_MULTIPLY, "Vervielfacher\tStrg+D"},
+        {ID_TEXT_SUFFIX, "Suffixe anhängen\tStrg+Shift+D"},
+        {ID_TEXT_PACK_BLANK, "Leerzeilen packen"},
+        {ID_TEXT_SORT, "Zeilen sortieren"},
+        {ID_TEXT_CALC_LENGTH, "Textlängen berechnen"},
+        {ID_TEXT_SPLIT_WORDS, "Wörter auf Zeilen aufteilen"},
+    };
+    for (const auto &item : items) {
+        char text[128] = "";
+        GetMenuStringA(menu, item.id, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(item.text, text) << item.id;
+    }
+    DestroyMenu(menu);
+
+    HACCEL table = LoadAcceleratorsA(module, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
+    CopyAcceleratorTableA(table, keys.data(), (int)keys.size());
+    auto command = [&](BYTE modifiers, WORD key) {
+        for (const ACCEL &accel : keys)
+            if (accel.key == key && (accel.fVirt & (FCONTROL | FSHIFT | FALT)) == modifiers)
+                return (int)accel.cmd;
+        return -1;
+    };
+    EXPECT_EQ(ID_TEXT_UPPER, command(FCONTROL | FSHIFT, 'U'));
+    EXPECT_EQ(ID_TEXT_LOWER, command(FCONTROL | FSHIFT, 'L'));
+    EXPECT_EQ(ID_TEXT_MULTIPLY, command(FCONTROL, 'D'));
+    EXPECT_EQ(ID_TEXT_SUFFIX, command(FCONTROL | FSHIFT, 'D'));
+    DestroyAcceleratorTable(table);
+    FreeLibrary(module);
+}
+
 TEST(TextCommands, MenuItemsAndFileFormat)
 {
     TempDir dir;
@@ -80,15 +140,6 @@ TEST(TextCommands, MenuItemsAndFileFormat)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    HMENU menu = GetMenu(frame);
-    ASSERT_NE(menu, nullptr);
-    for (UINT id : {ID_FORMAT_CR_LF, ID_FORMAT_BOM, ID_FORMAT_ANSI, ID_FORMAT_UTF8, ID_FORMAT_UTF16LE,
-                    ID_FORMAT_UTF16BE, ID_TEXT_ANSI_TO_OEM, ID_TEXT_OEM_TO_ANSI, ID_TEXT_TABS_TO_BLANKS,
-                    ID_TEXT_BLANKS_TO_TABS, ID_TEXT_CONVERT_TABS, ID_TEXT_UTF8_TO_ANSI, ID_TEXT_ANSI_TO_UTF8,
-                    ID_TEXT_UPPER, ID_TEXT_LOWER, ID_TEXT_MULTIPLY, ID_TEXT_SUFFIX, ID_TEXT_PACK_BLANK, ID_TEXT_SORT,
-                    ID_TEXT_CALC_LENGTH, ID_TEXT_SPLIT_WORDS})
-        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND), (UINT)-1) << id;
-
     SendWithin(frame, WM_COMMAND, ID_FORMAT_UTF16BE, 0);
     SendWithin(frame, WM_COMMAND, ID_FORMAT_CR_LF, 0);
     EXPECT_EQ("\xFE\xFF" + Utf16Bytes(L"a\u00e4\nb\n", true), SaveOver(frame, path));

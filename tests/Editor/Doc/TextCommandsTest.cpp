@@ -151,6 +151,7 @@ TEST_F(TextCommands, SelectionCommands)
         {"abc \xC3\xA4\xC3\xB7\xC3\x9F|def", 1, 0, 2, 1, [&] { TextCommand_ChangeCase(v, true); },
          "aBC \xC3\x84\xC3\xB7\xC3\x9F|DEf"},
         {"ABC|DEF", 1, 0, 2, 1, [&] { TextCommand_ChangeCase(v, false); }, "Abc|deF"},
+        {"ab|cd", 0, 0, 0, 0, [&] { v.SelectAll(); TextCommand_ChangeCase(v, true); }, "AB|CD"},
         {"a = 1;|bb = 22;|end", 0, 0, 0, 2, [&] { TextCommand_Multiply(v, 2, "//"); },
          "a = 1;\t\ta = 1;      |bb = 22;\tbb = 22;    |end"},
         {"x = 1|y = 2 // c|z", 0, 0, 0, 2, [&] { TextCommand_AppendSuffixes(v, semicolon, "//"); },
