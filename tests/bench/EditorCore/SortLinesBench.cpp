@@ -1,11 +1,14 @@
 // Benchmark of sorting lines: 100,000 and 1,000,000 lines of random words
 // and numbers, in byte order, without regard to case, naturally and by a
-// column.  The time per line times log2(lines) stays about flat from the
+// column, and the whole command on a view's text (taking the selection,
+// sorting, putting it back as one undo step).  The time per line times log2(lines) stays about flat from the
 // smaller to the larger text when the sort takes O(n log n).  Prints
 // figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
 
+#include "Editor/Doc/TextCommands.h"
 #include "Editor/Edit/TextTransform.h"
+#include "Editor/View/TextView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,6 +44,20 @@ void Measure(const char *what, const std::string &text, int lines, const SortOpt
            sorted.size() == text.size() ? "" : "  SIZE CHANGED");
 }
 
+// The command on the whole text of a view.
+void MeasureCommand(const std::string &text, int lines, const SortOptions &options)
+{
+    CTextView *view = new CTextView(LINE_LENGTH_MAX, LINE_COUNT_MAX, 0, "SortLinesBench");
+    view->InsertTextZ(text.c_str(), 0, 0, TEXT_UTF8);
+    view->SelectAll();
+    const LARGE_INTEGER start = BenchNow();
+    const TextCommandResult result = TextCommand_SortLines(*view, options);
+    const double seconds = SecondsSince(start);
+    printf("  %-22s %8d lines: %7.3f s  (%.1f ns per line and log2 n)%s\n", "command on a view", lines, seconds,
+           seconds * 1e9 / (lines * std::log2((double)lines)), result == TEXTCMD_DONE ? "" : "  NOT SORTED");
+    delete view;
+}
+
 } // namespace
 
 int main()
@@ -55,6 +72,7 @@ int main()
         Measure("without case", text, lines, noCase);
         Measure("natural", text, lines, natural);
         Measure("column 2, inverted", text, lines, column);
+        MeasureCommand(text, lines, bytes);
     }
     return 0;
 }
