@@ -69,34 +69,43 @@ void ReplaceLines(CTextView &view, int first, int end, const std::vector<std::st
     Repaint(view);
 }
 
+// Lets rewrite change each line of [first, end); the lines go back as one
+// undo step when any changed.
+TextCommandResult RewriteLines(CTextView &view, int first, int end,
+                               const std::function<void(int line, std::string &text)> &rewrite)
+{
+    std::vector<std::string> lines;
+    lines.reserve(end > first ? end - first : 0);
+    bool anyChanged = false;
+    for (int line = first; line < end; ++line) {
+        const std::string old = LineText(view, line);
+        std::string text = old;
+        rewrite(line, text);
+        anyChanged |= text != old;
+        lines.push_back(std::move(text));
+    }
+    if (!anyChanged)
+        return TEXTCMD_UNCHANGED;
+    ReplaceLines(view, first, end, lines);
+    return TEXTCMD_DONE;
+}
+
 // Replaces the selection by the text as one undo step.
 void ReplaceSelection(CTextView &view, const std::string &text)
 {
     view.InsertAtCaret(text.c_str(), TEXT_UTF8);
 }
 
-// The selected lines: from the line of the earlier end to that of the later
-// one, which is left out when the selection ends at its start.
-bool SelectedLines(CTextView &view, int &first, int &end)
-{
-    return view.GetSelectedLines(first, end) > 0;
-}
-
 } // namespace
 
 int TextCommand_ConvertLines(CTextView &view, const std::function<std::string(const std::string &)> &convert)
 {
-    const int count = view.CAnsiView::GetLineCount();
-    std::vector<std::string> lines;
-    lines.reserve(count);
     int changed = 0;
-    for (int line = 0; line < count; ++line) {
-        const std::string old = LineText(view, line);
-        lines.push_back(convert(old));
-        changed += lines.back() != old;
-    }
-    if (changed)
-        ReplaceLines(view, 0, count, lines);
+    RewriteLines(view, 0, view.CAnsiView::GetLineCount(), [&](int, std::string &text) {
+        std::string converted = convert(text);
+        changed += converted != text;
+        text = std::move(converted);
+    });
     return changed;
 }
 
@@ -110,23 +119,13 @@ TextCommandResult TextCommand_ChangeCase(CTextView &view, bool upper)
     const int lastLine = view.CAnsiView::GetLineCount() - 1;
     if (end.y > lastLine)
         end = CPoint(kPastLineEnd, lastLine);
-    std::vector<std::string> lines;
-    bool anyChanged = false;
-    for (int line = start.y; line <= end.y; ++line) {
-        std::string text = LineText(view, line);
+    return RewriteLines(view, start.y, end.y + 1, [&](int line, std::string &text) {
         const size_t from = line == start.y ? std::min<size_t>(view.ColumnToOffset(line, start.x), text.size()) : 0;
         const size_t to = line == end.y ? std::min<size_t>(view.ColumnToOffset(line, end.x), text.size()) : text.size();
-        if (from < to) {
-            bool changed = false;
+        bool changed = false;
+        if (from < to)
             text.replace(from, to - from, TextTransform_ChangeCase(text.substr(from, to - from), upper, changed));
-            anyChanged |= changed;
-        }
-        lines.push_back(text);
-    }
-    if (!anyChanged)
-        return TEXTCMD_UNCHANGED;
-    ReplaceLines(view, start.y, end.y + 1, lines);
-    return TEXTCMD_DONE;
+    });
 }
 
 TextCommandResult TextCommand_Multiply(CTextView &view, int count, const char *marker)
@@ -142,26 +141,16 @@ TextCommandResult TextCommand_AppendSuffixes(CTextView &view, const SuffixOption
     int first = 0, end = 0;
     if (!view.GetSelectionMode())
         return TEXTCMD_NO_SELECTION;
-    if (!SelectedLines(view, first, end)) {
+    if (view.GetSelectedLines(first, end) <= 0) {
         // A selection within one line: that line.
         first = view.GetCursorPos().y;
         end = first + 1;
     }
-    end = std::min(end, view.CAnsiView::GetLineCount());
-    std::vector<std::string> lines;
-    bool anyChanged = false;
-    for (int line = first; line < end; ++line) {
-        std::string text = LineText(view, line), suffixed;
-        if (TextTransform_AppendSuffix(text, options, CTextView::GetTabWidth(), marker, suffixed)) {
-            anyChanged |= suffixed != text;
+    return RewriteLines(view, first, std::min(end, view.CAnsiView::GetLineCount()), [&](int, std::string &text) {
+        std::string suffixed;
+        if (TextTransform_AppendSuffix(text, options, CTextView::GetTabWidth(), marker, suffixed))
             text = suffixed;
-        }
-        lines.push_back(text);
-    }
-    if (!anyChanged)
-        return TEXTCMD_UNCHANGED;
-    ReplaceLines(view, first, end, lines);
-    return TEXTCMD_DONE;
+    });
 }
 
 TextCommandResult TextCommand_PackBlankLines(CTextView &view)
@@ -206,22 +195,10 @@ TextCommandResult TextCommand_SortLines(CTextView &view, const SortOptions &opti
 TextCommandResult TextCommand_CalcLengths(CTextView &view, const CalcLengthOptions &options)
 {
     int first = 0, end = 0;
-    if (!SelectedLines(view, first, end) || end - first < 1)
+    if (view.GetSelectedLines(first, end) <= 0)
         return TEXTCMD_NO_LINES;
-    end = std::min(end, view.CAnsiView::GetLineCount());
-    std::vector<std::string> lines;
-    bool anyChanged = false;
-    for (int line = first; line < end; ++line) {
-        std::string text = LineText(view, line);
-        const std::string old = text;
-        TextTransform_CalcLength(text, options);
-        anyChanged |= text != old;
-        lines.push_back(text);
-    }
-    if (!anyChanged)
-        return TEXTCMD_UNCHANGED;
-    ReplaceLines(view, first, end, lines);
-    return TEXTCMD_DONE;
+    return RewriteLines(view, first, std::min(end, view.CAnsiView::GetLineCount()),
+                        [&](int, std::string &text) { TextTransform_CalcLength(text, options); });
 }
 
 TextCommandResult TextCommand_SplitWords(CTextView &view)

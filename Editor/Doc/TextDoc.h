@@ -88,15 +88,16 @@ public:
     // (Editor/Doc/TextDocCommands.cpp).
     void OnUpperCase();
     void OnLowerCase();
+    void ChangeCase(bool upper);
     void OnMultiply();
     void OnUpdateMultiply(CCmdUI *pCmdUI);
     void OnAppendSuffixes();
     void OnUpdateAppendSuffixes(CCmdUI *pCmdUI);
     void OnPackBlankLines();
     void OnSortLines();
-    void OnUpdateSortLines(CCmdUI *pCmdUI);
     void OnCalcLengths();
-    void OnUpdateCalcLengths(CCmdUI *pCmdUI);
+    // Sorting and text lengths need a selection over several lines.
+    void OnUpdateSeveralLines(CCmdUI *pCmdUI);
     void OnSplitWords();
 
     // The caret and scroll position of the last four files of the process.

@@ -39,18 +39,21 @@ std::string Utf8FromAnsi(const char *text)
 
 } // namespace
 
-void CTextDoc::OnUpperCase()
+void CTextDoc::ChangeCase(bool upper)
 {
     CTextView *view = GetTextView();
-    if (view && TextCommand_ChangeCase(*view, true) == TEXTCMD_NO_SELECTION)
+    if (view && TextCommand_ChangeCase(*view, upper) == TEXTCMD_NO_SELECTION)
         TextCommand_MessageBox(view->m_hWnd, "Es ist kein Text ausgewählt !", AppTitle(), MB_OK);
+}
+
+void CTextDoc::OnUpperCase()
+{
+    ChangeCase(true);
 }
 
 void CTextDoc::OnLowerCase()
 {
-    CTextView *view = GetTextView();
-    if (view && TextCommand_ChangeCase(*view, false) == TEXTCMD_NO_SELECTION)
-        TextCommand_MessageBox(view->m_hWnd, "Es ist kein Text ausgewählt !", AppTitle(), MB_OK);
+    ChangeCase(false);
 }
 
 void CTextDoc::OnMultiply()
@@ -123,7 +126,7 @@ void CTextDoc::OnSortLines()
     TextCommand_SortLines(*view, options);
 }
 
-void CTextDoc::OnUpdateSortLines(CCmdUI *pCmdUI)
+void CTextDoc::OnUpdateSeveralLines(CCmdUI *pCmdUI)
 {
     CTextView *view = GetTextView();
     pCmdUI->Enable(view && view->GetSelectionMode() == 2);
@@ -148,12 +151,6 @@ void CTextDoc::OnCalcLengths()
     options.textColumn = dialog.textColumn;
     options.mode = dialog.mode;
     TextCommand_CalcLengths(*view, options);
-}
-
-void CTextDoc::OnUpdateCalcLengths(CCmdUI *pCmdUI)
-{
-    CTextView *view = GetTextView();
-    pCmdUI->Enable(view && view->GetSelectionMode() == 2);
 }
 
 void CTextDoc::OnSplitWords()

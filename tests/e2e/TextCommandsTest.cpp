@@ -70,6 +70,12 @@ bool Close(HWND dialog, int button)
     return WaitFor([&] { return !IsWindow(dialog); });
 }
 
+// Starts the editor on a file of the bytes; null when it showed no window.
+HWND StartOn(EditorProcess &editor, const std::string &path, const std::string &bytes)
+{
+    return WriteFileBytes(path, bytes) ? editor.StartShown("\"" + path + "\"") : nullptr;
+}
+
 } // namespace
 
 // Wine keeps a window's menu inside its process, so the menu and the keys
@@ -136,9 +142,8 @@ TEST(TextCommands, MenuItemsAndFileFormat)
 {
     TempDir dir;
     const std::string path = dir.File("format.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "a\xE4\r\nb\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = StartOn(editor, path, "a\xE4\r\nb\r\n");
     ASSERT_NE(frame, nullptr);
     SendWithin(frame, WM_COMMAND, ID_FORMAT_UTF16BE, 0);
     SendWithin(frame, WM_COMMAND, ID_FORMAT_CR_LF, 0);
@@ -162,9 +167,8 @@ TEST(TextCommands, KeysOfTheMenuTexts)
 {
     TempDir dir;
     const std::string path = dir.File("keys.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "b\r\na\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = StartOn(editor, path, "b\r\na\r\n");
     ASSERT_NE(frame, nullptr);
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));

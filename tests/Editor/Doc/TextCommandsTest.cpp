@@ -9,6 +9,10 @@
 
 #include "Framework/CmdUI.h"
 
+#include "SysLib/RegKeys.h"
+
+#include "tests/Editor/EditorRegKey.h"
+#include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,28 @@ int WINAPI RecordMessage(HWND, LPCSTR text, LPCSTR, UINT)
     return IDOK;
 }
 
+// A visible dialog of this process other than `dialog`, null when none.
+HWND OtherDialog(HWND dialog)
+{
+    struct Search {
+        HWND dialog, found;
+    } search = {dialog, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            Search &s = *(Search *)lParam;
+            DWORD process = 0;
+            char className[16] = "";
+            GetWindowThreadProcessId(window, &process);
+            GetClassNameA(window, className, sizeof className);
+            if (window != s.dialog && process == GetCurrentProcessId() && IsWindowVisible(window) &&
+                strcmp(className, "#32770") == 0)
+                s.found = window;
+            return s.found == nullptr;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
 class UpdateProbe : public CCmdUI {
 public:
     explicit UpdateProbe(UINT id) { m_nID = id; }
@@ -38,10 +64,13 @@ public:
     int checked = -1;
 };
 
-class TextCommands : public ::testing::Test {
+class TextCommands : public EditorRegKey {
 protected:
     void SetUp() override
     {
+        EditorRegKey::SetUp();
+        m_appName = m_path.substr(m_path.rfind('\\') + 1);
+        CRegKeys::SetAppKeyNames("QW-EditorTests", m_appName.c_str());
         m_savedOptions = ViewOptions;
         m_view->SetOptions(0, VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO);
         m_savedTabWidth = CTextView::GetTabWidth();
@@ -58,6 +87,8 @@ protected:
         m_view->SetTabWidth(m_savedTabWidth);
         delete m_view;
         ViewOptions = m_savedOptions;
+        CRegKeys::SetAppKeyNames(nullptr, nullptr);
+        EditorRegKey::TearDown();
     }
 
     // Replaces the text by lines joined with '|'.
@@ -118,6 +149,7 @@ protected:
         }
     }
 
+    std::string m_appName;
     unsigned m_savedOptions = 0;
     int m_savedTabWidth = 0;
     int(WINAPI *m_savedMessageBox)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
@@ -198,6 +230,66 @@ TEST_F(TextCommands, RefusalsShowTheirMessages)
     // Nothing to change leaves the text unmodified.
     Select(0, 1, 0, 2);
     EXPECT_EQ(TEXTCMD_UNCHANGED, TextCommand_ChangeCase(*m_view, true));
+    EXPECT_FALSE(m_view->IsModified());
+}
+
+TEST_F(TextCommands, CommandsAskTheirDialogsFirst)
+{
+    // "Tabulatoren konvertieren" with tab width 4 offers 8 -> 4; a width
+    // that is no number is refused by the data exchange.
+    Load("\tx\ty");
+    std::string oldShown, newShown;
+    DialogDriver tabs([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog("Tabs konvertieren");
+        if (!dialog)
+            return;
+        oldShown = d.GetText(dialog, IDC_TABS_OLD_WIDTH);
+        newShown = d.GetText(dialog, IDC_TABS_NEW_WIDTH);
+        if (d.GetCheck(dialog, IDC_TABS_BLANKS_ONLY) || d.GetCheck(dialog, IDC_TABS_BLANKS_TO_TABS))
+            d.Fail("a check box is set");
+        d.SetText(dialog, IDC_TABS_NEW_WIDTH, "vier");
+        d.Click(dialog, IDOK);
+        HWND box = nullptr;
+        if (!d.WaitUntil([&] { return (box = OtherDialog(dialog)) != nullptr; }))
+            d.Fail("no message for the width");
+        else if (d.AllTexts(box).find("Geben Sie eine ganze Zahl ein.") == std::string::npos)
+            d.Fail("message: " + d.AllTexts(box));
+        if (box) {
+            d.Click(box, IDOK);
+            d.WaitGone(box);
+        }
+        d.SetText(dialog, IDC_TABS_NEW_WIDTH, "4");
+        d.Click(dialog, IDOK);
+    });
+    m_doc.OnConvertTabs();
+    EXPECT_EQ("", tabs.Join());
+    EXPECT_EQ("8", oldShown);
+    EXPECT_EQ("4", newShown);
+    EXPECT_EQ("\t\tx\t\ty", Text());
+
+    // Sorting takes the dialog's choices.
+    Load("b|A|a|end");
+    Select(0, 0, 0, 3);
+    DialogDriver sort([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog("Zeilen sortieren");
+        if (!dialog)
+            return;
+        d.Press(dialog, IDC_SORT_INVERT);
+        d.Click(dialog, IDOK);
+    });
+    m_doc.OnSortLines();
+    EXPECT_EQ("", sort.Join());
+    EXPECT_EQ("b|a|A|end", Text());
+
+    // Cancel changes nothing.
+    Load("x|y|");
+    Select(0, 0, 0, 2);
+    DialogDriver lengths([&](DialogDriver &d) {
+        if (HWND dialog = d.WaitDialog("Textlängen berechnen"))
+            d.Click(dialog, IDCANCEL);
+    });
+    m_doc.OnCalcLengths();
+    EXPECT_EQ("", lengths.Join());
     EXPECT_FALSE(m_view->IsModified());
 }
 
