@@ -33,25 +33,28 @@ int WINAPI RecordMessage(HWND, LPCSTR text, LPCSTR, UINT)
     return IDOK;
 }
 
+struct DialogSearch {
+    HWND dialog, found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM lParam)
+{
+    DialogSearch &search = *(DialogSearch *)lParam;
+    DWORD process = 0;
+    char className[16] = "";
+    GetWindowThreadProcessId(window, &process);
+    GetClassNameA(window, className, sizeof className);
+    if (window != search.dialog && process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        strcmp(className, "#32770") == 0)
+        search.found = window;
+    return search.found == nullptr;
+}
+
 // A visible dialog of this process other than `dialog`, null when none.
 HWND OtherDialog(HWND dialog)
 {
-    struct Search {
-        HWND dialog, found;
-    } search = {dialog, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
-            Search &s = *(Search *)lParam;
-            DWORD process = 0;
-            char className[16] = "";
-            GetWindowThreadProcessId(window, &process);
-            GetClassNameA(window, className, sizeof className);
-            if (window != s.dialog && process == GetCurrentProcessId() && IsWindowVisible(window) &&
-                strcmp(className, "#32770") == 0)
-                s.found = window;
-            return s.found == nullptr;
-        },
-        (LPARAM)&search);
+    DialogSearch search = {dialog, nullptr};
+    EnumWindows(FindOtherDialog, (LPARAM)&search);
     return search.found;
 }
 
