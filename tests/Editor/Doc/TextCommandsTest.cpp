@@ -311,7 +311,10 @@ TEST_F(TextCommands, UpdatesFollowTheSelection)
 
 TEST_F(TextCommands, FileFormatChoicesAndTheFileASaveWrites)
 {
-    Load("a\xC3\xA4|b");
+    TempDir dir;
+    const std::string path = dir.File("out.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "a\xE4\r\nb\r\n"));
+    ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(1, Update(ID_FORMAT_CR_LF, true));
     EXPECT_EQ(1, Update(ID_FORMAT_ANSI, true));
     EXPECT_FALSE(Update(ID_FORMAT_BOM, false));
@@ -326,7 +329,6 @@ TEST_F(TextCommands, FileFormatChoicesAndTheFileASaveWrites)
     EXPECT_EQ(1, m_doc.bom);
     EXPECT_FALSE(Update(ID_FORMAT_BOM, false));
 
-    TempDir dir;
     struct Case {
         UINT encoding;
         bool toggleBom, toggleCrLf;
@@ -347,7 +349,6 @@ TEST_F(TextCommands, FileFormatChoicesAndTheFileASaveWrites)
             m_doc.OnFormatBom();
         if (c.toggleCrLf)
             m_doc.OnFormatCrLf();
-        const std::string path = dir.File("out.txt");
         ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
         std::string bytes;
         ASSERT_TRUE(ReadFileBytes(path, bytes));
