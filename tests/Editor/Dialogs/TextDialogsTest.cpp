@@ -81,13 +81,22 @@ protected:
         HWND box = d.WaitDialog(caption);
         if (!box)
             return;
-        // The toolkit's box draws its text itself; its data holds it.
-        const MsgBoxData *data = (const MsgBoxData *)GetPropA(box, "ROS_MSGBOX");
-        if (!data || !data->text || std::string(data->text).find(message) == std::string::npos)
-            d.Fail(std::string("message: ") + (data && data->text ? data->text : "none"));
-        if (data && data->owner != dialog)
+        // Read and closed on the dialogs' own thread, inside the box's
+        // loop, once it has set itself up; its text is drawn by itself and
+        // kept in its data.
+        std::string shown = "none";
+        HWND owner = nullptr;
+        d.OnTestThread([&] {
+            const MsgBoxData *data = (const MsgBoxData *)GetPropA(box, "ROS_MSGBOX");
+            if (data && data->text)
+                shown = data->text;
+            owner = data ? data->owner : nullptr;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        if (shown.find(message) == std::string::npos)
+            d.Fail("message: " + shown);
+        if (owner != dialog)
             d.Fail("the box does not belong to the dialog");
-        d.Click(box, IDOK);
         d.WaitGone(box);
         if (!IsWindow(dialog))
             d.Fail(std::string("the dialog closed after ") + text);

@@ -258,7 +258,7 @@ TEST_F(TextCommands, CommandsAskTheirDialogsFirst)
         else if (d.AllTexts(box).find("Geben Sie eine ganze Zahl ein.") == std::string::npos)
             d.Fail("message: " + d.AllTexts(box));
         if (box) {
-            d.Click(box, IDOK);
+            d.OnTestThread([&] { PostMessageA(box, WM_COMMAND, IDOK, 0); });
             d.WaitGone(box);
         }
         d.SetText(dialog, IDC_TABS_NEW_WIDTH, "4");
