@@ -78,6 +78,9 @@ protected:
         m_view->SetOptions(0, VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO);
         m_savedTabWidth = CTextView::GetTabWidth();
         m_view->SetTabWidth(4);
+        // The document is the fixture's member: it must not delete itself
+        // when its view goes in TearDown.
+        m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
         s_messages.clear();
         m_savedMessageBox = TextCommand_MessageBox;
