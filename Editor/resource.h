@@ -96,6 +96,64 @@
 #define ID_PAGE_FIELD_FIRST 2000
 #define ID_PAGE_FIELD_LAST 2010
 
+// "Dateiformat": how the document is written.
+#define ID_FORMAT_CR_LF 32844     // "Text mit Carriage-Return"
+#define ID_FORMAT_BOM 32865       // "Text mit BOM am Beginn"
+#define ID_FORMAT_ANSI 32866      // "ASCII-Fromat"
+#define ID_FORMAT_UTF8 32867      // "UTF8-Fromat"
+#define ID_FORMAT_UTF16LE 32868   // "UTF16-Fromat (Little Endian)"
+#define ID_FORMAT_UTF16BE 32869   // "UTF16-Fromat (Big Endian)"
+// "Text konvertieren": conversions of the whole text.
+#define ID_TEXT_ANSI_TO_OEM 32786    // "ANSI zu ASCII"
+#define ID_TEXT_OEM_TO_ANSI 32787    // "ASCII zu ANSI"
+#define ID_TEXT_TABS_TO_BLANKS 32788 // "Tabs zu Leerzeichen"
+#define ID_TEXT_BLANKS_TO_TABS 32789 // "Leerzeichen zu Tabs"
+#define ID_TEXT_CONVERT_TABS 32801   // "Tabulatoren konvertieren"
+#define ID_TEXT_UTF8_TO_ANSI 32850   // "UTF8 zu ANSI"
+#define ID_TEXT_ANSI_TO_UTF8 32851   // "ANSI zu UTF8"
+// Text commands of the document.
+#define ID_TEXT_UPPER 32847        // "Großbuchstaben\tStrg+Shift+U"
+#define ID_TEXT_LOWER 32848        // "Kleinbuchstaben\tStrg+Shift+L"
+#define ID_TEXT_MULTIPLY 32857     // "Vervielfacher\tStrg+D"
+#define ID_TEXT_SUFFIX 32858       // "Suffixe anhängen\tStrg+Shift+D"
+#define ID_TEXT_PACK_BLANK 32861   // "Leerzeilen packen"
+#define ID_TEXT_SORT 32862         // "Zeilen sortieren"
+#define ID_TEXT_CALC_LENGTH 32870  // "Textlängen berechnen"
+#define ID_TEXT_SPLIT_WORDS 32871  // "Wörter auf Zeilen aufteilen"
+
+// "Tabs konvertieren" (built in memory).
+#define IDD_TAB_CONVERT 149
+#define IDC_TABS_BLANKS_TO_TABS 1030
+#define IDC_TABS_BLANKS_ONLY 1031
+#define IDC_TABS_OLD_WIDTH 1040
+#define IDC_TABS_NEW_WIDTH 1048
+// "Zeilen sortieren" (built in memory).
+#define IDD_SORT 183
+#define IDC_SORT_CASE 1030
+#define IDC_SORT_INVERT 1031
+#define IDC_SORT_NATURAL 1032
+#define IDC_SORT_NO_COLUMNS 1034  // first of the five column modes
+#define IDC_SORT_WORD 1035
+#define IDC_SORT_COMMA 1047
+#define IDC_SORT_SEMICOLON 1054
+#define IDC_SORT_TAB 1064
+#define IDC_SORT_COLUMNS 1040
+// "Suffixe anhängen" (built in memory).
+#define IDD_SUFFIX 184
+#define IDC_SUFFIX_TEXT 1029
+#define IDC_SUFFIX_CLEAR 1030
+#define IDC_SUFFIX_AT_END 1034    // first of the two modes
+#define IDC_SUFFIX_AT_COLUMN 1035
+#define IDC_SUFFIX_COLUMN 1040
+// "Textlängen berechnen" (built in memory).
+#define IDD_CALC_LENGTH 185
+#define IDC_LENGTH_COLUMN 1029
+#define IDC_LENGTH_RIGHT_ALIGN 1030
+#define IDC_LENGTH_WORD 1034      // first of the four column modes
+#define IDC_LENGTH_COMMA 1035
+#define IDC_LENGTH_TEXT_COLUMN 1036
+#define IDC_LENGTH_SEMICOLON 1047
+#define IDC_LENGTH_TAB 1054
 // The find and replace dialogs "Text suchen" and "Ändern" (built in memory).
 #define IDC_FIND_TEXT 1029
 #define IDC_FIND_IGNORE_CASE 1030

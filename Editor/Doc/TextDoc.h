@@ -73,6 +73,42 @@ public:
     void OnCopyPath();
     void OnUpdateCopyPath(CCmdUI *pCmdUI);
 
+    // "Dateiformat": line ends, byte-order mark and encoding of the next
+    // save; "Text konvertieren": conversions of the whole text
+    // (Editor/Doc/TextDocConvert.cpp).
+    void OnFormatCrLf();
+    void OnUpdateFormatCrLf(CCmdUI *pCmdUI);
+    void OnFormatBom();
+    void OnUpdateFormatBom(CCmdUI *pCmdUI);
+    void OnFormatEncoding(UINT id);
+    void OnUpdateFormatEncoding(CCmdUI *pCmdUI);
+    void OnAnsiToUtf8();
+    void OnUtf8ToAnsi();
+    void OnAnsiToOem();
+    void OnOemToAnsi();
+    void OnTabsToBlanks();
+    void OnBlanksToTabs();
+    void OnConvertTabs();
+    // Tabs of oldWidth re-laid as tabs of newWidth (0: blanks only; a
+    // negative width: the view's), blanks too with absorbBlanks.
+    void RewidthTabs(int oldWidth, int newWidth, bool absorbBlanks);
+
+    // Text commands on the selection or the text
+    // (Editor/Doc/TextDocCommands.cpp).
+    void OnUpperCase();
+    void OnLowerCase();
+    void ChangeCase(bool upper);
+    void OnMultiply();
+    void OnUpdateMultiply(CCmdUI *pCmdUI);
+    void OnAppendSuffixes();
+    void OnUpdateAppendSuffixes(CCmdUI *pCmdUI);
+    void OnPackBlankLines();
+    void OnSortLines();
+    void OnCalcLengths();
+    // Sorting and text lengths need a selection over several lines.
+    void OnUpdateSeveralLines(CCmdUI *pCmdUI);
+    void OnSplitWords();
+
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);
     static int RecallPosition(const char *path, POINT &caret, POINT &scroll);
