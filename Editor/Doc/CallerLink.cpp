@@ -39,7 +39,7 @@ protected:
         if (line < 1 || line > m_lineCount) {
             CString message;
             message.Format("Bitte eine Zeile zwischen 1 und %d angeben.", m_lineCount);
-            ::MessageBoxA(m_hWnd, message, "Springe zu Zeile", MB_OK | MB_ICONSTOP);
+            ::MessageBoxA(m_hWnd, message, "Fehler", MB_OK | MB_ICONSTOP);
             if (HWND edit = ::GetDlgItem(m_hWnd, INPUT_DIALOG_EDIT)) {
                 ::SetFocus(edit);
                 ::SendMessageA(edit, EM_SETSEL, 0, -1);
