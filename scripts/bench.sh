@@ -19,5 +19,33 @@ if [ ${#benches[@]} -eq 0 ]; then
 fi
 for b in "${benches[@]}"; do
   echo "== $(basename "$b")"
-  qw_wine "$b" || echo "($(basename "$b") ended with an error)"
+  args=()
+  # The search benchmark writes its 100 MB text for grep to search too.
+  if [ "$(basename "$b")" = SearchBench.exe ]; then
+    search_text="$dir/SearchBench.txt"
+    args=("$(qw_wine winepath -w "$search_text" 2>/dev/null)")
+  fi
+  qw_wine "$b" "${args[@]}" || echo "($(basename "$b") ended with an error)"
+  if [ -n "${search_text:-}" ] && [ -f "$search_text" ]; then
+    start=$(date +%s.%N)
+    count=$(grep -c Needle "$search_text" || true)
+    end=$(date +%s.%N)
+    echo "grep -c Needle on the same file:          $(awk "BEGIN { printf \"%.3f\", $end - $start }") s  ($count line)"
+    rm -f "$search_text"
+    search_text=""
+  fi
 done
+# The save figures above compare with a copy of the file inside Wine; this
+# is what the system's own cp needs for a file of the same size (the middle
+# of three runs).
+file="$(mktemp)"
+yes "    int value = compute(alpha, beta);" | head -c 104857600 >"$file"
+times=()
+for run in 1 2 3; do
+  start=$(date +%s%N)
+  cp "$file" "$file.copy"
+  times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  rm -f "$file.copy"
+done
+rm -f "$file"
+echo "== cp of a 100 MB file: $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"

@@ -7,6 +7,7 @@
 set -euo pipefail
 
 source "$(dirname "$0")/wine-env.sh"
+source "$(dirname "$0")/print-service.sh"
 for b in "${qw_builds[@]}"; do
   qw_build "$b"
 done
@@ -24,6 +25,7 @@ stop_wineserver() {
 }
 cleanup() {
   stop_wineserver
+  qw_print_stop
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -43,6 +45,7 @@ if [ -z "${display:-}" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+qw_print_start
 
 # Runs one build's CTest suite in its own prefix with a persistent server.
 run_suite() {

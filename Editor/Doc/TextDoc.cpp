@@ -50,18 +50,9 @@ public:
         return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form), bytes);
     }
     int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
-    void GetLineText(int line, TextLineForm form, std::string &text) override
-    {
-        char *buffer = nullptr;
-        int length = m_view.GetText(&buffer, 0, line, kLineEndColumn, line, FormFlags(form));
-        text.assign(buffer ? buffer : "", buffer ? length : 0);
-        free(buffer);
-    }
+    const char *GetLineUtf8(int line, int &length) override { return m_view.GetLineText(line, &length); }
 
 private:
-    // A column past the end of every line.
-    static const int kLineEndColumn = 0x7FFFFFFF;
-
     static int FormFlags(TextLineForm form)
     {
         return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
@@ -109,6 +100,10 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_EDIT_COPY_CLITERAL, OnCopyCLiteral)
     ON_COMMAND(ID_EDIT_COPY_PATH, OnCopyPath)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_PATH, OnUpdateCopyPath)
+    ON_COMMAND(ID_SCAN_SECTIONS, OnScanSectionList)
+    ON_UPDATE_COMMAND_UI(ID_SCAN_SECTIONS, OnUpdateScanSectionList)
+    ON_COMMAND(ID_SCAN_NEXT_SECTION, OnScanNextSection)
+    ON_COMMAND(ID_SCAN_PREVIOUS_SECTION, OnScanPreviousSection)
     ON_COMMAND_RANGE(ID_TOOL_MENU_FIRST, ID_TOOL_MENU_LAST, OnRunToolMenu)
     ON_COMMAND(ID_MENU_EDIT, OnEditMenus)
     ON_COMMAND(ID_LOOKUP_WORD, OnLookupWord)
@@ -116,7 +111,9 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_GOTO_LINE, OnGotoLine)
 END_MESSAGE_MAP()
 
-CTextDoc::CTextDoc() : formatChosen(0), lostOnLoad(0)
+CTextDoc::CTextDoc()
+    : formatChosen(0), lostOnLoad(0), module(nullptr), entryPoint(nullptr), bindState(0), capabilities(0),
+      firstChangedLine(0), request()
 {
     SetFileFormat(TEXT_FORMAT_DEFAULT);
 }
@@ -202,11 +199,13 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     positionPath = ar.GetFile()->GetFilePath();
     ArchiveWriter writer(ar);
     ViewLines lines(view);
-    TextFile_Write(lines, writer, GetFileFormat());
+    if (!TextFile_Write(lines, writer, GetFileFormat()))
+        ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 void CTextDoc::DeleteContents()
 {
+    DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();
     CTextView *view = GetTextView();

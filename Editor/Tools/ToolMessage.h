@@ -4,5 +4,5 @@
 
 #include <windows.h>
 
-using ToolMessageBoxProc = int (*)(HWND owner, const char *text, const char *caption, UINT type);
+using ToolMessageBoxProc = int(WINAPI *)(HWND owner, const char *text, const char *caption, UINT type);
 extern ToolMessageBoxProc ToolMessageBox;

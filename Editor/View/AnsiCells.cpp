@@ -37,6 +37,23 @@ int PositiveMod(int value, int modulus)
     return m < 0 ? m + modulus : m;
 }
 
+// Draws the plain bytes of cells [first, end) at the cells' own positions; the
+// run ends at `right`.  A printer's driver may advance its glyphs by widths of
+// its own, which would shift the rest of a run off the grid and leave a gap
+// before the next character drawn on its own; explicit distances keep every
+// character on its cell.  A tab becomes a blank as wide as the tab.
+void DrawRunOnGrid(HDC dc, const Cell *cells, int first, int end, int right, const char *text, int top)
+{
+    char bytes[CELLS_MAX];
+    int distances[CELLS_MAX];
+    for (int i = first; i < end; ++i) {
+        char c = text[cells[i].start];
+        bytes[i - first] = c == '\t' ? ' ' : c;
+        distances[i - first] = (i + 1 < end ? cells[i + 1].x : right) - cells[i].x;
+    }
+    ExtTextOutA(dc, cells[first].x, top, 0, nullptr, bytes, end - first, distances);
+}
+
 // Lays the characters out on the cell grid; returns the end x.
 int Layout(HDC dc, const char *text, int count, bool utf8, int left, int cellWidth, int tabPixels, int origin,
            Cell *cells)
@@ -251,8 +268,12 @@ int AnsiCells_Draw(HDC dc, AnsiCellPainter &painter, const RECT &rect, const cha
             while (runEnd < count && !cells[runEnd].decoded && !cells[runEnd].narrow && !cells[runEnd].wideGlyph &&
                    cells[runEnd].overhang == cell.overhang && attributes[runEnd] == attribute)
                 ++runEnd;
-            int bytes = cells[runEnd - 1].start + 1 - cell.start;
-            TabbedTextOutA(dc, cell.x, top, text + cell.start, bytes, 1, const_cast<int *>(&tabPixels), origin);
+            if (print) {
+                DrawRunOnGrid(dc, cells, k, runEnd, runEnd < count ? cells[runEnd].x : endX, text, top);
+            } else {
+                int bytes = cells[runEnd - 1].start + 1 - cell.start;
+                TabbedTextOutA(dc, cell.x, top, text + cell.start, bytes, 1, const_cast<int *>(&tabPixels), origin);
+            }
         }
 
         if ((flags & CELLS_MARKER) && (attribute & 0x80) && (attribute & 0xFF) != 0xFF) {

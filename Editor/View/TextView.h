@@ -10,11 +10,17 @@
 #include "Editor/Clip/TextDropTarget.h"
 #include "Editor/Clip/TextMemories.h"
 #include "Editor/View/LineMargin.h"
+#include "Editor/Dialogs/FindDialog.h"
+#include "Editor/Dialogs/ReplaceDialog.h"
+#include "Editor/Search/FindHistory.h"
+#include "Editor/Search/TextFinder.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/Syntax/SyntaxScheme.h"
 
 #include "TextLib/QwAssert.h"
+
+#include <string>
 
 // The columns the view offers at least (no more than its maximum line
 // length), whatever its lines' widths.
@@ -61,6 +67,7 @@ extern unsigned ViewOptions;
 const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
 const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
 const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
+const unsigned VIEWOPT_CARET_WORD_KEPT = 0xC00000; // the mode kept while switched off
 const unsigned VIEWOPT_CHANGED = 0x80000000;      // to be saved
 
 // Bits of CTextView::OnSettingsChanged.
@@ -91,6 +98,16 @@ struct ViewRequestArgs {
     const char *replacement;
 };
 LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
+
+// Bit of the spell flag word of all text views (initial 0x5B): the
+// misspelt word under the mouse is offered to the context menu's owner.
+const unsigned SPELL_SUGGESTIONS = 0x40;
+// The colour byte's bit that marks a misspelt character.
+const unsigned char COLOR_MISSPELT = 0x80;
+// Bytes of a dictionary name ("DicName", "DicPersName") with its NUL.
+const int DICTIONARY_NAME_SIZE = 64;
+// The longest misspelt word the context menu hands to its owner, less one.
+const int CONTEXT_WORD_SIZE = 64;
 
 // Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
 const UINT VN_FOCUSLOST = 11511;
@@ -136,7 +153,6 @@ public:
     int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
     int ColumnToOffset(int line, int column) const;
     int OffsetToColumn(int line, int offset) const;
-    TextLine *NewLine(const char *text, int length) const { return m_lines.NewLine(text, length); }
     int InsertLine(int index, const char *text, int length);
     int ReplaceLine(int index, const char *text, int length);
     int DeleteLine(int index);
@@ -206,6 +222,38 @@ public:
     int SetEditable(int editable);
     int IsReadOnly() const { return m_readOnly; }
     static int GetLiveViewCount();
+
+    // --- settings (TextViewSettings.cpp) ---
+    // The base view's settings block, then the view's own values ("Flags",
+    // "Tabualtor", "Find", "Copy0" to "Copy9", "DicFlags", "DicName",
+    // "DicPersName") from the user's key of the settings name (null: the
+    // view's own).  0 when that key is missing; values that are missing, of
+    // another type or out of range leave their defaults.
+    using CAnsiView::LoadSettings;
+    int LoadSettings(const char *name);
+    // Writes the view's own values to the user's key of the settings name
+    // (null: the view's own); 0 when the key cannot be opened for writing or
+    // a value cannot be written.  The base view's block is saved by
+    // CAnsiView::SaveSettings where it changes.
+    int SaveSettings(const char *name);
+    static unsigned GetSpellFlags();
+    // The stored name of the main (0) or the personal (1) dictionary.
+    static const char *GetDictionaryName(int which);
+    // The colour dialog, preselecting the entry under the caret and offering
+    // only the entries of a loaded scheme.
+    INT_PTR EditColors() override;
+    // Command 32863: switches the caret-word highlight off, keeping its
+    // mode, or back on.
+    void ToggleCaretWord();
+
+    // --- status text and context menu (TextViewStatus.cpp, TextViewContextMenu.cpp) ---
+    // Sends the position text and the mode text to the frame's user panes;
+    // 1 when sent, 0 when nothing changed or the view has no focus.
+    int UpdateStatus();
+    void ShowContextMenu(int x, int y, CMenu *pMenu) override;
+    // Selects the misspelt word the last context menu found; the
+    // selection mode, 0 when there is none.
+    int SelectContextWord();
 
     // --- options and view requests (TextViewRequest.cpp) ---
     static unsigned GetOptions() { return ViewOptions; }
@@ -297,6 +345,25 @@ public:
     unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
     CTextEdit &GetEditor() { return m_edit; }
 
+    // --- search and replace (Search/TextViewSearch.cpp) ---
+    // Finds a text (null: the last search text) by the FIND_ mode bits and
+    // ViewOptions and selects the match; non-zero when found, the match
+    // length in bytes in `length` (may be null).
+    int Find(const char *text, int mode, int *length = nullptr);
+    // Replaces the current match, or every match, by a text (null: the last
+    // replacement); the number of replacements.
+    int Replace(const char *search, const char *replacement, int mode);
+    void AddFindHistory(const char *utf8);
+    const CFindHistory &GetFindHistory() const { return m_findHistory; }
+    const std::string &GetLastFindText() const { return m_lastFind; }
+    // The pattern matcher on the scheme's character tables (PATTERN_ flags).
+    int MatchPattern(const char *pattern, int patternLength, const char *text, int textLength, int flags) const;
+    int ShowFindDialog();
+    int ShowReplaceDialog();
+    int FindNext();
+    int FindWord();
+    int ShowOptionsDialog();
+
 protected:
     void OnEditUndo();
     void OnEditRedo();
@@ -306,6 +373,13 @@ protected:
     void OnEditClear();
     void OnSelectAll();
     void OnSelectWord();
+    void OnCopyContextWord();
+    void OnCaretWordCommand() { ToggleCaretWord(); }
+    void OnFind() { ShowFindDialog(); }
+    void OnReplace() { ShowReplaceDialog(); }
+    void OnFindNext() { FindNext(); }
+    void OnFindWord() { FindWord(); }
+    void OnViewOptions() { ShowOptionsDialog(); }
     DECLARE_MESSAGE_MAP()
     // Runs an engine operation with the view's flags and takes over its
     // caret, line count, modified flag and repaint marks.
@@ -313,6 +387,9 @@ protected:
     static int AskChangeVeto(void *view, int column, int line, int modified);
 
 protected:
+    // Appends the view's items to a context menu for a client point (images
+    // when `ownMenu`); true when the owner's hook took the menu over.
+    bool FillContextMenu(CMenu &menu, int x, int y, bool ownMenu);
     // Keeps the base view's line count with the store's.
     void SyncLineCount();
     void RepaintFromLine(int line, int flags);
@@ -327,12 +404,31 @@ protected:
     CTextDropTarget m_dropTarget{this};
     CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
     CTextMemories m_memories;
+    // Search: last texts (UTF-8), the history and the two dialogs.
+    std::string m_lastFind;
+    std::string m_lastReplace;
+    CFindHistory m_findHistory;
+    // The 8-bit text a dialog was opened with and, when the code page
+    // lacks some of its characters, the UTF-8 text it stands for.
+    std::string m_seedAnsi;
+    std::string m_seedUtf8;
+    CReplaceDialog m_replaceDialog{this};
+    CFindDialog m_findDialog{this};
     CKeySnippets m_snippets;
     bool m_dropsAccepted = true;
     bool m_dragsStarted = true;
     bool m_ownDrag = false;
     DROPEFFECT m_dropEffect = DROPEFFECT_NONE;
     bool m_dragArmed = false;
+    bool m_statusPanesActive = false;
+    int m_lastStatusState = -1;
+    char m_lastStatusText[256] = "";
+    // The cell of the last context menu and the misspelt word found there
+    // (bytes of m_contextWordLine; an empty range when none).
+    CPoint m_contextCell = CPoint(-1, -1);
+    int m_contextWordLine = -1;
+    int m_contextWordStart = 0;
+    int m_contextWordEnd = 0;
     CPoint m_armPoint; // client point and cell of the button-down that armed a drag
     CPoint m_armCell;
     static CTextView *s_dropView;
@@ -346,10 +442,25 @@ private:
     // is left to the caret keys.
     int OnCtrlKeyDown(UINT virtualKey, bool shift);
     bool ReportClipResult(ClipTextResult result);
-    // The settings key path of the view's memories and key snippets.
+    // The settings key path of the view's own values and key snippets.
     bool SettingsKeyPath(char *buffer, int capacity) const;
-    void LoadMemories();
-    void SaveMemories();
+    // The key path of a settings name, the view's own for null.
+    bool ViewKeyPath(const char *name, char *buffer, int capacity) const;
+    // The colour entry under the caret, as the colour dialog preselects it.
+    int CaretColorEntry() const;
+    // The columns of the word around a cell; false when none lies there.
+    bool WordColumnsAt(int column, int line, int &first, int &end) const;
+    // The misspelt word under a cell into `word`; false when none is there.
+    bool FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SIZE]);
+    void SendStatusPanes(WPARAM code, LPARAM request);
+    PatternTables SearchTables() const;
+    // The 8-bit text of a dialog as UTF-8 (or a UTF-8 text as it is).
+    std::string SearchTextUtf8(const char *text, bool utf8) const;
+    // Fills a dialog's text buffer (260 bytes) with the text to search.
+    void SeedDialogText(char *buffer);
+    int ReplaceCurrent(const std::string &replacement);
+    int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
+    void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
     // Inserts dropped text at a cell as one undo step with a deletion
     // that went before it (paired).

@@ -114,11 +114,12 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
     case VIEWREQ_SETTABWIDTH:
         return SetTabWidth((int)lParam);
     case VIEWREQ_FIND:
+        return Find(args->text, args->value);
     case VIEWREQ_REPLACE:
+        return Replace(args->text, args->replacement, args->value);
     case VIEWREQ_MARKWORD:
     case VIEWREQ_MARKCARETWORD:
-        // Searching and word marking are not part of this build yet:
-        // nothing is found, replaced or marked.
+        // Word marking is not part of this build yet: nothing is marked.
         return 0;
     default:
         return CAnsiView::OnViewRequest(code, lParam);

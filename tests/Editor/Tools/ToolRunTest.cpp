@@ -34,7 +34,7 @@ struct Boxes {
 };
 Boxes *CurrentBoxes = nullptr;
 
-int RecordBox(HWND, const char *text, const char *caption, UINT)
+int WINAPI RecordBox(HWND, const char *text, const char *caption, UINT)
 {
     CurrentBoxes->captions.push_back(caption);
     CurrentBoxes->texts.push_back(text);
