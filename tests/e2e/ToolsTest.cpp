@@ -4,6 +4,7 @@
 // restart, F10 moves to a line and refuses one that does not exist, and
 // with "-F:" F4 sends the word at the caret to the caller.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
@@ -25,17 +26,6 @@ const char kFormat[] = "QwE2ETools";
 const int kInputEdit = 1008; // the edit of the text and number input dialogs
 
 LRESULT Cell(int column, int line) { return column + line * 65536; }
-
-void PressKey(WORD key)
-{
-    INPUT input[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        input[i].type = INPUT_KEYBOARD;
-        input[i].ki.wVk = key;
-        input[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(2, input, sizeof(INPUT));
-}
 
 // Presses a dialog's button without waiting for what it opens.
 void Click(HWND dialog, int id)
