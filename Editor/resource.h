@@ -198,3 +198,48 @@
 #define IDD_SECTION_LIST 174
 #define IDC_SECTION_FILTER 1040
 #define IDC_SECTION_LIST 1052
+
+// Tool menus: the commands of the "Extras" popup (menu n is
+// ID_TOOL_MENU_FIRST + n - 1), the popup's id in the menu bar, and "Menüs
+// bearbeiten".
+#define ID_TOOL_MENU_FIRST 6400
+#define ID_TOOL_MENU_LAST 6415
+#define ID_EXTRAS_POPUP 1234
+#define ID_MENU_EDIT 32838       // "Menüs bearbeiten"
+// The caller link: the word at the cell of the context menu, the word at
+// the caret (F4 with a caller window); go to a line.
+#define ID_LOOKUP_WORD 26384     // "Quellor Suche"
+#define ID_LOOKUP_AT_CARET 26385
+#define ID_GOTO_LINE 32843       // "Springe zu Zeile\tF10"
+
+// The tool menu editor "Menüberabeitung" (built in memory).
+#define IDD_MENU_EDIT 166
+#define IDC_MENU_COMBO 1029
+#define IDC_MENU_SHELL 1030
+#define IDC_MENU_NOWAIT 1031
+#define IDC_MENU_SAVE 1032
+#define IDC_MENU_NOSAVE 1033
+#define IDC_MENU_SHOW_HIDDEN 1034
+#define IDC_MENU_SHOW_NORMAL 1035
+#define IDC_MENU_PROGRAM_BROWSE 1037
+#define IDC_MENU_DIR_BROWSE 1038
+#define IDC_MENU_STREAM_CODES 1039
+#define IDC_MENU_PROGRAM 1040
+#define IDC_MENU_STREAM 1041
+#define IDC_MENU_SHOW_MAXIMIZED 1047
+#define IDC_MENU_PARAM 1048
+#define IDC_MENU_PARAM_CODES 1049
+#define IDC_MENU_DIR 1050
+#define IDC_MENU_RELOAD 1051
+#define IDC_MENU_STEPS 1052
+#define IDC_MENU_SHOW_MINIMIZED 1054
+#define IDC_MENU_SHOW_NOACTIVATE 1064
+#define IDC_MENU_NEW 1065
+#define IDC_MENU_NEW_STEP 1066
+#define IDC_MENU_DELETE_STEP 1068
+#define IDC_MENU_STEP_UP 1070
+#define IDC_MENU_STEP_DOWN 1071
+#define IDC_MENU_DELETE 1072
+// Its placeholder menu: %p, %f, %d, %D, %b, %e, %().
+#define ID_MENU_CODE_FIRST 4352
+#define ID_MENU_CODE_LAST 4359

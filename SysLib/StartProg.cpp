@@ -64,6 +64,15 @@ std::string QuoteArgument(const std::string &text, bool forInterpreter)
     return out;
 }
 
+} // namespace
+
+std::string StartProg_QuoteArgument(const std::string &text, bool forInterpreter)
+{
+    return QuoteArgument(text, forInterpreter);
+}
+
+namespace {
+
 bool FileExists(const std::string &path) { return File_PathKindA(path.c_str()) == FILE_KIND_FILE; }
 
 // The command interpreter from the system folder.

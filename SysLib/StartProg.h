@@ -23,6 +23,12 @@ enum : DWORD {
     PROG_PIPE_OVERLAPPED = 0x40000000 // the named pipe's own end is overlapped and connecting
 };
 
+// One argument quoted for a command line: as the C runtime's parser of the
+// program reads it back, or, forInterpreter, also so that the command
+// interpreter runs none of its characters (quotes, '&', '|', '<', '>', '^',
+// '%', parentheses).
+std::string StartProg_QuoteArgument(const std::string &text, bool forInterpreter);
+
 class CStartProg {
 public:
     enum { kMaxArgs = 32 };

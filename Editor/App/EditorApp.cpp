@@ -103,8 +103,12 @@ BOOL CEditorApp::InitInstance()
     if (doc && !switches.formatName.empty())
         doc->SelectFormat(switches.formatName.c_str());
 
-    // 12. The format's tool menu and the caller link are applied here once
-    // the tool menus and the caller link exist.
+    // 12. The format's tool menu into the menu bar, and the caller link of
+    // "-F:" (none without it, which keeps the frame's own accelerators).
+    if (doc) {
+        doc->UpdateExtrasMenu();
+        doc->SetCallerWindow(switches.callerWindow);
+    }
 
     // 13. Show the main window.
     m_pMainWnd->ShowWindow(SW_SHOW);

@@ -5,11 +5,13 @@
 // before it overwrites a write-protected file.
 #pragma once
 
+#include "Editor/Doc/CallerLink.h"
 #include "Editor/Doc/TextFile.h"
 
 #include "Scan/ScanApi.h"
 
 #include "Framework/Document.h"
+#include "Framework/Menu.h"
 #include "Framework/String.h"
 
 #include <windows.h>
@@ -108,6 +110,33 @@ public:
     // Sorting and text lengths need a selection over several lines.
     void OnUpdateSeveralLines(CCmdUI *pCmdUI);
     void OnSplitWords();
+    // Tool menus of the format (Editor/Tools/TextDocTools.cpp): the format's
+    // menus into ExtrasMenu (1 when it has a "Menu" key), the "Extras"
+    // popup of the menu bar (1 while it stands there), the runner of the
+    // commands ID_TOOL_MENU_FIRST to ID_TOOL_MENU_LAST, and "Menüs
+    // bearbeiten".
+    int LoadFormatMenu(const char *format);
+    int UpdateExtrasMenu();
+    void OnRunToolMenu(UINT id);
+    void OnEditMenus();
+
+    CMenu ExtrasMenu;     // the menus of the format, made at the first load
+    int extrasLoaded = 0;   // 1: ExtrasMenu holds the menus of a format
+    int extrasInserted = 0; // 1: the "Extras" popup stands in the menu bar
+    CString menuFormat;   // the format of the last load that found a "Menu" key
+
+    // The caller link of "-F:" and go-to-line (Editor/Doc/CallerLink.cpp):
+    // with a caller window, keys go through a copy of the accelerators in
+    // which F4 sends the word at the caret (or the selection of one line)
+    // to the caller.
+    void SetCallerWindow(HWND window);
+    HACCEL GetDefaultAccelerator() override;
+    void OnLookupAtCaret();
+    void OnLookupWord();
+    void OnGotoLine();
+
+    HWND callerWindow = nullptr;
+    CAcceleratorCopy callerAccel;
 
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);

@@ -29,6 +29,8 @@ void CTextDoc::SelectFormat(const char *name)
     // The key snippets come from the same format as the scheme.
     view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
     LoadScannerValues(*view);
+    // So do the tool menus.
+    LoadFormatMenu(ownFormat ? name : FORMAT_STANDARD);
     // Loading the scheme coloured every line again; show it.
     view->OnSettingsChanged(SETTINGS_REPAINT);
 }

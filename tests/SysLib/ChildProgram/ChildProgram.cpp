@@ -8,6 +8,9 @@
 //   exit N         ends with exit code N
 //   sleep MS       sleeps MS milliseconds, then ends with code 0
 //   window TITLE   shows a top-level window and runs until it is closed
+//   log FILE ...   appends a record of this run to FILE: "run", "cwd=" and
+//                  the current directory, "arg=" and each further argument,
+//                  and when standard input is a pipe "stdin=" and what it held
 #include <windows.h>
 
 #include <cstdio>
@@ -43,6 +46,28 @@ int RunWindow(const char *title)
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)
         DispatchMessageA(&msg);
     return int(msg.wParam);
+}
+
+// Appends the record of the "log" command; 0 when it was written.
+int AppendLog(const char *file, int argc, char **argv)
+{
+    FILE *log = fopen(file, "ab");
+    if (!log)
+        return 3;
+    char dir[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, dir);
+    fprintf(log, "run\ncwd=%s\n", dir);
+    for (int i = 3; i < argc; ++i)
+        fprintf(log, "arg=%s\n", argv[i]);
+    if (GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE) {
+        fputs("stdin=", log);
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, stdin)) > 0)
+            fwrite(buffer, 1, n, log);
+        fputs("\n", log);
+    }
+    return fclose(log) == 0 ? 0 : 3;
 }
 
 } // namespace
@@ -84,6 +109,8 @@ int main(int argc, char **argv)
         return atoi(argv[2]);
     } else if (!strcmp(command, "sleep") && argc > 2) {
         Sleep(DWORD(atol(argv[2])));
+    } else if (!strcmp(command, "log") && argc > 2) {
+        return AppendLog(argv[2], argc, argv);
     } else if (!strcmp(command, "window") && argc > 2) {
         return RunWindow(argv[2]);
     } else {

@@ -1,0 +1,156 @@
+// CTextDoc: the caller link of "-F:" (the word at the caret or the
+// selection sent to the caller window) and go to a line.
+#include "Editor/Doc/TextDoc.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "Framework/WinApp.h"
+#include "WinKit/InputDialogLayout.h"
+#include "WinKit/NumberInputDialog.h"
+
+#include <vector>
+
+namespace {
+
+// How long the caller may take to take the text; a hung caller must not
+// hang the editor.
+const UINT kLookupTimeoutMs = 5000;
+// The caller gets at most this many characters and the terminator.
+const int kLookupTextSize = COPYDATA_TEXT_MAX;
+
+// The cell whose word a lookup sends: the caret's for F4, the mouse's for
+// the context menu.
+POINT LookupCell = {0, 0};
+
+// The go-to-line dialog: a number between 1 and the line count, else the
+// dialog says so and stays open.
+class CGotoLineDialog : public CNumberInputDialog {
+public:
+    explicit CGotoLineDialog(int lineCount) : CNumberInputDialog(nullptr), m_lineCount(lineCount) {}
+
+protected:
+    void OnOK() override
+    {
+        if (!UpdateData(TRUE))
+            return;
+        const int line = NumberInput_Parse(m_text);
+        if (line < 1 || line > m_lineCount) {
+            CString message;
+            message.Format("Bitte eine Zeile zwischen 1 und %d angeben.", m_lineCount);
+            ::MessageBoxA(m_hWnd, message, "Fehler", MB_OK | MB_ICONSTOP);
+            if (HWND edit = ::GetDlgItem(m_hWnd, INPUT_DIALOG_EDIT)) {
+                ::SetFocus(edit);
+                ::SendMessageA(edit, EM_SETSEL, 0, -1);
+            }
+            return;
+        }
+        CNumberInputDialog::OnOK();
+    }
+
+private:
+    int m_lineCount;
+};
+
+} // namespace
+
+bool CAcceleratorCopy::Create(HACCEL source, WORD key, WORD command)
+{
+    Destroy();
+    const int count = source ? CopyAcceleratorTableA(source, nullptr, 0) : 0;
+    std::vector<ACCEL> entries(static_cast<size_t>(count) + 1);
+    if (count > 0 && CopyAcceleratorTableA(source, entries.data(), count) != count)
+        return false;
+    size_t at = static_cast<size_t>(count);
+    for (int i = 0; i < count; ++i)
+        if (entries[i].key == key && (entries[i].fVirt & ~FNOINVERT) == FVIRTKEY) {
+            at = static_cast<size_t>(i);
+            break;
+        }
+    if (at == static_cast<size_t>(count))
+        entries.back() = ACCEL();
+    else
+        entries.pop_back();
+    entries[at].fVirt = ACCEL_PLAIN_KEY;
+    entries[at].key = key;
+    entries[at].cmd = command;
+    m_table = CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
+    return m_table != nullptr;
+}
+
+void CAcceleratorCopy::Destroy()
+{
+    if (m_table)
+        DestroyAcceleratorTable(m_table);
+    m_table = nullptr;
+}
+
+void CTextDoc::SetCallerWindow(HWND window)
+{
+    callerWindow = window;
+    if (!window) {
+        callerAccel.Destroy();
+        return;
+    }
+    if (callerAccel.Get())
+        return;
+    HACCEL loaded = LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    callerAccel.Create(loaded, VK_F4, ID_LOOKUP_AT_CARET);
+    if (loaded)
+        DestroyAcceleratorTable(loaded);
+}
+
+HACCEL CTextDoc::GetDefaultAccelerator()
+{
+    return callerAccel.Get();
+}
+
+void CTextDoc::OnLookupAtCaret()
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return;
+    LookupCell = view->GetCursorPos();
+    OnLookupWord();
+}
+
+void CTextDoc::OnLookupWord()
+{
+    CTextView *view = GetTextView();
+    if (!callerWindow || !::IsWindow(callerWindow) || !view)
+        return;
+    char text[kLookupTextSize];
+    const int length = view->GetSelectionMode() == 1
+                           ? view->GetTextToBuffer(text, sizeof text, 0, 0, 0, 0, TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR)
+                           : view->GetTextToBuffer(text, sizeof text, LookupCell.x, LookupCell.y, 0, 0, TEXTOP_WORD);
+    if (length <= 0)
+        return;
+    COPYDATASTRUCT record = {};
+    record.dwData = COPYDATA_LOOKUP;
+    record.cbData = static_cast<DWORD>(lstrlenA(text) + 1);
+    record.lpData = text;
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(callerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(::GetActiveWindow()),
+                          reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, kLookupTimeoutMs, &answer);
+}
+
+void CTextDoc::OnGotoLine()
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return;
+    const int caretLine = view->GetCursorPos().y;
+    CGotoLineDialog dialog(view->CAnsiView::GetLineCount());
+    dialog.SetCaption("Springe zu Zeile");
+    dialog.SetPrompt("Zeile :");
+    dialog.SetValue(caretLine + 1, NUMBER_FORM_DECIMAL);
+    if (dialog.DoModal() != IDOK || dialog.GetValue() == caretLine + 1)
+        return;
+    const int line = dialog.GetValue() - 1;
+    const CPoint origin = view->GetScrollOrigin();
+    const int rows = view->GetPageSize().cy;
+    if (line < origin.y || line >= origin.y + rows)
+        view->ScrollTo(0, line - rows / 2);
+    view->MoveCursor(0, line, false);
+}

@@ -1,0 +1,295 @@
+// CTextDoc: the format's tool menus in the "Extras" popup, the runner of
+// their steps, and "Menüs bearbeiten".
+#include "Editor/Doc/TextDoc.h"
+
+#include "Editor/App/MenuIcons.h"
+#include "Editor/Formats/FormatList.h"
+#include "Editor/Formats/FormatSelectDialog.h"
+#include "Editor/Tools/MenuEditDialog.h"
+#include "Editor/Tools/ToolMessage.h"
+#include "Editor/Tools/ToolMenu.h"
+#include "Editor/Tools/ToolProgram.h"
+#include "Editor/Tools/ToolText.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "Framework/WinApp.h"
+#include "SysLib/RegKeys.h"
+#include "SysLib/StartProg.h"
+#include "SysLib/SysFunctions.h"
+
+#include <shellapi.h>
+
+ToolMessageBoxProc ToolMessageBox = ::MessageBoxA;
+
+namespace {
+
+// The popup stands before the last menu of the bar.
+const int kExtrasPosition = -2;
+// The stream text goes into a pipe that holds all of it, so that writing
+// never waits for a program that does not read its input.
+const DWORD kStdinPipeSize = TOOL_EXPANDED_MAX + 1;
+const DWORD kStdinPipeTimeoutMs = 1000;
+// ShellExecute results above this value mean success.
+const INT_PTR kShellExecuteFailed = 32;
+
+HWND MessageOwner()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+int ShowCommand(int show)
+{
+    switch (show) {
+    case 0: return SW_HIDE;
+    case 2: return SW_SHOWMAXIMIZED;
+    case 3: return SW_MINIMIZE;
+    case 4: return SW_SHOWNOACTIVATE;
+    default: return SW_SHOWNORMAL;
+    }
+}
+
+// One run of a tool menu: its steps in order on the document's file.
+class ToolRun {
+public:
+    ToolRun(CTextDoc &doc, CTextView *view)
+        : m_doc(doc), m_view(view), m_values(ToolPlaceholders_FromPath(doc.GetPathName()))
+    {
+    }
+
+    // Runs the steps of the open menu key; false when a step failed.
+    bool Run(CRegKeys &menu)
+    {
+        for (int number = 1; number <= TOOL_STEP_MAX && !m_cancelled; ++number) {
+            ToolStep step;
+            if (ToolStep_Read(menu, number, step))
+                RunStep(step);
+        }
+        return m_success;
+    }
+
+private:
+    void RunStep(const ToolStep &step)
+    {
+        std::vector<std::string> args;
+        std::string stream;
+        // A text that does not expand whole is not run cut.
+        if (!ToolArgs_Expand(step.param.c_str(), m_values, CStartProg::kMaxArgs, args) ||
+            !ToolText_Expand(step.stream.c_str(), m_values, TOOL_EXPAND_ESCAPES, stream)) {
+            m_success = false;
+            return;
+        }
+        if (!SaveBefore(step))
+            return;
+        const std::string dir = ToolDir_Expand(step.dir.c_str(), m_values);
+        if (step.shell) {
+            RunShell(step, args, dir);
+            return;
+        }
+        if (RunProgram(step, args, dir, stream) && step.reload)
+            Reload();
+    }
+
+    // The save before a step; false when the run ends here.
+    bool SaveBefore(const ToolStep &step)
+    {
+        if (step.noSave || m_answered || !m_doc.IsModified())
+            return true;
+        if (!step.save) {
+            CString question;
+            question.Format("Die Datei %s wurde verändert !\nSoll sie gespeichert werden.",
+                            static_cast<const char *>(m_doc.GetPathName()));
+            const int answer =
+                ToolMessageBox(MessageOwner(), question, "Speichern", MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL) {
+                m_cancelled = true;
+                return false;
+            }
+            m_answered = true;
+            if (answer == IDNO)
+                return true;
+        }
+        // A tool must not work on the old file when the save failed.
+        if (!m_doc.DoFileSave()) {
+            m_success = false;
+            m_cancelled = true;
+            return false;
+        }
+        return true;
+    }
+
+    void RunShell(const ToolStep &step, const std::vector<std::string> &args, const std::string &dir)
+    {
+        const char *verb = step.execute.empty() || _stricmp(step.execute.c_str(), TOOL_SHELL) == 0
+                               ? TOOL_SHELL_VERB_DEFAULT
+                               : step.execute.c_str();
+        const std::string file = args.empty() ? std::string() : args[0];
+        const std::string parameters =
+            args.size() > 1 ? ToolProgram_ShellParameters(file.c_str(), &args[1], static_cast<int>(args.size()) - 1)
+                            : std::string();
+        HINSTANCE result = ShellExecuteA(nullptr, verb, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                                         dir.empty() ? nullptr : dir.c_str(), ShowCommand(step.show));
+        if (reinterpret_cast<INT_PTR>(result) <= kShellExecuteFailed)
+            m_success = false;
+    }
+
+    // Starts the program (and waits for it unless "NoWait"); true when it
+    // ran and was waited for.
+    bool RunProgram(const ToolStep &step, const std::vector<std::string> &args, const std::string &dir,
+                    const std::string &stream)
+    {
+        m_runner.Reset(true);
+        const std::string program = ToolProgram_Resolve(step.execute.c_str());
+        if (program.empty()) {
+            m_success = false;
+            return false;
+        }
+        m_runner.SetProgram(("?" + program).c_str());
+        for (const std::string &arg : args)
+            m_runner.AddArg(arg.c_str(), static_cast<int>(arg.size()));
+        if (!dir.empty())
+            m_runner.SetDirectory(dir.c_str());
+        m_runner.SetShowWindow(ShowCommand(step.show));
+        m_runner.m_waitTime = -1;
+        Sys_Wow64Redirection(1);
+        const bool waited = stream.empty() ? Start(step) : StartWithStream(step, stream);
+        Sys_Wow64Redirection(0);
+        return waited;
+    }
+
+    bool Start(const ToolStep &step)
+    {
+        const DWORD flags = step.noWait ? 0u : static_cast<DWORD>(PROG_START_WAIT);
+        if (!m_runner.StartF(flags, nullptr)) {
+            m_success = false;
+            return false;
+        }
+        return !step.noWait;
+    }
+
+    bool StartWithStream(const ToolStep &step, const std::string &stream)
+    {
+        HANDLE input = nullptr;
+        if (!m_runner.PipeStdin(&input, kStdinPipeSize, nullptr, kStdinPipeTimeoutMs) ||
+            !m_runner.StartF(0, nullptr)) {
+            m_success = false;
+            return false;
+        }
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(stream.size());
+        const bool wrote = WriteFile(input, stream.data(), size, &written, nullptr) && written == size;
+        m_runner.CloseStreams(1);
+        if (!wrote) {
+            m_success = false;
+            return false;
+        }
+        return !step.noWait && m_runner.WaitExit(INFINITE);
+    }
+
+    // Reads the file the tool may have changed.  A text with edits that were
+    // not saved (the save was declined or not asked) keeps them; so does an
+    // untitled text, which has no file.
+    void Reload()
+    {
+        const CString path = m_doc.GetPathName();
+        if (!m_view || path.IsEmpty() || m_doc.IsModified())
+            return;
+        const CPoint caret = m_view->GetCursorPos();
+        const CPoint scroll = m_view->GetScrollOrigin();
+        if (!m_doc.OnOpenDocument(path)) {
+            m_success = false;
+            return;
+        }
+        m_view->ScrollToPt(scroll);
+        m_view->MoveCursorPt(caret, false);
+    }
+
+    CTextDoc &m_doc;
+    CTextView *m_view;
+    ToolPlaceholders m_values;
+    CStartProg m_runner;
+    bool m_success = true;
+    bool m_answered = false;  // the save question was answered in this run
+    bool m_cancelled = false; // the run ends
+};
+
+} // namespace
+
+int CTextDoc::LoadFormatMenu(const char *format)
+{
+    extrasLoaded = 0;
+    menuFormat.Empty();
+    UpdateExtrasMenu();
+    CRegKeys keys;
+    if (!ToolMenu_OpenMenus(keys, format, false))
+        return 0;
+    menuFormat = format;
+    if (!ExtrasMenu.GetSafeHmenu())
+        ExtrasMenu.CreatePopupMenu();
+    while (ExtrasMenu.GetMenuItemCount() > 0)
+        ExtrasMenu.DeleteMenu(0, MF_BYPOSITION);
+    for (int number = 1; number <= TOOL_MENU_MAX; ++number) {
+        if (!keys.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
+            continue;
+        char name[TOOL_NAME_MAX + 1] = "";
+        if (!keys.QueryStringBuf(name, sizeof name, "Name")) {
+            CString fallback;
+            fallback.Format("Menü %i", number);
+            lstrcpynA(name, fallback, sizeof name);
+        }
+        if (_stricmp(name, "SEPARATOR") == 0)
+            ExtrasMenu.AppendMenu(MF_SEPARATOR);
+        else
+            ExtrasMenu.AppendMenu(MF_STRING, ID_TOOL_MENU_FIRST + number - 1, name);
+        if (!keys.CloseKey())
+            break;
+    }
+    extrasLoaded = 1;
+    UpdateExtrasMenu();
+    return 1;
+}
+
+int CTextDoc::UpdateExtrasMenu()
+{
+    if (!extrasLoaded && !extrasInserted)
+        return 0;
+    if (extrasLoaded && extrasInserted)
+        return 1;
+    CWnd *main = AfxGetMainWnd();
+    if (!main || !::GetMenu(main->m_hWnd))
+        return 0;
+    if (extrasInserted) {
+        RemoveMenuBarPopup(ID_EXTRAS_POPUP);
+        extrasInserted = 0;
+    }
+    if (extrasLoaded && InsertMenuBarPopup(ID_EXTRAS_POPUP, ExtrasMenu, "Extras", kExtrasPosition))
+        extrasInserted = 1;
+    return extrasInserted;
+}
+
+void CTextDoc::OnRunToolMenu(UINT id)
+{
+    if (menuFormat.IsEmpty())
+        return;
+    CRegKeys menu;
+    const int number = static_cast<int>(id) - ID_TOOL_MENU_FIRST + 1;
+    if (!ToolMenu_OpenMenus(menu, menuFormat, false) || !menu.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
+        return;
+    ToolRun run(*this, GetTextView());
+    if (!run.Run(menu))
+        ToolMessageBox(MessageOwner(), "Fehler bei der Menüausführung !", "Fehler", MB_OK);
+}
+
+void CTextDoc::OnEditMenus()
+{
+    CMenuEditDialog editor(nullptr);
+    CFormatSelectDialog formats(nullptr);
+    formats.path = GetPathName();
+    if (formats.DoModal() != IDOK)
+        return;
+    editor.format = formats.chosenFormat;
+    editor.DoModal();
+    if (!LoadFormatMenu(editor.format))
+        LoadFormatMenu(FORMAT_STANDARD);
+}

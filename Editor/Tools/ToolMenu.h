@@ -1,0 +1,86 @@
+// The tool menus of a format in the registry (HKEY_LOCAL_MACHINE, the
+// application key, "Text", the format's key, "Menu"): one key "Menu<n>" per
+// menu with its "Name" ("SEPARATOR" makes a separator line) and the values
+// of its steps 1, 2, ...: "Execute<i>" (a program, or "SHELL" for a shell
+// action), "Param<i>", "Dir<i>", "Stream<i>", "ShellMode<i>" (the shell
+// verb), "NoWait<i>", "Save<i>", "NoSave<i>", "Show<i>", "Reload<i>".
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CRegKeys;
+
+// Menus the "Extras" popup and the menu editor offer (commands 6400 on).
+const int TOOL_MENU_MAX = 15;
+// Steps of one menu.
+const int TOOL_STEP_MAX = 32;
+// Longest text of a step the menu editor takes.
+const int TOOL_TEXT_MAX = 259;
+// Longest menu name the popup shows.
+const int TOOL_NAME_MAX = 63;
+
+// The "Execute" text of a shell step (any letter case), and the verb taken
+// when "ShellMode" is empty or this text.
+extern const char TOOL_SHELL[];
+extern const char TOOL_SHELL_VERB_DEFAULT[];
+
+// One step.  For a shell step `execute` holds the shell verb.
+struct ToolStep {
+    int shell = 0;
+    int noWait = 0;
+    int save = 0;
+    int noSave = 0;
+    int reload = 0;
+    std::string execute;
+    std::string param;
+    std::string dir;
+    std::string stream;
+    int show = 1; // 0 hidden, 1 normal, 2 maximised, 3 minimised, 4 shown without activation
+};
+
+// "Menu<number>".
+std::string ToolMenu_KeyName(int number);
+
+// Opens the format's "Menu" key below HKEY_LOCAL_MACHINE: for reading (a
+// format name beginning with '.' is an extension alias whose value names
+// the format's key), or for writing, creating what is missing (the name is
+// the key name itself).
+bool ToolMenu_OpenMenus(CRegKeys &keys, const char *format, bool write);
+
+// Reads step `number` of the open menu key; false when it has no
+// "Execute<number>".  Missing values take their defaults (NoWait and Show
+// 1, the rest 0 or empty).
+bool ToolStep_Read(CRegKeys &menu, int number, ToolStep &step);
+// Writes every value of step `number`, defaults included.
+bool ToolStep_Write(CRegKeys &menu, int number, const ToolStep &step);
+
+// One menu as the menu editor keeps it.
+struct ToolMenuRecord {
+    std::string name;
+    std::vector<ToolStep> steps;
+};
+
+// The tool menus of one format key as the menu editor reads and writes
+// them: menus 1, 2, ... up to the first gap, steps likewise.  A failed
+// write leaves the false result and the registry's error code.
+class CToolMenuStore {
+public:
+    explicit CToolMenuStore(const std::string &formatKey) : m_formatKey(formatKey) {}
+
+    // The names of the menus (with their '&').
+    std::vector<std::string> ReadNames() const;
+    // Menu `index` (0 = "Menu1"); false when its key is missing.
+    bool ReadMenu(int index, ToolMenuRecord &menu) const;
+    // Stores menu `index` with exactly its name and steps.
+    bool WriteMenu(int index, const ToolMenuRecord &menu);
+    // Removes menu `index` of `count`: every later menu moves one number
+    // down with its name and steps.
+    bool DeleteMenu(int index, int count);
+
+    long LastError() const { return m_lastError; }
+
+private:
+    std::string m_formatKey;
+    long m_lastError = 0;
+};

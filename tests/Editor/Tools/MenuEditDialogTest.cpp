@@ -1,0 +1,143 @@
+// The tool menu editor driven as a user does: a shell step as the fields
+// show it and as it is written back, the limit of steps, the no-wait /
+// reload exclusion and the placeholder inserted at the caret.
+#include "Editor/Tools/MenuEditDialog.h"
+#include "Editor/resource.h"
+
+#include "Framework/WinApp.h"
+#include "SysLib/RegKeys.h"
+
+#include "tests/Editor/Formats/FormatRegistry.h"
+#include "tests/Support/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+const char kTitle[] = "Menüberabeitung";
+
+class MenuEdit : public FormatRegistry {
+protected:
+    // Runs the editor on the test format; `act` works it and ends it.
+    std::string Run(const std::function<void(DialogDriver &, HWND)> &act)
+    {
+        DialogDriver driver([&](DialogDriver &d) {
+            if (HWND dialog = d.WaitDialog(kTitle))
+                act(d, dialog);
+        });
+        CMenuEditDialog dialog;
+        dialog.format = "Tools";
+        dialog.DoModal();
+        return driver.Join();
+    }
+
+    static std::string Value(int step, const char *name)
+    {
+        CRegKeys keys;
+        std::string path = std::string(kFormatTestApp) + "\\Text\\Tools\\Menu\\Menu1";
+        char text[300] = "";
+        if (!keys.Open(HKEY_LOCAL_MACHINE, path.c_str(), 0) ||
+            !keys.QueryStringBuf(text, sizeof text, (name + std::to_string(step)).c_str()))
+            return "(missing)";
+        return text;
+    }
+
+    CWinApp app{"Editor"}; // the editor's message boxes carry the program's title
+};
+
+std::string ListLine(HWND dialog, int line)
+{
+    char text[300] = "";
+    SendDlgItemMessageA(dialog, IDC_MENU_STEPS, LB_GETTEXT, line, (LPARAM)text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(MenuEdit, ShellStepsShowTheirVerbAndAreWrittenBack)
+{
+    Import("HKLM:Tools\\Menu\\Menu1\n\"Name\"=\"&Drucken\"\n\"Execute1\"=\"shell\"\n\"ShellMode1\"=\"print\"\n");
+    std::string shown, program;
+    int check = -1;
+    std::string combo;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        shown = ListLine(dialog, 0);
+        program = d.GetText(dialog, IDC_MENU_PROGRAM);
+        check = d.GetCheck(dialog, IDC_MENU_SHELL);
+        char text[64] = "";
+        SendDlgItemMessageA(dialog, IDC_MENU_COMBO, CB_GETLBTEXT, 0, (LPARAM)text);
+        combo = text;
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_EQ("SHELL", shown);
+    EXPECT_EQ("print", program);
+    EXPECT_EQ(BST_CHECKED, check);
+    EXPECT_EQ("Drucken", combo);
+    EXPECT_EQ("SHELL", Value(1, "Execute"));
+    EXPECT_EQ("print", Value(1, "ShellMode"));
+    EXPECT_EQ("", Value(1, "Param"));
+}
+
+TEST_F(MenuEdit, RefusesA33rdStep)
+{
+    std::string lines = "HKLM:Tools\\Menu\\Menu1\n\"Name\"=\"Viele\"\n";
+    for (int i = 1; i <= TOOL_STEP_MAX; ++i)
+        lines += "\"Execute" + std::to_string(i) + "\"=\"p" + std::to_string(i) + ".exe\"\n";
+    Import(lines);
+    std::string message;
+    int count = 0;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        d.Click(dialog, IDC_MENU_NEW_STEP);
+        HWND box = d.WaitDialog("Editor");
+        message = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+        count = (int)SendDlgItemMessageA(dialog, IDC_MENU_STEPS, LB_GETCOUNT, 0, 0);
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_NE(std::string::npos, message.find("Es gibt zuvile Einträge.")) << message;
+    EXPECT_EQ(TOOL_STEP_MAX, count);
+    EXPECT_EQ("p32.exe", Value(32, "Execute"));
+    EXPECT_EQ("(missing)", Value(33, "Execute"));
+}
+
+TEST_F(MenuEdit, NoWaitAndReloadExcludeEachOtherAndCodesGoToTheCaret)
+{
+    Import("HKLM:Tools\\Menu\\Menu1\n\"Name\"=\"Eins\"\n\"Execute1\"=\"tool.exe\"\n\"Param1\"=\"-x -y\"\n"
+           "\"NoWait1\"=dword:00000001\n");
+    int noWait = -1, reload = -1, noWaitAfter = -1, reloadAfter = -1;
+    std::string param;
+    DWORD caret = 0;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        d.Press(dialog, IDC_MENU_RELOAD);
+        noWait = d.GetCheck(dialog, IDC_MENU_NOWAIT);
+        reload = d.GetCheck(dialog, IDC_MENU_RELOAD);
+        d.Press(dialog, IDC_MENU_NOWAIT);
+        noWaitAfter = d.GetCheck(dialog, IDC_MENU_NOWAIT);
+        reloadAfter = d.GetCheck(dialog, IDC_MENU_RELOAD);
+        // Typed but not yet taken over; the code goes where the caret is.
+        d.OnTestThread([&] {
+            HWND field = GetDlgItem(dialog, IDC_MENU_PARAM);
+            SetWindowTextA(field, "-a -b");
+            SendMessageA(field, EM_SETSEL, 3, 3);
+            SendMessageA(dialog, WM_COMMAND, ID_MENU_CODE_FIRST + 6, 0); // "%()"
+            SendMessageA(field, EM_GETSEL, (WPARAM)&caret, 0);
+        });
+        param = d.GetText(dialog, IDC_MENU_PARAM);
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_EQ(BST_UNCHECKED, noWait);
+    EXPECT_EQ(BST_CHECKED, reload);
+    EXPECT_EQ(BST_CHECKED, noWaitAfter);
+    EXPECT_EQ(BST_UNCHECKED, reloadAfter);
+    EXPECT_EQ("-a %()-b", param);
+    EXPECT_EQ(5u, caret);
+    EXPECT_EQ("-a %()-b", Value(1, "Param"));
+}

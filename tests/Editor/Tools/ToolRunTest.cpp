@@ -1,0 +1,390 @@
+// The tool runner: the steps of a format's tool menu run real programs (the
+// test helper ChildProgram, which logs its arguments, directory and input)
+// directly, through the command interpreter and through the shell, with
+// the document's path in their arguments whole whatever it holds; the save
+// question, the reload and the one error message.
+#include "Editor/Doc/TextDoc.h"
+#include "Editor/Tools/ToolMessage.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "Framework/WinApp.h"
+#include "SysLib/RegKeys.h"
+
+#include "tests/Editor/Formats/FormatRegistry.h"
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+const char kFormat[] = "Tools";
+
+// What the runner asked and reported, and the answer it gets.
+struct Boxes {
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+    int answer = IDOK;
+};
+Boxes *CurrentBoxes = nullptr;
+
+int WINAPI RecordBox(HWND, const char *text, const char *caption, UINT)
+{
+    CurrentBoxes->captions.push_back(caption);
+    CurrentBoxes->texts.push_back(text);
+    return CurrentBoxes->answer;
+}
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::string ChildProgram() { return BinDir() + "\\ChildProgram.exe"; }
+
+// The values of one step; null texts and negative numbers are not written.
+struct StepValues {
+    const char *execute = nullptr;
+    const char *param = nullptr;
+    const char *dir = nullptr;
+    const char *stream = nullptr;
+    int noWait = 0; // the runner waits, so that the log is complete
+    int save = -1;
+    int noSave = -1;
+    int reload = -1;
+    int show = 0;
+};
+
+class ToolRun : public FormatRegistry {
+protected:
+    void SetUp() override
+    {
+        FormatRegistry::SetUp();
+        m_view = new CTextView;
+        m_view->LoadSettings(kFormatTestApp, 0);
+        // The document is the fixture's: losing its view must not delete it.
+        m_doc.m_bAutoDelete = FALSE;
+        m_doc.AddView(m_view);
+        CurrentBoxes = &boxes;
+        m_previousBox = ToolMessageBox;
+        ToolMessageBox = RecordBox;
+        log = dir.File("log.txt");
+    }
+    void TearDown() override
+    {
+        ToolMessageBox = m_previousBox;
+        CurrentBoxes = nullptr;
+        m_doc.RemoveView(m_view);
+        delete m_view;
+        FormatRegistry::TearDown();
+    }
+
+    void WriteStep(int menu, int number, const StepValues &v)
+    {
+        CRegKeys keys;
+        std::string path = std::string(kFormatTestApp) + "\\Text\\" + kFormat + "\\Menu\\Menu" + std::to_string(menu);
+        ASSERT_TRUE(keys.Open(HKEY_LOCAL_MACHINE, path.c_str(), REGKEYS_MODE_CREATE));
+        const std::string n = std::to_string(number);
+        const char *texts[] = {v.execute, v.param, v.dir, v.stream};
+        const char *textNames[] = {"Execute", "Param", "Dir", "Stream"};
+        for (int i = 0; i < 4; ++i) {
+            if (texts[i]) {
+                ASSERT_TRUE(keys.SetString(texts[i], (textNames[i] + n).c_str()));
+            }
+        }
+        const int numbers[] = {v.noWait, v.save, v.noSave, v.reload, v.show};
+        const char *numberNames[] = {"NoWait", "Save", "NoSave", "Reload", "Show"};
+        for (int i = 0; i < 5; ++i) {
+            if (numbers[i] >= 0) {
+                ASSERT_TRUE(keys.SetDword(numbers[i], (numberNames[i] + n).c_str()));
+            }
+        }
+    }
+
+    // A step that logs the run and its arguments.
+    void WriteLogStep(int menu, int number, const std::string &param, const char *stream = nullptr,
+                      const char *dirText = nullptr)
+    {
+        const std::string program = ChildProgram();
+        const std::string args = "log \"" + log + "\" " + param;
+        StepValues v;
+        v.execute = program.c_str();
+        v.param = args.c_str();
+        v.stream = stream;
+        v.dir = dirText;
+        WriteStep(menu, number, v);
+    }
+
+    // Opens the document at path; the file is made with the text.
+    void Open(const std::string &path, const std::string &text = "text\r\n")
+    {
+        ASSERT_TRUE(WriteFileBytes(path, text));
+        ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
+        m_doc.SetPathName(path.c_str(), FALSE);
+    }
+
+    // Runs tool menu `number` of the test format.
+    void Run(int number)
+    {
+        ASSERT_EQ(1, m_doc.LoadFormatMenu(kFormat));
+        m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST + number - 1);
+    }
+
+    // The logged runs: the lines of each record after its "run" line.
+    std::vector<std::vector<std::string>> Runs() const
+    {
+        std::vector<std::vector<std::string>> runs;
+        std::string bytes;
+        if (!ReadFileBytes(log, bytes))
+            return runs;
+        for (const std::string &line : TextLines(bytes)) {
+            if (line == "run")
+                runs.emplace_back();
+            else if (!runs.empty())
+                runs.back().push_back(line);
+        }
+        return runs;
+    }
+
+    // The argument lines of the only run.
+    std::vector<std::string> OnlyRunArgs() const
+    {
+        std::vector<std::vector<std::string>> runs = Runs();
+        std::vector<std::string> args;
+        if (runs.size() != 1)
+            return {"runs: " + std::to_string(runs.size())};
+        for (const std::string &line : runs[0])
+            if (line.compare(0, 4, "arg=") == 0)
+                args.push_back(line.substr(4));
+        return args;
+    }
+
+    Boxes boxes;
+    TempDir dir;
+    std::string log;
+    CWinApp m_app; // saving runs through the application
+    CTextDoc m_doc;
+    CTextView *m_view = nullptr;
+
+private:
+    ToolMessageBoxProc m_previousBox = nullptr;
+};
+
+// Names no command line may take apart.  The quote is not allowed in
+// Windows file names; the runner must cope with it all the same.
+const char *const kHostileNames[] = {"a b.txt", "x -o C t .c", "b & calc.txt", "%PATH%.txt", "^x^.txt", "(p) !x!.txt"};
+
+} // namespace
+
+TEST_F(ToolRun, RunsTheMenuOfTheCommandStepByStepWithItsInput)
+{
+    Open(dir.File("main.cpp"));
+    WriteLogStep(4, 1, "first %f", "a\\tb\\n%f");
+    WriteLogStep(4, 3, "third", nullptr, "%D");
+    // Another menu's step does not run.
+    WriteLogStep(3, 1, "other");
+    Run(4);
+    std::vector<std::vector<std::string>> runs = Runs();
+    ASSERT_EQ(2u, runs.size());
+    // The input's line end ends the logged line: its rest follows.
+    const std::vector<std::string> first = {"arg=first", "arg=main.cpp", "stdin=a\tb", "main.cpp"};
+    EXPECT_EQ(first, std::vector<std::string>(runs[0].begin() + 1, runs[0].end()));
+    EXPECT_EQ(std::vector<std::string>({"cwd=" + dir.Path(), "arg=third"}), runs[1]);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ToolRun, PathsReachTheProgramAsOneArgument)
+{
+    for (const char *name : kHostileNames) {
+        DeleteFileA(log.c_str());
+        std::string path = dir.File(name);
+        Open(path);
+        WriteLogStep(1, 1, "%p -o %b.obj \"%d\"");
+        Run(1);
+        const std::string base = std::string(name).substr(0, std::string(name).rfind('.'));
+        std::vector<std::string> expected = {path, "-o", base + ".obj", dir.Path() + "\\"};
+        EXPECT_EQ(expected, OnlyRunArgs()) << name;
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
+{
+    // The batch file hands its arguments on as the interpreter received them.
+    const std::string batch = dir.File("tool.bat");
+    ASSERT_TRUE(WriteFileBytes(batch, "@\"" + ChildProgram() + "\" log \"" + log + "\" %*\r\n"));
+    const std::string marker = dir.File("injected");
+    for (const char *name : kHostileNames) {
+        // Wine's command interpreter expands variables once more in what
+        // "%*" gives the batch file, where the one of Windows does not; the
+        // '%' reaches programs started directly (above) whole.
+        if (strchr(name, '%') && UnderWine())
+            continue;
+        DeleteFileA(log.c_str());
+        std::string path = dir.File(name);
+        Open(path);
+        StepValues v;
+        v.execute = batch.c_str();
+        v.param = "%p %f";
+        v.dir = "%D";
+        WriteStep(1, 1, v);
+        Run(1);
+        std::vector<std::string> expected = {path, name};
+        EXPECT_EQ(expected, OnlyRunArgs()) << name;
+    }
+    // A name that would run a second command if it were not quoted.
+    std::string path = dir.File("x & mkdir injected & rem .txt");
+    DeleteFileA(log.c_str());
+    Open(path);
+    Run(1);
+    EXPECT_EQ(std::vector<std::string>({path, "x & mkdir injected & rem .txt"}), OnlyRunArgs());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(marker.c_str()));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)
+{
+    const std::string program = ChildProgram();
+    for (const char *name : {"a b.txt", "b & calc.txt"}) {
+        DeleteFileA(log.c_str());
+        std::string path = dir.File(name);
+        Open(path);
+        StepValues v;
+        v.execute = "shell";
+        const std::string param = "\"" + program + "\" log \"" + log + "\" %p";
+        v.param = param.c_str();
+        WriteStep(1, 1, v);
+        Run(1);
+        // The shell does not wait.
+        const std::vector<std::string> expected = {path};
+        EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == expected; })) << name;
+    }
+    // A file that does not exist fails, and the run says so once.
+    StepValues missing;
+    missing.execute = "SHELL";
+    missing.param = "\"C:\\no such folder\\no such file.exe\"";
+    WriteStep(1, 1, missing);
+    Run(1);
+    EXPECT_EQ(std::vector<std::string>({"Fehler"}), boxes.captions);
+}
+
+TEST_F(ToolRun, ProgramsAreFoundBesideTheEditorAndAlongPathOnly)
+{
+    Open(dir.File("main.cpp"));
+    // A copy of the helper in the current directory, where file dialogs
+    // move it, is never started.
+    ASSERT_TRUE(CopyFileA(ChildProgram().c_str(), dir.File("Planted.exe").c_str(), FALSE));
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    SetCurrentDirectoryA(dir.Path().c_str());
+    struct Case {
+        const char *execute;
+        bool runs;
+    } cases[] = {{"ChildProgram.exe", true}, {"ChildProgram", true},    {"#ChildProgram.exe", true},
+                 {"Planted.exe", false},     {"*Planted.exe", false},   {"?Planted.exe", false},
+                 {".\\Planted.exe", false}};
+    for (const Case &c : cases) {
+        DeleteFileA(log.c_str());
+        boxes = Boxes();
+        const std::string param = "log \"" + log + "\" x";
+        StepValues v;
+        v.execute = c.execute;
+        v.param = param.c_str();
+        WriteStep(1, 1, v);
+        Run(1);
+        EXPECT_EQ(c.runs ? 1u : 0u, Runs().size()) << c.execute;
+        EXPECT_EQ(c.runs ? 0u : 1u, boxes.texts.size()) << c.execute;
+    }
+    SetCurrentDirectoryA(previous);
+}
+
+TEST_F(ToolRun, FailuresAreReportedOnceAndLaterStepsStillRun)
+{
+    Open(dir.File("main.cpp"));
+    StepValues missing;
+    missing.execute = "C:\\no such folder\\tool.exe";
+    WriteStep(1, 1, missing);
+    // A later step with an input text does not make the run a success.
+    WriteLogStep(1, 2, "second", "input");
+    // A parameter text that does not fit is not run cut.
+    WriteLogStep(1, 3, std::string(1100, 'x'));
+    Run(1);
+    ASSERT_EQ(1u, Runs().size());
+    EXPECT_EQ("arg=second", Runs()[0][1]);
+    EXPECT_EQ(std::vector<std::string>({"Fehler bei der Menüausführung !"}), boxes.texts);
+    EXPECT_EQ(std::vector<std::string>({"Fehler"}), boxes.captions);
+
+    // Without a menu key, or without a format, nothing runs and nothing is said.
+    boxes = Boxes();
+    Run(6);
+    m_doc.menuFormat.Empty();
+    m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST);
+    EXPECT_EQ(1u, Runs().size());
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ToolRun, AsksOnceBeforeTheFirstStepOfAModifiedText)
+{
+    const std::string path = dir.File("main.cpp");
+    Open(path, "old\r\n");
+    WriteLogStep(1, 1, "one");
+    WriteLogStep(1, 2, "two");
+
+    // Cancel: nothing runs, nothing is saved, no error.
+    m_view->InsertTextZ("new ", 0, 0, 0);
+    m_view->SetModified(1);
+    boxes.answer = IDCANCEL;
+    Run(1);
+    EXPECT_EQ(0u, Runs().size());
+    ASSERT_EQ(std::vector<std::string>({"Speichern"}), boxes.captions);
+    EXPECT_EQ("Die Datei " + path + " wurde verändert !\nSoll sie gespeichert werden.", boxes.texts[0]);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ("old\r\n", bytes);
+
+    // Yes: saved once before the first step, both steps run.
+    boxes = Boxes();
+    boxes.answer = IDYES;
+    Run(1);
+    EXPECT_EQ(2u, Runs().size());
+    EXPECT_EQ(1u, boxes.texts.size());
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ("new old\r\n", bytes);
+}
+
+TEST_F(ToolRun, ReloadsWhatTheToolWroteButKeepsUnsavedEdits)
+{
+    // The tool appends its log to the document's own file.
+    const std::string path = dir.File("doc.txt");
+    log = path;
+    // Line ends as the helper writes them, so that the file loads as it is.
+    Open(path, "first\n");
+    const std::string program = ChildProgram();
+    const std::string param = "log \"" + path + "\"";
+    StepValues v;
+    v.execute = program.c_str();
+    v.param = param.c_str();
+    v.noSave = 1;
+    v.reload = 1;
+    WriteStep(1, 1, v);
+
+    m_view->MoveCursor(2, 0, false);
+    Run(1);
+    EXPECT_GT(m_view->CAnsiView::GetLineCount(), 2);
+    int length = 0;
+    EXPECT_STREQ("run", m_view->GetLineText(1, &length));
+    EXPECT_EQ(CPoint(2, 0), m_view->GetCursorPos());
+
+    // Edits that were not saved stay; the file keeps what the tool wrote.
+    const int lines = m_view->CAnsiView::GetLineCount();
+    m_view->InsertTextZ("edited ", 0, 0, 0);
+    m_view->SetModified(1);
+    Run(1);
+    EXPECT_STREQ("edited first", m_view->GetLineText(0, &length));
+    EXPECT_EQ(lines, m_view->CAnsiView::GetLineCount());
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_TRUE(boxes.texts.empty());
+}

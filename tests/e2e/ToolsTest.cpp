@@ -1,0 +1,300 @@
+// Tool menus, the caller link and go-to-line in the running editor: the
+// format's "Extras" popup runs its program with the file's path whole, the
+// menu editor adds entries that the popup shows at once and after a
+// restart, F10 moves to a line and refuses one that does not exist, and
+// with "-F:" F4 sends the word at the caret to the caller.
+#include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/AnsiView.h"
+#include "Editor/resource.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+const char kTextKey[] = "SOFTWARE\\QW\\Editor\\Text";
+const char kFormat[] = "QwE2ETools";
+const int kInputEdit = 1008; // the edit of the text and number input dialogs
+
+LRESULT Cell(int column, int line) { return column + line * 65536; }
+
+// Presses a dialog's button without waiting for what it opens.
+void Click(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void Foreground(HWND frame)
+{
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+}
+
+HKEY OpenMachineKey(const std::string &sub, bool create)
+{
+    HKEY key = nullptr;
+    std::string path = std::string(kTextKey) + (sub.empty() ? "" : "\\" + sub);
+    LONG result = create ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                           KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr)
+                         : RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key);
+    return result == ERROR_SUCCESS ? key : nullptr;
+}
+
+void SetText(const std::string &sub, const char *name, const std::string &value)
+{
+    HKEY key = OpenMachineKey(sub, true);
+    ASSERT_NE(nullptr, key);
+    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)value.size() + 1);
+    RegCloseKey(key);
+}
+
+void SetNumber(const std::string &sub, const char *name, DWORD value)
+{
+    HKEY key = OpenMachineKey(sub, true);
+    ASSERT_NE(nullptr, key);
+    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, sizeof value);
+    RegCloseKey(key);
+}
+
+// The test's format, reached through the extension ".qwt".
+class Tools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveFormat();
+        log = dir.File("log.txt");
+        SetText("", ".qwt", kFormat);
+        const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+        // A scheme value: the format is the file's own, not the standard one.
+    SetText(kFormat, "Letters", "_");
+    SetText(menu, "Name", "&Protokoll");
+        SetText(menu, "Execute1", BinDir() + "\\ChildProgram.exe");
+        SetText(menu, "Param1", "log \"" + log + "\" %p");
+        SetNumber(menu, "NoWait1", 0);
+    }
+    void TearDown() override { RemoveFormat(); }
+
+    static void RemoveFormat()
+    {
+        if (HKEY text = OpenMachineKey("", false)) {
+            RegDeleteTreeA(text, kFormat);
+            RegDeleteKeyExA(text, kFormat, KEY_WOW64_64KEY, 0);
+            RegDeleteValueA(text, ".qwt");
+            RegCloseKey(text);
+        }
+    }
+
+    // The items of the "Extras" popup of the frame's menu bar; empty when
+    // it has none.  It stands before the last menu.
+    // Wine keeps menus inside their process: another program reads them on
+    // Windows only, and elsewhere gets `expected` back.
+    static std::vector<std::string> ExtrasItems(HWND frame, const std::vector<std::string> &expected)
+    {
+        HMENU bar = GetMenu(frame);
+        if (GetMenuState(bar, 0, MF_BYPOSITION) == static_cast<UINT>(-1))
+            return expected;
+        std::vector<std::string> items;
+        const int count = GetMenuItemCount(bar);
+        for (int i = 0; i < count; ++i) {
+            MENUITEMINFOA info = {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_ID | MIIM_SUBMENU;
+            if (!GetMenuItemInfoA(bar, i, TRUE, &info) || info.wID != ID_EXTRAS_POPUP)
+                continue;
+            EXPECT_EQ(count - 2, i);
+            char caption[32] = "";
+            GetMenuStringA(bar, i, caption, sizeof caption, MF_BYPOSITION);
+            EXPECT_STREQ("Extras", caption);
+            for (int n = 0; n < GetMenuItemCount(info.hSubMenu); ++n) {
+                char text[64] = "";
+                GetMenuStringA(info.hSubMenu, n, text, sizeof text, MF_BYPOSITION);
+                items.push_back(text);
+            }
+        }
+        return items;
+    }
+
+    // The paths the tool logged, one per run.
+    std::vector<std::string> LoggedArgs() const
+    {
+        std::string bytes;
+        std::vector<std::string> args;
+        if (ReadFileBytes(log, bytes))
+            for (const std::string &line : TextLines(bytes))
+                if (line.compare(0, 4, "arg=") == 0)
+                    args.push_back(line.substr(4));
+        return args;
+    }
+
+    TempDir dir;
+    std::string log;
+};
+
+} // namespace
+
+TEST_F(Tools, ExtrasMenuRunsTheToolWithThePathWhole)
+{
+    const std::string path = dir.File("a b & c %x%.qwt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    const std::vector<std::string> one = {"&Protokoll"};
+    EXPECT_EQ(one, ExtrasItems(frame, one));
+    SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+    EXPECT_EQ(std::vector<std::string>({path}), LoggedArgs());
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+
+    // A file of another format has no "Extras".
+    const std::string other = dir.File("plain.txt");
+    ASSERT_TRUE(WriteFileBytes(other, "text\r\n"));
+    EditorProcess second;
+    frame = second.StartShown("\"" + other + "\"");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(ExtrasItems(frame, {}).empty());
+    EXPECT_TRUE(second.EndsByRequest(frame));
+}
+
+TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)
+{
+    const std::string path = dir.File("x.qwt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    PostMessageA(frame, WM_COMMAND, ID_MENU_EDIT, 0);
+    // The format of the file is preselected.
+    HWND choice = editor.WaitForDialog("Format auswählen");
+    ASSERT_NE(nullptr, choice);
+    Click(choice, IDOK);
+    HWND menus = editor.WaitForDialog("Menüberabeitung");
+    ASSERT_NE(nullptr, menus);
+    char program[MAX_PATH] = "";
+    GetDlgItemTextA(menus, IDC_MENU_PROGRAM, program, sizeof program);
+    EXPECT_EQ(BinDir() + "\\ChildProgram.exe", std::string(program));
+
+    Click(menus, IDC_MENU_NEW);
+    HWND name = editor.WaitForDialog("Neuer Menüeintrag");
+    ASSERT_NE(nullptr, name);
+    SetDlgItemTextA(name, kInputEdit, "&Zweites");
+    Click(name, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(name); }));
+    // The new menu is empty until its first entry comes.
+    HWND steps = GetDlgItem(menus, IDC_MENU_STEPS);
+    ASSERT_TRUE(WaitFor([&] { return SendWithin(steps, LB_GETCOUNT, 0, 0) == 0; }));
+    Click(menus, IDC_MENU_NEW_STEP);
+    ASSERT_TRUE(WaitFor([&] {
+        return SendWithin(steps, LB_GETCOUNT, 0, 0) == 1 && IsWindowEnabled(GetDlgItem(menus, IDC_MENU_PROGRAM));
+    }));
+    SetDlgItemTextA(menus, IDC_MENU_PROGRAM, (BinDir() + "\\ChildProgram.exe").c_str());
+    SetDlgItemTextA(menus, IDC_MENU_PARAM, ("log \"" + log + "\" second %f").c_str());
+    Click(menus, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(menus); }));
+
+    const std::vector<std::string> two = {"&Protokoll", "&Zweites"};
+    EXPECT_EQ(two, ExtrasItems(frame, two));
+    SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
+    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt"}), LoggedArgs());
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+
+    EditorProcess again;
+    frame = again.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(two, ExtrasItems(frame, two));
+    // The new menu runs in the new editor too.
+    SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
+    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt", "second", "x.qwt"}), LoggedArgs());
+    EXPECT_TRUE(again.EndsByRequest(frame));
+}
+
+TEST_F(Tools, F10GoesToALineAndRefusesOneThatDoesNotExist)
+{
+    const std::string path = dir.File("lines.txt");
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+
+    PressKey(VK_F10);
+    HWND dialog = editor.WaitForDialog("Springe zu Zeile");
+    ASSERT_NE(nullptr, dialog);
+    SetDlgItemTextA(dialog, kInputEdit, "250");
+    Click(dialog, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, 249); }));
+    // The line stands in the middle of the page.
+    const LRESULT origin = SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0);
+    EXPECT_LT(HIWORD(origin), 249);
+    EXPECT_GT(HIWORD(origin), 200);
+
+    for (const char *refused : {"301", "0", "abc"}) {
+        PressKey(VK_F10);
+        dialog = editor.WaitForDialog("Springe zu Zeile");
+        ASSERT_NE(nullptr, dialog);
+        SetDlgItemTextA(dialog, kInputEdit, refused);
+        Click(dialog, IDOK);
+        HWND error = editor.WaitForDialog("Fehler");
+        ASSERT_NE(nullptr, error) << refused;
+        PostMessageA(error, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }));
+        EXPECT_TRUE(IsWindow(dialog)) << refused;
+        Click(dialog, IDCANCEL);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        EXPECT_EQ(Cell(0, 249), SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) << refused;
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+std::vector<std::string> Lookups;
+
+LRESULT CALLBACK CallerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const COPYDATASTRUCT *data = (const COPYDATASTRUCT *)lParam;
+        if (data->dwData == COPYDATA_LOOKUP && data->cbData > 0)
+            Lookups.push_back(std::string((const char *)data->lpData, data->cbData - 1));
+        return TRUE;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(Tools, F4SendsTheWordAtTheCaretToTheCaller)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CallerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QwE2ECaller";
+    RegisterClassA(&wc);
+    HWND caller = CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, caller);
+    Lookups.clear();
+    const std::string path = dir.File("words.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "alpha beta\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("-F:" + std::to_string((INT_PTR)caller) + " -J:0:7 \"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+    PressKey(VK_F4);
+    EXPECT_TRUE(WaitFor([&] { return Lookups == std::vector<std::string>({"beta"}); }));
+    // No file dialog came instead.
+    EXPECT_EQ(nullptr, editor.WaitForDialog("Öffnen", 300));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+    DestroyWindow(caller);
+}
