@@ -588,9 +588,9 @@ static bool TakeFocus(TreeListState *state)
 {
     if (GetFocus() == state->hwnd)
         return true;
-    LeaveCriticalSection(&state->lock);
+    int released = TreeList_Unlock(state);
     SetFocus(state->hwnd);
-    EnterCriticalSection(&state->lock);
+    TreeList_Relock(state, released);
     return GetFocus() == state->hwnd;
 }
 
@@ -962,9 +962,9 @@ static void OnKeyDown(TreeListState *state, UINT key, LPARAM lParam)
     bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT);
     if (key == VK_TAB && (state->exStyle & TL_EX_TABTOPARENT)) {
         HWND parent = GetParent(state->hwnd);
-        LeaveCriticalSection(&state->lock);
+        int released = TreeList_Unlock(state);
         SetFocus(parent);
-        EnterCriticalSection(&state->lock);
+        TreeList_Relock(state, released);
         return;
     }
     if ((ctrl && !shift && key == 'V') || (shift && !ctrl && key == VK_INSERT)) {
