@@ -200,6 +200,7 @@ static int RunLostOperations(TreeListState *state)
 int TreeList_RunDeferred(TreeListState *state)
 {
     int count = 0;
+    state->runningDeferred = true;
     while (TreeListDeferredOp *node = state->queueHead) {
         state->queueHead = node->next;
         if (!state->queueHead)
@@ -210,6 +211,7 @@ int TreeList_RunDeferred(TreeListState *state)
         ++count;
     }
     count += RunLostOperations(state);
+    state->runningDeferred = false;
     state->deferredPosted = false;
     return count;
 }

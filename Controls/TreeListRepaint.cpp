@@ -118,7 +118,9 @@ void TreeList_UpdateVScrollThrottled(TreeListState *state)
     }
     if (state->rowCount == state->vScrollRows && state->wholeRows == state->vScrollWhole)
         return;
-    if (TreeList_Now() - state->vScrollTick >= kVScrollInterval) {
+    // While the queue drains, a queued redraw would run in the same pass:
+    // it is done at once.
+    if (state->runningDeferred || TreeList_Now() - state->vScrollTick >= kVScrollInterval) {
         TreeList_UpdateVScroll(state);
         return;
     }

@@ -232,6 +232,7 @@ struct TreeListState {
 
     TreeListDeferredOp *queueHead, *queueTail;
     bool deferredPosted;
+    bool runningDeferred;  // TLM_RUNDEFERRED is draining the queue
     // Operations queued when no node could be allocated.
     bool lostRefresh;
     bool lostSelChange;

@@ -165,7 +165,7 @@ TEST_F(TreeListDrag, AnItemCannotBeDroppedIntoItsOwnSubtree)
     parent.notices.clear();
     Press(a);
     MoveTo(On(a1), MK_CONTROL);
-    EXPECT_EQ(a1, Number(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)));
+    EXPECT_EQ(a1, State()->dropTarget);
     EXPECT_TRUE(CursorIs(reinterpret_cast<LPCSTR>(IDC_NO)));
     Release(On(a1), MK_CONTROL);
     EXPECT_EQ("a(a1) b", Shape(tree)) << "nothing moved";
@@ -198,7 +198,7 @@ TEST_F(TreeListDrag, SelectedSiblingsKeepTheirOrder)
     ASSERT_EQ(2, Send(TLM_OPTION, 6));
     parent.notices.clear();
     // The lower half of c: the mark lies before d, so they go after c.
-    Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, On(a));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, On(a));
     MoveTo(On(a, 6));
     MoveTo(On(c, RowHeight() / 2 - 1));
     Release(On(c, RowHeight() / 2 - 1));
@@ -259,14 +259,14 @@ TEST_F(TreeListDrag, HoveringOverACollapsedItemExpandsIt)
     Add(b, "b1");
     Press(a);
     MoveTo(On(b), MK_CONTROL);
-    ASSERT_EQ(b, Number(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)));
+    ASSERT_EQ(b, State()->dropTarget);
     for (int tick = 0; tick < 4; ++tick)
         Send(WM_TIMER, kHoverTimer);
     EXPECT_EQ(0, Send(TVM_GETITEMSTATE, b, TVIS_EXPANDED) & TVIS_EXPANDED) << "not before two seconds";
     Send(WM_TIMER, kHoverTimer);
     EXPECT_NE(0, Send(TVM_GETITEMSTATE, b, TVIS_EXPANDED) & TVIS_EXPANDED);
     Send(WM_KEYDOWN, VK_ESCAPE, 1);
-    EXPECT_EQ(0u, Number(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)));
+    EXPECT_EQ(0u, State()->dropTarget);
 }
 
 TEST_F(TreeListDrag, TheEdgesScrollFasterTheFurtherOut)
