@@ -362,55 +362,56 @@ CImageList *CTreeListCtrl::CreateDragImage(HTREEITEM item, int value)
 
 static HTREEITEM ItemHandle(UINT_PTR number) { return reinterpret_cast<HTREEITEM>(number); }
 
+// The text (when given), the image as both images (when not negative) and
+// the state (when not negative) of a row's item or cell.
+static void FillRowFields(TVITEMA *item, const char *text, int image, int state, UINT stateMask)
+{
+    if (text) {
+        item->mask |= TVIF_TEXT;
+        item->pszText = const_cast<char *>(text);
+        item->cchTextMax = kTextMax;
+    }
+    if (image >= 0) {
+        item->mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        item->iImage = item->iSelectedImage = image;
+    }
+    if (state >= 0) {
+        item->mask |= TVIF_STATE;
+        item->state = static_cast<UINT>(state);
+        item->stateMask = stateMask;
+    }
+}
+
 int CTreeListCtrl::InsertRow(int row, const char *text, int image, int state, UINT stateMask)
 {
     TVINSERTSTRUCTA insert = {};
     HTREEITEM at = ItemHandle(static_cast<UINT_PTR>(SendMessage(TLM_GETROWITEM, 0, row)));
     insert.hParent = at ? at : TVI_ROOT;
     insert.hInsertAfter = at ? ItemHandle(TLI_BEFOREPARENT) : TVI_LAST;
-    if (text) {
-        insert.item.mask |= TVIF_TEXT;
-        insert.item.pszText = const_cast<char *>(text);
-        insert.item.cchTextMax = kTextMax;
-    }
-    if (image >= 0) {
-        insert.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-        insert.item.iImage = insert.item.iSelectedImage = image;
-    }
-    if (state >= 0) {
-        insert.item.mask |= TVIF_STATE;
-        insert.item.state = static_cast<UINT>(state);
-        insert.item.stateMask = stateMask & kRowStateMask;
-    }
+    FillRowFields(&insert.item, text, image, state, stateMask & kRowStateMask);
     auto item = SendMessage(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
     if (!item)
         return -1;
     return static_cast<int>(SendMessage(TLM_GETITEMROW, 0, item));
 }
 
-BOOL CTreeListCtrl::SetRowCell(int row, int column, const char *text, int image, int state, UINT stateMask)
+BOOL CTreeListCtrl::RowCellRecord(int row, int column, UINT mask, TVITEMA *record) const
 {
     auto item = static_cast<UINT_PTR>(SendMessage(TLM_GETROWITEM, 0, row));
     if (!item)
         return FALSE;
+    record->mask = mask;
+    record->hItem = ItemHandle(item);
+    record->cChildren = column;
+    return TRUE;
+}
+
+BOOL CTreeListCtrl::SetRowCell(int row, int column, const char *text, int image, int state, UINT stateMask)
+{
     TVITEMA change = {};
-    change.mask = TLIF_CELL | TVIF_HANDLE;
-    change.hItem = ItemHandle(item);
-    change.cChildren = column;
-    if (text) {
-        change.mask |= TVIF_TEXT;
-        change.pszText = const_cast<char *>(text);
-        change.cchTextMax = kTextMax;
-    }
-    if (image >= 0) {
-        change.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-        change.iImage = change.iSelectedImage = image;
-    }
-    if (state >= 0) {
-        change.mask |= TVIF_STATE;
-        change.state = static_cast<UINT>(state);
-        change.stateMask = stateMask & kCellStateMask;
-    }
+    if (!RowCellRecord(row, column, TLIF_CELL | TVIF_HANDLE, &change))
+        return FALSE;
+    FillRowFields(&change, text, image, state, stateMask & kCellStateMask);
     return SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change)) ? TRUE : FALSE;
 }
 
@@ -419,13 +420,9 @@ BOOL CTreeListCtrl::GetRowText(int row, char *buffer, int size, int column)
     if (!buffer || size <= 0)
         return FALSE;
     buffer[0] = '\0';
-    auto item = static_cast<UINT_PTR>(SendMessage(TLM_GETROWITEM, 0, row));
-    if (!item)
-        return FALSE;
     TVITEMA request = {};
-    request.mask = TVIF_TEXT | TLIF_CELL;
-    request.hItem = ItemHandle(item);
-    request.cChildren = column;
+    if (!RowCellRecord(row, column, TVIF_TEXT | TLIF_CELL, &request))
+        return FALSE;
     request.pszText = buffer;
     request.cchTextMax = size;
     BOOL ok = SendMessage(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&request)) ? TRUE : FALSE;

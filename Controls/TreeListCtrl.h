@@ -85,6 +85,9 @@ public:
 private:
     LRESULT CallDirect(UINT message, WPARAM wParam, LPARAM lParam) const;
     LRESULT Call(bool direct, UINT message, WPARAM wParam, LPARAM lParam) const;
+    // A record of the cell of a row's item (the mask, item and column set);
+    // FALSE when the row does not exist.
+    BOOL RowCellRecord(int row, int column, UINT mask, TVITEMA *record) const;
     BOOL PlaceOverItem(DWORD exStyle, DWORD style, UINT itemId, CWnd *parent, UINT newId);
     void FetchDirectProc() const;
     HTREEITEM InsertSorted(bool direct, UINT mask, const char *text, int image, int selectedImage, UINT state,

@@ -640,21 +640,15 @@ static LRESULT SetDropTargetByMessage(TreeListState *state, int offset, UINT ite
     return state->dropTarget;
 }
 
-static POINT PointOf(LPARAM lParam)
-{
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
-
 // Mouse and key messages during an internal drag belong to the drag.
 static LRESULT DuringDrag(TreeListState *state, UINT message, WPARAM wParam, LPARAM lParam, bool *handled)
 {
     switch (message) {
     case WM_MOUSEMOVE:
-        DragMove(state, static_cast<UINT>(wParam), PointOf(lParam));
+        DragMove(state, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
         return 0;
     case WM_LBUTTONUP:
-        Drop(state, static_cast<UINT>(wParam), PointOf(lParam));
+        Drop(state, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
         return 0;
     case WM_RBUTTONDOWN:
         CancelDrag(state);
@@ -715,7 +709,7 @@ LRESULT TreeList_DragMessage(TreeListState *state, UINT message, WPARAM wParam, 
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        ArmCandidate(state, message == WM_LBUTTONDOWN ? kCandidateLeft : kCandidateRight, PointOf(lParam));
+        ArmCandidate(state, message == WM_LBUTTONDOWN ? kCandidateLeft : kCandidateRight, TreeList_PointOf(lParam));
         break;
     case WM_LBUTTONUP:
         state->dragCandidate &= static_cast<BYTE>(~kCandidateLeft);
@@ -725,7 +719,7 @@ LRESULT TreeList_DragMessage(TreeListState *state, UINT message, WPARAM wParam, 
         break;
     case WM_MOUSEMOVE:
         if ((state->dragCandidate & kCandidateLeft) && (wParam & MK_LBUTTON) && !state->checkPressed) {
-            DetectDrag(state, static_cast<UINT>(wParam), PointOf(lParam));
+            DetectDrag(state, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
             if (state->dragItem)
                 return 0;
         }

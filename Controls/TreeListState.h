@@ -610,6 +610,13 @@ void TreeList_Paste(TreeListState *state);
 void TreeList_SetClock(DWORD(WINAPI *clock)());
 DWORD TreeList_Now();
 
+// The client point of a mouse message (signed coordinates).
+inline POINT TreeList_PointOf(LPARAM lParam)
+{
+    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return point;
+}
+
 // Dragging (TreeListDrag.cpp) ---------------------------------------------------
 
 // The drag messages, and the mouse and key messages while a drag is armed
