@@ -965,6 +965,8 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         TreeListLock lock(state);
         result = LockedMessage(state, message, wParam, lParam, &handled);
         if (!handled)
+            result = TreeList_DragMessage(state, message, wParam, lParam, &handled);
+        if (!handled)
             result = TreeList_InputMessage(state, message, wParam, lParam, &handled);
         if (!handled)
             result = TreeList_EditMessage(state, message, wParam, lParam, &handled);

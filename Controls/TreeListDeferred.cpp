@@ -5,6 +5,35 @@
 #include <cstdlib>
 #include <cstring>
 
+int TreeList_Unlock(TreeListState *state)
+{
+    if (state->lockHolder != GetCurrentThreadId())
+        return 0;
+    int released = state->lockDepth;
+    state->lockDepth = 0;
+    state->lockHolder = 0;
+    for (int level = 0; level < released; ++level)
+        LeaveCriticalSection(&state->lock);
+    return released;
+}
+
+void TreeList_Relock(TreeListState *state, int released)
+{
+    if (released <= 0)
+        return;
+    for (int level = 0; level < released; ++level)
+        EnterCriticalSection(&state->lock);
+    state->lockDepth = released;
+    state->lockHolder = GetCurrentThreadId();
+}
+
+static void *(*g_allocNode)(size_t, size_t) = calloc;
+
+void TreeList_SetDeferredAllocator(void *(*allocate)(size_t count, size_t size))
+{
+    g_allocNode = allocate ? allocate : calloc;
+}
+
 LRESULT TreeList_NotifyParent(TreeListState *state, NMHDR *record, int code)
 {
     HWND hwnd = state->hwnd;
@@ -14,9 +43,9 @@ LRESULT TreeList_NotifyParent(TreeListState *state, NMHDR *record, int code)
     HWND parent = GetParent(hwnd);
     if (!parent)
         return 0;
-    LeaveCriticalSection(&state->lock);
+    int released = TreeList_Unlock(state);
     LRESULT answer = SendMessageA(parent, WM_NOTIFY, record->idFrom, reinterpret_cast<LPARAM>(record));
-    EnterCriticalSection(&state->lock);
+    TreeList_Relock(state, released);
     return answer;
 }
 
@@ -47,17 +76,26 @@ void TreeList_QueueDeferredOp(TreeListState *state, int operation, UINT_PTR arg1
         tail->arg1 = 0;
         return;
     }
-    auto *node = static_cast<TreeListDeferredOp *>(calloc(1, sizeof(TreeListDeferredOp)));
-    if (!node)
-        return;  // an operation that cannot be queued is dropped
-    node->operation = operation;
-    node->arg1 = arg1;
-    node->arg2 = arg2;
-    if (state->queueTail)
-        state->queueTail->next = node;
-    else
-        state->queueHead = node;
-    state->queueTail = node;
+    auto *node = static_cast<TreeListDeferredOp *>(g_allocNode(1, sizeof(TreeListDeferredOp)));
+    if (node) {
+        node->operation = operation;
+        node->arg1 = arg1;
+        node->arg2 = arg2;
+        if (state->queueTail)
+            state->queueTail->next = node;
+        else
+            state->queueHead = node;
+        state->queueTail = node;
+    } else if (operation == TLOP_SELCHANGED) {
+        // Without memory for a node the work is still done: a selection
+        // change is kept in the state record (the latest one wins), any
+        // other operation becomes a full refresh after the queue.
+        state->lostSelChange = true;
+        state->lostSelItem = arg1;
+        state->lostSelParam = arg2;
+    } else {
+        state->lostRefresh = true;
+    }
     if (!state->deferredPosted) {
         state->deferredPosted = true;
         PostMessageA(state->hwnd, TLM_RUNDEFERRED, 0, 0);
@@ -138,9 +176,31 @@ static void RunOne(TreeListState *state, const TreeListDeferredOp &op)
     }
 }
 
+// What was queued without a node: a full refresh and the latest selection
+// change; their number.
+static int RunLostOperations(TreeListState *state)
+{
+    int count = 0;
+    if (state->lostRefresh) {
+        state->lostRefresh = false;
+        TreeList_RebuildRows(state, 0);
+        TreeList_UpdateVScroll(state);
+        TreeList_UpdateHScroll(state);
+        TreeList_RepaintAll(state);
+        ++count;
+    }
+    if (state->lostSelChange) {
+        state->lostSelChange = false;
+        SendDeferredSelChanged(state, static_cast<UINT>(state->lostSelItem), static_cast<LPARAM>(state->lostSelParam));
+        ++count;
+    }
+    return count;
+}
+
 int TreeList_RunDeferred(TreeListState *state)
 {
     int count = 0;
+    state->runningDeferred = true;
     while (TreeListDeferredOp *node = state->queueHead) {
         state->queueHead = node->next;
         if (!state->queueHead)
@@ -150,6 +210,8 @@ int TreeList_RunDeferred(TreeListState *state)
         RunOne(state, op);
         ++count;
     }
+    count += RunLostOperations(state);
+    state->runningDeferred = false;
     state->deferredPosted = false;
     return count;
 }

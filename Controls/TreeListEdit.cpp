@@ -408,9 +408,9 @@ HWND TreeList_StartEditor(TreeListState *state, UINT item, UINT word)
     state->editSelection = selection;
     state->textChanged = false;
     ShowWindow(editor, SW_SHOW);
-    LeaveCriticalSection(&state->lock);
+    int released = TreeList_Unlock(state);
     SetFocus(editor);
-    EnterCriticalSection(&state->lock);
+    TreeList_Relock(state, released);
     return editor;
 }
 
@@ -727,9 +727,9 @@ static void OnEditorCommand(TreeListState *state, UINT code)
         bool combo = state->editorKind != TL_EDITOR_EDIT;
         EndEdit(state, code == kCancelCode ? kCancel : code == kAcceptCode ? kSaveByReturn : kSave);
         if (combo && code != EN_KILLFOCUS) {
-            LeaveCriticalSection(&state->lock);
+            int released = TreeList_Unlock(state);
             SetFocus(state->hwnd);
-            EnterCriticalSection(&state->lock);
+            TreeList_Relock(state, released);
         }
         return;
     }
@@ -878,11 +878,11 @@ static void TrackActivate(TreeListState *state, bool on)
     tool.hwnd = state->hwnd;
     tool.uId = reinterpret_cast<UINT_PTR>(state->hwnd);
     POINT at = state->tipPoint;
-    LeaveCriticalSection(&state->lock);
+    int released = TreeList_Unlock(state);
     if (on)
         SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
     SendMessageA(tip, TTM_TRACKACTIVATE, on, reinterpret_cast<LPARAM>(&tool));
-    EnterCriticalSection(&state->lock);
+    TreeList_Relock(state, released);
 }
 
 void TreeList_HideTip(TreeListState *state)

@@ -588,9 +588,9 @@ static bool TakeFocus(TreeListState *state)
 {
     if (GetFocus() == state->hwnd)
         return true;
-    LeaveCriticalSection(&state->lock);
+    int released = TreeList_Unlock(state);
     SetFocus(state->hwnd);
-    EnterCriticalSection(&state->lock);
+    TreeList_Relock(state, released);
     return GetFocus() == state->hwnd;
 }
 
@@ -962,9 +962,9 @@ static void OnKeyDown(TreeListState *state, UINT key, LPARAM lParam)
     bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT);
     if (key == VK_TAB && (state->exStyle & TL_EX_TABTOPARENT)) {
         HWND parent = GetParent(state->hwnd);
-        LeaveCriticalSection(&state->lock);
+        int released = TreeList_Unlock(state);
         SetFocus(parent);
-        EnterCriticalSection(&state->lock);
+        TreeList_Relock(state, released);
         return;
     }
     if ((ctrl && !shift && key == 'V') || (shift && !ctrl && key == VK_INSERT)) {
@@ -1174,12 +1174,6 @@ static LRESULT SelectSubtree(TreeListState *state, WPARAM how, UINT item)
 
 // Dispatch ------------------------------------------------------------------------------
 
-static POINT PointOf(LPARAM lParam)
-{
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
-
 LRESULT TreeList_InputMessage(TreeListState *state, UINT message, WPARAM wParam, LPARAM lParam, bool *handled)
 {
     *handled = true;
@@ -1199,22 +1193,22 @@ LRESULT TreeList_InputMessage(TreeListState *state, UINT message, WPARAM wParam,
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
         OnButtonDown(state, message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK,
-                     message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK, static_cast<UINT>(wParam), PointOf(lParam));
+                     message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
         return 0;
     case WM_LBUTTONUP:
-        OnLeftUp(state, PointOf(lParam));
+        OnLeftUp(state, TreeList_PointOf(lParam));
         return 0;
     case WM_RBUTTONUP: {
         UINT flags;
         int column;
-        POINT point = PointOf(lParam);
+        POINT point = TreeList_PointOf(lParam);
         UINT item = TreeList_HitTest(state, point, &flags, &column);
         SendClick(state, TLN_RCLICKCELL, item, column, flags, point);
         *handled = false;  // the default procedure follows with WM_CONTEXTMENU
         return 0;
     }
     case WM_MOUSEMOVE:
-        OnMouseMove(state, static_cast<UINT>(wParam), PointOf(lParam));
+        OnMouseMove(state, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
         return 0;
     case WM_MOUSELEAVE:
         OnMouseLeave(state);

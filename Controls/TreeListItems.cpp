@@ -260,9 +260,9 @@ static UINT SortedPosition(TreeListState *state, UINT parent, const char *text,
             const TreeListItem *sibling = state->items[middle];
             const char *siblingText = sibling->callbackFlags & TLCB_TEXT ? "" : sibling->text ? sibling->text : "";
             LPARAM siblingParam = sibling->lParam;
-            LeaveCriticalSection(&state->lock);
+            int released = TreeList_Unlock(state);
             result = compare(state->hwnd, TL_ItemHandle(middle), siblingText, text, siblingParam, data);
-            EnterCriticalSection(&state->lock);
+            TreeList_Relock(state, released);
         } else {
             result = TreeList_CompareNoCase(text, TreeList_ItemText(state, middle, 0, mayAsk));
         }

@@ -820,13 +820,20 @@ void PaintDropMark(const PaintContext &base, int screenEnd)
     }
     if (screen < 0)
         return;
+    // Below the last row the mark is a strip; in a row it has its height
+    // and offset (the whole row when none is set).
     int top = TreeList_RowTop(state, screen);
+    int height = state->dropMarkHeight > 0 ? state->dropMarkHeight : state->rowHeight;
+    if (state->dropTarget == TL_LAST)
+        height = 3;
+    else
+        top += state->dropMarkOffset;
     // The pattern's bits pick white (inverting) or black (keeping).
     SetTextColor(base.dc, RGB(0, 0, 0));
     SetBkColor(base.dc, RGB(255, 255, 255));
     HGDIOBJ old = SelectObject(base.dc, g_checkerBrush);
     int right = state->columnCount > 0 ? state->edges[state->columnCount] - state->hScrollPos : state->clientWidth;
-    PatBlt(base.dc, -state->hScrollPos, top, right + state->hScrollPos, state->rowHeight, PATINVERT);
+    PatBlt(base.dc, -state->hScrollPos, top, right + state->hScrollPos, height, PATINVERT);
     SelectObject(base.dc, old);
 }
 

@@ -73,12 +73,8 @@ void TreeList_RepaintColumn(TreeListState *state, int column)
 // never waits for the window's thread while it holds the lock.
 static bool OnOwnerThread(const TreeListState *state) { return GetCurrentThreadId() == state->ownerThread; }
 
-void TreeList_UpdateVScroll(TreeListState *state)
+static void SetVScroll(TreeListState *state, bool redraw)
 {
-    if (!OnOwnerThread(state)) {
-        TreeList_QueueDeferredOp(state, TLOP_VSCROLLBAR, 0, 0);
-        return;
-    }
     int rows = static_cast<int>(state->rowCount);
     // When the rows shrank under the first row, the first row moves up.
     int last = rows - state->wholeRows + 1;
@@ -94,7 +90,45 @@ void TreeList_UpdateVScroll(TreeListState *state)
         info.nPage = static_cast<UINT>(state->wholeRows > 0 ? state->wholeRows : 0);
         info.nPos = state->firstRow;
     }
-    SetScrollInfo(state->hwnd, SB_VERT, &info, !state->redrawOff);
+    state->vScrollRows = state->rowCount;
+    state->vScrollWhole = state->wholeRows;
+    SetScrollInfo(state->hwnd, SB_VERT, &info, redraw && !state->redrawOff);
+}
+
+void TreeList_UpdateVScroll(TreeListState *state)
+{
+    if (!OnOwnerThread(state)) {
+        TreeList_QueueDeferredOp(state, TLOP_VSCROLLBAR, 0, 0);
+        return;
+    }
+    state->vScrollTick = TreeList_Now();
+    SetVScroll(state, true);
+}
+
+// Rows that change in quick succession (a worker filling the tree) redraw
+// the bar at most every kVScrollInterval ms; the values are set at once and
+// the redraw is left to the deferred queue.
+constexpr DWORD kVScrollInterval = 200;
+
+void TreeList_UpdateVScrollThrottled(TreeListState *state)
+{
+    if (!OnOwnerThread(state)) {
+        TreeList_QueueDeferredOp(state, TLOP_VSCROLLBAR, 0, 0);
+        return;
+    }
+    if (state->rowCount == state->vScrollRows && state->wholeRows == state->vScrollWhole)
+        return;
+    // While the queue drains, a queued redraw would run in the same pass:
+    // it is done at once.
+    if (state->runningDeferred || TreeList_Now() - state->vScrollTick >= kVScrollInterval) {
+        TreeList_UpdateVScroll(state);
+        return;
+    }
+    int firstRow = state->firstRow;
+    SetVScroll(state, false);
+    TreeList_QueueDeferredOp(state, TLOP_VSCROLLBAR, 0, 0);
+    if (state->firstRow != firstRow)
+        TreeList_QueueDeferredOp(state, TLOP_REPAINTALL, 0, 0);
 }
 
 void TreeList_UpdateHScroll(TreeListState *state)

@@ -35,6 +35,7 @@ constexpr DWORD TL_STYLE_BUTTONS = 0x01;
 constexpr DWORD TL_STYLE_LINES = 0x02;
 constexpr DWORD TL_STYLE_ROOTLINES = 0x04;
 constexpr DWORD TL_STYLE_EDIT = 0x08;
+constexpr DWORD TL_STYLE_NODRAG = 0x10;
 constexpr DWORD TL_STYLE_SHOWSELECTION = 0x20;
 constexpr DWORD TL_STYLE_NOTOOLTIPS = 0x80;
 constexpr DWORD TL_STYLE_CHECKBOXES = 0x100;
@@ -44,6 +45,7 @@ constexpr DWORD TL_STYLE_FULLROWHIT = 0x1000;
 constexpr DWORD TL_STYLE_SINGLEEXPAND = 0x400;
 constexpr DWORD TL_STYLE_NOSCROLL = 0x2000;
 constexpr DWORD TL_STYLE_EVENHEIGHT = 0x4000;
+constexpr DWORD TL_STYLE_DRAGITEMS = 0x8000;
 
 // Extended style bits.
 constexpr DWORD TL_EX_MULTISELECT = 0x2;
@@ -184,6 +186,8 @@ enum TreeListDeferredKind {
 struct TreeListState {
     HWND hwnd;
     CRITICAL_SECTION lock;
+    int lockDepth;     // levels taken by the lock's holder; changed only by it
+    DWORD lockHolder;  // the thread holding the lock, 0 when free
     DWORD ownerThread;
 
     LPARAM ownerDrawFunction;  // option 8
@@ -221,8 +225,18 @@ struct TreeListState {
     UINT rowCount;
     UINT *rows;
 
+    // The vertical scroll bar's last update: its time, rows and page.
+    DWORD vScrollTick;
+    UINT vScrollRows;
+    int vScrollWhole;
+
     TreeListDeferredOp *queueHead, *queueTail;
     bool deferredPosted;
+    bool runningDeferred;  // TLM_RUNDEFERRED is draining the queue
+    // Operations queued when no node could be allocated.
+    bool lostRefresh;
+    bool lostSelChange;
+    UINT_PTR lostSelItem, lostSelParam;
 
     // Item table: slots 1..capacity; slot 0 stays empty.
     TreeListItem **items;
@@ -283,6 +297,21 @@ struct TreeListState {
     HIMAGELIST classicChecks;  // the drawn check boxes when no theme draws them
     int widestRow;
     UINT dropTarget;  // the drop mark's row item (TL_LAST: below the last row)
+    int dropMarkHeight;  // the mark's height in the row (the whole row at most)
+    int dropMarkOffset;  // its distance from the row's top
+
+    // Dragging (TreeListDrag.cpp).
+    BYTE dragCandidate;     // armed by a press: bit 0 left button, bit 1 right
+    UINT dragCandidateItem;
+    int dragCandidateColumn;
+    POINT dragDetectPoint;  // where the press armed the candidate
+    UINT dragItem;          // non-zero while an internal drag runs
+    BYTE dragFlags;         // 0x01 started with the left button, 0x80 by TLM_BEGINDRAG
+    UINT dragKeys;          // the key state and position of the last drag move
+    POINT dragPoint;
+    int hoverTicks;         // ticks of timer 14608 over the same target
+    BYTE autoScrollMode;
+    int autoScrollTicks;
 
     // Input (TreeListInput.cpp).
     UINT anchorItem;
@@ -357,10 +386,24 @@ int TreeList_CompareNoCase(const char *a, const char *b);
 
 // Lock, notifications and deferred operations (TreeListDeferred.cpp) -----
 
+// The window's lock is recursive (the window procedure calls itself while
+// holding it); lockDepth counts the levels its holder took, so that the
+// holder can release all of them around a call that may wait for another
+// thread and take them again afterwards.
 class TreeListLock {
 public:
-    explicit TreeListLock(TreeListState *state) : m_state(state) { EnterCriticalSection(&state->lock); }
-    ~TreeListLock() { LeaveCriticalSection(&m_state->lock); }
+    explicit TreeListLock(TreeListState *state) : m_state(state)
+    {
+        EnterCriticalSection(&state->lock);
+        if (state->lockDepth++ == 0)
+            state->lockHolder = GetCurrentThreadId();
+    }
+    ~TreeListLock()
+    {
+        if (--m_state->lockDepth == 0)
+            m_state->lockHolder = 0;
+        LeaveCriticalSection(&m_state->lock);
+    }
     TreeListLock(const TreeListLock &) = delete;
     TreeListLock &operator=(const TreeListLock &) = delete;
 
@@ -368,6 +411,10 @@ private:
     TreeListState *m_state;
 };
 
+// Releases every level of the lock the calling thread holds (none when it
+// holds none); returns their number for TreeList_Relock.
+int TreeList_Unlock(TreeListState *state);
+void TreeList_Relock(TreeListState *state, int released);
 // Sends WM_NOTIFY with the record to the parent, with the lock released
 // around the call; fills hwndFrom, idFrom and code.
 LRESULT TreeList_NotifyParent(TreeListState *state, NMHDR *record, int code);
@@ -375,6 +422,8 @@ LRESULT TreeList_NotifyParent(TreeListState *state, NMHDR *record, int code);
 void TreeList_FillNotifyItem(TreeListState *state, TVITEMA *out, UINT item, int column);
 void TreeList_QueueDeferredOp(TreeListState *state, int operation, UINT_PTR arg1, UINT_PTR arg2);
 int TreeList_RunDeferred(TreeListState *state);
+// The allocator of queue nodes (calloc unless replaced; null restores it).
+void TreeList_SetDeferredAllocator(void *(*allocate)(size_t count, size_t size));
 void TreeList_FreeDeferred(TreeListState *state);
 // Asks the parent for what an item or cell keeps as a callback
 // (TVN_GETDISPINFOA with the requested TVIF_ bits); false when the item
@@ -394,7 +443,11 @@ void TreeList_RepaintCell(TreeListState *state, UINT item, int column);
 void TreeList_RepaintFromRow(TreeListState *state, int row);
 void TreeList_RepaintFromX(TreeListState *state, int x);
 void TreeList_RepaintColumn(TreeListState *state, int column);
+// Sets and redraws the vertical scroll bar.
 void TreeList_UpdateVScroll(TreeListState *state);
+// The same for row changes: nothing when the rows and the page are
+// unchanged, and a redraw at most every 200 ms.
+void TreeList_UpdateVScrollThrottled(TreeListState *state);
 void TreeList_UpdateHScroll(TreeListState *state);
 void TreeList_ComputeRowHeight(TreeListState *state);
 void TreeList_SetFirstRow(TreeListState *state, int row);
@@ -556,6 +609,19 @@ void TreeList_Paste(TreeListState *state);
 // search); GetTickCount unless replaced (null restores it).
 void TreeList_SetClock(DWORD(WINAPI *clock)());
 DWORD TreeList_Now();
+
+// The client point of a mouse message (signed coordinates).
+inline POINT TreeList_PointOf(LPARAM lParam)
+{
+    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return point;
+}
+
+// Dragging (TreeListDrag.cpp) ---------------------------------------------------
+
+// The drag messages, and the mouse and key messages while a drag is armed
+// or runs; the rest falls through to the input handlers.
+LRESULT TreeList_DragMessage(TreeListState *state, UINT message, WPARAM wParam, LPARAM lParam, bool *handled);
 
 // In-place editing and tooltips (TreeListEdit.cpp) ------------------------------
 

@@ -117,7 +117,7 @@ void TreeList_RebuildRows(TreeListState *state, UINT from)
     if (firstChanged < oldCount || index != oldCount)
         TreeList_RepaintFromRow(state, static_cast<int>(firstChanged));
     if (index != oldCount)
-        TreeList_UpdateVScroll(state);
+        TreeList_UpdateVScrollThrottled(state);
     if (state->options[15] && state->columnCount > 0 && firstChanged < index)
         WidenFirstColumn(state, firstChanged, index);
 }
@@ -688,7 +688,7 @@ static bool SortOneLevel(TreeListState *state, UINT parent, int kind, const void
             return TreeList_CompareNoCase(first, TreeList_ItemText(state, b.item, 0, true));
         });
     } else {
-        LeaveCriticalSection(&state->lock);
+        int released = TreeList_Unlock(state);
         if (kind == TL_SORT_CALLBACK) {
             auto function = reinterpret_cast<PFNTVCOMPARE>(const_cast<void *>(compare));
             QuickSort(entries, count, [function, data](const SortEntry &a, const SortEntry &b) {
@@ -700,7 +700,7 @@ static bool SortOneLevel(TreeListState *state, UINT parent, int kind, const void
                 return function(hwnd, TL_ItemHandle(a.item), TL_ItemHandle(b.item), a.param, b.param, data);
             });
         }
-        EnterCriticalSection(&state->lock);
+        TreeList_Relock(state, released);
     }
     state->busy = false;
     // Relink the siblings in the new order.

@@ -337,6 +337,7 @@ TEST_F(TreeListItems, DeferredStateChangesRunTogether)
 {
     UINT a = AddRoot("a");
     UINT child = Add(a, TVI_LAST_NUMBER, "child");
+    TestParent::Pump();  // the scroll bar redraw the insertions left queued
     TVITEMA change = {};
     change.mask = TVIF_STATE | TLIF_DEFERRED;
     change.hItem = Item(a);

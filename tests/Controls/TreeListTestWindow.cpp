@@ -82,7 +82,8 @@ LRESULT CALLBACK TestParent::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         bool dispRecord = own && (code == int(TVN_GETDISPINFOA) || code == int(TVN_SETDISPINFOA) ||
                           code == int(TVN_BEGINLABELEDITA) || code == int(TVN_ENDLABELEDITA));
         bool clickRecord = own && (code == int(NM_CLICK) || code == int(NM_DBLCLK) || code == int(NM_RCLICK) ||
-                           code == int(NM_RDBLCLK) || (code <= TLN_TOOLTIP && code >= TLN_RCLICKCELL && code != TLN_BEGINEDITKEY));
+                           code == int(NM_RDBLCLK) || (code <= TLN_TOOLTIP && code >= TLN_RCLICKCELL && code != TLN_BEGINEDITKEY) ||
+                           code == TLN_ENDDRAG);
         bool treeRecord = code <= int(TVN_SELCHANGINGA) && code >= int(TVN_SINGLEEXPAND) && code != int(TVN_KEYDOWN);
         const TVITEMA *itemRecord = nullptr;
         if (dispRecord) {
