@@ -17,6 +17,7 @@
 #define ID_EDIT_FIND_NEXT 32802
 #define ID_EDIT_SELECT_ALL 32845 // "Alles markieren"
 #define ID_EDIT_CARET_WORD 32863
+#define ID_SPELL_ENABLE 32833
 #define ID_EDIT_SELECT_WORD 34891
 
 // Text memories 0 to 9: the first command of each range of ten (Ctrl+F10

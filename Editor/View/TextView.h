@@ -9,7 +9,9 @@
 #include "Editor/Clip/KeySnippets.h"
 #include "Editor/Clip/TextDropTarget.h"
 #include "Editor/Clip/TextMemories.h"
+#include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
+#include "Editor/View/WordMarks.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/Syntax/SyntaxScheme.h"
@@ -39,6 +41,7 @@ enum ViewHookKind {
 };
 
 class CTextView;
+class CDictionary;
 
 // A hook as stored; it is called through the signature of its kind.
 typedef void(__cdecl *ViewHookProc)();
@@ -219,6 +222,27 @@ public:
     LRESULT GetCellSize() const { return MAKELONG(m_cellWidth, m_cellHeight); }
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
 
+    // --- spelling marks and word marks (TextViewSpell.cpp) ---
+    // Marks the misspelt words of a line in its colour bytes (bit 7);
+    // whether a mark or the line's count changed.
+    int SpellCheckLine(int line);
+    // The spell flag word of all views: (value AND mask) OR (old AND NOT
+    // mask); recolours every view when it changed.  Returns the new word.
+    unsigned SetSpellFlags(unsigned value, unsigned mask);
+    static unsigned GetSpellFlags();
+    // Merges the flags, stores the name (null: the default dictionary) and
+    // loads the main (0) or personal (1) word list under it.
+    CDictionary *LoadDictionary(const char *name, unsigned flags, unsigned mask, int personal);
+    static const char *GetDictionaryName(int personal);
+    static CDictionary *GetDictionary(int personal);
+    // The explicit word mark and the caret-word highlight (MARKWORD_ flags);
+    // the mark's length in bytes, 0 when removed or disabled for the view.
+    int MarkWord(const void *text, unsigned flags);
+    int MarkCaretWord(const void *text, unsigned flags);
+    // The UTF-8 text of the explicit mark or (caretWord) the caret-word
+    // highlight; empty when none is set.
+    const char *GetMarkText(bool caretWord) const { return (caretWord ? m_caretMark : m_wordMark).text; }
+
     // --- window life and commands (TextViewCommands.cpp) ---
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     void OnTimer(UINT_PTR nIDEvent);
@@ -306,6 +330,8 @@ protected:
     void OnEditClear();
     void OnSelectAll();
     void OnSelectWord();
+    void OnSpellToggle();
+    void OnUpdateSpellToggle(CCmdUI *pCmdUI);
     DECLARE_MESSAGE_MAP()
     // Runs an engine operation with the view's flags and takes over its
     // caret, line count, modified flag and repaint marks.
@@ -371,6 +397,35 @@ private:
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
     void ColorAllLines();
+
+    // A word mark as stored: the line painter reads it as a LineMark.
+    struct WordMark {
+        unsigned char first = 0;       // the text's first byte under the case mask, 0: none
+        unsigned char caseMask = 0xFF; // 0xDF ignores ASCII case
+        int length = 0;
+        int wholeWord = 0;             // -1: marks disabled for the view
+        char text[64] = {};
+    };
+    // Visible lines that show a mark: the first few and how many.
+    struct MarkLines {
+        int lines[4] = {};
+        int count = 0;
+        int first = -1;
+    };
+    static LineMark PaintedMark(const WordMark &mark);
+    bool MarkShownIn(const WordMark &mark, int line) const;
+    void CollectMarkLines(const WordMark &mark, MarkLines &lines) const;
+    int SetWordMark(WordMark &mark, const void *text, unsigned flags);
+    // The caret-word timer: after the pause, highlights the word at the
+    // caret or the selected word as the mode says.
+    void OnCaretWordTick();
+    // The word the caret-word mode highlights (UTF-8), its length; 0 for none.
+    int CaretWordText(unsigned mode, char *word) const;
+    // Colours the lines of every view again after the spell settings changed.
+    static void RecolorForSpelling();
+    WordMark m_wordMark;
+    WordMark m_caretMark;
+    unsigned char m_caretWordCountdown = 0;
 
     struct ViewHook {
         ViewHookProc callback;
