@@ -92,3 +92,26 @@
 // time, new line, left, right, centred.
 #define ID_PAGE_FIELD_FIRST 2000
 #define ID_PAGE_FIELD_LAST 2010
+
+// Spell check: the commands, the suggestion dialog and the options dialog.
+#define ID_SPELL_OPTIONS 32832          // "&Rechstschreibprüfung"
+#define ID_SPELL_CHECK 32834            // "Rechtschreibprüfung"
+#define ID_SPELL_SUGGESTION_FIRST 27536 // the context menu's suggestions, to +7
+#define ID_SPELL_SUGGESTION_LAST 27543
+#define IDD_SPELL 153
+#define IDC_SPELL_WORD 1040
+#define IDC_SPELL_REPLACEMENT 1041
+#define IDC_SPELL_SUGGESTIONS 1052
+#define IDC_SPELL_IGNORE 5              // "Ignoriren"
+#define IDC_SPELL_NEVER 1069            // "Nie ändern"
+#define IDC_SPELL_ALWAYS 1067           // "Immer ändern"
+#define IDC_SPELL_ADD 1056              // "Übernehmen"
+#define IDD_SPELL_OPTIONS 151
+#define IDC_SPELL_ON 1030
+#define IDC_SPELL_DIGITS 1031
+#define IDC_SPELL_CAPITALS 1032
+#define IDC_SPELL_UMLAUTS 1033
+#define IDC_SPELL_COMPOUNDS 1051
+#define IDC_SPELL_CONTEXT 1059
+#define IDC_SPELL_MAIN 1029
+#define IDC_SPELL_PERSONAL 1036
