@@ -53,27 +53,33 @@ int ColorDistance(COLORREF a, COLORREF b)
     return red * red + green * green + blue * blue;
 }
 
-// The system defaults of the colour table, for the entries the caller did
-// not set.
+// The colour table's defaults, for the entries the caller did not set.
 void ComputeDefaultColors(TreeListState *state)
 {
-    COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
-    COLORREF odd = GetSysColor(COLOR_INFOBK);
-    if (ColorDistance(odd, window) < 64)
-        odd = RGB(GetRValue(window), GetGValue(window), GetBValue(window) >= 8 ? GetBValue(window) - 8 : 0);
-    COLORREF defaults[TL_COLORS] = {
-        window, odd, window, face, text, text, GetSysColor(COLOR_BTNSHADOW), text ^ 0xFF0000,
-        Blend(odd, 7, highlight, 1, 8), Blend(window, 7, highlight, 1, 8), GetSysColor(COLOR_INFOBK), window,
-        Darken(window), Darken(odd), Darken(window), Blend(GetSysColor(COLOR_SCROLLBAR), 1, window, 3, 4),
-        Blend(GetSysColor(COLOR_MENU), 1, 0, 0, 2), Blend(face, 3, highlight, 1, 4),
-    };
+    COLORREF defaults[TL_COLORS];
+    TreeList_DefaultColors(GetSysColor, defaults);
     for (int i = 0; i < TL_COLORS; ++i)
         if (!state->colorSet[i])
             state->colors[i] = defaults[i];
 }
 
 } // namespace
+
+void TreeList_DefaultColors(DWORD(WINAPI *systemColor)(int), COLORREF *defaults)
+{
+    COLORREF window = systemColor(COLOR_WINDOW), text = systemColor(COLOR_WINDOWTEXT);
+    COLORREF highlight = systemColor(COLOR_HIGHLIGHT), face = systemColor(COLOR_BTNFACE);
+    COLORREF odd = systemColor(COLOR_INFOBK);
+    if (ColorDistance(odd, window) < 64)
+        odd = RGB(GetRValue(window), GetGValue(window), GetBValue(window) >= 8 ? GetBValue(window) - 8 : 0);
+    const COLORREF table[TL_COLORS] = {
+        window, odd, window, face, text, text, systemColor(COLOR_BTNSHADOW), text ^ 0xFF0000,
+        Blend(odd, 7, highlight, 1, 8), Blend(window, 7, highlight, 1, 8), systemColor(COLOR_INFOBK), window,
+        Darken(window), Darken(odd), Darken(window), Blend(systemColor(COLOR_SCROLLBAR), 1, window, 3, 4),
+        Blend(systemColor(COLOR_MENU), 1, 0, 0, 2), Blend(face, 3, highlight, 1, 4),
+    };
+    memcpy(defaults, table, sizeof table);
+}
 
 // Registration ------------------------------------------------------------------
 
@@ -134,6 +140,7 @@ static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
     state->rootLines = (state->style & (TL_STYLE_BUTTONS | TL_STYLE_LINES)) && (state->style & TL_STYLE_ROOTLINES);
     for (COLORREF &color : state->columnTextColors)
         color = CLR_INVALID;
+    TreeList_AcquireResources();
     TreeList_InitColumns(state);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -141,10 +148,12 @@ static LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA *create)
     state->clientHeight = client.bottom;
     TreeList_SetFont(state, nullptr);
     ComputeDefaultColors(state);
+    TreeList_OpenThemes(state);
     UpdateCheckBoxList(state);
     TreeList_ComputeRowHeight(state);
     TreeList_OnSize(state, client.right, client.bottom);
     TreeList_UpdateVScroll(state);
+    TreeList_CreateTooltip(state);
     return 0;
 }
 
@@ -173,6 +182,10 @@ static void OnDestroy(TreeListState *state)
     for (int kind = 0; kind < TL_LISTS; ++kind)
         DestroyOwnedList(state, kind);
     TreeList_DestroyColumns(state);
+    TreeList_CloseThemes(state);
+    if (state->classicChecks)
+        ImageList_Destroy(state->classicChecks);
+    state->classicChecks = nullptr;
 }
 
 static void OnNcDestroy(HWND hwnd, TreeListState *state)
@@ -184,6 +197,7 @@ static void OnNcDestroy(HWND hwnd, TreeListState *state)
     free(state->usedSlots);
     SetWindowLongPtrA(hwnd, 0, 0);
     DeleteCriticalSection(&state->lock);
+    TreeList_ReleaseResources();
     memset(state, 0, sizeof *state);
     free(state);
 }
@@ -319,15 +333,14 @@ static LRESULT OnSetImageList(TreeListState *state, WPARAM wParam, HIMAGELIST li
             }
         break;
     case TL_LIST_STATE:
-        if (list == TL_BUILTIN_CHECKBOXES) {
-            state->stateImageWidth = state->stateImageHeight = 16;
-        } else {
+        if (list == TL_BUILTIN_CHECKBOXES)
+            TreeList_BuiltinCheckSize(state, &state->stateImageWidth, &state->stateImageHeight);
+        else
             ReadImageSize(list, &state->stateImageWidth, &state->stateImageHeight);
-        }
         break;
     case TL_LIST_CHECKCOLUMN:
         if (list == TL_BUILTIN_CHECKBOXES)
-            state->checkImageWidth = state->checkImageHeight = 16;
+            TreeList_BuiltinCheckSize(state, &state->checkImageWidth, &state->checkImageHeight);
         else
             ReadImageSize(list, &state->checkImageWidth, &state->checkImageHeight);
         break;
@@ -373,6 +386,7 @@ static LRESULT OnSetColor(TreeListState *state, WPARAM index, LPARAM value)
         state->colorSet[index] = true;
         state->colors[index] = color;
     }
+    TreeList_UpdateThemedFlag(state);
     if (state->colors[index] != previous)
         TreeList_RepaintAll(state);
     return previous;
@@ -595,7 +609,7 @@ static void UpdateCheckBoxList(TreeListState *state)
     bool wanted = (state->style & TL_STYLE_CHECKBOXES) != 0;
     if (wanted && !state->lists[TL_LIST_STATE]) {
         state->lists[TL_LIST_STATE] = TL_BUILTIN_CHECKBOXES;
-        state->stateImageWidth = state->stateImageHeight = 16;
+        TreeList_BuiltinCheckSize(state, &state->stateImageWidth, &state->stateImageHeight);
     } else if (!wanted && (state->ownsList[TL_LIST_STATE] || state->lists[TL_LIST_STATE] == TL_BUILTIN_CHECKBOXES)) {
         DestroyOwnedList(state, TL_LIST_STATE);
         state->stateImageWidth = state->stateImageHeight = 0;
@@ -622,7 +636,15 @@ static void OnStyleChanged(TreeListState *state, const STYLESTRUCT *styles)
     }
     if (changed & WS_DISABLED) {
         state->enabled = !(state->style & WS_DISABLED);
+        if (!state->enabled)
+            TreeList_HideTip(state);
         TreeList_RepaintAll(state);
+    }
+    if (changed & TL_STYLE_NOTOOLTIPS) {
+        if (state->style & TL_STYLE_NOTOOLTIPS)
+            TreeList_HideTip(state);
+        else
+            TreeList_CreateTooltip(state);
     }
 }
 
@@ -635,27 +657,6 @@ static void OnFocus(TreeListState *state, bool gained)
         TreeList_RepaintCell(state, state->selectedItem, state->selectedColumn);
     NMHDR record = {};
     TreeList_NotifyParent(state, &record, gained ? NM_SETFOCUS : NM_KILLFOCUS);
-}
-
-// Fills the update area with the background colour of the rows.
-static void OnPaint(TreeListState *state, HDC given)
-{
-    PAINTSTRUCT paint = {};
-    HDC dc = given ? given : BeginPaint(state->hwnd, &paint);
-    if (!dc)
-        return;
-    RECT area;
-    if (given)
-        GetClientRect(state->hwnd, &area);
-    else
-        area = paint.rcPaint;
-    HBRUSH brush = CreateSolidBrush(state->colors[TL_COLOR_BK]);
-    if (brush) {
-        FillRect(dc, &area, brush);
-        DeleteObject(brush);
-    }
-    if (!given)
-        EndPaint(state->hwnd, &paint);
 }
 
 // Dispatch ----------------------------------------------------------------------------
@@ -875,14 +876,14 @@ static LRESULT LockedMessage(TreeListState *state, UINT message, WPARAM wParam, 
             OnStyleChanged(state, reinterpret_cast<const STYLESTRUCT *>(lParam));
         return 0;
     case WM_SYSCOLORCHANGE:
+        TreeList_OpenThemes(state);
         ComputeDefaultColors(state);
         if (state->header)
             SendMessageA(state->header, WM_SYSCOLORCHANGE, wParam, lParam);
         TreeList_RepaintAll(state);
         return 0;
-    case WM_PAINT:
-        OnPaint(state, reinterpret_cast<HDC>(wParam));
-        return 0;
+    case TVM_GETITEMRECT:
+        return TreeList_GetItemRect(state, wParam, reinterpret_cast<RECT *>(lParam));
     case WM_SHOWWINDOW:
         if (wParam) {
             TreeList_UpdateVScroll(state);
@@ -948,6 +949,9 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT:
+        TreeList_Paint(state, reinterpret_cast<HDC>(wParam));
+        return 0;
     }
     if (message == TLM_OPTION && (wParam & ~TL_OPTION_WRITE) == 9)
         return OnOwnerDrawOption(wParam, lParam, &state->ownerDrawValue);
@@ -960,6 +964,10 @@ LRESULT CALLBACK TreeList_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     {
         TreeListLock lock(state);
         result = LockedMessage(state, message, wParam, lParam, &handled);
+        if (!handled)
+            result = TreeList_InputMessage(state, message, wParam, lParam, &handled);
+        if (!handled)
+            result = TreeList_EditMessage(state, message, wParam, lParam, &handled);
     }
     if (handled)
         return result;

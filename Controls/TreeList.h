@@ -225,11 +225,56 @@ struct TreeListColumnWidthNotify {
     int width;
 };
 
+// TLN_BEGINEDITKEY record.  The parent answers 0 (no edit) or an edit word:
+// 0x20000000 a combo box (with 0x40000000 a drop-down list), 0x10000000 open
+// its list at once, 0x80000000 the editor covers the whole cell, bits 8..15
+// the separator of the choice text, 0x80 the control frees the choice text
+// afterwards (it must then come from HeapAlloc on GetProcessHeap()).  The
+// parent may fill the drop width, the choice count and the choices.
+struct TreeListBeginEditNotify {
+    NMHDR hdr;
+    TVITEMA item;          // the item or cell (cChildren = column)
+    UINT trigger;
+    int dropWidth;
+    int choiceCount;       // 255 on entry
+    char *choiceText;      // entries split at the separator
+    char **choiceArray;    // or a null-ended array of entries
+    POINT point;
+};
+
+// TLN_SCROLL record: a non-zero answer refuses the change.
+struct TreeListScrollNotify {
+    NMHDR hdr;
+    int direction;      // 0 horizontal, 1 vertical
+    int position;       // the new position
+    int otherPosition;  // the other direction's position
+    int code;           // the scroll code
+};
+
 // TLN_HEADERRCLICK record.
 struct TreeListHeaderClickNotify {
     NMHDR hdr;
     HDHITTESTINFO hit;
 };
+
+// The record the owner-draw function (option 8) gets for a text of a column
+// with flag B.  Answer 0: the control draws the text; 1: the function drew it;
+// anything else: the control draws it without clipping.
+struct TreeListOwnerDraw {
+    HWND control;
+    HDC dc;
+    RECT rect;
+    HTREEITEM item;
+    LPARAM lParam;
+    const char *text;
+    int textLength;
+    UINT drawState;  // the item's flags << 16 | the low state bits
+    int row;
+    int column;
+    int textOffset;  // from the row's top to the text's top
+    COLORREF textColor;
+};
+typedef LRESULT(CALLBACK *TreeListOwnerDrawFunction)(TreeListOwnerDraw *record, LPARAM value);
 
 // Registers "TreeList" once per process; 1 on success (also when already
 // registered), 0 when registration fails.

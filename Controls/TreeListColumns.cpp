@@ -197,7 +197,9 @@ void RelayoutFrom(TreeListState *state)
 
 void ShiftColumnIndexes(TreeListState *state, int from, int by)
 {
-    int *indexes[] = {&state->selectedColumn, &state->hotColumn, &state->focusColumn, &state->editColumn};
+    int *indexes[] = {&state->selectedColumn, &state->hotColumn,         &state->focusColumn,
+                      &state->editColumn,     &state->hoverCheckColumn, &state->pressedCheckColumn,
+                      &state->tipColumn};
     for (int *index : indexes)
         if (*index >= from && *index > 0)
             *index += by;
@@ -408,8 +410,19 @@ LRESULT TreeList_DeleteColumn(TreeListState *state, int column)
         state->hotColumn = 0;
         state->hotItem = 0;
     }
-    if (state->editColumn == column)
+    if (state->editColumn == column) {
+        // The edit of a removed column ends without a word to the parent.
         state->editColumn = -1;
+        state->editItem = 0;
+        if (state->editor)
+            ShowWindow(state->editor, SW_HIDE);
+    }
+    if (state->tipColumn == column)
+        TreeList_HideTip(state);
+    if (state->hoverCheckColumn == column)
+        state->hoverCheckItem = 0;
+    if (state->pressedCheckColumn == column)
+        state->pressedCheckItem = 0;
     if (state->header)
         SendMessageA(state->header, HDM_DELETEITEM, column, 0);
     TreeListColumn removed = state->columns[column];

@@ -11,18 +11,6 @@ void TreeList_RepaintAll(TreeListState *state)
         InvalidateRect(state->hwnd, nullptr, FALSE);
 }
 
-// The screen row of a row index, or -1 when it is scrolled out.
-static int ScreenRow(const TreeListState *state, int row)
-{
-    int fixed = static_cast<int>(state->options[4]);
-    if (row < fixed)
-        return row;
-    int screen = row - state->firstRow;
-    if (screen < fixed)
-        return -1;
-    return screen <= state->partialRows ? screen : -1;
-}
-
 static void InvalidateRows(TreeListState *state, int screen, int count, int left, int right)
 {
     if (!MayPaint(state) || screen < 0)
@@ -36,7 +24,7 @@ void TreeList_RepaintRow(TreeListState *state, UINT item)
 {
     const TreeListItem *entry = TreeList_Item(state, item);
     if (entry && entry->row)
-        InvalidateRows(state, ScreenRow(state, static_cast<int>(entry->row) - 1), 1, 0, state->clientWidth);
+        InvalidateRows(state, TreeList_ScreenRow(state, static_cast<int>(entry->row) - 1), 1, 0, state->clientWidth);
 }
 
 void TreeList_RepaintCell(TreeListState *state, UINT item, int column)
@@ -45,18 +33,16 @@ void TreeList_RepaintCell(TreeListState *state, UINT item, int column)
     if (!entry || !entry->row)
         return;
     int left = 0, right = state->clientWidth;
-    if (state->columnCount > 0 && column >= 0 && column < state->columnCount) {
-        left = state->edges[column] - state->hScrollPos;
-        right = state->edges[state->columns[column].nextColumn] - state->hScrollPos;
-    }
-    InvalidateRows(state, ScreenRow(state, static_cast<int>(entry->row) - 1), 1, left, right);
+    if (state->columnCount > 0 && column >= 0 && column < state->columnCount)
+        TreeList_ColumnSpan(state, column, entry->state, &left, &right);
+    InvalidateRows(state, TreeList_ScreenRow(state, static_cast<int>(entry->row) - 1), 1, left, right);
 }
 
 void TreeList_RepaintFromRow(TreeListState *state, int row)
 {
     if (!MayPaint(state))
         return;
-    int screen = ScreenRow(state, row);
+    int screen = TreeList_ScreenRow(state, row);
     if (screen < 0)
         screen = row < state->firstRow ? static_cast<int>(state->options[4]) : -1;
     if (screen < 0)
@@ -117,7 +103,8 @@ void TreeList_UpdateHScroll(TreeListState *state)
         TreeList_QueueDeferredOp(state, TLOP_HSCROLLBAR, 0, 0);
         return;
     }
-    int total = state->columnCount > 0 ? state->edges[state->columnCount] : 0;
+    // Without columns the widest row content seen by the last paint decides.
+    int total = state->columnCount > 0 ? state->edges[state->columnCount] : state->widestRow;
     SCROLLINFO info = {};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

@@ -1,6 +1,5 @@
 // The tree list's selection core: the caret item and column, the selected
-// count, toggling in multiple selection, the hot cell and bringing an item
-// into the rows.
+// count, toggling in multiple selection and the hot cell.
 #include "Controls/TreeListState.h"
 
 static UINT NotifiedAction(const TreeListState *state, UINT action)
@@ -62,6 +61,51 @@ static void DeselectOthers(TreeListState *state, UINT action)
     }
 }
 
+// The ancestor chain of an item, the item first; 0 ends it.
+static int AncestorChain(const TreeListState *state, UINT item, UINT *chain, int capacity)
+{
+    int count = 0;
+    for (UINT up = item; up && count < capacity; up = state->items[up]->parent)
+        chain[count++] = up;
+    return count;
+}
+
+// Single expand: the old caret's branch closes and the new one opens below
+// their common ancestor, unless the parent's answer keeps them (bit 0 the
+// old branch open, bit 1 the new one closed).
+static void SingleExpand(TreeListState *state, UINT oldItem, UINT newItem)
+{
+    NMTREEVIEWA record = {};
+    record.itemOld.mask = record.itemNew.mask = TVIF_HANDLE | TVIF_STATE;
+    record.itemOld.hItem = TL_ItemHandle(oldItem);
+    record.itemNew.hItem = TL_ItemHandle(newItem);
+    if (const TreeListItem *old = TreeList_Item(state, oldItem))
+        record.itemOld.state = old->state;
+    record.itemNew.state = state->items[newItem]->state;
+    LRESULT answer = TreeList_NotifyParent(state, &record.hdr, TVN_SINGLEEXPAND);
+    constexpr int kDepth = 1024;
+    UINT oldChain[kDepth], newChain[kDepth];
+    int oldCount = TreeList_Item(state, oldItem) ? AncestorChain(state, oldItem, oldChain, kDepth) : 0;
+    int newCount = TreeList_Item(state, newItem) ? AncestorChain(state, newItem, newChain, kDepth) : 0;
+    // Strip the common ancestors from the root end of both chains.
+    while (oldCount > 0 && newCount > 0 && oldChain[oldCount - 1] == newChain[newCount - 1]) {
+        --oldCount;
+        --newCount;
+    }
+    if (!(answer & 1))
+        for (int i = 0; i < oldCount; ++i) {
+            const TreeListItem *entry = TreeList_Item(state, oldChain[i]);
+            if (entry && (entry->state & TVIS_EXPANDED))
+                TreeList_ExpandCore(state, oldChain[i], TVE_COLLAPSE);
+        }
+    if (!(answer & 2))
+        for (int i = newCount - 1; i >= 0; --i) {
+            const TreeListItem *entry = TreeList_Item(state, newChain[i]);
+            if (entry && !(entry->state & TVIS_EXPANDED) && entry->firstChild)
+                TreeList_ExpandCore(state, newChain[i], TVE_EXPAND);
+        }
+}
+
 int TreeList_Select(TreeListState *state, UINT item, int column, UINT action)
 {
     if (item && !TreeList_Item(state, item))
@@ -105,9 +149,14 @@ int TreeList_Select(TreeListState *state, UINT item, int column, UINT action)
     state->selectedItem = item;
     state->selectedColumn = item ? column : 0;
     SendSelection(state, TVN_SELCHANGEDA, action, oldItem, oldColumn, item, column);
+    int result = 1;
+    if ((state->style & TL_STYLE_SINGLEEXPAND) && TreeList_Item(state, item)) {
+        SingleExpand(state, oldItem, item);
+        result = 2;
+    }
     if ((state->style & TL_STYLE_SHOWSELECTION) && TreeList_Item(state, item))
         TreeList_EnsureVisible(state, item);
-    return 1;
+    return result;
 }
 
 LRESULT TreeList_SetHotCell(TreeListState *state, UINT item, int column)
@@ -146,33 +195,4 @@ LRESULT TreeList_SetHotCell(TreeListState *state, UINT item, int column)
     state->hotColumn = column;
     TreeList_RepaintCell(state, item, column);
     return 1;
-}
-
-LRESULT TreeList_EnsureVisible(TreeListState *state, UINT item)
-{
-    const TreeListItem *entry = TreeList_Item(state, item);
-    if (!entry)
-        return -1;
-    LRESULT result = entry->row ? 1 : 0;
-    // Expand the collapsed ancestors from the top down.
-    while (!entry->row) {
-        UINT collapsed = 0;
-        for (UINT up = entry->parent; up; up = state->items[up]->parent)
-            if (!(state->items[up]->state & TVIS_EXPANDED))
-                collapsed = up;
-        if (!collapsed || TreeList_ExpandCore(state, collapsed, TVE_EXPAND) != 1)
-            return 0;
-        entry = TreeList_Item(state, item);
-        if (!entry)
-            return 0;
-        if (!entry->row && (state->exStyle & TL_EX_HIDEITEMS))
-            return 0;  // hidden: expansion cannot bring it into the rows
-    }
-    int row = static_cast<int>(entry->row) - 1;
-    int whole = state->wholeRows > 0 ? state->wholeRows : 1;
-    if (row < state->firstRow)
-        TreeList_SetFirstRow(state, row);
-    else if (row >= state->firstRow + whole)
-        TreeList_SetFirstRow(state, row - whole + 1);
-    return result;
 }

@@ -38,6 +38,9 @@ constexpr DWORD TL_STYLE_EDIT = 0x08;
 constexpr DWORD TL_STYLE_SHOWSELECTION = 0x20;
 constexpr DWORD TL_STYLE_NOTOOLTIPS = 0x80;
 constexpr DWORD TL_STYLE_CHECKBOXES = 0x100;
+constexpr DWORD TL_STYLE_TRACKSELECT = 0x200;
+constexpr DWORD TL_STYLE_INFOTIP = 0x800;
+constexpr DWORD TL_STYLE_FULLROWHIT = 0x1000;
 constexpr DWORD TL_STYLE_SINGLEEXPAND = 0x400;
 constexpr DWORD TL_STYLE_NOSCROLL = 0x2000;
 constexpr DWORD TL_STYLE_EVENHEIGHT = 0x4000;
@@ -45,6 +48,8 @@ constexpr DWORD TL_STYLE_EVENHEIGHT = 0x4000;
 // Extended style bits.
 constexpr DWORD TL_EX_MULTISELECT = 0x2;
 constexpr DWORD TL_EX_NOHSCROLL = 0x20;
+constexpr DWORD TL_EX_TABTOPARENT = 0x40;
+constexpr DWORD TL_EX_RADIO = 0x2000;
 constexpr DWORD TL_EX_HIDEITEMS = 0x200;
 constexpr DWORD TL_EX_VSCROLLALWAYS = 0x400;
 constexpr DWORD TL_EX_COLUMNWIDTHNOTIFY = 0x800;
@@ -55,16 +60,38 @@ constexpr DWORD TL_EX_GRID = 0x10000;
 constexpr DWORD TL_EX_ALTROWS = 0x20000;
 constexpr DWORD TL_EX_CELLSELECT = 0x40000;
 constexpr DWORD TL_EX_FULLROW = 0x80000;
+constexpr DWORD TL_EX_ASKTOOLTIP = 0x100000;
+constexpr DWORD TL_EX_EXPANDEDIMAGE = 0x200000;
+constexpr DWORD TL_EX_NOSEARCH = 0x400000;
 constexpr DWORD TL_EX_NOHEADERSIZE = 0x800000;
 constexpr DWORD TL_EX_NOHEADER = 0x1000000;
+constexpr DWORD TL_EX_DISABLEDSHADE = 0x2000000;
+constexpr DWORD TL_EX_TREEAREA = 0x4000000;
 constexpr DWORD TL_EX_SHAREDSIZING = 0x8000000;
+constexpr DWORD TL_EX_CTRLHOMEEND = 0x10000000;
 constexpr DWORD TL_EX_CALLERLISTS = 0x20000000;
+constexpr DWORD TL_EX_CLICKEDIT = 0x40000000;
+constexpr DWORD TL_EX_CLICKSELECTSALL = 0x80000000;
 
 constexpr int TL_COLORS = 18;
 constexpr int TL_COLOR_BK = 0;
+constexpr int TL_COLOR_ODDROW = 1;
+constexpr int TL_COLOR_EVENROW = 2;
+constexpr int TL_COLOR_GRID = 3;
 constexpr int TL_COLOR_TEXT = 4;
 constexpr int TL_COLOR_LINE = 5;
+constexpr int TL_COLOR_BUTTONFRAME = 6;
+constexpr int TL_COLOR_HOTTEXT = 7;
+constexpr int TL_COLOR_FULLROW = 8;
+constexpr int TL_COLOR_FULLROWEVEN = 9;
 constexpr int TL_COLOR_INSERTMARK = 10;
+constexpr int TL_COLOR_BUTTONFILL = 11;
+constexpr int TL_COLOR_SHADED = 12;
+constexpr int TL_COLOR_SHADEDODD = 13;
+constexpr int TL_COLOR_SHADEDEVEN = 14;
+constexpr int TL_COLOR_DISABLEDBELOW = 15;
+constexpr int TL_COLOR_FIXEDLINE = 16;
+constexpr int TL_COLOR_INACTIVESEL = 17;
 
 // Image list kinds.
 constexpr int TL_LIST_NORMAL = 0;
@@ -249,6 +276,43 @@ struct TreeListState {
     int textBufferSize;
     char dispText[2][260];
 
+    // Painting (TreeListPaint.cpp).
+    HANDLE treeTheme;    // the "TREEVIEW" theme, null without visual styles
+    HANDLE buttonTheme;  // the "BUTTON" theme of the built-in check boxes
+    bool themed;
+    HIMAGELIST classicChecks;  // the drawn check boxes when no theme draws them
+    int widestRow;
+    UINT dropTarget;  // the drop mark's row item (TL_LAST: below the last row)
+
+    // Input (TreeListInput.cpp).
+    UINT anchorItem;
+    bool anchorByCtrlClick;
+    UINT hoverCheckItem;
+    int hoverCheckColumn;
+    UINT pressedCheckItem;
+    int pressedCheckColumn;
+    bool checkPressed;     // the hovered check box is held down
+    bool pendingClick;     // a plain press on a selected item, decided at the release
+    bool pendingEdit;      // the release starts an edit
+    int pendingEditColumn;
+    DWORD lastPressTime;
+    POINT lastPressPoint;
+    bool ignoreNextChar;   // the parent handled the last key
+    bool trackingLeave;
+
+    // In-place editing and tooltips (TreeListEdit.cpp).
+    UINT editItem;
+    int editorKind;        // TL_EDITOR_*
+    DWORD editSelection;
+    bool textChanged;
+    bool editTextAsked;    // the edited text came from the parent
+    UINT tipItem;
+    int tipColumn;
+    int tipCountdown;
+    POINT tipPoint;
+    HFONT tipFont;
+    bool tipShown;
+
     bool redrawOff;
     bool busy;
     bool rootLines;
@@ -257,6 +321,10 @@ struct TreeListState {
     bool noExpandNotify;
     BYTE iconHalfSize;
 };
+
+// The default colour table computed from system colours (GetSysColor or a
+// stand-in).
+void TreeList_DefaultColors(DWORD(WINAPI *systemColor)(int), COLORREF *defaults);
 
 // Item access ------------------------------------------------------------
 
@@ -331,6 +399,74 @@ void TreeList_UpdateHScroll(TreeListState *state);
 void TreeList_ComputeRowHeight(TreeListState *state);
 void TreeList_SetFirstRow(TreeListState *state, int row);
 
+// Painting and geometry (TreeListPaint.cpp) ------------------------------------
+
+// The visual-style functions, looked up once by name; absent ones are null.
+struct TreeListThemeApi {
+    HRESULT(WINAPI *setWindowTheme)(HWND, LPCWSTR, LPCWSTR);
+    HRESULT(WINAPI *endBufferedPaint)(HANDLE, BOOL);
+    HANDLE(WINAPI *beginBufferedPaint)(HDC, const RECT *, int, void *, HDC *);
+    HRESULT(WINAPI *bufferedPaintInit)();
+    HRESULT(WINAPI *bufferedPaintUnInit)();
+    HANDLE(WINAPI *openThemeData)(HWND, LPCWSTR);
+    HRESULT(WINAPI *closeThemeData)(HANDLE);
+    HRESULT(WINAPI *drawThemeBackground)(HANDLE, HDC, int, int, const RECT *, const RECT *);
+    HRESULT(WINAPI *getThemePartSize)(HANDLE, HDC, int, int, const RECT *, int, SIZE *);
+    HRESULT(WINAPI *getThemeBackgroundContentRect)(HANDLE, HDC, int, int, const RECT *, RECT *);
+};
+
+// Column 0 of an item in client coordinates: the column, the button strip
+// (strip -1 = none), and where the state image, image and text start.
+struct TreeListItemLayout {
+    int columnLeft, columnRight;
+    int strip;
+    int contentLeft;
+    int stateLeft;
+    int imageLeft;
+    int textLeft;
+};
+
+// A cell (columns 1 and up) in client coordinates: its span (merged columns
+// included), its image or check box and its text part.
+struct TreeListCellLayout {
+    int left, right;
+    int imageLeft, imageWidth;
+    bool imageOnRight;
+    int textLeft, textRight;
+};
+
+constexpr int TL_CURSOR_ARROW = 0;
+constexpr int TL_CURSOR_HAND = 1;
+constexpr int TL_CURSOR_NO = 2;
+
+const TreeListThemeApi *TreeList_Theme();
+// The process-wide pen, brush and cursors live while a control lives.
+void TreeList_AcquireResources();
+void TreeList_ReleaseResources();
+HPEN TreeList_DottedPen();
+HBRUSH TreeList_DropBrush();
+HCURSOR TreeList_Cursor(int which);
+void TreeList_OpenThemes(TreeListState *state);
+void TreeList_CloseThemes(TreeListState *state);
+void TreeList_UpdateThemedFlag(TreeListState *state);
+// The size of the built-in check boxes: 16 x 16, or the theme's part size
+// (width + 3) when larger.
+void TreeList_BuiltinCheckSize(const TreeListState *state, int *width, int *height);
+// The drawn check boxes (made on first use; the control owns them).
+HIMAGELIST TreeList_ClassicCheckBoxes(TreeListState *state);
+void TreeList_Paint(TreeListState *state, HDC given);
+LRESULT TreeList_GetItemRect(TreeListState *state, WPARAM code, RECT *rect);
+// The screen row of a row index (-1 scrolled out) and back.
+int TreeList_ScreenRow(const TreeListState *state, int row);
+int TreeList_RowOfScreen(const TreeListState *state, int screen);
+int TreeList_RowTop(const TreeListState *state, int screen);
+void TreeList_ColumnSpan(const TreeListState *state, int column, UINT itemState, int *left, int *right);
+void TreeList_ItemLayout(const TreeListState *state, UINT item, TreeListItemLayout *layout);
+void TreeList_CellLayout(const TreeListState *state, UINT item, int column, TreeListCellLayout *layout);
+// The image index an item shows (offsets of expanded items applied); sets
+// `fourth` when it comes from the fourth list.
+int TreeList_ImageIndex(const TreeListState *state, const TreeListItem *entry, bool *fourth);
+
 // Columns (TreeListColumns.cpp) -------------------------------------------
 
 void TreeList_InitColumns(TreeListState *state);
@@ -393,12 +529,58 @@ constexpr int TL_SORT_EXTENDED = 2;
 
 // Selection (TreeListSelection.cpp) -----------------------------------------
 
-// Selects an item (0 empties the caret) in a column; 0 refused, 1 selected.
+// Selects an item (0 empties the caret) in a column; 0 refused, 1 selected,
+// 2 selected with the single-expand handling done.
 int TreeList_Select(TreeListState *state, UINT item, int column, UINT action);
 // Toggles one item's selection (multiple selection, not the caret).
 int TreeList_ToggleSelection(TreeListState *state, UINT item, UINT action);
 LRESULT TreeList_SetHotCell(TreeListState *state, UINT item, int column);
+
+// Input (TreeListInput.cpp) ----------------------------------------------------
+
+// The keyboard and mouse messages and the input-related TVM_/TLM_ messages.
+LRESULT TreeList_InputMessage(TreeListState *state, UINT message, WPARAM wParam, LPARAM lParam, bool *handled);
+// The item under a client point (0 for none) with the hit-test flags and the
+// column.
+UINT TreeList_HitTest(TreeListState *state, POINT point, UINT *flags, int *column);
+// Brings an item into the rows and a cell into view (first: make its row
+// the first scrolled one); 1 it was in the rows, 0 expanded into them, -1 bad.
+LRESULT TreeList_EnsureCellVisible(TreeListState *state, UINT item, int column, bool first);
 LRESULT TreeList_EnsureVisible(TreeListState *state, UINT item);
+// The scroll setters with TLN_SCROLL: 1 moved, 0 no change, -1 refused.
+int TreeList_ScrollVertical(TreeListState *state, int row, int code);
+int TreeList_ScrollHorizontal(TreeListState *state, int position, int code);
+bool TreeList_ToggleCheckBox(TreeListState *state, UINT item, POINT point);
+void TreeList_Paste(TreeListState *state);
+// The clock of the timed input (double-click emulation, incremental
+// search); GetTickCount unless replaced (null restores it).
+void TreeList_SetClock(DWORD(WINAPI *clock)());
+DWORD TreeList_Now();
+
+// In-place editing and tooltips (TreeListEdit.cpp) ------------------------------
+
+// Edit triggers besides keys (13 Return, or a character of 32 and up).
+constexpr UINT TL_TRIGGER_DOUBLECLICK = 0x10000;  // also Return
+constexpr UINT TL_TRIGGER_ACTIVATE = 0x10001;
+constexpr UINT TL_TRIGGER_RELEASE = 0x10002;
+constexpr UINT TL_TRIGGER_PASTE = 0x10004;
+constexpr UINT TL_TRIGGER_CHARACTER = 0x1000000;  // + character
+
+constexpr int TL_EDITOR_EDIT = 0;
+constexpr int TL_EDITOR_COMBO = 1;
+constexpr int TL_EDITOR_DROPLIST = 2;
+
+// Starts the editor for a request word (column, caret placement, kind,
+// whole cell); the editor window, or null when refused.
+HWND TreeList_StartEditor(TreeListState *state, UINT item, UINT word);
+LRESULT TreeList_EditMessage(TreeListState *state, UINT message, WPARAM wParam, LPARAM lParam, bool *handled);
+// Starts the edit of a cell by a trigger; true when an edit started or a
+// column edit acted.
+bool TreeList_StartEditByTrigger(TreeListState *state, UINT item, int column, UINT trigger, POINT point);
+void TreeList_CreateTooltip(TreeListState *state);
+// The tooltip logic for the cell under the mouse (item 0: none).
+void TreeList_TipAtPoint(TreeListState *state, UINT item, int column, UINT flags);
+void TreeList_HideTip(TreeListState *state);
 
 // Selection action bits.
 constexpr UINT TL_SEL_REPLACE = 0x8000;

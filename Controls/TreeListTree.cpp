@@ -76,6 +76,19 @@ void TreeList_RebuildRows(TreeListState *state, UINT from)
         return;
     UINT index = from ? fromEntry->row : 0;  // first row to fill
     UINT oldCount = state->rowCount;
+    // The anchor keeps its row, but a sibling inserted or deleted after it
+    // changes whether its tree line runs on down, through its subtree's rows
+    // too.
+    if (fromEntry) {
+        BYTE before = fromEntry->flags;
+        TreeListItem *anchor = state->items[from];
+        if (HasLaterVisibleSibling(state, anchor))
+            anchor->flags |= TLF_LINEDOWN;
+        else
+            anchor->flags &= ~TLF_LINEDOWN;
+        if (anchor->flags != before)
+            TreeList_RepaintFromRow(state, static_cast<int>(anchor->row) - 1);
+    }
     // Forget the row numbers of the entries that are refilled.
     for (UINT row = index; row < oldCount; ++row) {
         TreeListItem *entry = TreeList_Item(state, state->rows[row]);
@@ -138,6 +151,23 @@ static void ForgetItem(TreeListState *state, UINT item)
         state->lastChecked = 0;
     if (state->focusItem == item)
         state->focusItem = 0;
+    if (state->anchorItem == item)
+        state->anchorItem = 0;
+    if (state->hoverCheckItem == item)
+        state->hoverCheckItem = 0;
+    if (state->pressedCheckItem == item)
+        state->pressedCheckItem = 0;
+    if (state->dropTarget == item)
+        state->dropTarget = 0;
+    if (state->tipItem == item)
+        TreeList_HideTip(state);
+    if (state->editItem == item && state->editColumn >= 0) {
+        // The edit of a deleted item ends without a word to the parent.
+        state->editItem = 0;
+        state->editColumn = -1;
+        if (state->editor)
+            ShowWindow(state->editor, SW_HIDE);
+    }
 }
 
 // Sends the notifications of a leaf's deletion and frees it; false when the

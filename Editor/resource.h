@@ -14,7 +14,9 @@
 // Edit commands of the text view (cut, copy, paste, delete and undo are the
 // class library's: ID_EDIT_* in Framework/AfxRes.h).
 #define ID_EDIT_REDO 32800       // "Wi&ederherstellen\tStrg+Y"
-#define ID_EDIT_FIND_NEXT 32802
+#define ID_EDIT_FIND_NEXT 32802  // "&Weitersuchen\tF3"
+#define ID_EDIT_FIND_WORD 32772  // "Suche Wor&t\tStrg+F3"
+#define ID_VIEW_OPTIONS 32785    // "&Einstellungen"
 #define ID_EDIT_SELECT_ALL 32845 // "Alles markieren"
 #define ID_EDIT_CARET_WORD 32863
 #define ID_SPELL_ENABLE 32833
@@ -115,3 +117,47 @@
 #define IDC_SPELL_CONTEXT 1059
 #define IDC_SPELL_MAIN 1029
 #define IDC_SPELL_PERSONAL 1036
+// The find and replace dialogs "Text suchen" and "Ändern" (built in memory).
+#define IDC_FIND_TEXT 1029
+#define IDC_FIND_IGNORE_CASE 1030
+#define IDC_FIND_WHOLE_TEXT 1031
+#define IDC_FIND_WHOLE_WORDS 1032
+#define IDC_FIND_PATTERNS 1033
+#define IDC_FIND_BACKWARDS 1034
+#define IDC_FIND_FORWARDS 1035
+#define IDC_REPLACE_TEXT 1036
+#define IDC_FIND_NEXT 1037         // "Weiter&suchen"; in the replace dialog "&Alles ändern"
+#define IDC_REPLACE_WHOLE_FILE 1047
+#define IDC_FIND_PATTERN_MENU 1049
+#define IDC_FIND_MARK_WORD 1051
+#define IDC_REPLACE_SELECTION 1054
+#define IDC_REPLACE_SCOPE 1055
+// The tokens of the pattern menu.
+#define ID_PATTERN_TOKEN_FIRST 5777
+#define ID_PATTERN_TOKEN_LAST 5797
+
+// The view options dialog "Konfiguration" (built in memory).
+#define IDC_OPTIONS_VIRTUAL_SPACE 1030
+#define IDC_OPTIONS_LINEWISE 1031
+#define IDC_OPTIONS_PASTE_BEFORE 1032
+#define IDC_OPTIONS_BRACKETS 1033
+#define IDC_OPTIONS_CARET_WORD_NONE 1034
+#define IDC_OPTIONS_CARET_WORD_CARET 1035
+#define IDC_OPTIONS_TAB_WIDTH 1040
+#define IDC_OPTIONS_CARET_WORD_SELECTED 1047
+#define IDC_OPTIONS_MARKS_TO_END 1051
+#define IDC_OPTIONS_LINE_NUMBERS 1053
+#define IDC_OPTIONS_BRACKET_RANGES 1059
+#define IDC_OPTIONS_STOP_PUNCTUATION 1060
+#define IDC_OPTIONS_STOP_RANGE_STARTS 1061
+#define IDC_OPTIONS_STOP_CASE_CHANGES 1062
+#define IDC_OPTIONS_UNDERSCORE_SEPARATES 1063
+// Section commands of the scanner binding.
+#define ID_SCAN_SECTIONS 32840         // "Abschnitte" (toolbar, menu)
+#define ID_SCAN_PREVIOUS_SECTION 32841 // Ctrl+numeric-pad minus
+#define ID_SCAN_NEXT_SECTION 32842     // Ctrl+numeric-pad plus
+
+// The section list (built in memory).
+#define IDD_SECTION_LIST 174
+#define IDC_SECTION_FILTER 1040
+#define IDC_SECTION_LIST 1052

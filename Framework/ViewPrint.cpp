@@ -123,6 +123,11 @@ BOOL CView::PrintPages(CDC *pDC, CPrintInfo *pInfo)
             break;
         }
     }
+    // A page the driver refused because the user cancelled in the abort
+    // dialog (the driver calls the abort procedure itself) is a cancel, not
+    // a failure.
+    if (abortDlg.UserAborted())
+        aborted = TRUE;
     if (ok && !aborted)
         ok = pDC->EndDoc() > 0;
     else if (started)
@@ -133,7 +138,7 @@ BOOL CView::PrintPages(CDC *pDC, CPrintInfo *pInfo)
     if (ownerWasEnabled)
         ::EnableWindow(hOwner, TRUE);
     abortDlg.DestroyWindow();
-    if (!ok)
+    if (!ok && !aborted)
         AfxMessageBox(AFX_IDP_FAILED_TO_PRINT, MB_OK | MB_ICONEXCLAMATION);
     return ok && !aborted;
 }

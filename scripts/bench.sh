@@ -19,5 +19,19 @@ if [ ${#benches[@]} -eq 0 ]; then
 fi
 for b in "${benches[@]}"; do
   echo "== $(basename "$b")"
-  qw_wine "$b" || echo "($(basename "$b") ended with an error)"
+  args=()
+  # The search benchmark writes its 100 MB text for grep to search too.
+  if [ "$(basename "$b")" = SearchBench.exe ]; then
+    search_text="$dir/SearchBench.txt"
+    args=("$(qw_wine winepath -w "$search_text" 2>/dev/null)")
+  fi
+  qw_wine "$b" "${args[@]}" || echo "($(basename "$b") ended with an error)"
+  if [ -n "${search_text:-}" ] && [ -f "$search_text" ]; then
+    start=$(date +%s.%N)
+    count=$(grep -c Needle "$search_text" || true)
+    end=$(date +%s.%N)
+    echo "grep -c Needle on the same file:          $(awk "BEGIN { printf \"%.3f\", $end - $start }") s  ($count line)"
+    rm -f "$search_text"
+    search_text=""
+  fi
 done

@@ -109,9 +109,15 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_EDIT_COPY_CLITERAL, OnCopyCLiteral)
     ON_COMMAND(ID_EDIT_COPY_PATH, OnCopyPath)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_PATH, OnUpdateCopyPath)
+    ON_COMMAND(ID_SCAN_SECTIONS, OnScanSectionList)
+    ON_UPDATE_COMMAND_UI(ID_SCAN_SECTIONS, OnUpdateScanSectionList)
+    ON_COMMAND(ID_SCAN_NEXT_SECTION, OnScanNextSection)
+    ON_COMMAND(ID_SCAN_PREVIOUS_SECTION, OnScanPreviousSection)
 END_MESSAGE_MAP()
 
-CTextDoc::CTextDoc() : formatChosen(0), lostOnLoad(0)
+CTextDoc::CTextDoc()
+    : formatChosen(0), lostOnLoad(0), module(nullptr), entryPoint(nullptr), bindState(0), capabilities(0),
+      firstChangedLine(0), request()
 {
     SetFileFormat(TEXT_FORMAT_DEFAULT);
 }
@@ -202,6 +208,7 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
 
 void CTextDoc::DeleteContents()
 {
+    DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();
     CTextView *view = GetTextView();

@@ -7,17 +7,26 @@
 
 #include "Editor/Doc/TextFile.h"
 
+#include "Scan/ScanApi.h"
+
 #include "Framework/Document.h"
 #include "Framework/String.h"
 
 #include <windows.h>
 
+class CStringChain;
 class CTextView;
+
+// Kinds of CTextDoc::ScanSections.
+const int SCAN_SECTIONS_LIST = 0;
+const int SCAN_SECTIONS_NEXT = 1;
+const int SCAN_SECTIONS_PREVIOUS = 2;
 
 class CTextDoc : public CDocument {
     DECLARE_DYNCREATE(CTextDoc)
 public:
     CTextDoc();
+    ~CTextDoc() override;
 
     void Serialize(CArchive &ar) override;
     // The view's modified flag, which also sets the document's.
@@ -81,6 +90,30 @@ public:
     unsigned lostOnLoad;
     CString lostPath;
 
+    // --- scanner binding (Editor/Sections/ScanBinding.cpp) ---
+    // Loads the format's scanner library, binds its export, asks for the
+    // capabilities and attaches a state; reports a failure once per try.
+    void AttachScanner();
+    // Frees the scanner's state of this document (mode 8).
+    void DetachScanner();
+    // Kind SCAN_SECTIONS_: the section list, the next or the previous section.
+    void ScanSections(int kind);
+    void OnScanSectionList() { ScanSections(SCAN_SECTIONS_LIST); }
+    void OnScanNextSection() { ScanSections(SCAN_SECTIONS_NEXT); }
+    void OnScanPreviousSection() { ScanSections(SCAN_SECTIONS_PREVIOUS); }
+    void OnUpdateScanSectionList(CCmdUI *pCmdUI);
+
+    CString dllName;          // library file from "Dll"
+    CString loadedDllName;    // library loaded now, empty when none
+    HMODULE module;           // the loaded library
+    CString exportName;       // export from "DllScan"
+    CString boundExportName;  // export that entryPoint belongs to
+    ScanProc entryPoint;      // the bound export, null when none
+    int bindState;            // SCAN_BIND_
+    int capabilities;         // SCAN_CAP_ flags of the bound export
+    int firstChangedLine;     // lowest line changed since the last list scan
+    ScanRequest request;      // kept between calls
+
     void SetFileFormat(const TextFileFormat &format);
     TextFileFormat GetFileFormat() const;
 
@@ -88,6 +121,24 @@ public:
 
 private:
     CTextView *GetTextView() const;
+    // The scanner values of the format whose scheme the view holds now.
+    void LoadScannerValues(CTextView &view);
+    // Forgets the bound export and the capabilities (the library stays).
+    void ResetScannerBinding();
+    // Removes what a bound scanner set on the view: hooks, margin width, pane.
+    void ClearScannerHooks(CTextView &view);
+    // Sets the view hooks and the margin width for `capabilities`.
+    void SetScannerHooks(CTextView &view);
+    // Calls the bound export with the mode; context is the view.
+    int CallScanner(int mode);
+    // Mode 4 for firstChangedLine when the capability asks for it.
+    void InvalidateScanner(CTextView &view, int capability);
+    // Fills `sections` by the list modes; returns the entry count.
+    int CollectSections(CTextView &view, CStringChain &sections);
+    void ShowSectionList(CTextView &view, const CStringChain &sections, POINT mouse);
+    friend void __cdecl ScanChangedLineHook(CTextView *, INT_PTR, int);
+    friend void __cdecl ScanCursorStatusHook(CTextView *, INT_PTR, int, int);
+    friend int __cdecl ScanAnnotateLineHook(CTextView *, INT_PTR, int, char *, int, HICON *);
     void Load(CArchive &ar, CTextView &view);
     void Save(CArchive &ar, CTextView &view);
     // Asks whether a write-protected file may be overwritten and removes its

@@ -14,11 +14,11 @@ void CTextDoc::SelectFormat(const char *name)
     CTextView *view = GetTextView();
     if (!view)
         return;
-    // The hooks a scanner of the previous format may have set.
-    view->ClearHook(VIEWHOOK_LINECOLORED);
-    view->ClearHook(VIEWHOOK_CARETMOVED);
-    view->ClearHook(VIEWHOOK_MARGIN);
-    view->SetNumberMarginWidth(MARGIN_WIDTH_DEFAULT);
+    // The scanner of the previous format lets go of its state; the library
+    // stays loaded, its export is bound again by the next attach.
+    DetachScanner();
+    ResetScannerBinding();
+    ClearScannerHooks(*view);
     if (!name)
         name = "";
     // The empty name reads the format key itself, which holds no scheme:
@@ -28,6 +28,7 @@ void CTextDoc::SelectFormat(const char *name)
         view->LoadScheme(FORMAT_STANDARD);
     // The key snippets come from the same format as the scheme.
     view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
+    LoadScannerValues(*view);
     // Loading the scheme coloured every line again; show it.
     view->OnSettingsChanged(SETTINGS_REPAINT);
 }

@@ -97,6 +97,13 @@ public:
     void SaveSelection();
     int SetSavedSelection(int x1, int y1, int x2, int y2);
     bool InSavedSelection(int column, int line) const;
+    void GetSavedSelection(int &x1, int &y1, int &x2, int &y2) const
+    {
+        x1 = m_savedX1;
+        y1 = m_savedY1;
+        x2 = m_savedX2;
+        y2 = m_savedY2;
+    }
 
     static int WordClass(unsigned character);
     static unsigned WordStopTable(unsigned viewOptions);

@@ -154,6 +154,9 @@ public:
     // The four entries in which brackets do not count, -1 for none.
     const int *BracketExcluded() const { return m_bracketExcluded; }
     unsigned char ClassOf(unsigned char c) const { return m_classes[c]; }
+    // The class and upper-case tables (256 entries each) for searching.
+    const unsigned char *ClassTable() const { return m_classes; }
+    const unsigned char *UpperTable() const { return m_upper; }
 
 private:
     enum State { STATE_NONE, STATE_WORD, STATE_ONE_CHAR, STATE_REGION, STATE_REGION_END };

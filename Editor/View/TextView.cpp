@@ -87,6 +87,7 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
     LoadSettings(nullptr, 0);
     LoadScheme(nullptr);
     LoadMemories();
+    LoadFindHistory();
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
@@ -98,6 +99,7 @@ CTextView::~CTextView()
     if (ViewOptions & VIEWOPT_CHANGED) {
         ViewOptions &= ~VIEWOPT_CHANGED;
         SaveMemories();
+        SaveFindHistory();
     }
     s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
     // The word lists are shared by the views and go with the last one.

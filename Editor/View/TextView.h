@@ -12,11 +12,17 @@
 #include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
 #include "Editor/View/WordMarks.h"
+#include "Editor/Dialogs/FindDialog.h"
+#include "Editor/Dialogs/ReplaceDialog.h"
+#include "Editor/Search/FindHistory.h"
+#include "Editor/Search/TextFinder.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/Syntax/SyntaxScheme.h"
 
 #include "TextLib/QwAssert.h"
+
+#include <string>
 
 // The columns the view offers at least (no more than its maximum line
 // length), whatever its lines' widths.
@@ -321,6 +327,25 @@ public:
     unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
     CTextEdit &GetEditor() { return m_edit; }
 
+    // --- search and replace (Search/TextViewSearch.cpp) ---
+    // Finds a text (null: the last search text) by the FIND_ mode bits and
+    // ViewOptions and selects the match; non-zero when found, the match
+    // length in bytes in `length` (may be null).
+    int Find(const char *text, int mode, int *length = nullptr);
+    // Replaces the current match, or every match, by a text (null: the last
+    // replacement); the number of replacements.
+    int Replace(const char *search, const char *replacement, int mode);
+    void AddFindHistory(const char *utf8);
+    const CFindHistory &GetFindHistory() const { return m_findHistory; }
+    const std::string &GetLastFindText() const { return m_lastFind; }
+    // The pattern matcher on the scheme's character tables (PATTERN_ flags).
+    int MatchPattern(const char *pattern, int patternLength, const char *text, int textLength, int flags) const;
+    int ShowFindDialog();
+    int ShowReplaceDialog();
+    int FindNext();
+    int FindWord();
+    int ShowOptionsDialog();
+
 protected:
     void OnEditUndo();
     void OnEditRedo();
@@ -332,6 +357,11 @@ protected:
     void OnSelectWord();
     void OnSpellToggle();
     void OnUpdateSpellToggle(CCmdUI *pCmdUI);
+    void OnFind() { ShowFindDialog(); }
+    void OnReplace() { ShowReplaceDialog(); }
+    void OnFindNext() { FindNext(); }
+    void OnFindWord() { FindWord(); }
+    void OnViewOptions() { ShowOptionsDialog(); }
     DECLARE_MESSAGE_MAP()
     // Runs an engine operation with the view's flags and takes over its
     // caret, line count, modified flag and repaint marks.
@@ -353,6 +383,16 @@ protected:
     CTextDropTarget m_dropTarget{this};
     CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
     CTextMemories m_memories;
+    // Search: last texts (UTF-8), the history and the two dialogs.
+    std::string m_lastFind;
+    std::string m_lastReplace;
+    CFindHistory m_findHistory;
+    // The 8-bit text a dialog was opened with and, when the code page
+    // lacks some of its characters, the UTF-8 text it stands for.
+    std::string m_seedAnsi;
+    std::string m_seedUtf8;
+    CReplaceDialog m_replaceDialog{this};
+    CFindDialog m_findDialog{this};
     CKeySnippets m_snippets;
     bool m_dropsAccepted = true;
     bool m_dragsStarted = true;
@@ -376,6 +416,16 @@ private:
     bool SettingsKeyPath(char *buffer, int capacity) const;
     void LoadMemories();
     void SaveMemories();
+    void LoadFindHistory();
+    void SaveFindHistory();
+    PatternTables SearchTables() const;
+    // The 8-bit text of a dialog as UTF-8 (or a UTF-8 text as it is).
+    std::string SearchTextUtf8(const char *text, bool utf8) const;
+    // Fills a dialog's text buffer (260 bytes) with the text to search.
+    void SeedDialogText(char *buffer);
+    int ReplaceCurrent(const std::string &replacement);
+    int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
+    void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
     // Inserts dropped text at a cell as one undo step with a deletion
     // that went before it (paired).

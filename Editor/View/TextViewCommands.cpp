@@ -32,6 +32,11 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_EDIT_SELECT_WORD, OnSelectWord)
+    ON_COMMAND(ID_EDIT_FIND, OnFind)
+    ON_COMMAND(ID_EDIT_REPLACE, OnReplace)
+    ON_COMMAND(ID_EDIT_FIND_NEXT, OnFindNext)
+    ON_COMMAND(ID_EDIT_FIND_WORD, OnFindWord)
+    ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateCommand)
@@ -122,8 +127,7 @@ void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
                                        ::IsClipboardFormatAvailable(CF_TEXT)));
         break;
     case ID_EDIT_FIND_NEXT:
-        // No search has run in this build, so there is no text to find again.
-        pCmdUI->Enable(FALSE);
+        pCmdUI->Enable(!m_lastFind.empty());
         break;
     case ID_EDIT_CARET_WORD: {
         const unsigned mode = (ViewOptions & VIEWOPT_CARET_WORD_MODE) >> 20;

@@ -120,10 +120,9 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
     case VIEWREQ_MARKCARETWORD:
         return MarkCaretWord(args->text, (unsigned)args->value);
     case VIEWREQ_FIND:
+        return Find(args->text, args->value);
     case VIEWREQ_REPLACE:
-        // Searching is not part of this build yet: nothing is found or
-        // replaced.
-        return 0;
+        return Replace(args->text, args->replacement, args->value);
     default:
         return CAnsiView::OnViewRequest(code, lParam);
     }

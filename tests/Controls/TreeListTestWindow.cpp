@@ -1,5 +1,7 @@
 #include "tests/Controls/TreeListTestWindow.h"
 
+#include <cstring>
+
 namespace tltest {
 
 namespace {
@@ -69,16 +71,42 @@ LRESULT CALLBACK TestParent::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return NFR_ANSI;
     if (self && message == WM_NOTIFY) {
         auto *header = reinterpret_cast<NMHDR *>(lParam);
-        Notice notice = {static_cast<int>(header->code), 0, 0, 0, 0, 0};
+        Notice notice;
+        notice.code = static_cast<int>(header->code);
         int code = notice.code;
-        bool treeRecord = code <= int(TVN_SELCHANGINGA) && code >= int(TVN_SINGLEEXPAND);
-        if (treeRecord && code != int(TVN_GETDISPINFOA) && code != int(TVN_SETDISPINFOA) && code != int(TVN_KEYDOWN)) {
+        // Only the tree list's own records are read beyond what the system
+        // tree view fills.
+        char className[16] = "";
+        GetClassNameA(header->hwndFrom, className, sizeof className);
+        bool own = strcmp(className, "TreeList") == 0;
+        bool dispRecord = own && (code == int(TVN_GETDISPINFOA) || code == int(TVN_SETDISPINFOA) ||
+                          code == int(TVN_BEGINLABELEDITA) || code == int(TVN_ENDLABELEDITA));
+        bool clickRecord = own && (code == int(NM_CLICK) || code == int(NM_DBLCLK) || code == int(NM_RCLICK) ||
+                           code == int(NM_RDBLCLK) || (code <= TLN_TOOLTIP && code >= TLN_RCLICKCELL && code != TLN_BEGINEDITKEY));
+        bool treeRecord = code <= int(TVN_SELCHANGINGA) && code >= int(TVN_SINGLEEXPAND) && code != int(TVN_KEYDOWN);
+        const TVITEMA *itemRecord = nullptr;
+        if (dispRecord) {
+            itemRecord = &reinterpret_cast<NMTVDISPINFOA *>(lParam)->item;
+            notice.newItem = Number(itemRecord->hItem);
+        } else if (own && code == TLN_BEGINEDITKEY) {
+            itemRecord = &reinterpret_cast<TreeListBeginEditNotify *>(lParam)->item;
+            notice.newItem = Number(itemRecord->hItem);
+        } else if (treeRecord || clickRecord) {
             auto *tree = reinterpret_cast<NMTREEVIEWA *>(lParam);
             notice.action = tree->action;
             notice.oldItem = Number(tree->itemOld.hItem);
             notice.newItem = Number(tree->itemNew.hItem);
             notice.oldState = tree->itemOld.state;
             notice.oldParam = tree->itemOld.lParam;
+            itemRecord = &tree->itemNew;
+        }
+        if (itemRecord && own) {
+            notice.newMask = itemRecord->mask;
+            notice.column = itemRecord->cChildren;
+            char *text = itemRecord->pszText;
+            notice.hasText = text && text != LPSTR_TEXTCALLBACKA && text != reinterpret_cast<char *>(-1);
+            if (notice.hasText)
+                notice.text = text;
         }
         self->notices.push_back(notice);
         return self->answer ? self->answer(header) : 0;
@@ -126,6 +154,50 @@ std::string Shape(HWND tree, HTREEITEM parent)
             shape += "(" + Shape(tree, item) + ")";
     }
     return shape;
+}
+
+int AddColumn(HWND tree, const char *title, int width)
+{
+    TreeListColumnArg arg = {};
+    arg.mask = TLCF_TEXT | TLCF_WIDTH;
+    arg.pszText = const_cast<char *>(title);
+    arg.cx = width;
+    return static_cast<int>(SendMessageA(tree, TLM_INSERTCOLUMN, 99, reinterpret_cast<LPARAM>(&arg)));
+}
+
+bool SetCellText(HWND tree, UINT item, int column, const char *text)
+{
+    TVITEMA change = {};
+    change.mask = TVIF_TEXT | TLIF_CELL;
+    change.hItem = Item(item);
+    change.cChildren = column;
+    change.pszText = const_cast<char *>(text);
+    return SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change)) != 0;
+}
+
+RECT ItemRect(HWND tree, UINT item, WPARAM code, bool *ok)
+{
+    RECT rect = {};
+    memcpy(&rect, &item, sizeof item);
+    LRESULT result = SendMessageA(tree, TVM_GETITEMRECT, code, reinterpret_cast<LPARAM>(&rect));
+    if (ok)
+        *ok = result != 0;
+    return rect;
+}
+
+LPARAM PointIn(const RECT &rect, int dx)
+{
+    return MAKELPARAM((rect.left + rect.right) / 2 + dx, (rect.top + rect.bottom) / 2);
+}
+
+bool Focus(HWND window)
+{
+    HWND top = GetAncestor(window, GA_ROOT);
+    ShowWindow(top, SW_SHOW);
+    SetForegroundWindow(top);
+    SetActiveWindow(top);
+    SetFocus(window);
+    return GetFocus() == window;
 }
 
 } // namespace tltest

@@ -12,12 +12,16 @@
 namespace tltest {
 
 struct Notice {
-    int code;
-    UINT action;
-    UINT oldItem;   // low 32 bits of itemOld.hItem
-    UINT newItem;
-    UINT oldState;
-    LPARAM oldParam;
+    int code = 0;
+    UINT action = 0;
+    UINT oldItem = 0;   // low 32 bits of itemOld.hItem
+    UINT newItem = 0;
+    UINT oldState = 0;
+    LPARAM oldParam = 0;
+    UINT newMask = 0;
+    int column = 0;     // itemNew.cChildren (the item of a TVITEMA record)
+    bool hasText = false;
+    std::string text;   // the record's text, when it has one
 };
 
 // A parent window of one test; records WM_NOTIFY codes and answers them
@@ -55,5 +59,16 @@ inline UINT Number(HTREEITEM item) { return static_cast<UINT>(reinterpret_cast<U
 inline UINT Number(LRESULT item) { return static_cast<UINT>(item); }
 // The texts of the tree in pre-order with nesting: "a(b c) d".
 std::string Shape(HWND tree, HTREEITEM parent = TVI_ROOT);
+// Appends a column of a width; returns its index (-1 on failure).
+int AddColumn(HWND tree, const char *title, int width);
+// Sets a cell's text.
+bool SetCellText(HWND tree, UINT item, int column, const char *text);
+// TVM_GETITEMRECT of an item; `ok` (when given) receives the result.
+RECT ItemRect(HWND tree, UINT item, WPARAM code, bool *ok = nullptr);
+// The centre of a rectangle as a mouse message's lParam.
+LPARAM PointIn(const RECT &rect, int dx = 0);
+// Gives the keyboard focus to a window of the test's thread; false when the
+// desktop refuses it.
+bool Focus(HWND window);
 
 } // namespace tltest

@@ -160,4 +160,16 @@ PathAnswer RequestPath(HWND frame)
     return answer;
 }
 
+std::string DialogTexts(HWND dialog)
+{
+    std::string all;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char text[512] = "";
+        GetWindowTextA(child, text, sizeof(text));
+        all += text;
+        all += '\n';
+    }
+    return all;
+}
+
 } // namespace qwtest

@@ -63,4 +63,7 @@ struct PathAnswer {
 };
 PathAnswer RequestPath(HWND frame);
 
+// The texts of a dialog's children, each followed by '\n'.
+std::string DialogTexts(HWND dialog);
+
 } // namespace qwtest

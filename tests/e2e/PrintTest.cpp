@@ -26,19 +26,6 @@ bool PrinterInstalled()
     return needed > 0;
 }
 
-// The texts of a dialog's children, joined.
-std::string DialogTexts(HWND dialog)
-{
-    std::string all;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char text[512] = "";
-        GetWindowTextA(child, text, sizeof(text));
-        all += text;
-        all += '\n';
-    }
-    return all;
-}
-
 int StoredLinesPerPage()
 {
     unsigned char record[128] = {};

@@ -38,11 +38,23 @@ std::string WindowsPathOf(const std::string &unixPath)
     return path;
 }
 
+// The printer's folder is shared by every test run of the machine: the
+// files this process prints carry its own prefix, which the job title (the
+// printed file's name) gives them.
+std::string RunPrefix()
+{
+    // Process ids repeat between the Wine servers of parallel runs; the
+    // start time of this process tells them apart.
+    static const std::string prefix =
+        "qwp" + std::to_string(GetCurrentProcessId()) + "t" + std::to_string(GetTickCount64() % 100000000) + "_";
+    return prefix;
+}
+
 std::set<std::string> PdfFiles()
 {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((WindowsPathOf(PdfDirUnix()) + "\\*.pdf").c_str(), &found);
+    HANDLE search = FindFirstFileA((WindowsPathOf(PdfDirUnix()) + "\\" + RunPrefix() + "*.pdf").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -281,7 +293,7 @@ TEST_F(PrintToPdf, PagesCarryTheirLinesHeaderFooterAndUmlauts)
     std::string text;
     for (int line = 1; line <= 45; ++line)
         text += "Zeile " + std::to_string(line) + " Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\r\n";
-    const std::string path = m_dir.File("brief.txt");
+    const std::string path = m_dir.File(RunPrefix() + "brief.txt");
     ASSERT_TRUE(WriteFileBytes(path, Latin1(text)));
     StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "&D Seite &N von &M", "&CEnde &N");
 
@@ -291,7 +303,7 @@ TEST_F(PrintToPdf, PagesCarryTheirLinesHeaderFooterAndUmlauts)
     for (int page = 1; page <= 3; ++page) {
         const std::string &printed = pages[page - 1];
         const std::string number = std::to_string(page);
-        EXPECT_TRUE(HasRow(printed, "brief.txt Seite " + number + " von 3")) << printed;
+        EXPECT_TRUE(HasRow(printed, RunPrefix() + "brief.txt Seite " + number + " von 3")) << printed;
         EXPECT_TRUE(HasRow(printed, "Ende " + number)) << printed;
         const std::string first = "Zeile " + std::to_string(20 * (page - 1) + 1) + " ";
         EXPECT_TRUE(HasRow(printed, first + "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln")) << printed;
@@ -306,7 +318,7 @@ TEST_F(PrintToPdf, LongLinesWrapOnlyWhenAsked)
     for (int i = 0; i < 30; ++i)
         line += "Wort" + std::to_string(100 + i) + "_";
     line += "SCHLUSS";
-    const std::string path = m_dir.File("lang.txt");
+    const std::string path = m_dir.File(RunPrefix() + "lang.txt");
     ASSERT_TRUE(WriteFileBytes(path, line + "\r\nkurz\r\n"));
 
     StorePageSetup(60, 20, 20, PRINT_BLACK_WHITE | PRINT_WRAP, "", "");
@@ -329,7 +341,7 @@ TEST_F(PrintToPdf, LongLinesWrapOnlyWhenAsked)
 
 TEST_F(PrintToPdf, MarginsMoveTheTextByTheirMillimetres)
 {
-    const std::string path = m_dir.File("rand.txt");
+    const std::string path = m_dir.File(RunPrefix() + "rand.txt");
     ASSERT_TRUE(WriteFileBytes(path, "XXXXXXXX\r\nXXXXXXXX\r\n"));
     Raster narrow, wide;
     StorePageSetup(60, 20, 20, PRINT_BLACK_WHITE, "", "");
@@ -350,7 +362,7 @@ TEST_F(PrintToPdf, ColourModesPrintInBlackWhiteGreyOrColour)
 {
     std::string source;
     ASSERT_TRUE(ReadFileBytes(FixturePath("editor\\sample.c"), source));
-    const std::string path = m_dir.File("farbe.c");
+    const std::string path = m_dir.File(RunPrefix() + "farbe.c");
     ASSERT_TRUE(WriteFileBytes(path, source));
 
     struct Mode {
@@ -408,7 +420,7 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     std::string text;
     for (int line = 1; line <= 50; ++line)
         text += "Zeile " + std::to_string(line) + "\r\n";
-    const std::string path = m_dir.File("vorschau.txt");
+    const std::string path = m_dir.File(RunPrefix() + "vorschau.txt");
     ASSERT_TRUE(WriteFileBytes(path, text));
     StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
 
@@ -461,7 +473,7 @@ TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
     std::string text;
     for (int line = 1; line <= 40000; ++line)
         text += "Zeile " + std::to_string(line) + "\r\n";
-    const std::string path = m_dir.File("lang.txt");
+    const std::string path = m_dir.File(RunPrefix() + "lang.txt");
     ASSERT_TRUE(WriteFileBytes(path, text));
     StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
 
@@ -476,7 +488,8 @@ TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
 
     // While the 2,000 pages print, the abort dialog shows the job; its
-    // button stops it, and nothing reaches the printer.
+    // button stops it, nothing reaches the printer, and a cancel is no
+    // failure to report (the editor ends at once, no message box waits).
     HWND abort = editor.WaitForDialog("Drucken");
     ASSERT_NE(abort, nullptr) << "no abort dialog";
     EXPECT_NE(nullptr, FindDescendant(abort, IDCANCEL));

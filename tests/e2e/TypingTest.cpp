@@ -2,6 +2,7 @@
 // change the text that is saved, and undoing every step saves the file as
 // it was, byte for byte.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -13,31 +14,6 @@
 using namespace qwtest;
 
 namespace {
-
-// Presses the key with the modifier held, through the system's input as a
-// user does; the editor must be the foreground window.
-void PressChord(WORD modifier, WORD key)
-{
-    INPUT input[4] = {};
-    const WORD keys[4] = {modifier, key, key, modifier};
-    for (int i = 0; i < 4; ++i) {
-        input[i].type = INPUT_KEYBOARD;
-        input[i].ki.wVk = keys[i];
-        input[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, input, sizeof(INPUT));
-}
-
-void PressKey(WORD key)
-{
-    INPUT input[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        input[i].type = INPUT_KEYBOARD;
-        input[i].ki.wVk = key;
-        input[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(2, input, sizeof(INPUT));
-}
 
 // Waits until a save writes the expected bytes (keys pressed through the
 // system's input arrive some time after they were sent).

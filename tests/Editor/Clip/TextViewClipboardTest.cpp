@@ -350,6 +350,8 @@ TEST_F(ClipView, ReadOnlyEmptyOrVetoedPastesNothing)
 TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
 {
     Load("keep this");
+    // Text to paste, whatever the tests before left on the clipboard.
+    ASSERT_TRUE(PutClipboard(CF_TEXT, GlobalOf("x", 2)));
     {
         ClipboardHolder holder;
         if (!holder.Holding())

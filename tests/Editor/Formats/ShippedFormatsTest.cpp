@@ -37,6 +37,9 @@ protected:
         m_view = new CTextView;
         // The machine's colour table and format key, as the running editor reads them.
         m_view->LoadSettings(kFormatTestApp, 1);
+        // The document lives in the fixture: losing its view must not
+        // make it delete itself.
+        m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
     }
     void TearDown() override

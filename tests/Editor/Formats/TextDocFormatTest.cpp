@@ -45,6 +45,9 @@ protected:
         m_view = new CTextView;
         // The view's settings key becomes the test's format key.
         m_view->LoadSettings(kFormatTestApp, 0);
+        // The document lives in the fixture: losing its view must not
+        // make it delete itself.
+        m_doc.m_bAutoDelete = FALSE;
         m_doc.AddView(m_view);
     }
     void TearDown() override

@@ -1,0 +1,107 @@
+#include "Editor/Search/FindHistory.h"
+
+#include "Editor/Edit/AnsiCodePage.h"
+#include "Editor/Search/SearchPattern.h"
+
+#include "SysLib/RegKeys.h"
+#include "TextLib/Utf.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kValueName[] = "Find";
+
+} // namespace
+
+bool CFindHistory::Add(const char *latin1)
+{
+    if (!latin1 || !*latin1)
+        return false;
+    const std::string text(latin1, strnlen(latin1, FIND_HISTORY_TEXT_MAX));
+    const char *first = At(0);
+    if (first && text == first)
+        return false;
+    std::string rebuilt = text;
+    rebuilt.push_back('\0');
+    int kept = 1;
+    for (int i = 0; kept < FIND_HISTORY_SIZE; ++i) {
+        const char *entry = At(i);
+        if (!entry)
+            break;
+        if (text == entry)
+            continue;
+        rebuilt.append(entry).push_back('\0');
+        ++kept;
+    }
+    m_list.swap(rebuilt);
+    return true;
+}
+
+int CFindHistory::Count() const
+{
+    int count = 0;
+    while (At(count))
+        ++count;
+    return count;
+}
+
+const char *CFindHistory::At(int index) const
+{
+    size_t pos = 0;
+    for (; index > 0 && pos < m_list.size(); --index)
+        pos += strlen(m_list.c_str() + pos) + 1;
+    return pos < m_list.size() ? m_list.c_str() + pos : nullptr;
+}
+
+bool CFindHistory::Load(CRegKeys &key)
+{
+    void *data = nullptr;
+    if (!key.QueryValueAlloc(&data, kValueName, REG_MULTI_SZ) || !data)
+        return false;
+    // The block ends in zero bytes: its texts are read up to the first empty
+    // one, oldest last, so adding them from the back keeps the order.
+    const char *texts[FIND_HISTORY_SIZE];
+    int count = 0;
+    for (const char *p = static_cast<const char *>(data); *p && count < FIND_HISTORY_SIZE; p += strlen(p) + 1)
+        texts[count++] = p;
+    m_list.clear();
+    while (count > 0)
+        Add(texts[--count]);
+    free(data);
+    return true;
+}
+
+bool CFindHistory::Save(CRegKeys &key) const
+{
+    if (m_list.empty())
+        return false;
+    // The texts and the closing empty text.
+    return key.SetMultiStringN(m_list.c_str(), (DWORD)m_list.size() + 1, kValueName);
+}
+
+std::string Search_ToUtf8(const char *ansi)
+{
+    std::string utf8;
+    for (const char *p = ansi; p && *p; ++p) {
+        char bytes[4];
+        utf8.append(bytes, (size_t)Utf8_Encode(bytes, AnsiCodePage_ToUnicode((unsigned char)*p)));
+    }
+    return utf8;
+}
+
+std::string Search_ToAnsi(const std::string &utf8, bool *lossy)
+{
+    std::string ansi;
+    bool lost = false;
+    for (int pos = 0, n = 0; pos < (int)utf8.size(); pos += n) {
+        unsigned ch = 0;
+        n = Pattern_DecodeAt(utf8.data(), (int)utf8.size(), pos, ch);
+        lost |= AnsiCodePage_FromUnicode(ch) == AnsiCodePage_NO_BYTE;
+        ansi.push_back(AnsiCodePage_Narrow(ch));
+    }
+    if (lossy)
+        *lossy = lost;
+    return ansi;
+}

@@ -1,0 +1,181 @@
+// Finding and replacing in a real text view: where a search starts from
+// the caret and the selection, replace-all as one undo step with its cap
+// and its scope, the veto and a read-only view, and the find history with
+// its registry value.
+#include "Editor/Search/SearchModes.h"
+#include "Editor/View/TextView.h"
+
+#include "SysLib/RegKeys.h"
+
+#include "tests/Editor/Search/SearchViewTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class SearchView : public qwtest::SearchViewTest {
+protected:
+    void SetSearch(unsigned bits) { view->SetOptions(bits, VIEWOPT_FIND_BITS); }
+};
+
+TEST_F(SearchView, FindStartsAtTheCaretAndFindNextAfterIt)
+{
+    Load("ab ab\r\nab");
+    EXPECT_EQ(1, view->Find("ab", FIND_UTF8));
+    EXPECT_EQ("0:0-2", Selection()); // caret at the match's start, anchor at its end
+    EXPECT_EQ(1, view->Find("ab", FIND_UTF8));
+    EXPECT_EQ("0:0-2", Selection()); // the same match again
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("0:3-5", Selection());
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("1:0-2", Selection());
+    EXPECT_EQ(0, view->FindNext()); // no wrap: caret and selection stay
+    EXPECT_EQ("1:0-2", Selection());
+    SetSearch(VIEWOPT_FIND_WHOLE_TEXT);
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("0:0-2", Selection());
+    SetSearch(VIEWOPT_FIND_BACKWARDS | VIEWOPT_FIND_WHOLE_TEXT);
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("1:0-2", Selection()); // backwards from the start wraps to the end
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("0:3-5", Selection());
+}
+
+TEST_F(SearchView, SkipModesMoveTheStartByOneCharacter)
+{
+    Load("aaa");
+    view->SetCursorPos(1, 0, 0);
+    EXPECT_EQ(1, view->Find("a", FIND_UTF8 | FIND_SKIP_FORWARD));
+    EXPECT_EQ("0:2-3", Selection());
+    SetSearch(VIEWOPT_FIND_BACKWARDS);
+    view->SetCursorPos(2, 0, 0);
+    EXPECT_EQ(1, view->Find("a", FIND_UTF8 | FIND_SKIP_BACK));
+    EXPECT_EQ("0:0-1", Selection());
+}
+
+TEST_F(SearchView, ReplaceAllOfAByAaMakesThreeReplacementsWithAndWithoutWrap)
+{
+    for (unsigned wrap : {0u, VIEWOPT_FIND_WHOLE_TEXT}) {
+        SetSearch(wrap);
+        view->DeleteAll();
+        Load("aaa");
+        EXPECT_EQ(3, view->Replace("a", "aa", REPLACE_ALL | REPLACE_UTF8)) << wrap;
+        EXPECT_EQ("aaaaaa", Text()) << wrap;
+    }
+    // From the middle, without wrap only what lies behind the caret changes.
+    SetSearch(0);
+    view->DeleteAll();
+    Load("a a a");
+    view->SetCursorPos(2, 0, 0);
+    EXPECT_EQ(2, view->Replace("a", "bb", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("a bb bb", Text());
+    EXPECT_EQ(CPoint(2, 0), view->GetCursorPos());
+    // With wrap the rest follows and the caret keeps its place in the text.
+    SetSearch(VIEWOPT_FIND_WHOLE_TEXT);
+    EXPECT_EQ(1, view->Replace("a", "ccc", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("ccc bb bb", Text());
+    EXPECT_EQ(CPoint(4, 0), view->GetCursorPos());
+}
+
+TEST_F(SearchView, ReplaceAllIsOneUndoStepAndStopsAtTheCap)
+{
+    std::string text;
+    for (int i = 0; i < REPLACE_ALL_MAX + 5; ++i)
+        text += i % 3 ? "\r\nx y" : "\r\nx";
+    text.erase(0, 2);
+    Load(text.c_str());
+    EXPECT_EQ(REPLACE_ALL_MAX, view->Replace("x", "Zz", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_TRUE(view->IsModified());
+    const std::string replaced = Text();
+    EXPECT_EQ(0u, replaced.find("Zz\r\nZz y"));
+    int left = 0;
+    for (char c : replaced)
+        left += c == 'x';
+    EXPECT_EQ(5, left); // the last five lines are left
+    view->UndoRedo(-1);
+    EXPECT_TRUE(text == Text()); // (no diff of 10,000 lines on failure)
+    EXPECT_FALSE(view->IsModified());
+    view->UndoRedo(1);
+    EXPECT_TRUE(replaced == Text());
+}
+
+TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
+{
+    Load("one two one");
+    EXPECT_EQ(0, view->Replace("one", "1", REPLACE_CURRENT | REPLACE_UTF8)); // nothing selected
+    EXPECT_EQ(1, view->Replace("one", "1", REPLACE_FIND_FIRST | REPLACE_UTF8));
+    EXPECT_EQ("1 two one", Text());
+    EXPECT_EQ(CPoint(1, 0), view->GetCursorPos()); // behind the replacement
+    EXPECT_EQ(1, view->Find("one", FIND_UTF8));
+    EXPECT_EQ(1, view->Replace(nullptr, nullptr, REPLACE_CURRENT)); // the last replacement again
+    EXPECT_EQ("1 two 1", Text());
+    view->UndoRedo(-1);
+    EXPECT_EQ("1 two one", Text());
+    view->UndoRedo(-1);
+    EXPECT_EQ("one two one", Text());
+}
+
+TEST_F(SearchView, ReplaceWithinTheSavedSelectionRestoresIt)
+{
+    Load("a a\r\na a\r\na a");
+    view->SetCursorPos(2, 0, 0);
+    view->SetCursorPos(1, 2, CARET_EXTEND); // from (2, 0) to (1, 2)
+    view->SaveSelection();
+    EXPECT_EQ(4, view->Replace("a", "bb",
+                               REPLACE_ALL | REPLACE_UTF8 | REPLACE_RESTORE_SELECTION | REPLACE_IN_SAVED_SELECTION));
+    EXPECT_EQ("a bb\r\nbb bb\r\nbb a", Text());
+    EXPECT_EQ(CPoint(2, 2), view->GetCursorPos()); // the selection's end moved with the text
+    EXPECT_EQ(CPoint(2, 0), view->GetAnchor());
+    // Finding within the saved selection skips what lies outside it.
+    view->SetCursorPos(0, 0, 0);
+    EXPECT_EQ(0, view->Find("a", FIND_UTF8 | FIND_IN_SAVED_SELECTION));
+    EXPECT_EQ(1, view->Find("b", FIND_UTF8 | FIND_IN_SAVED_SELECTION));
+    EXPECT_EQ("0:2-3", Selection());
+}
+
+int __cdecl RefuseLineOne(CTextView *, INT_PTR, int, int line, int)
+{
+    return line != 1;
+}
+
+TEST_F(SearchView, VetoEndsReplaceAllAndReadOnlyRefuses)
+{
+    Load("a\r\na\r\na");
+    view->SetHook(VIEWHOOK_CHANGEVETO, reinterpret_cast<ViewHookProc>(RefuseLineOne), 0);
+    EXPECT_EQ(1, view->Replace("a", "b", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("b\r\na\r\na", Text());
+    view->ClearHook(VIEWHOOK_CHANGEVETO);
+    view->SetEditable(0);
+    EXPECT_EQ(0, view->Replace("a", "b", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("b\r\na\r\na", Text());
+}
+
+TEST_F(SearchView, HistoryKeepsSixteenTextsAndIsSaved)
+{
+    Load("text");
+    for (int i = 1; i <= 17; ++i)
+        view->AddFindHistory(("t" + std::to_string(i)).c_str());
+    const CFindHistory &history = view->GetFindHistory();
+    EXPECT_EQ(FIND_HISTORY_SIZE, history.Count());
+    EXPECT_STREQ("t17", history.At(0));
+    EXPECT_STREQ("t2", history.At(15)); // the oldest went
+    ViewOptions &= ~VIEWOPT_CHANGED;
+    view->AddFindHistory("t17");
+    EXPECT_FALSE(ViewOptions & VIEWOPT_CHANGED); // the most recent again: unchanged
+    view->AddFindHistory("t5");
+    EXPECT_STREQ("t5", history.At(0));
+    EXPECT_EQ(FIND_HISTORY_SIZE, history.Count());
+    EXPECT_EQ("t5", view->GetLastFindText());
+    // Closing the view writes the history; a new view reads it.
+    host.Close();
+    ASSERT_TRUE(host.Open());
+    view = PlaceView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(FIND_HISTORY_SIZE, view->GetFindHistory().Count());
+    EXPECT_STREQ("t5", view->GetFindHistory().At(0));
+}
+
+} // namespace

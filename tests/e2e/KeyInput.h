@@ -1,0 +1,13 @@
+// Keys pressed through the system's input, as a user presses them; the
+// window that should get them must be the foreground window.
+#pragma once
+
+#include <windows.h>
+
+namespace qwtest {
+
+// Presses the key with the modifier held.
+void PressChord(WORD modifier, WORD key);
+void PressKey(WORD key);
+
+} // namespace qwtest

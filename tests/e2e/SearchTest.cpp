@@ -1,0 +1,122 @@
+// Finding and replacing in the running editor with the keys its menu
+// names: Shift+F3 opens "Text suchen", F3 finds again, Strg+F3 finds the
+// word at the caret, Strg+H opens "Ändern", whose "&Alles ändern" replaces
+// every hit as one undo step.
+#include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
+
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+// The text of a command in the editor's main menu (resource 128); the
+// running editor draws its menu items itself and keeps no texts in them.
+std::string MenuText(UINT id)
+{
+    const std::string exe = BinDir() + "\\Editor.exe";
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = module ? LoadMenuA(module, MAKEINTRESOURCEA(IDR_MAINFRAME)) : nullptr;
+    char text[128] = "";
+    if (menu)
+        GetMenuStringA(menu, id, text, sizeof(text), MF_BYCOMMAND);
+    if (menu)
+        DestroyMenu(menu);
+    if (module)
+        FreeLibrary(module);
+    return text;
+}
+
+// The caret of the view as column | line << 16.
+LRESULT Caret(HWND view)
+{
+    return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+}
+
+} // namespace
+
+TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
+{
+    TempDir dir;
+    const std::string path = dir.File("search.txt");
+    const std::string original = "alpha beta\r\nbeta alpha\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, original));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ("&Suchen\tShift+F3", MenuText(ID_EDIT_FIND));
+    EXPECT_EQ("Suche Wor&t\tStrg+F3", MenuText(ID_EDIT_FIND_WORD));
+    EXPECT_EQ("&Weitersuchen\tF3", MenuText(ID_EDIT_FIND_NEXT));
+    EXPECT_EQ("Erset&zen\tStrg+H", MenuText(ID_EDIT_REPLACE));
+    EXPECT_EQ("&Einstellungen", MenuText(ID_VIEW_OPTIONS));
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    // Strg+F3: the word at the caret, found again further on.
+    PressChord(VK_CONTROL, VK_F3);
+    EXPECT_TRUE(WaitFor([&] { return Caret(view) == MAKELONG(5, 1); }));
+
+    // Shift+F3: the find dialog; OK finds from the caret.
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, 0);
+    PressChord(VK_SHIFT, VK_F3);
+    HWND find = editor.WaitForDialog("Text suchen");
+    ASSERT_NE(find, nullptr);
+    SetDlgItemTextA(find, IDC_FIND_TEXT, "beta");
+    PostMessageA(find, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    EXPECT_EQ(MAKELONG(6, 0), Caret(view));
+
+    // F3: the next hit.
+    SetForegroundWindow(frame);
+    PressKey(VK_F3);
+    EXPECT_TRUE(WaitFor([&] { return Caret(view) == MAKELONG(0, 1); }));
+
+    // Strg+H: every hit of the whole text at once.
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "beta");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "delta");
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    HWND done = editor.WaitForDialog("Editor");
+    ASSERT_NE(done, nullptr);
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  2  Änderung(en) durchgeführt !"));
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
+    EXPECT_TRUE(IsWindowVisible(replace));
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ("alpha delta\r\ndelta alpha\r\n", SaveOver(frame, path));
+
+    SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_EQ(original, SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Search, OptionsDialogOpensFromItsMenuItem)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+    HWND options = editor.WaitForDialog("Konfiguration");
+    ASSERT_NE(options, nullptr);
+    char width[16] = "";
+    GetDlgItemTextA(options, IDC_OPTIONS_TAB_WIDTH, width, sizeof(width));
+    EXPECT_STRNE("", width);
+    PostMessageA(options, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(options); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}

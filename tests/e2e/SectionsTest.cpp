@@ -1,0 +1,100 @@
+// The sections of a C file in the running editor: the format binds the C
+// scanner of Scan.dll, the next and previous section commands move the
+// caret through the functions, the section list filters and chooses one,
+// and an edit shows in the next list.
+#include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/AnsiView.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qwtest;
+
+namespace {
+
+LRESULT Cell(int column, int line)
+{
+    return column + line * 65536;
+}
+
+LRESULT Caret(HWND frame)
+{
+    return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+}
+
+// Runs a section command and waits until the caret stands on the cell.
+bool MovesTo(HWND frame, WPARAM command, int column, int line)
+{
+    SendWithin(frame, WM_COMMAND, command, 0);
+    return WaitFor([&] { return Caret(frame) == Cell(column, line); });
+}
+
+// Presses Ctrl with the key (the editor in the foreground) and waits until
+// the caret stands on the cell.
+bool KeyMovesTo(HWND frame, WORD key, int column, int line)
+{
+    PressChord(VK_CONTROL, key);
+    return WaitFor([&] { return Caret(frame) == Cell(column, line); });
+}
+
+} // namespace
+
+TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
+{
+    // The shipped configuration, with its scanner values, imported anew.
+    EditorProcess import;
+    ASSERT_TRUE(import.Start("-A"));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(import.WaitForExit(15000, exitCode));
+
+    TempDir dir;
+    std::string path = dir.File("sections.c");
+    ASSERT_TRUE(CopyFileA(FixturePath("editor\\sections.c").c_str(), path.c_str(), FALSE));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(Cell(0, 0), Caret(frame));
+
+    // The functions start on lines 5, 10 and 15: Ctrl + numeric-pad plus
+    // and minus go to the next and the previous one; after the last there
+    // is no next.
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, 5));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, 10));
+    EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 15));
+    EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 15));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_SUBTRACT, 0, 10));
+
+    // The list: "bet" leaves one entry, Down selects it, Enter chooses it.
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    PostMessageA(frame, WM_COMMAND, ID_SCAN_SECTIONS, 0);
+    HWND popup = editor.WaitForDialog("");
+    ASSERT_NE(nullptr, popup);
+    HWND filter = GetDlgItem(popup, IDC_SECTION_FILTER);
+    HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
+    EXPECT_EQ(3, SendWithin(list, LB_GETCOUNT, 0, 0));
+    SendWithin(filter, WM_SETTEXT, 0, (LPARAM) "bet");
+    PostMessageA(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); }));
+    EXPECT_TRUE(WaitFor([&] { return Caret(frame) == Cell(0, 10); }));
+
+    // A function typed before "beta" moves it and the rest one line down.
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    for (char c : std::string("int zeta(void) { return 0; }\r"))
+        SendWithin(view, WM_CHAR, (unsigned char)c, 1);
+    EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 16));
+    EXPECT_TRUE(MovesTo(frame, ID_SCAN_PREVIOUS_SECTION, 0, 11));
+    EXPECT_TRUE(MovesTo(frame, ID_SCAN_PREVIOUS_SECTION, 0, 10));
+
+    // Saved, the editor leaves without a question.
+    SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
