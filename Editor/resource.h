@@ -8,6 +8,7 @@
 #define IDC_ABOUT_VERSION 1000
 
 // Bitmaps.
+#define IDB_EDIT_MENU_IMAGES 181   // images of the text view's context menu: cut, paste, copy, delete, find
 #define IDB_VIEW_MENU_IMAGES 182   // images of the view's context menu
 // The frame's toolbar (bitmap and toolbar resource) is IDR_MAINFRAME.
 
@@ -21,6 +22,7 @@
 #define ID_EDIT_CARET_WORD 32863
 #define ID_SPELL_ENABLE 32833
 #define ID_EDIT_SELECT_WORD 34891
+#define ID_EDIT_COPY_WORD 34892  // context menu "&Kopiere Wort"
 
 // Text memories 0 to 9: the first command of each range of ten (Ctrl+F10
 // and Ctrl+F1 to F9 copy, Ctrl+Shift+F10 and Ctrl+Shift+F1 to F9 paste).

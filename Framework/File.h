@@ -68,6 +68,13 @@ public:
     BOOL Flush();
     // The first Windows error of the archive's file calls, 0 for none.
     DWORD GetError() const { return m_dwError; }
+    // Marks the archive failed for a reason of its user (the first error
+    // stays); nothing more is written.
+    void SetError(DWORD error)
+    {
+        if (!m_dwError)
+            m_dwError = error;
+    }
 
     CDocument *m_pDocument; // the document being loaded or saved
 

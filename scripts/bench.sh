@@ -35,3 +35,17 @@ for b in "${benches[@]}"; do
     search_text=""
   fi
 done
+# The save figures above compare with a copy of the file inside Wine; this
+# is what the system's own cp needs for a file of the same size (the middle
+# of three runs).
+file="$(mktemp)"
+yes "    int value = compute(alpha, beta);" | head -c 104857600 >"$file"
+times=()
+for run in 1 2 3; do
+  start=$(date +%s%N)
+  cp "$file" "$file.copy"
+  times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  rm -f "$file.copy"
+done
+rm -f "$file"
+echo "== cp of a 100 MB file: $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"

@@ -206,22 +206,6 @@ bool CTextView::SettingsKeyPath(char *buffer, int capacity) const
     return BuildRegistryPath(buffer, capacity, m_settings->name) > 0;
 }
 
-void CTextView::LoadMemories()
-{
-    char path[1024];
-    CRegKeys key;
-    if (SettingsKeyPath(path, sizeof(path)) && key.Open(HKEY_CURRENT_USER, path, 0))
-        m_memories.Load(key);
-}
-
-void CTextView::SaveMemories()
-{
-    char path[1024];
-    CRegKeys key;
-    if (SettingsKeyPath(path, sizeof(path)) && key.Open(HKEY_CURRENT_USER, path, REGKEYS_MODE_CREATE))
-        m_memories.Save(key);
-}
-
 int CTextView::LoadKeySnippets(const char *name)
 {
     m_snippets.Clear();

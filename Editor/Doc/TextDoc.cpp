@@ -50,18 +50,9 @@ public:
         return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form), bytes);
     }
     int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
-    void GetLineText(int line, TextLineForm form, std::string &text) override
-    {
-        char *buffer = nullptr;
-        int length = m_view.GetText(&buffer, 0, line, kLineEndColumn, line, FormFlags(form));
-        text.assign(buffer ? buffer : "", buffer ? length : 0);
-        free(buffer);
-    }
+    const char *GetLineUtf8(int line, int &length) override { return m_view.GetLineText(line, &length); }
 
 private:
-    // A column past the end of every line.
-    static const int kLineEndColumn = 0x7FFFFFFF;
-
     static int FormFlags(TextLineForm form)
     {
         return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
@@ -203,7 +194,8 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     positionPath = ar.GetFile()->GetFilePath();
     ArchiveWriter writer(ar);
     ViewLines lines(view);
-    TextFile_Write(lines, writer, GetFileFormat());
+    if (!TextFile_Write(lines, writer, GetFileFormat()))
+        ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 void CTextDoc::DeleteContents()

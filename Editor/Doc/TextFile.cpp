@@ -1,6 +1,9 @@
 #include "Editor/Doc/TextFile.h"
 
+#include "Editor/Edit/ByteRuns.h"
 #include "Editor/Edit/LineStore.h"
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +207,21 @@ bool IsUtf8Text(TextByteReader &reader, ReadBuffer &buf, bool &failed)
 
 bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
 
+// The leading bytes of a run that hold no line end and no NUL, eight at a
+// time (some of the rest may be such bytes too).
+int PlainBytes(const char *text, int avail)
+{
+    int n = 0;
+    for (; n + 8 <= avail; n += 8) {
+        const uint64_t word = ByteRuns::Load(text + n);
+        if (ByteRuns::HasByte(word, '\r') || ByteRuns::HasByte(word, '\n') || ByteRuns::HasByte(word, 0))
+            break;
+    }
+    return n;
+}
+
+int PlainBytes(const wchar_t *, int) { return 0; }
+
 // Reads the lines of text in units of one byte (8-bit and UTF-8) or two
 // (UTF-16).
 template <typename Unit> class LineReader {
@@ -259,7 +277,7 @@ private:
     // Units up to a line end or the data's end; NUL becomes a blank.
     int ScanLine(Unit *text, int avail)
     {
-        int n = 0;
+        int n = PlainBytes(text, avail);
         while (n < avail && !IsLineEnd(static_cast<unsigned>(text[n]))) {
             if (text[n] == 0) {
                 text[n] = ' ';
@@ -380,7 +398,140 @@ unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMod
     return lost;
 }
 
-void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format)
+namespace {
+
+// The writer gets the text in blocks of about this size.
+const size_t kWriteBlock = 1024 * 1024;
+
+// Lines gathered into blocks for the writer, so that it sees few large
+// writes however many lines there are.  A text of more than one block is
+// written by a thread of its own while the next block is filled; the
+// writer is called from one thread at a time, in order.
+class BlockWriter {
+public:
+    explicit BlockWriter(TextByteWriter &writer) : m_writer(writer) {}
+    ~BlockWriter()
+    {
+        Finish();
+        free(m_data[0]);
+        free(m_data[1]);
+    }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
+
+    // Room for `bytes` more bytes after the data; null when memory is short.
+    char *Reserve(size_t bytes)
+    {
+        char *&data = m_data[m_current];
+        size_t &capacity = m_capacity[m_current];
+        if (m_size + bytes > capacity) {
+            size_t grown = capacity ? capacity : kWriteBlock * 2;
+            while (grown < m_size + bytes)
+                grown *= 2;
+            char *block = static_cast<char *>(realloc(data, grown));
+            if (!block)
+                return nullptr;
+            data = block;
+            capacity = grown;
+        }
+        return data + m_size;
+    }
+    void Commit(size_t bytes)
+    {
+        m_size += bytes;
+        if (m_size >= kWriteBlock)
+            Hand();
+    }
+    // Writes what is left and waits for the writing thread to end.
+    void Finish()
+    {
+        Hand();
+        if (!m_thread)
+            return;
+        WaitForSingleObject(m_done, INFINITE);
+        m_stop = true;
+        SetEvent(m_ready);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_ready);
+        CloseHandle(m_done);
+        m_thread = nullptr;
+    }
+
+private:
+    // Hands the filled block to the writing thread (started the first
+    // time; without it the block is written here) and fills the other.
+    void Hand()
+    {
+        if (m_size == 0)
+            return;
+        if (!m_thread && !m_failed && !Start())
+            m_failed = true;
+        if (!m_thread) {
+            m_writer.Write(m_data[m_current], static_cast<int>(m_size));
+            m_size = 0;
+            return;
+        }
+        WaitForSingleObject(m_done, INFINITE);
+        m_pending = m_data[m_current];
+        m_pendingSize = m_size;
+        SetEvent(m_ready);
+        m_current ^= 1;
+        m_size = 0;
+    }
+    bool Start()
+    {
+        m_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        m_done = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+        if (m_ready && m_done)
+            m_thread = CreateThread(nullptr, 0, &BlockWriter::Run, this, 0, nullptr);
+        if (m_thread)
+            return true;
+        if (m_ready)
+            CloseHandle(m_ready);
+        if (m_done)
+            CloseHandle(m_done);
+        return false;
+    }
+    static DWORD WINAPI Run(void *self)
+    {
+        BlockWriter &writer = *static_cast<BlockWriter *>(self);
+        for (;;) {
+            WaitForSingleObject(writer.m_ready, INFINITE);
+            if (writer.m_stop)
+                return 0;
+            writer.m_writer.Write(writer.m_pending, static_cast<int>(writer.m_pendingSize));
+            SetEvent(writer.m_done);
+        }
+    }
+
+    TextByteWriter &m_writer;
+    char *m_data[2] = {nullptr, nullptr};
+    size_t m_capacity[2] = {0, 0};
+    int m_current = 0;
+    size_t m_size = 0;
+    // The writing thread and the block it writes.
+    HANDLE m_thread = nullptr;
+    HANDLE m_ready = nullptr; // a block is handed over (or the thread is to stop)
+    HANDLE m_done = nullptr;  // the thread wrote what it was handed
+    const char *m_pending = nullptr;
+    size_t m_pendingSize = 0;
+    bool m_stop = false;
+    bool m_failed = false;
+};
+
+void SwapUnits(char *bytes, size_t size)
+{
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const char first = bytes[i];
+        bytes[i] = bytes[i + 1];
+        bytes[i + 1] = first;
+    }
+}
+
+} // namespace
+
+bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format)
 {
     int encoding = format.undecoded ? TEXT_ENCODING_UTF8 : format.encoding;
     if (format.bom && !format.undecoded) {
@@ -392,21 +543,31 @@ void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
         else if (encoding == TEXT_ENCODING_UTF16BE)
             writer.Write(marks[2], 2);
     }
-    bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
-    TextLineForm form = utf16 ? TEXT_LINE_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
-    const char *lineEnd = format.lfOnly ? "\n" : "\r\n";
-    std::string text;
-    int count = source.GetLineCount();
+    const bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
+    const int flags = utf16 ? TEXT_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_UTF8 : 0;
+    static const char kLineEnds[2][2][5] = {{"\r\n", "\r\0\n\0"}, {"\n", "\n\0"}};
+    const char *lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
+    const size_t lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
+    BlockWriter block(writer);
+    const int count = source.GetLineCount();
     for (int line = 0; line < count; ++line) {
-        source.GetLineText(line, form, text);
-        for (const char *end = lineEnd; *end && (line + 1 < count || format.finalLineEnd); ++end) {
-            text += *end;
-            if (utf16)
-                text += '\0';
+        int length = 0;
+        const char *text = source.GetLineUtf8(line, length);
+        if (!text)
+            length = 0;
+        // The converted line, its line end and the converter's terminator.
+        char *out = block.Reserve(CLineStore::ConvertedSizeMax(length, flags) + lineEndSize);
+        if (!out)
+            return false;
+        size_t bytes = length > 0 ? static_cast<size_t>(CLineStore::ConvertUtf8(text, length, flags, out)) : 0;
+        if (line + 1 < count || format.finalLineEnd) {
+            ByteRuns::Copy(out + bytes, lineEnd, static_cast<int>(lineEndSize));
+            bytes += lineEndSize;
         }
         if (encoding == TEXT_ENCODING_UTF16BE)
-            for (size_t i = 0; i + 1 < text.size(); i += 2)
-                std::swap(text[i], text[i + 1]);
-        writer.Write(text.data(), static_cast<int>(text.size()));
+            SwapUnits(out, bytes);
+        block.Commit(bytes);
     }
+    block.Finish();
+    return true;
 }

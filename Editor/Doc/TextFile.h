@@ -4,8 +4,6 @@
 // file and to the view's line store.
 #pragma once
 
-#include <string>
-
 // Encodings of a text file.
 enum {
     TEXT_ENCODING_ANSI = 0,    // 8-bit text, windows-1252
@@ -76,8 +74,9 @@ class TextLineSource {
 public:
     virtual ~TextLineSource() = default;
     virtual int GetLineCount() = 0;
-    // The text of a line in the given form (UTF-16 as host units).
-    virtual void GetLineText(int line, TextLineForm form, std::string &text) = 0;
+    // The UTF-8 text of a line (as the line store keeps it) and its length
+    // in bytes, valid until the source changes; the writer converts it.
+    virtual const char *GetLineUtf8(int line, int &length) = 0;
 };
 
 // Reads the whole text.  decodeMode 0 reads unmarked text as UTF-8 when it
@@ -90,5 +89,6 @@ public:
 unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format);
 
 // Writes every line of source followed by its line end (the last one only
-// with finalLineEnd), after the mark when the format asks for one.
-void TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format);
+// with finalLineEnd), after the mark when the format asks for one; false
+// when memory for a line ran short (the text is then written only in part).
+bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format);

@@ -1,10 +1,12 @@
 #include "Editor/Edit/LineStore.h"
 
 #include "Editor/Edit/AnsiCodePage.h"
+#include "Editor/Edit/ByteRuns.h"
 #include "TextLib/Utf.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,10 +19,14 @@ const int kGrowthExtra = 512;
 const size_t kScratchKeep = 4096;
 // Room beyond a line's bytes: padding of a cut, a terminator.
 const int kScratchSlack = 16;
+// Appended lines are cut from chunks of this size; a record larger than a
+// sixteenth of it gets a heap block of its own.
+const size_t kChunkSize = 1024 * 1024;
+const size_t kChunkRecordMax = kChunkSize / 16;
 
-int RoundUp16(int length)
+size_t RoundUp8(size_t bytes)
 {
-    return (length + 15) & ~15;
+    return (bytes + 7) & ~(size_t)7;
 }
 
 bool IsBlank(char c)
@@ -46,7 +52,8 @@ class CLineStore::PieceReader {
 public:
     PieceReader(const void *text, int length, int flags)
         : m_bytes((const char *)text), m_units((const wchar_t *)text), m_wide((flags & TEXT_UTF16) != 0),
-          m_utf8(!m_wide && (flags & TEXT_UTF8) != 0), m_pos(0), m_end(m_wide ? length / 2 : length)
+          m_utf8(!m_wide && (flags & TEXT_UTF8) != 0), m_pos(0), m_end(m_wide ? length / 2 : length),
+          m_searchedFrom(-1), m_break(-1)
     {
     }
 
@@ -58,22 +65,10 @@ public:
     void Seek(int pos) { m_pos = pos; }
     const char *Bytes() const { return m_bytes + m_pos; }
 
-    bool HasBreak() const
-    {
-        for (int i = 0; i < m_end; ++i)
-            if (IsBreakUnit(i))
-                return true;
-        return false;
-    }
+    bool HasBreak() const { return NextBreak(0) < m_end; }
 
     // Units up to the next break or the end.
-    int PieceRest() const
-    {
-        int i = m_pos;
-        while (i < m_end && !IsBreakUnit(i))
-            ++i;
-        return i - m_pos;
-    }
+    int PieceRest() const { return NextBreak(m_pos) - m_pos; }
 
     void SkipBreak()
     {
@@ -112,6 +107,24 @@ public:
 
 private:
     unsigned Unit(int i) const { return m_wide ? (unsigned short)m_units[i] : (unsigned char)m_bytes[i]; }
+    // The first break at or after from, or the end.  The last break found
+    // is kept, so that asking whether the text has a break and then how
+    // long its first piece is scans its bytes once.
+    int NextBreak(int from) const
+    {
+        if (m_searchedFrom >= 0 && m_searchedFrom <= from && from <= m_break)
+            return m_break;
+        int i = from;
+        if (m_wide) {
+            while (i < m_end && !IsBreakUnit(i))
+                ++i;
+        } else {
+            i += ByteRuns::FindBreak(m_bytes + from, m_end - from);
+        }
+        m_searchedFrom = from;
+        m_break = i;
+        return i;
+    }
     bool IsBreakUnit(int i) const
     {
         unsigned u = Unit(i);
@@ -124,28 +137,36 @@ private:
     bool m_utf8;
     int m_pos;
     int m_end;
+    mutable int m_searchedFrom; // where the kept break was searched from, -1: none
+    mutable int m_break;
 };
 
 CLineStore::CLineStore(int maxLineLength, int maxLineCount)
     : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_capacity(kInitialCapacity),
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
-      m_widest(0), m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
+      m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
+      m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
 {
 }
 
 CLineStore::~CLineStore()
 {
-    if (!m_notOwned)
+    if (!m_notOwned) {
         for (int i = m_count - 1; i >= 0; --i)
             FreeLine(m_lines[i]);
+        FreeChunks();
+    }
+    free(m_chunks);
     free(m_lines);
     free(m_scratch);
 }
 
 size_t CLineStore::BlockSize(int length)
 {
-    return offsetof(TextLine, text) + RoundUp16(length) + 4;
+    // The text, its terminator and the misspelling count, rounded up so
+    // that the next record in a chunk starts aligned.
+    return RoundUp8(offsetof(TextLine, text) + (size_t)length + 2);
 }
 
 unsigned char &CLineStore::MisspeltCount(TextLine *line)
@@ -200,17 +221,49 @@ TextLine *CLineStore::NewLine(const char *text, int length) const
 {
     if (length < 0)
         length = 0;
+    TextLine *line = (TextLine *)malloc(BlockSize(length));
+    return line ? FillLine(line, text, length) : nullptr;
+}
+
+TextLine *CLineStore::NewChunkLine(const char *text, int length)
+{
+    if (length < 0)
+        length = 0;
     const size_t size = BlockSize(length);
-    TextLine *line = (TextLine *)malloc(size);
-    if (!line)
+    if (size > kChunkRecordMax)
+        return NewLine(text, length);
+    if (size > m_chunkRest && !AddChunk())
         return nullptr;
+    TextLine *line = (TextLine *)m_chunkNext;
+    m_chunkNext += size;
+    m_chunkRest -= size;
+    return FillLine(line, text, length);
+}
+
+TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) const
+{
+    const size_t size = BlockSize(length);
     // The fields and the bytes after the text (terminator, misspelling
     // count) start as zeros; the text is copied over.
+    // The text runs on past the record's two-byte array to the block's end.
+    char *const bytes = (char *)line + offsetof(TextLine, text);
     memset(line, 0, offsetof(TextLine, text));
-    memset(line->text + length, 0, size - offsetof(TextLine, text) - length);
+    for (char *rest = bytes + length; rest < (char *)line + size; ++rest)
+        *rest = 0;
     line->length = length;
-    if (length)
-        memcpy(line->text, text, length);
+    // Plain ASCII without tabs is as wide as it is long: measured while it
+    // is copied.
+    bool tab = false;
+    const int plain = ByteRuns::CopyAscii(bytes, text, length, tab);
+    if (plain == length && !tab) {
+        int indent = 0;
+        while (indent < length && bytes[indent] == ' ')
+            ++indent;
+        line->indentWidth = indent;
+        line->displayWidth = length;
+        return line;
+    }
+    ByteRuns::Copy(bytes + plain, text + plain, length - plain);
     MeasureWidths(line->text, length, m_tabWidth, line->indentWidth, line->displayWidth);
     return line;
 }
@@ -258,12 +311,64 @@ void CLineStore::TrimScratch()
     }
 }
 
+bool CLineStore::AddChunk()
+{
+    if (m_chunkCount == m_chunkCapacity) {
+        const int capacity = m_chunkCapacity ? m_chunkCapacity * 2 : 16;
+        char **chunks = (char **)realloc(m_chunks, capacity * sizeof(char *));
+        if (!chunks)
+            return false;
+        m_chunks = chunks;
+        m_chunkCapacity = capacity;
+    }
+    char *chunk = (char *)malloc(kChunkSize);
+    if (!chunk)
+        return false;
+    // The chunks stay ordered by address for ChunkOf.
+    int at = m_chunkCount;
+    while (at > 0 && (uintptr_t)m_chunks[at - 1] > (uintptr_t)chunk)
+        --at;
+    memmove(m_chunks + at + 1, m_chunks + at, (m_chunkCount - at) * sizeof(char *));
+    m_chunks[at] = chunk;
+    ++m_chunkCount;
+    m_chunkNext = chunk;
+    m_chunkRest = kChunkSize;
+    return true;
+}
+
+bool CLineStore::InChunk(const TextLine *line) const
+{
+    const uintptr_t address = (uintptr_t)line;
+    int low = 0;
+    int high = m_chunkCount;
+    // The last chunk starting at or before the address.
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if ((uintptr_t)m_chunks[middle] <= address)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low > 0 && address - (uintptr_t)m_chunks[low - 1] < kChunkSize;
+}
+
+void CLineStore::FreeChunks()
+{
+    for (int i = 0; i < m_chunkCount; ++i)
+        free(m_chunks[i]);
+    m_chunkCount = 0;
+    m_chunkNext = nullptr;
+    m_chunkRest = 0;
+}
+
 void CLineStore::FreeLine(TextLine *line)
 {
     if (!line)
         return;
     free(line->colors);
-    free(line);
+    // A record in a chunk goes with its chunk, when the store is emptied.
+    if (!InChunk(line))
+        free(line);
 }
 
 const TextLine *CLineStore::GetLine(int index) const
@@ -339,7 +444,8 @@ bool CLineStore::Place(int index, TextLine *line)
 {
     if (m_count >= m_capacity && !Resize(m_capacity * 3 / 2 + kGrowthExtra))
         return false;
-    memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
+    if (index < m_count)
+        memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
     m_lines[index] = line;
     ++m_count;
     NoteWidth(line);
@@ -349,11 +455,17 @@ bool CLineStore::Place(int index, TextLine *line)
 
 int CLineStore::InsertLine(int index, const char *text, int length)
 {
+    return AddLine(index, text, length, false);
+}
+
+int CLineStore::AddLine(int index, const char *text, int length, bool inChunk)
+{
     if (m_notOwned || m_count >= m_maxLineCount)
         return 0;
     if (index < 0 || index > m_count)
         index = m_count;
-    TextLine *line = NewLine(text, CutToCharacter(text, length));
+    length = CutToCharacter(text, length);
+    TextLine *line = inChunk ? NewChunkLine(text, length) : NewLine(text, length);
     if (!line)
         return 0;
     if (!Place(index, line)) {
@@ -427,6 +539,8 @@ int CLineStore::DeleteLine(int index)
     FreeLine(m_lines[index]);
     memmove(m_lines + index, m_lines + index + 1, (m_count - index - 1) * sizeof(TextLine *));
     --m_count;
+    if (m_count == 0)
+        FreeChunks();
     CheckCapacity();
     return 1;
 }
@@ -443,6 +557,7 @@ int CLineStore::DeleteAllLines()
             m_listener->OnLineDeleted(i);
         FreeLine(m_lines[i]);
     }
+    FreeChunks();
     CheckCapacity();
     return 1;
 }
@@ -492,7 +607,7 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used)
                 }
             }
         }
-        memcpy(out, src, n);
+        ByteRuns::Copy(out, src, n);
         reader.Advance(n);
         return n;
     }
@@ -500,8 +615,36 @@ int CLineStore::ConvertChunk(PieceReader &reader, int used)
     const int limit = m_maxLineLength - 4;
     const int end = reader.Pos() + rest;
     int written = 0;
+    if (!reader.Wide() && used + 3LL * rest < limit) {
+        // The piece fits whatever its characters: runs of plain ASCII are
+        // their own UTF-8 and are copied whole.
+        while (reader.Pos() < end) {
+            bool tab = false;
+            const int run = ByteRuns::CopyAscii(out + written, reader.Bytes(), end - reader.Pos(), tab);
+            written += run;
+            reader.Advance(run);
+            if (reader.Pos() >= end)
+                break;
+            int units = 0;
+            written += Utf8_Encode(out + written, reader.Next(units));
+            reader.Advance(units);
+        }
+        return written;
+    }
     int blankWritten = -1, blankPos = -1;
+    const bool narrow = !reader.Wide();
     while (reader.Pos() < end) {
+        const unsigned char plain = narrow ? (unsigned char)*reader.Bytes() : 0x80;
+        if (plain < 0x80 && used + written + 1 < limit) {
+            // Plain ASCII is its own UTF-8.
+            out[written++] = (char)plain;
+            reader.Advance(1);
+            if (plain == ' ' || plain == '\t') {
+                blankWritten = written;
+                blankPos = reader.Pos();
+            }
+            continue;
+        }
         int units = 0;
         unsigned c = reader.Next(units);
         int size = Utf8_EncodedLength(c);
@@ -534,7 +677,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     if (!text || length <= 0) {
         if (!(flags & TEXT_AS_LINES))
             return result;
-        if (!InsertLine(line, "", 0)) {
+        // An empty line read from a file is packed like the others.
+        if (!AddLine(line, "", 0, line == m_count)) {
             MessageBeep(MB_OK);
             result.newLines = -1;
             return result;
@@ -549,6 +693,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
 
     PieceReader reader(text, length, flags);
     const bool hasBreak = reader.HasBreak();
+    // Lines appended as lines (a file being read) are packed into chunks.
+    const bool appending = (flags & TEXT_AS_LINES) && line == m_count;
     const InsertResult unchanged = result;
     const int caretBefore = caretLine;
 
@@ -625,7 +771,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             // A text ending in a line break adds no empty line of its own.
             --index;
             break;
-        } else if (InsertLine(index, m_scratch, used)) {
+        } else if (AddLine(index, m_scratch, used, appending && index == m_count)) {
             if (firstAdded < 0)
                 firstAdded = index;
             if (index <= caretLine)
@@ -643,7 +789,8 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         }
         result.lastOnOwnLine = ownLine;
         result.endLine = index;
-        result.endColumn = ByteToColumn(used, m_scratch, used, m_tabWidth);
+        // A line of its own was measured when it was made.
+        result.endColumn = ownLine ? m_lines[index]->displayWidth : ByteToColumn(used, m_scratch, used, m_tabWidth);
         first = false;
         if (more)
             ++index;
@@ -783,28 +930,39 @@ int CLineStore::GetText(char **out, int x1, int y1, int x2, int y2, int flags) c
         *out = utf8;
         return n;
     }
-    // The converters start a character only with room to spare: give them
-    // a few units more than the text can need.
-    if (flags & TEXT_UTF16) {
-        wchar_t *wide = (wchar_t *)malloc((n + 4) * sizeof(wchar_t));
-        int units = wide ? Utf8_ToUtf16N(wide, utf8, n + 4, n) : 0;
-        free(utf8);
-        *out = (char *)wide;
-        return units * 2;
-    }
-    char *narrow = (char *)malloc(n + 1);
-    int bytes = 0;
-    if (narrow) {
-        for (int i = 0; i < n;) {
-            unsigned codePoint = 0;
-            int length = Utf8_Decode(utf8 + i, codePoint);
-            narrow[bytes++] = AnsiCodePage_Narrow(codePoint);
-            i += length < 1 ? 1 : length;
-        }
-        narrow[bytes] = 0;
-    }
+    char *converted = (char *)malloc(ConvertedSizeMax(n, flags));
+    int bytes = converted ? ConvertUtf8(utf8, n, flags, converted) : 0;
     free(utf8);
-    *out = narrow;
+    *out = converted;
+    return bytes;
+}
+
+int CLineStore::ConvertUtf8(const char *utf8, int length, int flags, char *out)
+{
+    if (flags & TEXT_UTF8) {
+        ByteRuns::Copy(out, utf8, length);
+        out[length] = 0;
+        return length;
+    }
+    if (flags & TEXT_UTF16) {
+        const int units = Utf8_ToUtf16N((wchar_t *)out, utf8, length + 4, length);
+        return units * (int)sizeof(wchar_t);
+    }
+    int bytes = 0;
+    for (int i = 0; i < length;) {
+        // Runs of plain ASCII are their own 8-bit text.
+        bool tab = false;
+        const int plain = ByteRuns::CopyAscii(out + bytes, utf8 + i, length - i, tab);
+        bytes += plain;
+        i += plain;
+        if (i >= length)
+            break;
+        unsigned codePoint = 0;
+        const int sequence = Utf8_Decode(utf8 + i, codePoint);
+        out[bytes++] = AnsiCodePage_Narrow(codePoint);
+        i += sequence < 1 ? 1 : sequence;
+    }
+    out[bytes] = 0;
     return bytes;
 }
 

@@ -1,5 +1,6 @@
-// The line store of the text view: one heap record per line holding the
-// line's UTF-8 text, its colour bytes and the colouring state at its end,
+// The line store of the text view: one record per line (a heap block, or a
+// slice of a large chunk for lines appended in bulk) holding the line's
+// UTF-8 text, its colour bytes and the colouring state at its end,
 // and the operations that insert, replace, delete and hand out text.
 // Positions are cells (column, line): columns count display cells with tabs
 // expanded and every UTF-8 character one column; byte offsets are derived
@@ -66,9 +67,6 @@ public:
     static int ColumnToByte(int column, const char *text, int length, int tabWidth);
     static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
     static void MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display);
-    // A new record of the text (cut to no more than the length given).
-    TextLine *NewLine(const char *text, int length) const;
-    static void FreeLine(TextLine *line);
 
     // --- access ---
     int GetCount() const { return m_count; }
@@ -126,6 +124,18 @@ public:
     // The text between two cells, lines joined by CR LF, in the form of the
     // flags, as a new block (malloc) with a terminator; its length in bytes.
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
+    // Converts UTF-8 text (a line's) to the form of the flags into out,
+    // which holds at least ConvertedSizeMax bytes, with a terminator; the
+    // bytes written without it.
+    static int ConvertUtf8(const char *utf8, int length, int flags, char *out);
+    static size_t ConvertedSizeMax(int length, int flags)
+    {
+        // The converters start a character only with room to spare: UTF-16
+        // gets a few units more than the text can need.
+        if ((flags & TEXT_UTF16) && !(flags & TEXT_UTF8))
+            return ((size_t)length + 4) * sizeof(wchar_t);
+        return (size_t)length + 1;
+    }
     // GetText into a buffer, cut to capacity - 1 bytes and terminated.
     int GetTextToBuffer(char *buffer, int capacity, int x1, int y1, int x2, int y2, int flags) const;
     // Replaces a line's text (appends at or past the end) from a text of the
@@ -153,7 +163,26 @@ public:
 
 private:
     class PieceReader;
+    // Records are made and freed only here: a record is either a heap block
+    // of its own or a slice of a chunk, and FreeLine alone tells them apart.
+    // Every record that leaves the line array (deleted, replaced, swapped
+    // back after a failed insertion, or the whole text emptied) goes through
+    // FreeLine; a record is never grown in place beyond its block.
+    // A new record of the text (cut to no more than the length given), a
+    // heap block of its own.
+    TextLine *NewLine(const char *text, int length) const;
+    // Frees a record of this store (a record in a chunk only its colours).
+    void FreeLine(TextLine *line);
     bool Place(int index, TextLine *line);
+    int AddLine(int index, const char *text, int length, bool inChunk);
+    // Writes the fields and text of a new record into its block.
+    TextLine *FillLine(TextLine *line, const char *text, int length) const;
+    // A new record cut from the current chunk (a large one from the heap).
+    TextLine *NewChunkLine(const char *text, int length);
+    bool AddChunk();
+    bool InChunk(const TextLine *line) const;
+    // Frees the chunks, once no line is left in them.
+    void FreeChunks();
     // Puts a new record of the text in place of the line's (keeping the
     // owner's values) and returns the old record, not freed; null and no
     // change when no record could be made.
@@ -182,6 +211,13 @@ private:
     int m_maxLineCount;
     char *m_scratch; // grows with the lines built in it
     size_t m_scratchSize;
+    // Chunks that records of appended lines are cut from, ordered by
+    // address; their space comes back when the store is emptied.
+    char **m_chunks;
+    int m_chunkCount;
+    int m_chunkCapacity;
+    char *m_chunkNext;
+    size_t m_chunkRest;
     int m_widest;
     bool m_notOwned;
     int m_tabWidth;

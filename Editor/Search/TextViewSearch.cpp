@@ -399,20 +399,3 @@ int CTextView::ShowOptionsDialog()
     SetCaretMode(AVCARET_REAPPLY);
     return (int)result;
 }
-
-void CTextView::LoadFindHistory()
-{
-    char path[1024];
-    CRegKeys key;
-    if (m_findHistory.IsEmpty() && SettingsKeyPath(path, sizeof(path)) && key.Open(HKEY_CURRENT_USER, path, 0))
-        m_findHistory.Load(key);
-}
-
-void CTextView::SaveFindHistory()
-{
-    char path[1024];
-    CRegKeys key;
-    if (!m_findHistory.IsEmpty() && SettingsKeyPath(path, sizeof(path)) &&
-        key.Open(HKEY_CURRENT_USER, path, REGKEYS_MODE_CREATE))
-        m_findHistory.Save(key);
-}

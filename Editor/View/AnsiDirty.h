@@ -10,6 +10,7 @@ const unsigned DIRTY_CARET_CELLS = 0x08000000u; // the caret line from two colum
 const unsigned DIRTY_LINE_RANGE = 0x04000000u;  // first line in bits 0-16, further lines in 17-21
 const unsigned DIRTY_FROM_LINE = 0x02000000u;   // every line from the line in bits 0-21
 const unsigned DIRTY_ONE_LINE = 0x01000000u;    // the line in bits 0-21
+const unsigned DIRTY_COLUMNS = 0x00800000u;     // every row from a column on (the view keeps the column)
 const unsigned DIRTY_BATCH = 0x00400000u;       // changes are being collected: do not paint yet
 
 const unsigned DIRTY_LINE_KINDS = DIRTY_LINE_RANGE | DIRTY_FROM_LINE | DIRTY_ONE_LINE;

@@ -251,8 +251,11 @@ bool AnsiPanes_KeepCaretVisible(AnsiPaneLayout &layout, int caretColumn, int car
 
     if (columnMoved && layout.areaWidth > 0) {
         int fully = columns - (layout.partialColumn[c] ? 1 : 0);
+        // Past the right edge the view scrolls a quarter of its width
+        // further than needed, so that typing on does not scroll (and
+        // repaint everything) at every key.
         if (caretColumn >= firstColumn + fully)
-            firstColumn = caretColumn - fully + 1;
+            firstColumn = caretColumn - fully + 1 + fully / 4;
         if (caretColumn < firstColumn)
             firstColumn = caretColumn;
         // A column move brings the line into view as a far jump would.

@@ -404,8 +404,13 @@ void CAnsiView::NotifySettingsChanged(unsigned what)
 
 INT_PTR CAnsiView::EditColors()
 {
+    return RunColorDialog(0, nullptr);
+}
+
+INT_PTR CAnsiView::RunColorDialog(int entry, const unsigned char *offered)
+{
     CAnsiColorDlg dlg(this);
-    INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, 0, nullptr);
+    INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, entry, offered);
     SetCaretMode(AVCARET_REAPPLY);
     if (result == IDOK) {
         SaveSettings(nullptr);
@@ -669,6 +674,8 @@ void CAnsiView::UpdateView(unsigned flags)
         m_barPosition[bar] = value;
         if (m_bars[bar].m_hWnd)
             m_bars[bar].SetScrollPos(value, TRUE);
+        if (bar == 0 && ShiftColumns(value))
+            continue;
         InvalidateAll();
     }
     if (scrolled && !(flags & AVUPDATE_NO_NOTIFY)) {
@@ -996,8 +1003,10 @@ void CAnsiView::OnDraw(CDC *pDC)
 
     m_painter.ResetCaches();
     SelectAttribute(&dc, 0, 0);
-    if (dirty & DIRTY_ALL)
+    if (dirty & DIRTY_ALL) {
         DrawSplitBars(dc);
+        m_paintedFirstColumn = m_panes.columnSplit || m_panes.rowSplit ? -1 : m_panes.firstColumn[0];
+    }
     const int panes[4] = {0, 1, 2, 3};
     for (int pane : panes) {
         if ((pane & 1) && !m_panes.columnSplit)
@@ -1039,6 +1048,43 @@ void CAnsiView::DrawSplitBars(CDC &dc)
     }
     if (rowBox)
         Bar_DrawSplitBarAt(p.areaWidth, hdc, 0, p.clientWidth - p.areaWidth, TRUE);
+}
+
+bool CAnsiView::ShiftColumns(int firstColumn)
+{
+    // Only what was painted whole at a known column moves; a shift that
+    // leaves nothing of it in view, a split, a drag-scroll or a hidden
+    // window repaint everything.
+    const int shift = firstColumn - m_paintedFirstColumn;
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd) || m_paintedFirstColumn < 0 || (m_dirty & (DIRTY_ALL | DIRTY_COLUMNS)) ||
+        m_panes.columnSplit || m_panes.rowSplit || m_pixelOffset.x || m_pixelOffset.y || shift <= 0 ||
+        shift >= m_panes.visibleColumns[0])
+        return false;
+    if (m_caretShown) {
+        ::HideCaret(m_hWnd);
+        m_caretShown = false;
+    }
+    const RECT text = {m_margin, 0, m_panes.areaWidth, m_panes.areaHeight};
+    const int pixels = shift * m_cellWidth;
+    HRGN uncovered = ::CreateRectRgn(0, 0, 0, 0);
+    if (!uncovered)
+        return false;
+    const int scrolled = ::ScrollWindowEx(m_hWnd, -pixels, 0, &text, &text, uncovered, nullptr, 0);
+    // What the scroll could not fill from the screen must be the strip at
+    // the right alone, else (a window covered part of the view) everything
+    // is repainted.
+    RECT box = {};
+    const int kind = ::GetRgnBox(uncovered, &box);
+    ::DeleteObject(uncovered);
+    m_paintedFirstColumn = firstColumn;
+    if (scrolled == ERROR || kind == COMPLEXREGION ||
+        (kind == SIMPLEREGION && (box.left < text.right - pixels || box.top < text.top || box.bottom > text.bottom))) {
+        InvalidateAll();
+        return true;
+    }
+    m_dirtyColumnsFrom = firstColumn + (text.right - text.left - pixels) / m_cellWidth;
+    m_dirty |= DIRTY_COLUMNS | DIRTY_CARET;
+    return true;
 }
 
 void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
@@ -1087,6 +1133,12 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
     };
     for (int row = span.first; row <= span.last; ++row)
         paintRow(row, firstColumn);
+    // The columns a sideways shift brought into view, on the other rows.
+    if ((dirty & DIRTY_COLUMNS) && !(dirty & DIRTY_ALL)) {
+        for (int row = 0; row < rows; ++row)
+            if (row < span.first || row > span.last)
+                paintRow(row, m_dirtyColumnsFrom);
+    }
     if (span.caretRow >= 0)
         paintRow(span.caretRow, firstColumn);
     if (span.caretCellsRow >= 0)

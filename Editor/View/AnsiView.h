@@ -218,6 +218,8 @@ protected:
     int m_paneBeforeDrag = 0;
     CPoint m_originBeforeDrag;
     CPoint m_pixelOffset;            // of the origin while drag-scrolling, 0 otherwise
+    int m_paintedFirstColumn = -1;   // the single pane's first column on the screen, -1: unknown
+    int m_dirtyColumnsFrom = 0;      // the column of DIRTY_COLUMNS
     int m_selectMode = 0;            // 0, 1 text, 2 margin
     int m_timerMode = 0;             // 0, 1 selection auto-scroll, 2 right-button wait
     int m_timerTicks = 0;
@@ -241,6 +243,10 @@ protected:
 
     // Repaints at once when something is dirty and no batch is collecting.
     void RepaintIfDirty();
+    // The colour dialog on the shared colour table with an entry preselected
+    // and, when `offered` is given, only its entries offered; with OK the
+    // colours are saved and every view of the settings is repainted.
+    INT_PTR RunColorDialog(int entry, const unsigned char *offered);
 
     AnsiViewSettings *m_settings;
     HCURSOR m_cursor;
@@ -291,6 +297,10 @@ private:
     void SetupScrollRanges();
     void ResetScrollRanges();
     void DrawSplitBars(CDC &dc);
+    // Moves the painted text sideways to a new first column of the only
+    // pane (forward, by less than a page) and marks the columns that came
+    // into view; false when it cannot, and everything is to be repainted.
+    bool ShiftColumns(int firstColumn);
     void PaintPane(CDC &dc, int pane, unsigned dirty);
     void PlaceCaret();
 };

@@ -80,14 +80,11 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
     for (const AddedEntry &entry : kAddedEntries)
         if (count <= entry.maxCount && !(entry.needsWordMarks && m_wordMarksDisabled))
             AddColor(entry.text, entry.background, entry.name, entry.id, 0);
-    // Font, page and colours of the settings block: the machine-wide key
-    // first, then the user's; the colour, font and page dialogs save them
-    // back to the user's key.
-    LoadSettings(nullptr, 1);
-    LoadSettings(nullptr, 0);
+    // Font, page and colours of the settings block (the colour, font and
+    // page dialogs save them back to the user's key) and the view's own
+    // values.
+    LoadSettings(nullptr);
     LoadScheme(nullptr);
-    LoadMemories();
-    LoadFindHistory();
     SetCaretMode(AVCARET_VISIBLE | AVCARET_THIN);
 }
 
@@ -98,8 +95,7 @@ CTextView::~CTextView()
         s_dropView = nullptr;
     if (ViewOptions & VIEWOPT_CHANGED) {
         ViewOptions &= ~VIEWOPT_CHANGED;
-        SaveMemories();
-        SaveFindHistory();
+        SaveSettings(nullptr);
     }
     s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
     // The word lists are shared by the views and go with the last one.
@@ -215,6 +211,7 @@ int CTextView::DeleteAll()
     m_caretColumn = m_caretLine = 0;
     ScrollToEx(0, 0, false);
     Refresh(0);
+    UpdateStatus();
     int modified = m_modified;
     m_modified = 0;
     return modified;

@@ -70,6 +70,7 @@ extern unsigned ViewOptions;
 const unsigned VIEWOPT_WORD_MARKS = 0x40000;      // explicit word marks available
 const unsigned VIEWOPT_CARET_WORD = 0x80000;      // caret-word highlight available
 const unsigned VIEWOPT_CARET_WORD_MODE = 0x300000;
+const unsigned VIEWOPT_CARET_WORD_KEPT = 0xC00000; // the mode kept while switched off
 const unsigned VIEWOPT_CHANGED = 0x80000000;      // to be saved
 
 // Bits of CTextView::OnSettingsChanged.
@@ -100,6 +101,11 @@ struct ViewRequestArgs {
     const char *replacement;
 };
 LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
+
+// The colour byte's bit that marks a misspelt character.
+const unsigned char COLOR_MISSPELT = 0x80;
+// The longest misspelt word the context menu hands to its owner, less one.
+const int CONTEXT_WORD_SIZE = 64;
 
 // Notifications to the parent (WM_NOTIFY with an AnsiViewNotify record).
 const UINT VN_FOCUSLOST = 11511;
@@ -145,7 +151,6 @@ public:
     int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
     int ColumnToOffset(int line, int column) const;
     int OffsetToColumn(int line, int offset) const;
-    TextLine *NewLine(const char *text, int length) const { return m_lines.NewLine(text, length); }
     int InsertLine(int index, const char *text, int length);
     int ReplaceLine(int index, const char *text, int length);
     int DeleteLine(int index);
@@ -216,6 +221,35 @@ public:
     int IsReadOnly() const { return m_readOnly; }
     static int GetLiveViewCount();
 
+    // --- settings (TextViewSettings.cpp) ---
+    // The base view's settings block, then the view's own values ("Flags",
+    // "Tabualtor", "Find", "Copy0" to "Copy9", "DicFlags", "DicName",
+    // "DicPersName") from the user's key of the settings name (null: the
+    // view's own).  0 when that key is missing; values that are missing, of
+    // another type or out of range leave their defaults.
+    using CAnsiView::LoadSettings;
+    int LoadSettings(const char *name);
+    // Writes the view's own values to the user's key of the settings name
+    // (null: the view's own); 0 when the key cannot be opened for writing or
+    // a value cannot be written.  The base view's block is saved by
+    // CAnsiView::SaveSettings where it changes.
+    int SaveSettings(const char *name);
+    // The colour dialog, preselecting the entry under the caret and offering
+    // only the entries of a loaded scheme.
+    INT_PTR EditColors() override;
+    // Command 32863: switches the caret-word highlight off, keeping its
+    // mode, or back on.
+    void ToggleCaretWord();
+
+    // --- status text and context menu (TextViewStatus.cpp, TextViewContextMenu.cpp) ---
+    // Sends the position text and the mode text to the frame's user panes;
+    // 1 when sent, 0 when nothing changed or the view has no focus.
+    int UpdateStatus();
+    void ShowContextMenu(int x, int y, CMenu *pMenu) override;
+    // Selects the misspelt word the last context menu found; the
+    // selection mode, 0 when there is none.
+    int SelectContextWord();
+
     // --- options and view requests (TextViewRequest.cpp) ---
     static unsigned GetOptions() { return ViewOptions; }
     unsigned SetOptions(unsigned value, unsigned mask);
@@ -232,8 +266,9 @@ public:
     // Marks the misspelt words of a line in its colour bytes (bit 7);
     // whether a mark or the line's count changed.
     int SpellCheckLine(int line);
-    // The spell flag word of all views: (value AND mask) OR (old AND NOT
-    // mask); recolours every view when it changed.  Returns the new word.
+    // The spell flag word of all views (initial 0x5B): (value AND mask) OR
+    // (old AND NOT mask); recolours every view when it changed.  Returns the
+    // new word.
     unsigned SetSpellFlags(unsigned value, unsigned mask);
     static unsigned GetSpellFlags();
     // Merges the flags, stores the name (null: the default dictionary) and
@@ -357,6 +392,8 @@ protected:
     void OnSelectWord();
     void OnSpellToggle();
     void OnUpdateSpellToggle(CCmdUI *pCmdUI);
+    void OnCopyContextWord();
+    void OnCaretWordCommand() { ToggleCaretWord(); }
     void OnFind() { ShowFindDialog(); }
     void OnReplace() { ShowReplaceDialog(); }
     void OnFindNext() { FindNext(); }
@@ -369,6 +406,9 @@ protected:
     static int AskChangeVeto(void *view, int column, int line, int modified);
 
 protected:
+    // Appends the view's items to a context menu for a client point (images
+    // when `ownMenu`); true when the owner's hook took the menu over.
+    bool FillContextMenu(CMenu &menu, int x, int y, bool ownMenu);
     // Keeps the base view's line count with the store's.
     void SyncLineCount();
     void RepaintFromLine(int line, int flags);
@@ -399,6 +439,15 @@ protected:
     bool m_ownDrag = false;
     DROPEFFECT m_dropEffect = DROPEFFECT_NONE;
     bool m_dragArmed = false;
+    bool m_statusPanesActive = false;
+    int m_lastStatusState = -1;
+    char m_lastStatusText[256] = "";
+    // The cell of the last context menu and the misspelt word found there
+    // (bytes of m_contextWordLine; an empty range when none).
+    CPoint m_contextCell = CPoint(-1, -1);
+    int m_contextWordLine = -1;
+    int m_contextWordStart = 0;
+    int m_contextWordEnd = 0;
     CPoint m_armPoint; // client point and cell of the button-down that armed a drag
     CPoint m_armCell;
     static CTextView *s_dropView;
@@ -412,12 +461,17 @@ private:
     // is left to the caret keys.
     int OnCtrlKeyDown(UINT virtualKey, bool shift);
     bool ReportClipResult(ClipTextResult result);
-    // The settings key path of the view's memories and key snippets.
+    // The settings key path of the view's own values and key snippets.
     bool SettingsKeyPath(char *buffer, int capacity) const;
-    void LoadMemories();
-    void SaveMemories();
-    void LoadFindHistory();
-    void SaveFindHistory();
+    // The key path of a settings name, the view's own for null.
+    bool ViewKeyPath(const char *name, char *buffer, int capacity) const;
+    // The colour entry under the caret, as the colour dialog preselects it.
+    int CaretColorEntry() const;
+    // The columns of the word around a cell; false when none lies there.
+    bool WordColumnsAt(int column, int line, int &first, int &end) const;
+    // The misspelt word under a cell into `word`; false when none is there.
+    bool FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SIZE]);
+    void SendStatusPanes(WPARAM code, LPARAM request);
     PatternTables SearchTables() const;
     // The 8-bit text of a dialog as UTF-8 (or a UTF-8 text as it is).
     std::string SearchTextUtf8(const char *text, bool utf8) const;

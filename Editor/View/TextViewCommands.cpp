@@ -1,22 +1,13 @@
 // The text view's window life and the state of its commands: creation with
-// the drop target and the caret-word timer, the focus timer and the focus
-// notifications to the parent, the view requests, and the enabled and
-// checked state of the edit and view commands in menus and tool bars.
+// the drop target and the caret-word timer, the focus handlers (the status
+// panes and the parent's notifications are in TextViewStatus.cpp), and the
+// enabled and checked state of the edit and view commands in menus and tool
+// bars.
 #include "Editor/View/TextView.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/CmdUI.h"
-
-namespace {
-
-// The parent notification of a focus change: the header and three zeros.
-struct TextViewNotify {
-    NMHDR header;
-    int values[3];
-};
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_WM_CREATE()
@@ -32,6 +23,8 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_EDIT_SELECT_WORD, OnSelectWord)
+    ON_COMMAND(ID_EDIT_COPY_WORD, OnCopyContextWord)
+    ON_COMMAND(ID_EDIT_CARET_WORD, OnCaretWordCommand)
     ON_COMMAND(ID_EDIT_FIND, OnFind)
     ON_COMMAND(ID_EDIT_REPLACE, OnReplace)
     ON_COMMAND(ID_EDIT_FIND_NEXT, OnFindNext)
@@ -90,22 +83,6 @@ void CTextView::OnCreated()
     AcceptFiles(true);
     if (!m_caretWordDisabled)
         SetTimer(ID_TIMER_CARET_WORD, CARET_WORD_PERIOD, nullptr);
-}
-
-void CTextView::OnFocusChanged(bool gained)
-{
-    if (gained)
-        SetTimer(ID_TIMER_FOCUS, FOCUS_PERIOD, nullptr);
-    else
-        KillTimer(ID_TIMER_FOCUS);
-    HWND parent = ::GetParent(m_hWnd);
-    if (!parent)
-        return;
-    TextViewNotify notify = {};
-    notify.header.hwndFrom = m_hWnd;
-    notify.header.idFrom = (UINT_PTR)::GetDlgCtrlID(m_hWnd);
-    notify.header.code = gained ? VN_FOCUSGAINED : VN_FOCUSLOST;
-    ::SendMessageA(parent, WM_NOTIFY, notify.header.idFrom, (LPARAM)&notify);
 }
 
 void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)

@@ -50,6 +50,7 @@ template <class Op> int CTextView::RunEdit(Op op)
     const ViewHook &moved = Hook(VIEWHOOK_CARETMOVED);
     if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
+    UpdateStatus();
     return result;
 }
 
@@ -94,8 +95,10 @@ int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
     if (handled && virtualKey == VK_HOME && !ctrl && m_caretColumn < columnBefore && m_caretColumn <= 8 &&
         GetPageSize().cx > 16 && GetScrollOrigin().x > 0)
         ScrollToEx(0, GetScrollOrigin().y, false);
-    if (m_edit.IsOverwrite() != overwrite)
+    if (m_edit.IsOverwrite() != overwrite) {
         SetCaretMode((m_caretMode & ~AVCARET_THIN) | (m_edit.IsOverwrite() ? 0 : AVCARET_THIN));
+        UpdateStatus();
+    }
     return handled;
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-const unsigned char kMisspelt = 0x80; // bit 7 of a colour byte
 const int kCountMax = 255;            // the line's count of misspelt words is one byte
 const int kVisibleMarkLines = 4;      // more lines with a mark repaint from the first on
 
@@ -54,7 +53,7 @@ bool SetMarkBits(unsigned char *colours, int from, int to, bool set)
 {
     bool changed = false;
     for (int i = from; i < to; ++i) {
-        unsigned char value = set ? (colours[i] | kMisspelt) : (colours[i] & ~kMisspelt);
+        unsigned char value = set ? (colours[i] | COLOR_MISSPELT) : (colours[i] & ~COLOR_MISSPELT);
         changed |= value != colours[i];
         colours[i] = value;
     }
@@ -101,9 +100,15 @@ int MarkTextUtf8(const void *text, unsigned flags, char *out)
 
 unsigned CTextView::GetSpellFlags() { return SpellSettings_Get().flags; }
 
-const char *CTextView::GetDictionaryName(int personal) { return SpellSettings_Get().Name(personal); }
+const char *CTextView::GetDictionaryName(int personal)
+{
+    return personal == 0 || personal == 1 ? SpellSettings_Get().Name(personal) : "";
+}
 
-CDictionary *CTextView::GetDictionary(int personal) { return SpellSettings_Get().Dictionary(personal); }
+CDictionary *CTextView::GetDictionary(int personal)
+{
+    return personal == 0 || personal == 1 ? SpellSettings_Get().Dictionary(personal) : nullptr;
+}
 
 unsigned CTextView::SetSpellFlags(unsigned value, unsigned mask)
 {

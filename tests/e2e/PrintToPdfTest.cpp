@@ -29,15 +29,6 @@ std::string PdfDirUnix()
     return dir ? dir : "";
 }
 
-std::string WindowsPathOf(const std::string &unixPath)
-{
-    std::string path = "Z:" + unixPath;
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 // The printer's folder is shared by every test run of the machine: the
 // files this process prints carry its own prefix, which the job title (the
 // printed file's name) gives them.
@@ -48,6 +39,15 @@ std::string RunPrefix()
     static const std::string prefix =
         "qwp" + std::to_string(GetCurrentProcessId()) + "t" + std::to_string(GetTickCount64() % 100000000) + "_";
     return prefix;
+}
+
+std::string WindowsPathOf(const std::string &unixPath)
+{
+    std::string path = "Z:" + unixPath;
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
 }
 
 std::set<std::string> PdfFiles()
@@ -71,8 +71,7 @@ std::set<std::string> PdfFiles()
 bool RunShell(const std::string &script, std::string &output)
 {
     static int calls = 0;
-    const std::string out = PdfDirUnix() + "/.qw-shell-" + std::to_string(GetCurrentProcessId()) + "-" +
-                            std::to_string(++calls);
+    const std::string out = PdfDirUnix() + "/." + RunPrefix() + "shell" + std::to_string(++calls);
     std::string commandLine = "/bin/sh -c \"(" + script + ") >" + out + ".tmp 2>/dev/null; mv " + out + ".tmp " +
                               out + "\"";
     STARTUPINFOA startup = {};

@@ -55,13 +55,7 @@ public:
             .newLines;
     }
     int GetLineCount() override { return store.GetCount(); }
-    void GetLineText(int line, TextLineForm form, std::string &text) override
-    {
-        char *buffer = nullptr;
-        int length = store.GetText(&buffer, 0, line, 0x7FFFFFF, line, FormFlags(form));
-        text.assign(buffer ? buffer : "", buffer ? length : 0);
-        free(buffer);
-    }
+    const char *GetLineUtf8(int line, int &length) override { return store.GetLineText(line, &length); }
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
@@ -102,7 +96,7 @@ void Load(const std::string &bytes, int decodeMode, Loaded &out)
 std::string Save(Loaded &loaded)
 {
     MemoryWriter writer;
-    TextFile_Write(*loaded.lines, writer, loaded.format);
+    EXPECT_TRUE(TextFile_Write(*loaded.lines, writer, loaded.format));
     return writer.bytes;
 }
 
@@ -155,6 +149,31 @@ TEST(TextFile, LineEndsAndEncodings)
         EXPECT_EQ(loaded.format.lfOnly, c.lfOnly) << c.name;
         EXPECT_EQ(loaded.format.bom, c.bom) << c.name;
         EXPECT_EQ(Save(loaded), c.saved.empty() ? c.bytes : c.saved) << c.name;
+    }
+}
+
+TEST(TextFile, TextsOfManyWriteBlocksComeBackWhole)
+{
+    // A few megabytes of short lines, written in several blocks, in each
+    // form the writer converts to; a line with an umlaut and a tab now and
+    // then.
+    std::wstring wide;
+    for (int i = 0; i < 120000; ++i)
+        wide += i % 1000 == 7 ? L"\tgr\u00FC\u00DF " + std::to_wstring(i) + L"\r\n"
+                              : L"line " + std::to_wstring(i) + L" of the text;\r\n";
+    std::string ansi, utf8;
+    for (wchar_t unit : wide) {
+        ansi += unit == L'\u00FC' ? '\xFC' : unit == L'\u00DF' ? '\xDF' : static_cast<char>(unit);
+        utf8 += unit == L'\u00FC' ? "\xC3\xBC" : unit == L'\u00DF' ? "\xC3\x9F" : std::string(1, static_cast<char>(unit));
+    }
+    const std::string cases[] = {ansi, "\xEF\xBB\xBF" + utf8, "\xFF\xFE" + qwtest::Utf16Bytes(wide, false),
+                                 "\xFE\xFF" + qwtest::Utf16Bytes(wide, true)};
+    for (const std::string &bytes : cases) {
+        Loaded loaded;
+        Load(bytes, 0, loaded);
+        EXPECT_EQ(loaded.lost, 0u);
+        EXPECT_EQ(loaded.lines->store.GetCount(), 120000);
+        EXPECT_TRUE(Save(loaded) == bytes) << loaded.format.encoding;
     }
 }
 

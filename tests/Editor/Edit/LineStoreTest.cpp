@@ -1,9 +1,13 @@
 #include "Editor/Edit/LineStore.h"
+#include "Editor/Edit/TextEdit.h"
 #include "Editor/View/LineCells.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -38,14 +42,17 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // The colour pointer, 18 bytes of fields, then the text in 16-byte steps
-    // plus 4 bytes for the terminator and the mark count.
+    // The colour pointer, 18 bytes of fields, then the text, its terminator
+    // and the mark count, the block rounded up to 8 bytes so that records
+    // follow each other aligned.
     const size_t header = sizeof(void *) + 18;
     EXPECT_EQ(header, offsetof(TextLine, text));
-    EXPECT_EQ(header + 4, CLineStore::BlockSize(0));
-    EXPECT_EQ(header + 20, CLineStore::BlockSize(1));
-    EXPECT_EQ(header + 20, CLineStore::BlockSize(16));
-    EXPECT_EQ(header + 36, CLineStore::BlockSize(17));
+    for (int length : {0, 1, 5, 6, 7, 16, 17, 1000}) {
+        const size_t size = CLineStore::BlockSize(length);
+        EXPECT_EQ(0u, size % 8) << length;
+        EXPECT_GE(size, header + length + 2) << length;
+        EXPECT_LT(size, header + length + 2 + 8) << length;
+    }
 
     CLineStore store(2048, 100);
     Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
@@ -308,14 +315,100 @@ TEST(LineStore, ArrayGrowsAndShrinksWithIntactHeap)
         ASSERT_EQ(1, store.InsertLine(i / 2, "line", 4));
         ASSERT_LE(store.GetCount(), store.GetCapacity());
     }
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
     EXPECT_GE(store.GetCapacity(), 1100);
     for (int i = 1100; i > 0; --i) {
         ASSERT_EQ(1, store.DeleteLine(i / 3));
         ASSERT_LE(store.GetCount(), store.GetCapacity());
     }
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(_HEAPOK, _heapchk());
     EXPECT_LE(store.GetCapacity(), 1024);
+}
+
+// Lines appended as lines (as a file is read) share large chunks; editing,
+// deleting and emptying must treat those records like heap records.
+TEST(LineStore, AppendedLinesInChunksEditAndFreeCleanly)
+{
+    CLineStore store(LINE_LENGTH_MAX, LINE_COUNT_MAX);
+    std::vector<std::string> expected;
+    const std::string big(200000, 'x'); // larger than a chunk slice
+    for (int i = 0; i < 60000; ++i) {
+        std::string text = i == 777 ? big : "line " + std::to_string(i) + "\t;";
+        int caret = 0;
+        ASSERT_EQ(1, store.InsertText(text.data(), 0, store.GetCount(), TEXT_AS_LINES | TEXT_UTF8, (int)text.size(),
+                                      caret).newLines);
+        expected.push_back(text);
+    }
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(9, store.GetLine(5)->displayWidth); // "line 5", a tab to 8, ";"
+    // Grown in its block, replaced by a heap record, deleted.
+    ASSERT_EQ(1, store.ReplaceLine(10, "line 10+", 8));
+    expected[10] = "line 10+";
+    ASSERT_EQ(1, store.ReplaceLine(11, big.data(), (int)big.size()));
+    expected[11] = big;
+    ASSERT_EQ(1, store.DeleteLine(12));
+    expected.erase(expected.begin() + 12);
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+    ASSERT_EQ(1, store.DeleteAllLines());
+    EXPECT_EQ(0, store.GetCount());
+    // The emptied store takes lines again.
+    int caret = 0;
+    EXPECT_EQ(1, store.InsertText("again", 0, 0, TEXT_AS_LINES, 5, caret).newLines);
+    EXPECT_EQ(std::vector<std::string>{"again"}, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
+// Every path that replaces or drops a record meets records that live in a
+// chunk: typing, a line break, removing a range over several lines, an
+// insertion that fails and puts the old record back, undo, a set line and a
+// reload.  (The test program's free stops at any record freed wrongly.)
+TEST(LineStore, EveryEditPathTakesChunkRecords)
+{
+    CLineStore store(LINE_LENGTH_MAX, LINE_COUNT_MAX);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back("chunk line " + std::to_string(i));
+    auto load = [&] {
+        for (const std::string &text : expected) {
+            int caret = 0;
+            ASSERT_EQ(1, store.InsertText(text.data(), 0, store.GetCount(), TEXT_AS_LINES, (int)text.size(), caret)
+                             .newLines);
+        }
+    };
+    load();
+    CTextEdit edit(store);
+    edit.SetBeep(nullptr);
+    edit.SetCursorPos(5, 2, 0);
+    for (char c : std::string("xyz\r"))
+        ASSERT_EQ(1, edit.EditChar((unsigned char)c, true));
+    EXPECT_EQ("chunkxyz", Lines(store)[2]);
+    while (edit.UndoRedo(-1))
+        ;
+    EXPECT_EQ(expected, Lines(store));
+
+    int caret = 0;
+    ASSERT_EQ(1, store.DeleteRange(3, 5, 4, 8, caret));
+    expected[5] = "chuk line 8";
+    expected.erase(expected.begin() + 6, expected.begin() + 9);
+    EXPECT_EQ(expected, Lines(store));
+    {
+        // The first line's new record is made, the second's cannot be: the
+        // chunk record goes back in its place.
+        const std::string text = "a\r\n" + std::string(22, 'b');
+        CAllocFailure noMemory(CLineStore::BlockSize(12));
+        EXPECT_EQ(-1, store.InsertText(text.data(), 2, 10, 0, (int)text.size(), caret).newLines);
+    }
+    EXPECT_EQ(expected, Lines(store));
+    ASSERT_EQ(11, store.SetLine("set", 11, 3, 0));
+    expected[11] = "set";
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+
+    ASSERT_EQ(1, store.DeleteAllLines());
+    load();
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
 }
 
 } // namespace

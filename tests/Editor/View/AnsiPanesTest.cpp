@@ -175,9 +175,12 @@ TEST(AnsiPanes, CaretStaysVisibleAndOriginStopsHalfAPageBeyond)
     EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 0, 5, false, -55, true, 100, 80));
     EXPECT_EQ(0, layout.firstLine[0]);
 
-    // Columns: past the right edge, and back left of the origin.
+    // Columns: past the right edge a quarter window further, so that the
+    // next keys need no scroll; back left of the origin exactly.
     EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 45, 5, true, 0, false, 100, 200));
-    EXPECT_EQ(6, layout.firstColumn[0]);
+    EXPECT_EQ(6 + 10, layout.firstColumn[0]);
+    EXPECT_FALSE(AnsiPanes_KeepCaretVisible(layout, 55, 5, true, 0, false, 100, 200));
+    EXPECT_EQ(6 + 10, layout.firstColumn[0]);
     EXPECT_TRUE(AnsiPanes_KeepCaretVisible(layout, 2, 5, true, 0, false, 100, 200));
     EXPECT_EQ(2, layout.firstColumn[0]);
 

@@ -1,8 +1,10 @@
 // Benchmark of big texts: opening a 100 MB text of 3.7 million lines (a
 // 10 MB one first, for the growth) into a line store the way the document
-// does, with the time and the memory it takes, and typing at the end of a
-// line of one megabyte: the edit and the cells of the caret's row.  Prints
-// figures; never fails on a time.
+// does, with the time (beside the file reader's alone) and the memory it
+// takes; saving it again beside a plain copy of the file; and typing at the
+// end of a line of one megabyte: the edit and the cells of the caret's row.
+// Times are the middle of three runs.  Prints figures; never fails on a
+// time.
 #define PSAPI_VERSION 2
 #include "tests/bench/BenchClock.h"
 #include "tests/bench/EditorCore/BenchFileReader.h"
@@ -15,6 +17,7 @@
 #include <psapi.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <random>
 #include <string>
@@ -55,6 +58,59 @@ private:
     CLineStore &m_store;
 };
 
+// Hands the store's lines to the writer as the document does.
+class StoreSource : public TextLineSource {
+public:
+    explicit StoreSource(const CLineStore &store) : m_store(store) {}
+    int GetLineCount() override { return m_store.GetCount(); }
+    const char *GetLineUtf8(int line, int &length) override { return m_store.GetLineText(line, &length); }
+
+private:
+    const CLineStore &m_store;
+};
+
+class FileWriter : public TextByteWriter {
+public:
+    explicit FileWriter(HANDLE file) : m_file(file) {}
+    void Write(const void *data, int count) override
+    {
+        DWORD written = 0;
+        WriteFile(m_file, data, static_cast<DWORD>(count), &written, nullptr);
+    }
+
+private:
+    HANDLE m_file;
+};
+
+const int kRuns = 3;
+
+// Writes the store's text to a file beside the source and copies the source
+// there, three times each, and prints the middle times.
+void SaveBench(const char *path, const CLineStore &store, const TextFileFormat &format)
+{
+    const std::string saved = std::string(path) + ".saved";
+    const std::string copied = std::string(path) + ".copied";
+    double saving[kRuns], copying[kRuns];
+    for (int run = 0; run < kRuns; ++run) {
+        HANDLE file = CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        StoreSource source(store);
+        FileWriter writer(file);
+        LARGE_INTEGER start = BenchNow();
+        TextFile_Write(source, writer, format);
+        CloseHandle(file);
+        saving[run] = SecondsSince(start);
+        start = BenchNow();
+        CopyFileA(path, copied.c_str(), FALSE);
+        copying[run] = SecondsSince(start);
+        DeleteFileA(saved.c_str());
+        DeleteFileA(copied.c_str());
+    }
+    const double save = Median(saving[0], saving[1], saving[2]);
+    const double copy = Median(copying[0], copying[1], copying[2]);
+    printf("save %8d lines: %7.3f s, a copy of the file %7.3f s (%.1fx)\n", store.GetCount(), save, copy,
+           save / copy);
+}
+
 double MegabytesOf(SIZE_T bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 PROCESS_MEMORY_COUNTERS Memory()
@@ -65,31 +121,66 @@ PROCESS_MEMORY_COUNTERS Memory()
     return counters;
 }
 
-void OpenBench(const char *path, long megabytes)
+// Takes the lines and forgets them: the file reader alone.
+class NullSink : public TextLineSink {
+public:
+    int AppendLine(const void *, int, TextLineForm) override { return 1; }
+};
+
+// Reads the file into the sink; the seconds it took.
+double ReadInto(const char *path, TextLineSink &sink, TextFileFormat &format, unsigned &lost)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    BenchFileReader reader(file);
+    LARGE_INTEGER start = BenchNow();
+    lost = TextFile_Read(reader, sink, 0, format);
+    const double seconds = SecondsSince(start);
+    CloseHandle(file);
+    return seconds;
+}
+
+// Opens a text of the size three times into a new store; prints the middle
+// time, the reader's alone and the memory of the first store.  Returns the
+// middle time.
+double OpenBench(const char *path, long megabytes)
 {
     long lines = 0;
     if (!WriteTestFile(path, megabytes * 1024LL * 1024LL, lines)) {
         printf("cannot write %s\n", path);
-        return;
+        return 0;
     }
-    const PROCESS_MEMORY_COUNTERS before = Memory();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    BenchFileReader reader(file);
-    CLineStore *store = new CLineStore(LINE_LENGTH_MAX, LINE_COUNT_MAX);
-    StoreSink sink(*store);
     TextFileFormat format;
-    LARGE_INTEGER start = BenchNow();
-    unsigned lost = TextFile_Read(reader, sink, 0, format);
-    double seconds = SecondsSince(start);
-    CloseHandle(file);
-    const PROCESS_MEMORY_COUNTERS after = Memory();
-    printf("open %4ld MB, %8d lines%s: %7.3f s, memory %7.1f MB more (peak %7.1f MB more), %5.1f bytes a line "
-           "beyond its text\n",
-           megabytes, store->GetCount(), lost ? " (not all)" : "", seconds,
+    unsigned lost = 0;
+    double reading[kRuns], opening[kRuns];
+    for (int run = 0; run < kRuns; ++run) {
+        NullSink sink;
+        reading[run] = ReadInto(path, sink, format, lost);
+    }
+    CLineStore *kept = nullptr;
+    PROCESS_MEMORY_COUNTERS before = {}, after = {};
+    for (int run = 0; run < kRuns; ++run) {
+        before = run == 0 ? Memory() : before;
+        CLineStore *store = new CLineStore(LINE_LENGTH_MAX, LINE_COUNT_MAX);
+        StoreSink sink(*store);
+        opening[run] = ReadInto(path, sink, format, lost);
+        if (run == 0) {
+            after = Memory();
+            kept = store;
+        } else {
+            delete store;
+        }
+    }
+    const double open = Median(opening[0], opening[1], opening[2]);
+    printf("open %4ld MB, %8d lines%s: %7.3f s (the reader alone %.3f s), memory %7.1f MB more (peak %7.1f MB "
+           "more), %5.1f bytes a line beyond its text\n",
+           megabytes, kept->GetCount(), lost ? " (not all)" : "", open, Median(reading[0], reading[1], reading[2]),
            MegabytesOf(after.PagefileUsage - before.PagefileUsage),
            MegabytesOf(after.PeakPagefileUsage - before.PagefileUsage),
            (double(after.PagefileUsage - before.PagefileUsage) - megabytes * 1024.0 * 1024.0) / lines);
-    delete store;
+    if (megabytes >= 100)
+        SaveBench(path, *kept, format);
+    delete kept;
+    return open;
 }
 
 void TypingBench()
@@ -137,8 +228,9 @@ int main()
     char folder[MAX_PATH], path[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     GetTempFileNameA(folder, "qwb", 0, path);
-    for (long megabytes : {10L, 100L})
-        OpenBench(path, megabytes);
+    const double small = OpenBench(path, 10);
+    const double large = OpenBench(path, 100);
+    printf("open 100 MB / 10 x open 10 MB: %.2f\n", large / (10 * small));
     DeleteFileA(path);
     TypingBench();
     return 0;

@@ -1,0 +1,125 @@
+// Typing past the right edge of a real text view: the view scrolls ahead by
+// a step, moves what it painted sideways and paints only the columns that
+// came into view (and the caret's row); what is on the screen then is what
+// a full repaint draws.
+#include "Editor/View/TextView.h"
+
+#include "Framework/Dc.h"
+
+#include "tests/Editor/ViewHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A text view that notes which rows it repainted from which column.
+class CNotingView : public CTextView {
+public:
+    CNotingView() : CTextView(2048, 50000, 0, "EdgeTest") {}
+    struct Row {
+        int line;
+        int fromColumn; // where the painting began
+        int origin;     // the view's first column then
+    };
+    int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override
+    {
+        painted.push_back(Row{line, firstColumn, GetScrollOrigin().x});
+        return CTextView::PrintLine(pDC, rect, line, firstColumn, columns, flags);
+    }
+    std::vector<Row> painted;
+};
+
+// The pixels of a rectangle of a device context, top-down 32-bit.
+std::vector<unsigned> Pixels(HDC source, const RECT &rect)
+{
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<unsigned> pixels;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        BitBlt(dc, 0, 0, width, height, source, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        pixels.assign(static_cast<unsigned *>(bits), static_cast<unsigned *>(bits) + width * height);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return pixels;
+}
+
+class EdgeView : public qwtest::ViewHostTest {
+protected:
+    void SetUp() override
+    {
+        ViewHostTest::SetUp();
+        view = host.Place(new CNotingView, 400, 300);
+        ASSERT_NE(nullptr, view);
+        view->GetEditor().SetBeep(nullptr);
+        view->SetCaretMode(0); // no caret in the pictures
+    }
+
+    CNotingView *view = nullptr;
+};
+
+TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
+{
+    // Lines that differ in every column, so that text moved to the wrong
+    // place shows.
+    std::string lines;
+    for (int line = 0; line < 30; ++line) {
+        for (int column = 0; column < 120; ++column)
+            lines += static_cast<char>(column % 7 == 6 ? ' ' : 'a' + (line * 3 + column) % 26);
+        lines += "\r\n";
+    }
+    view->InsertText(lines.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(lines.size()));
+    view->MoveCursor(120, 4, false);
+    // Painted whole, and nothing left for a paint message.
+    view->Refresh(0);
+    view->UpdateWindow();
+    const int originBefore = view->GetScrollOrigin().x;
+    ASSERT_GT(originBefore, 0);
+
+    view->painted.clear();
+    for (int i = 0; i < 40; ++i)
+        PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>('A' + i % 26), 1);
+    host.Pump();
+    const int origin = view->GetScrollOrigin().x;
+    EXPECT_GT(origin, originBefore);
+    // Other rows than the caret's only from a column well right of the
+    // first one.
+    for (const CNotingView::Row &row : view->painted)
+        EXPECT_TRUE(row.line == 4 || row.fromColumn > row.origin + 10)
+            << "line " << row.line << " from column " << row.fromColumn << " at " << row.origin;
+
+    RECT client;
+    view->GetClientRect(&client);
+    const RECT text = {0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL),
+                       client.bottom - GetSystemMetrics(SM_CYHSCROLL)};
+    HDC screen = GetDC(view->m_hWnd);
+    const std::vector<unsigned> shown = Pixels(screen, text);
+    // The whole view painted afresh into a picture of the screen's kind.
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    view->OnDraw(CDC::FromHandle(memory));
+    const std::vector<unsigned> repainted = Pixels(memory, text);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(view->m_hWnd, screen);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown == repainted);
+}
+
+} // namespace
