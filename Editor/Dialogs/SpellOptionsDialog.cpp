@@ -34,7 +34,7 @@ CString SpellOptions_ShownName(const char *stored, bool personal)
     if (personal && strcmp(stored, "*") == 0)
         return kNone;
     if (!*stored || strcmp(stored, "Default") == 0)
-        return personal ? CString(kNone) : CString(kDefaultShown);
+        return kDefaultShown;
     return stored;
 }
 

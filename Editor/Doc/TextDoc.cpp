@@ -100,6 +100,9 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_EDIT_COPY_CLITERAL, OnCopyCLiteral)
     ON_COMMAND(ID_EDIT_COPY_PATH, OnCopyPath)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_PATH, OnUpdateCopyPath)
+    ON_COMMAND(ID_SPELL_CHECK, OnSpellCheck)
+    ON_COMMAND(ID_SPELL_OPTIONS, OnSpellOptions)
+    ON_COMMAND_RANGE(ID_SPELL_SUGGESTION_FIRST, ID_SPELL_SUGGESTION_LAST, OnSpellSuggestion)
     ON_COMMAND(ID_SCAN_SECTIONS, OnScanSectionList)
     ON_UPDATE_COMMAND_UI(ID_SCAN_SECTIONS, OnUpdateScanSectionList)
     ON_COMMAND(ID_SCAN_NEXT_SECTION, OnScanNextSection)
@@ -158,6 +161,7 @@ void CTextDoc::Serialize(CArchive &ar)
 void CTextDoc::Load(CArchive &ar, CTextView &view)
 {
     formatChosen = 0;
+    AttachViewHooks(view);
     view.SetRedraw(FALSE);
     ArchiveReader reader(ar);
     ViewLines lines(view);
@@ -222,8 +226,10 @@ BOOL CTextDoc::OnNewDocument()
     // before it was read from.
     SetFileFormat(TEXT_FORMAT_DEFAULT);
     CTextView *view = GetTextView();
-    if (view)
+    if (view) {
         view->DeleteAll();
+        AttachViewHooks(*view);
+    }
     SelectFormat("");
     return TRUE;
 }

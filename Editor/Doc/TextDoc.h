@@ -72,6 +72,13 @@ public:
     void OnCopyCLiteral();
     void OnCopyPath();
     void OnUpdateCopyPath(CCmdUI *pCmdUI);
+    // Spell commands (TextDocSpell.cpp): the pass over the text or the
+    // selection, the options dialog, a suggestion of the context menu.
+    void OnSpellCheck();
+    void OnSpellOptions();
+    void OnSpellSuggestion(UINT id);
+    // The document's hooks of its view (the context menu's suggestions).
+    void AttachViewHooks(CTextView &view);
 
     // The caret and scroll position of the last four files of the process.
     static int StorePosition(const char *path, POINT caret, POINT scroll);

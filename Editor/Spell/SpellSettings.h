@@ -10,6 +10,8 @@ class CDictionary;
 const unsigned SPELL_ON = 0x8000;           // spell checking on
 const unsigned SPELL_CONTEXT_MENU = 0x40;   // suggestions in the view's context menu
 const unsigned SPELL_FLAGS_DEFAULT = 0x5B;
+// The bits the options dialog sets.
+const unsigned SPELL_OPTION_BITS = 0x8057;
 const int SPELL_NAME_SIZE = 64;
 
 struct SpellSettings {

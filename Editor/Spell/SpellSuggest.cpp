@@ -63,6 +63,10 @@ bool HoldsNoCase(const CStringChain &list, const char *word)
 void CollectContextSuggestions(const char *word)
 {
     CStringChain &list = SpellSuggestionList();
+    // The words are read letter by letter through the first-letter index,
+    // which a text list gets with its sorting.
+    DictSort(s_refs.main);
+    DictSort(s_refs.personal);
     unsigned char letters[8];
     int letterCount = SpellFirstLetters((unsigned char)word[0], letters);
     int candidates = 0;
