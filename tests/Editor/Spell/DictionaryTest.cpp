@@ -2,6 +2,7 @@
 #include "Editor/Spell/SpellWord.h"
 
 #include "tests/Editor/Spell/BinaryWordList.h"
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,16 @@ using namespace qwtest;
 
 namespace {
 
-const char kKey[] = "SOFTWARE\\QW\\Dictionary";
 
 // Dictionaries in the machine-wide key, removed again at the end.
 class DictionaryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
         SetString("", "Path", m_dir.Path() + "\\");
     }
-    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey); }
+    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey); }
 
     void SetString(const std::string &sub, const char *name, const std::string &value)
     {
@@ -57,7 +57,7 @@ protected:
 private:
     HKEY Key(const std::string &sub)
     {
-        std::string path = sub.empty() ? std::string(kKey) : std::string(kKey) + "\\" + sub;
+        std::string path = sub.empty() ? std::string(kDictionaryKey) : std::string(kDictionaryKey) + "\\" + sub;
         HKEY key = nullptr;
         EXPECT_EQ(ERROR_SUCCESS,
                   RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
@@ -143,7 +143,7 @@ TEST_F(DictionaryTest, MissingOrDisabledDictionariesDoNotLoad)
     EXPECT_EQ(nullptr, DictLoadMain("Unbekannt", nullptr));
     EXPECT_EQ(nullptr, DictLoadMain("Weg", nullptr));
     EXPECT_EQ(nullptr, DictLoadPersonal("Weg", nullptr));
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
     EXPECT_EQ(nullptr, DictLoadMain("", nullptr));
 }
 

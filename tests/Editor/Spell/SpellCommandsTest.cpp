@@ -11,6 +11,7 @@
 
 #include "TextLib/StringChain.h"
 
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
 
@@ -22,26 +23,17 @@ using namespace qwtest;
 
 namespace {
 
-const char kDictionaryKey[] = "SOFTWARE\\QW\\Dictionary";
 const char kSpellTitle[] = "Rechschreibprüfung";
 
 class SpellCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+        RemoveDictionaries();
         m_personal = m_dir.File("eigen.txt");
         ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), "the cat sat on mat map man Haus"));
         ASSERT_TRUE(WriteFileBytes(m_personal, "nat\n"));
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kDictionaryKey) + "\\Default").c_str(),
-                                                 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-        DWORD one = 1;
-        RegSetValueExA(key, "IsDictionary", 0, REG_DWORD, (const BYTE *)&one, sizeof(one));
-        const std::string global = m_dir.File("haupt.txt");
-        RegSetValueExA(key, "Global", 0, REG_SZ, (const BYTE *)global.c_str(), (DWORD)global.size() + 1);
-        RegSetValueExA(key, "Local", 0, REG_SZ, (const BYTE *)m_personal.c_str(), (DWORD)m_personal.size() + 1);
-        RegCloseKey(key);
+        ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), m_personal));
 
         m_view = new CTextView(2048, 1000, 0, "Text");
         m_doc.m_bAutoDelete = FALSE;
@@ -58,7 +50,7 @@ protected:
         m_view->LoadDictionary("", m_flags, ~0u, 0);
         m_doc.RemoveView(m_view);
         delete m_view; // the last view frees the word lists
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+        RemoveDictionaries();
     }
     std::string Line(int line)
     {

@@ -3,6 +3,7 @@
 #include "Editor/Spell/Dictionary.h"
 
 #include "tests/Editor/Spell/BinaryWordList.h"
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +12,13 @@ using namespace qwtest;
 
 namespace {
 
-const char kKey[] = "SOFTWARE\\QW\\Dictionary";
-
 CDictionary *LoadBinary(const TempDir &dir, const std::vector<std::string> &words)
 {
     const std::string path = dir.File("liste.dic");
     EXPECT_TRUE(WriteFileBytes(path, BinaryWordList(words)));
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kKey) + "\\System").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                    &key, nullptr);
-    DWORD one = 1;
-    RegSetValueExA(key, "IsDictionary", 0, REG_DWORD, (const BYTE *)&one, sizeof(one));
-    RegSetValueExA(key, "Global", 0, REG_SZ, (const BYTE *)path.c_str(), (DWORD)path.size() + 1);
-    RegCloseKey(key);
+    EXPECT_TRUE(RegisterDictionary("System", path, ""));
     CDictionary *dictionary = DictLoadMain("System", nullptr);
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+    RemoveDictionaries();
     return dictionary;
 }
 

@@ -5,6 +5,7 @@
 #include "Editor/View/TextView.h"
 
 #include "tests/Editor/SchemeTestSupport.h"
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ using namespace qwtest;
 
 namespace {
 
-const char kDictionaryKey[] = "SOFTWARE\\QW\\Dictionary";
-
 // A C scheme over a view, and a default dictionary whose main list knows the
 // words of the test lines.
 class TextViewSpellTest : public SchemeRegistry {
@@ -25,16 +24,10 @@ protected:
     {
         SchemeRegistry::SetUp();
         m_savedOptions = CTextView::GetOptions();
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+        RemoveDictionaries();
         const std::string list = m_dir.File("haupt.txt");
         ASSERT_TRUE(WriteFileBytes(list, "int main void char value return lines the counts Haus"));
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kDictionaryKey) + "\\Default").c_str(),
-                                                 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-        DWORD one = 1;
-        RegSetValueExA(key, "IsDictionary", 0, REG_DWORD, (const BYTE *)&one, sizeof(one));
-        RegSetValueExA(key, "Global", 0, REG_SZ, (const BYTE *)list.c_str(), (DWORD)list.size() + 1);
-        RegCloseKey(key);
+        ASSERT_TRUE(RegisterDictionary("Default", list, ""));
 
         m_view = new CTextView(2048, 50000, 0, "Text");
         m_view->LoadSettings(kSchemeTestRoot, 0);
@@ -51,7 +44,7 @@ protected:
         m_view->SetOptions(m_savedOptions, ~0u);
         ViewOptions = m_savedOptions;
         delete m_view; // the last view frees the word lists
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+        RemoveDictionaries();
         SchemeRegistry::TearDown();
     }
 

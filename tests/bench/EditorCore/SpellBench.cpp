@@ -4,6 +4,7 @@
 #include "Editor/Spell/Dictionary.h"
 
 #include "tests/Editor/Spell/BinaryWordList.h"
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 
 #include <stdio.h>
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const char kKey[] = "SOFTWARE\\QW\\Dictionary";
 
 double Now()
 {
@@ -35,21 +34,10 @@ bool WriteAll(const std::string &path, const std::string &bytes)
     return ok;
 }
 
-void Register(const std::string &global)
-{
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kKey) + "\\Bench").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                    &key, nullptr);
-    DWORD one = 1;
-    RegSetValueExA(key, "IsDictionary", 0, REG_DWORD, (const BYTE *)&one, sizeof(one));
-    RegSetValueExA(key, "Global", 0, REG_SZ, (const BYTE *)global.c_str(), (DWORD)global.size() + 1);
-    RegCloseKey(key);
-}
-
 // Loads the list `rounds` times; the median load in milliseconds.
 double LoadMs(const std::string &path, int rounds)
 {
-    Register(path);
+    qwtest::RegisterDictionary("Bench", path, "");
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         double start = Now();
@@ -86,7 +74,7 @@ int main()
     printf("spell: load binary list (mapped):  %8.2f ms\n", LoadMs(binary, 9));
     printf("spell: load text list (+ sort):    %8.2f ms\n", LoadMs(text, 5));
 
-    Register(binary);
+    qwtest::RegisterDictionary("Bench", binary, "");
     CDictionary *d = DictLoadMain("Bench", nullptr);
     size_t found = 0;
     double start = Now();
@@ -97,7 +85,7 @@ int main()
     double perLookup = (Now() - start) * 1e6 / (rounds * (double)words.size());
     printf("spell: lookup of a listed word:    %8.3f us (%zu found)\n", perLookup, found / rounds);
     DictFree(d);
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+    qwtest::RemoveDictionaries();
     DeleteFileA(binary.c_str());
     DeleteFileA(text.c_str());
     return 0;
