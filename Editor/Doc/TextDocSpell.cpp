@@ -158,6 +158,8 @@ void CTextDoc::OnSpellCheck()
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
     dialog.ResetCheck();
     SpellPass(*view, dialog, flags).Run();
+    // Words taken into the personal list lose their marks everywhere.
+    CTextView::RecolorForSpelling();
 }
 
 void CTextDoc::OnSpellOptions()

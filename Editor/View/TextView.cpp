@@ -111,8 +111,10 @@ int CTextView::GetLiveViewCount()
 
 void CTextView::RecolorForSpelling()
 {
-    for (CTextView *view : s_textViews)
+    for (CTextView *view : s_textViews) {
         view->ColorAllLines();
+        view->RepaintIfDirty();
+    }
 }
 
 void CTextView::ApplyOptionsToAll()

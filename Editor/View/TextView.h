@@ -280,6 +280,9 @@ public:
     // the mark's length in bytes, 0 when removed or disabled for the view.
     int MarkWord(const void *text, unsigned flags);
     int MarkCaretWord(const void *text, unsigned flags);
+    // Colours the lines of every view again, so that their spelling marks
+    // follow changed settings or word lists.
+    static void RecolorForSpelling();
     // The UTF-8 text of the explicit mark or (caretWord) the caret-word
     // highlight; empty when none is set.
     const char *GetMarkText(bool caretWord) const { return (caretWord ? m_caretMark : m_wordMark).text; }
@@ -525,8 +528,6 @@ private:
     void OnCaretWordTick();
     // The word the caret-word mode highlights (UTF-8), its length; 0 for none.
     int CaretWordText(unsigned mode, char *word) const;
-    // Colours the lines of every view again after the spell settings changed.
-    static void RecolorForSpelling();
     WordMark m_wordMark;
     WordMark m_caretMark;
     unsigned char m_caretWordCountdown = 0;

@@ -283,6 +283,7 @@ int CTextView::SetWordMark(WordMark &mark, const void *text, unsigned flags)
                 for (int i = 0; i < lines->count; ++i)
                     InvalidateLine(lines->lines[i]);
         }
+        RepaintIfDirty();
     }
     return mark.length;
 }

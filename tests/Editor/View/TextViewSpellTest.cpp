@@ -3,9 +3,11 @@
 #include "Editor/Spell/Dictionary.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/View/TextView.h"
+#include "Editor/resource.h"
 
 #include "tests/Editor/SchemeTestSupport.h"
 #include "tests/Editor/Spell/DictionaryRegistry.h"
+#include "tests/Editor/ViewHost.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,23 @@ TEST_F(TextViewSpellTest, CaretWordFollowsTheCaretAfterThePause)
     for (int tick = 0; tick < 3; ++tick)
         m_view->OnTimer(ID_TIMER_CARET_WORD);
     EXPECT_STREQ("", m_view->GetMarkText(true));
+}
+
+namespace {
+class CaretWordWindow : public ViewHostTest {};
+} // namespace
+
+TEST_F(CaretWordWindow, TheTimerHighlightsAfterTheCommand)
+{
+    ASSERT_TRUE(host.Open());
+    CTextView *view = host.Place(new CTextView(2048, 100, 0, "Text"));
+    ASSERT_NE(nullptr, view);
+    const unsigned saved = ViewOptions;
+    for (const char *line : {"haus", "", "return haus;"})
+        view->InsertLine(view->GetLineCount(), line, (int)strlen(line));
+    view->SetOptions(0, VIEWOPT_CARET_WORD_MODE | CARETWORD_KEPT_MASK);
+    ::SendMessageA(view->m_hWnd, WM_COMMAND, ID_EDIT_CARET_WORD, 0);
+    EXPECT_EQ(CARETWORD_AT_CARET, ViewOptions & VIEWOPT_CARET_WORD_MODE);
+    EXPECT_TRUE(WaitFor([&] { ViewHost::Pump(); return strcmp(view->GetMarkText(true), "haus") == 0; }, 3000));
+    ViewOptions = saved;
 }
