@@ -20,6 +20,7 @@
 #define ID_VIEW_OPTIONS 32785    // "&Einstellungen"
 #define ID_EDIT_SELECT_ALL 32845 // "Alles markieren"
 #define ID_EDIT_CARET_WORD 32863
+#define ID_SPELL_ENABLE 32833
 #define ID_EDIT_SELECT_WORD 34891
 #define ID_EDIT_COPY_WORD 34892  // context menu "&Kopiere Wort"
 
@@ -154,6 +155,28 @@
 #define IDC_LENGTH_TEXT_COLUMN 1036
 #define IDC_LENGTH_SEMICOLON 1047
 #define IDC_LENGTH_TAB 1054
+// Spell check: the commands, the suggestion dialog and the options dialog.
+#define ID_SPELL_OPTIONS 32832          // "&Rechstschreibprüfung"
+#define ID_SPELL_CHECK 32834            // "Rechtschreibprüfung"
+#define ID_SPELL_SUGGESTION_FIRST 27536 // the context menu's suggestions, to +7
+#define ID_SPELL_SUGGESTION_LAST 27543
+#define IDD_SPELL 153
+#define IDC_SPELL_WORD 1040
+#define IDC_SPELL_REPLACEMENT 1041
+#define IDC_SPELL_SUGGESTIONS 1052
+#define IDC_SPELL_IGNORE 5              // "Ignoriren"
+#define IDC_SPELL_NEVER 1069            // "Nie ändern"
+#define IDC_SPELL_ALWAYS 1067           // "Immer ändern"
+#define IDC_SPELL_ADD 1056              // "Übernehmen"
+#define IDD_SPELL_OPTIONS 151
+#define IDC_SPELL_ON 1030
+#define IDC_SPELL_DIGITS 1031
+#define IDC_SPELL_CAPITALS 1032
+#define IDC_SPELL_UMLAUTS 1033
+#define IDC_SPELL_COMPOUNDS 1051
+#define IDC_SPELL_CONTEXT 1059
+#define IDC_SPELL_MAIN 1029
+#define IDC_SPELL_PERSONAL 1036
 // The find and replace dialogs "Text suchen" and "Ändern" (built in memory).
 #define IDC_FIND_TEXT 1029
 #define IDC_FIND_IGNORE_CASE 1030

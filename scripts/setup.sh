@@ -11,7 +11,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           wine wine64 fonts-wine fonts-liberation xvfb xauth googletest
-          libxml2-utils unrtf cups printer-driver-cups-pdf poppler-utils)
+          libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils)
 packages32=(wine32:i386 libcups2:i386)
 
 missing_of() {

@@ -125,6 +125,9 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
     ON_COMMAND(ID_TEXT_CALC_LENGTH, OnCalcLengths)
     ON_UPDATE_COMMAND_UI(ID_TEXT_CALC_LENGTH, OnUpdateSeveralLines)
     ON_COMMAND(ID_TEXT_SPLIT_WORDS, OnSplitWords)
+    ON_COMMAND(ID_SPELL_CHECK, OnSpellCheck)
+    ON_COMMAND(ID_SPELL_OPTIONS, OnSpellOptions)
+    ON_COMMAND_RANGE(ID_SPELL_SUGGESTION_FIRST, ID_SPELL_SUGGESTION_LAST, OnSpellSuggestion)
     ON_COMMAND(ID_SCAN_SECTIONS, OnScanSectionList)
     ON_UPDATE_COMMAND_UI(ID_SCAN_SECTIONS, OnUpdateScanSectionList)
     ON_COMMAND(ID_SCAN_NEXT_SECTION, OnScanNextSection)
@@ -188,6 +191,7 @@ void CTextDoc::Serialize(CArchive &ar)
 void CTextDoc::Load(CArchive &ar, CTextView &view)
 {
     formatChosen = 0;
+    AttachViewHooks(view);
     view.SetRedraw(FALSE);
     ArchiveReader reader(ar);
     ViewLines lines(view);
@@ -252,8 +256,10 @@ BOOL CTextDoc::OnNewDocument()
     // before it was read from.
     SetFileFormat(TEXT_FORMAT_DEFAULT);
     CTextView *view = GetTextView();
-    if (view)
+    if (view) {
         view->DeleteAll();
+        AttachViewHooks(*view);
+    }
     SelectFormat("");
     return TRUE;
 }

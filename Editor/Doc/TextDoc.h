@@ -74,6 +74,13 @@ public:
     void OnCopyCLiteral();
     void OnCopyPath();
     void OnUpdateCopyPath(CCmdUI *pCmdUI);
+    // Spell commands (TextDocSpell.cpp): the pass over the text or the
+    // selection, the options dialog, a suggestion of the context menu.
+    void OnSpellCheck();
+    void OnSpellOptions();
+    void OnSpellSuggestion(UINT id);
+    // The document's hooks of its view (the context menu's suggestions).
+    void AttachViewHooks(CTextView &view);
 
     // "Dateiformat": line ends, byte-order mark and encoding of the next
     // save; "Text konvertieren": conversions of the whole text

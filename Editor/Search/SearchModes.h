@@ -23,5 +23,4 @@ const int REPLACE_IN_SAVED_SELECTION = 0x8000;
 const int REPLACE_ALL_MAX = 10000;
 
 // The word mark that the dialogs ask for (VIEWREQ_MARKWORD).
-const int MARKWORD_WHOLE_WORDS = 0x10;
-const int MARKWORD_IGNORE_CASE = 0x1000;
+#include "Editor/View/WordMarks.h"

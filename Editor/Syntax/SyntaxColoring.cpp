@@ -189,6 +189,16 @@ int CTextView::ColorizeLine(int line)
     if (m_scheme.IsPlain())
         return (line < count ? count : line) + 1;
     LineColoring coloring = SyntaxColoring_ColorLines(m_scheme, m_lines, line);
+    // Every coloured line is checked for misspelt words; marks that change
+    // on lines below this one are repainted here, like their colours.
+    for (int checked = line; checked < coloring.next && checked < count; ++checked) {
+        if (SpellCheckLine(checked) && checked != line) {
+            if (coloring.firstChanged < 0 || checked < coloring.firstChanged)
+                coloring.firstChanged = checked;
+            if (checked > coloring.lastChanged)
+                coloring.lastChanged = checked;
+        }
+    }
     // The caller repaints the line it changed; what changed below it is
     // marked here.
     int from = coloring.firstChanged == line ? line + 1 : coloring.firstChanged;

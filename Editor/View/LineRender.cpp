@@ -45,6 +45,12 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     in.selectToRowEnd = (options & VIEWOPT_SELECTION_TO_ROW_END) != 0;
     in.pairColumns[0] = in.pairColumns[1] = -1;
     in.rangeFrom = in.rangeTo = -1;
+    const LineMark wordMark = PaintedMark(m_wordMark);
+    const LineMark caretMark = PaintedMark(m_caretMark);
+    if (!(flags & CELLS_PRINT)) {
+        in.wordMark = m_wordMark.first ? &wordMark : nullptr;
+        in.caretMark = m_caretMark.first ? &caretMark : nullptr;
+    }
     int partnerColumn = 0;
     int partnerLine = 0;
     int direction = 0;

@@ -1,5 +1,7 @@
 #include "Editor/View/TextView.h"
 
+#include "Editor/Spell/SpellSettings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -65,6 +67,10 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
       m_caretWordDisabled((flags & TEXTVIEW_NO_CARET_WORD) != 0), m_hooks()
 {
     s_textViews.push_back(this);
+    if (m_wordMarksDisabled)
+        m_wordMark.wholeWord = -1;
+    if (m_caretWordDisabled)
+        m_caretMark.wholeWord = -1;
     m_lines.SetTabWidth(GetTabWidth());
     m_lines.SetListener(this);
     SyncLineCount();
@@ -92,12 +98,23 @@ CTextView::~CTextView()
         SaveSettings(nullptr);
     }
     s_textViews.erase(std::find(s_textViews.begin(), s_textViews.end(), this));
+    // The word lists are shared by the views and go with the last one.
+    if (s_textViews.empty())
+        SpellSettings_FreeDictionaries(SpellSettings_Get());
     m_lines.SetListener(nullptr);
 }
 
 int CTextView::GetLiveViewCount()
 {
     return (int)s_textViews.size();
+}
+
+void CTextView::RecolorForSpelling()
+{
+    for (CTextView *view : s_textViews) {
+        view->ColorAllLines();
+        view->RepaintIfDirty();
+    }
 }
 
 void CTextView::ApplyOptionsToAll()

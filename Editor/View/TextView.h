@@ -9,7 +9,9 @@
 #include "Editor/Clip/KeySnippets.h"
 #include "Editor/Clip/TextDropTarget.h"
 #include "Editor/Clip/TextMemories.h"
+#include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
+#include "Editor/View/WordMarks.h"
 #include "Editor/Dialogs/FindDialog.h"
 #include "Editor/Dialogs/ReplaceDialog.h"
 #include "Editor/Search/FindHistory.h"
@@ -45,6 +47,7 @@ enum ViewHookKind {
 };
 
 class CTextView;
+class CDictionary;
 
 // A hook as stored; it is called through the signature of its kind.
 typedef void(__cdecl *ViewHookProc)();
@@ -99,13 +102,8 @@ struct ViewRequestArgs {
 };
 LRESULT SendViewRequest(HWND window, UINT code, ViewRequestArgs &args);
 
-// Bit of the spell flag word of all text views (initial 0x5B): the
-// misspelt word under the mouse is offered to the context menu's owner.
-const unsigned SPELL_SUGGESTIONS = 0x40;
 // The colour byte's bit that marks a misspelt character.
 const unsigned char COLOR_MISSPELT = 0x80;
-// Bytes of a dictionary name ("DicName", "DicPersName") with its NUL.
-const int DICTIONARY_NAME_SIZE = 64;
 // The longest misspelt word the context menu hands to its owner, less one.
 const int CONTEXT_WORD_SIZE = 64;
 
@@ -236,9 +234,6 @@ public:
     // a value cannot be written.  The base view's block is saved by
     // CAnsiView::SaveSettings where it changes.
     int SaveSettings(const char *name);
-    static unsigned GetSpellFlags();
-    // The stored name of the main (0) or the personal (1) dictionary.
-    static const char *GetDictionaryName(int which);
     // The colour dialog, preselecting the entry under the caret and offering
     // only the entries of a loaded scheme.
     INT_PTR EditColors() override;
@@ -266,6 +261,31 @@ public:
     void OnSettingsChanged(unsigned what) override;
     LRESULT GetCellSize() const { return MAKELONG(m_cellWidth, m_cellHeight); }
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
+
+    // --- spelling marks and word marks (TextViewSpell.cpp) ---
+    // Marks the misspelt words of a line in its colour bytes (bit 7);
+    // whether a mark or the line's count changed.
+    int SpellCheckLine(int line);
+    // The spell flag word of all views (initial 0x5B): (value AND mask) OR
+    // (old AND NOT mask); recolours every view when it changed.  Returns the
+    // new word.
+    unsigned SetSpellFlags(unsigned value, unsigned mask);
+    static unsigned GetSpellFlags();
+    // Merges the flags, stores the name (null: the default dictionary) and
+    // loads the main (0) or personal (1) word list under it.
+    CDictionary *LoadDictionary(const char *name, unsigned flags, unsigned mask, int personal);
+    static const char *GetDictionaryName(int personal);
+    static CDictionary *GetDictionary(int personal);
+    // The explicit word mark and the caret-word highlight (MARKWORD_ flags);
+    // the mark's length in bytes, 0 when removed or disabled for the view.
+    int MarkWord(const void *text, unsigned flags);
+    int MarkCaretWord(const void *text, unsigned flags);
+    // Colours the lines of every view again, so that their spelling marks
+    // follow changed settings or word lists.
+    static void RecolorForSpelling();
+    // The UTF-8 text of the explicit mark or (caretWord) the caret-word
+    // highlight; empty when none is set.
+    const char *GetMarkText(bool caretWord) const { return (caretWord ? m_caretMark : m_wordMark).text; }
 
     // --- window life and commands (TextViewCommands.cpp) ---
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
@@ -373,6 +393,8 @@ protected:
     void OnEditClear();
     void OnSelectAll();
     void OnSelectWord();
+    void OnSpellToggle();
+    void OnUpdateSpellToggle(CCmdUI *pCmdUI);
     void OnCopyContextWord();
     void OnCaretWordCommand() { ToggleCaretWord(); }
     void OnFind() { ShowFindDialog(); }
@@ -482,6 +504,33 @@ private:
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
     void ColorAllLines();
+
+    // A word mark as stored: the line painter reads it as a LineMark.
+    struct WordMark {
+        unsigned char first = 0;       // the text's first byte under the case mask, 0: none
+        unsigned char caseMask = 0xFF; // 0xDF ignores ASCII case
+        int length = 0;
+        int wholeWord = 0;             // -1: marks disabled for the view
+        char text[64] = {};
+    };
+    // Visible lines that show a mark: the first few and how many.
+    struct MarkLines {
+        int lines[4] = {};
+        int count = 0;
+        int first = -1;
+    };
+    static LineMark PaintedMark(const WordMark &mark);
+    bool MarkShownIn(const WordMark &mark, int line) const;
+    void CollectMarkLines(const WordMark &mark, MarkLines &lines) const;
+    int SetWordMark(WordMark &mark, const void *text, unsigned flags);
+    // The caret-word timer: after the pause, highlights the word at the
+    // caret or the selected word as the mode says.
+    void OnCaretWordTick();
+    // The word the caret-word mode highlights (UTF-8), its length; 0 for none.
+    int CaretWordText(unsigned mode, char *word) const;
+    WordMark m_wordMark;
+    WordMark m_caretMark;
+    unsigned char m_caretWordCountdown = 0;
 
     struct ViewHook {
         ViewHookProc callback;

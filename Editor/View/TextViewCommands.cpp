@@ -38,6 +38,8 @@ BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CARET_WORD, OnUpdateCommand)
+    ON_COMMAND(ID_SPELL_ENABLE, OnSpellToggle)
+    ON_UPDATE_COMMAND_UI(ID_SPELL_ENABLE, OnUpdateSpellToggle)
 END_MESSAGE_MAP()
 
 int CTextView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
@@ -50,9 +52,12 @@ int CTextView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
 void CTextView::OnTimer(UINT_PTR nIDEvent)
 {
-    // The caret-word timer drives a highlight this build does not draw yet;
-    // the focus timer's ticks only keep idle processing going.
-    if (nIDEvent == ID_TIMER_CARET_WORD || nIDEvent == ID_TIMER_FOCUS)
+    if (nIDEvent == ID_TIMER_CARET_WORD) {
+        OnCaretWordTick();
+        return;
+    }
+    // The focus timer's ticks only keep idle processing going.
+    if (nIDEvent == ID_TIMER_FOCUS)
         return;
     CAnsiView::OnTimer(nIDEvent);
 }

@@ -3,6 +3,8 @@
 // and is told the misspelt word under the mouse.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Spell/SpellSettings.h"
+
 #include "Editor/Clip/ClipText.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -83,7 +85,7 @@ bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
     const ViewHook &hook = Hook(VIEWHOOK_CONTEXTMENU);
     if (hook.callback) {
         char word[CONTEXT_WORD_SIZE];
-        const bool misspelt = onCell && (GetSpellFlags() & SPELL_SUGGESTIONS) && FindMisspeltWord(column, line, word);
+        const bool misspelt = onCell && (GetSpellFlags() & SPELL_CONTEXT_MENU) && FindMisspeltWord(column, line, word);
         if (reinterpret_cast<ViewMenuHookProc>(hook.callback)(this, hook.user, menu.GetSafeHmenu(), column, line,
                                                               misspelt ? word : nullptr))
             return true;

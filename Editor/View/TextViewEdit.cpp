@@ -45,6 +45,8 @@ template <class Op> int CTextView::RunEdit(Op op)
         SyncLineCount();
     m_caretColumn = m_edit.GetCaretColumn();
     m_caretLine = m_edit.GetCaretLine();
+    if (CPoint(m_caretColumn, m_caretLine) != caretBefore)
+        m_caretWordCountdown = CARETWORD_COUNTDOWN;
     const ViewHook &moved = Hook(VIEWHOOK_CARETMOVED);
     if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);

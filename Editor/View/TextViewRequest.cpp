@@ -36,6 +36,8 @@ unsigned CTextView::SetOptions(unsigned value, unsigned mask)
     const unsigned changed = next ^ previous;
     ViewOptions = next | VIEWOPT_CHANGED;
     ApplyOptionsToAll();
+    if (changed & VIEWOPT_CARET_WORD_MODE)
+        m_caretWordCountdown = 1;
     if (changed & VIEWOPT_LINE_NUMBERS)
         SetMarginWidth((next & VIEWOPT_LINE_NUMBERS) ? m_numberMarginWidth : 0);
     // Selections and bracket pairs are drawn differently now.
@@ -113,14 +115,14 @@ LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
         return GetColorIdAt((short)LOWORD(lParam), (short)HIWORD(lParam));
     case VIEWREQ_SETTABWIDTH:
         return SetTabWidth((int)lParam);
+    case VIEWREQ_MARKWORD:
+        return MarkWord(args->text, (unsigned)args->value);
+    case VIEWREQ_MARKCARETWORD:
+        return MarkCaretWord(args->text, (unsigned)args->value);
     case VIEWREQ_FIND:
         return Find(args->text, args->value);
     case VIEWREQ_REPLACE:
         return Replace(args->text, args->replacement, args->value);
-    case VIEWREQ_MARKWORD:
-    case VIEWREQ_MARKCARETWORD:
-        // Word marking is not part of this build yet: nothing is marked.
-        return 0;
     default:
         return CAnsiView::OnViewRequest(code, lParam);
     }

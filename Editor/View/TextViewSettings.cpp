@@ -6,6 +6,8 @@
 // and the caret-word switch.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Spell/SpellSettings.h"
+
 #include "SysLib/RegKeys.h"
 
 #include <cstring>
@@ -15,9 +17,7 @@ namespace {
 const int kDefaultTabWidth = 4;
 const int kMaxTabWidth = 32;
 
-// The spell settings of the process; the dictionaries load by these names.
-unsigned s_spellFlags = 0x5B;
-char s_dictionaryNames[2][DICTIONARY_NAME_SIZE] = {};
+// The values of the main and the personal dictionary's names.
 const char *const kDictionaryValues[2] = {"DicName", "DicPersName"};
 
 // Option bits a stored word never changes: the changed bit and the two bits
@@ -35,28 +35,18 @@ bool ReadDword(CRegKeys &key, const char *name, unsigned &value)
     return true;
 }
 
-// A string value of at most DICTIONARY_NAME_SIZE bytes; empty when it is
+// A string value of at most SPELL_NAME_SIZE bytes; empty when it is
 // missing, longer or of another type.
-void ReadName(CRegKeys &key, const char *name, char (&buffer)[DICTIONARY_NAME_SIZE])
+void ReadName(CRegKeys &key, const char *name, char *buffer)
 {
-    char read[DICTIONARY_NAME_SIZE] = "";
+    char read[SPELL_NAME_SIZE] = "";
     if (!key.QueryStringBuf(read, sizeof read, name) || key.GetValueType() != REG_SZ)
         read[0] = 0;
     memcpy(buffer, read, sizeof read);
-    buffer[DICTIONARY_NAME_SIZE - 1] = 0;
+    buffer[SPELL_NAME_SIZE - 1] = 0;
 }
 
 } // namespace
-
-unsigned CTextView::GetSpellFlags()
-{
-    return s_spellFlags;
-}
-
-const char *CTextView::GetDictionaryName(int which)
-{
-    return which == 0 || which == 1 ? s_dictionaryNames[which] : "";
-}
 
 bool CTextView::ViewKeyPath(const char *name, char *buffer, int capacity) const
 {
@@ -88,9 +78,16 @@ int CTextView::LoadSettings(const char *name)
         m_findHistory.Load(key);
     ApplyOptionsToAll(); // the word-stop tables follow the loaded word
     m_memories.Load(key);
-    ReadDword(key, "DicFlags", s_spellFlags);
+    SpellSettings &spell = SpellSettings_Get();
+    unsigned spellFlags = spell.flags;
+    ReadDword(key, "DicFlags", spellFlags);
+    char names[2][SPELL_NAME_SIZE];
     for (int which = 0; which < 2; ++which)
-        ReadName(key, kDictionaryValues[which], s_dictionaryNames[which]);
+        ReadName(key, kDictionaryValues[which], names[which]);
+    // The word lists load under the stored names (an empty name: the
+    // default dictionary).
+    for (int which = 0; which < 2; ++which)
+        LoadDictionary(names[which], spellFlags, ~0u, which);
     SetMarginWidth((ViewOptions & VIEWOPT_LINE_NUMBERS) ? m_numberMarginWidth : 0);
     ViewOptions &= ~VIEWOPT_CHANGED;
     return 1;
@@ -104,9 +101,10 @@ int CTextView::SaveSettings(const char *name)
         return 0;
     bool written = key.SetDword(ViewOptions & ~VIEWOPT_CHANGED, "Flags");
     written = key.SetDword((DWORD)GetTabWidth(), "Tabualtor") && written;
-    written = key.SetDword(s_spellFlags, "DicFlags") && written;
+    SpellSettings &spell = SpellSettings_Get();
+    written = key.SetDword(spell.flags, "DicFlags") && written;
     for (int which = 0; which < 2; ++which)
-        written = key.SetString(s_dictionaryNames[which], kDictionaryValues[which]) && written;
+        written = key.SetString(spell.Name(which), kDictionaryValues[which]) && written;
     if (!m_findHistory.IsEmpty())
         written = m_findHistory.Save(key) && written;
     written = m_memories.Save(key) && written;

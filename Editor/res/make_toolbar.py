@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the editor's toolbar image strip, Toolbar.bmp: 17 images of 17 x 15
+"""Draws the editor's toolbar image strip, Toolbar.bmp: 19 images of 17 x 15
 pixels side by side on the mask grey 0xC0C0C0, in the order of the toolbar
 resource's buttons.  The images are built from simple shapes in one palette
 so that they look like one set.  Run it again after changing a drawing."""
@@ -197,6 +197,24 @@ def colors(c):
     c.box(9, 8, 15, 13, INK, YELLOW)
 
 
+def spell(c):
+    # "ab" with a red wavy line under it.
+    c.line(1, 9, 3, 2, INK)
+    c.line(3, 2, 5, 9, INK)
+    c.line(2, 6, 4, 6, INK)
+    c.line(8, 2, 8, 9, INK)
+    c.box(8, 5, 11, 9, INK)
+    for x in range(1, 16):
+        c.dot(x, 12 if x % 4 in (0, 1) else 11, RED)
+
+
+def caret_word(c):
+    # Lines of text with one word highlighted twice.
+    c.fill(3, 1, 8, 3, YELLOW)
+    c.fill(8, 9, 13, 11, YELLOW)
+    text_lines(c, 1, 2, 15, 6, INK)
+
+
 def top_most(c):
     # A pin.
     c.disc(8, 4, 3, RED)
@@ -222,7 +240,7 @@ def about(c):
 
 
 DRAWINGS = [new, open_, save, save_as, print_setup, cut, copy, paste, clear, undo, redo, select_all, font,
-            colors, top_most, split, about]
+            colors, spell, caret_word, top_most, split, about]
 
 
 def write_bmp(path, cells):

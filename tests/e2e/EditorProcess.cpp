@@ -134,6 +134,47 @@ LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size)
     return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
 }
 
+std::vector<DWORD> WindowPixels(HWND window, int &width, int &height)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    std::vector<DWORD> pixels;
+    if (width <= 0 || height <= 0)
+        return pixels;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD *start = static_cast<const DWORD *>(bits);
+        pixels.assign(start, start + (size_t)width * height);
+        for (DWORD &pixel : pixels)
+            pixel &= 0xFFFFFF;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool ShowsColour(HWND window, COLORREF colour)
+{
+    int width = 0, height = 0;
+    const DWORD wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+    for (DWORD pixel : WindowPixels(window, width, height))
+        if (pixel == wanted)
+            return true;
+    return false;
+}
+
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
 {
     WriteFileBytes(path, "stale");

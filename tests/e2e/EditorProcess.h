@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qwtest {
 
@@ -42,6 +43,12 @@ private:
 // answered in time.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
                    DWORD timeoutMs = 10000);
+// The pixels of the window as the screen shows them (0xRRGGBB, rows from
+// the top); empty when it cannot be read.
+std::vector<DWORD> WindowPixels(HWND window, int &width, int &height);
+// Whether a colour appears on the screen inside the window.
+bool ShowsColour(HWND window, COLORREF colour);
+
 // Sends WM_COPYDATA with the code and the payload; returns the answer.
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 

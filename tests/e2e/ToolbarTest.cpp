@@ -86,37 +86,6 @@ bool RemoteItemRect(HANDLE process, HWND toolbar, int index, RECT *rect)
     return got;
 }
 
-// Whether a colour appears on the screen inside the window.
-bool ShowsColour(HWND window, COLORREF colour)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        return false;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool found = false;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        const DWORD *pixels = static_cast<const DWORD *>(bits);
-        DWORD wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
-        for (int i = 0; i < width * height && !found; ++i)
-            found = (pixels[i] & 0xFFFFFF) == wanted;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
 bool ButtonEnabled(HWND toolbar, UINT id)
 {
     return (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;

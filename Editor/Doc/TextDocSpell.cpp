@@ -1,0 +1,190 @@
+// The spell commands of the document: the interactive pass over the text or
+// the selection, the options, and the suggestions of the view's context
+// menu.
+#include "Editor/Doc/TextDoc.h"
+
+#include "Editor/Dialogs/SpellDialog.h"
+#include "Editor/Dialogs/SpellOptionsDialog.h"
+#include "Editor/Edit/CaretFlags.h"
+#include "Editor/Spell/SpellSettings.h"
+#include "Editor/Spell/SpellSuggest.h"
+#include "Editor/Spell/SpellWord.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "TextLib/StringChain.h"
+#include "TextLib/Utf.h"
+
+#include <string>
+
+namespace {
+
+// The UTF-8 form of an 8-bit word of the dialog.
+std::string Utf8Of(const char *latin1)
+{
+    char buffer[4 * (SPELL_WORD_MAX + 1) + 8];
+    int length = Utf8_FromLatin1(buffer, latin1, sizeof(buffer));
+    return std::string(buffer, length);
+}
+
+// One pass over a range of lines.  Lines are read and written in their
+// UTF-8 form, so characters the 8-bit dialog cannot show survive a change of
+// their line.
+class SpellPass {
+public:
+    SpellPass(CTextView &view, CSpellDialog &dialog, int flags) : m_view(view), m_dialog(dialog), m_flags(flags) {}
+
+    void Run()
+    {
+        const CPoint caret = m_view.GetCursorPos();
+        const CPoint anchor = m_view.GetAnchor();
+        const CPoint origin = m_view.GetScrollOrigin();
+        const bool selection = m_view.GetSelectionMode() != 0;
+        CPoint start(0, 0), end(0, m_view.GetLineCount() - 1);
+        if (selection) {
+            const bool caretFirst = caret.y < anchor.y || (caret.y == anchor.y && caret.x < anchor.x);
+            start = caretFirst ? caret : anchor;
+            end = caretFirst ? anchor : caret;
+        }
+        if (end.y < start.y)
+            return;
+        m_view.UndoSnapshotBefore(start.y, end.y + 1);
+        for (int line = start.y; line <= end.y && !m_cancelled; ++line) {
+            int length = 0;
+            const char *text = m_view.GetLineText(line, &length);
+            if (!text)
+                continue;
+            const int from = selection && line == start.y ? m_view.ColumnToOffset(line, start.x) : 0;
+            const int to = selection && line == end.y ? m_view.ColumnToOffset(line, end.x) : length;
+            CheckLine(line, std::string(text, length), from, to < length ? to : length);
+        }
+        m_view.UndoSnapshotAfter(start.y, end.y + 1);
+        // Back to where the user was.
+        m_view.MoveCursor(anchor.x, anchor.y, false);
+        if (selection)
+            m_view.MoveCursor(caret.x, caret.y, true);
+        else
+            m_view.MoveCursor(caret.x, caret.y, false);
+        m_view.ScrollTo(origin.x, origin.y);
+    }
+
+private:
+    void CheckLine(int line, std::string text, int at, int end)
+    {
+        int sentence = 1;
+        while (at < end && !m_cancelled) {
+            at += SpellSkipNonWord(text.data() + at, end - at, m_flags | SPELL_UTF8, &sentence);
+            if (at >= end)
+                break;
+            char misspelt[SPELL_WORD_MAX + 1];
+            int taken = SpellCheckWord(CTextView::GetDictionary(1), CTextView::GetDictionary(0), text.data() + at,
+                                       end - at, m_flags | SPELL_UTF8 | (sentence ? SPELL_LOWER_FIRST : 0), misspelt);
+            if (taken < 1)
+                taken = 1;
+            sentence = 0;
+            if (!misspelt[0]) {
+                at += taken;
+                continue;
+            }
+            int result = m_dialog.CheckWord(misspelt, m_flags, 0);
+            if (result == SPELL_RESULT_CHANGE)
+                result = Ask(line, at, taken);
+            if (result == SPELL_RESULT_CANCEL) {
+                m_cancelled = true;
+                break;
+            }
+            if (result == SPELL_RESULT_LEAVE) {
+                at += taken;
+                continue;
+            }
+            // Replace the word and go on behind the replacement; the end of
+            // the range moves with the text.
+            const std::string replacement = Utf8Of(m_dialog.replacement);
+            text = text.substr(0, at) + replacement + text.substr(at + taken);
+            m_view.SetLine(text.data(), line, (int)text.size(), TEXT_UTF8);
+            end += (int)replacement.size() - taken;
+            at += (int)replacement.size();
+        }
+    }
+
+    // Selects the word, brings it into view and runs the dialog.
+    int Ask(int line, int at, int taken)
+    {
+        const int first = m_view.OffsetToColumn(line, at);
+        const int last = m_view.OffsetToColumn(line, at + taken);
+        m_view.MoveCursor(first, line, false);
+        m_view.SelectTo(last, line);
+        const CPoint origin = m_view.GetScrollOrigin();
+        const CSize page = m_view.GetPageSize();
+        if (line < origin.y || line >= origin.y + page.cy || first < origin.x || last > origin.x + page.cx)
+            m_view.ScrollTo(first - (page.cx + first - last) / 2, line - page.cy / 2);
+        return (int)m_dialog.DoModal();
+    }
+
+    CTextView &m_view;
+    CSpellDialog &m_dialog;
+    int m_flags;
+    bool m_cancelled = false;
+};
+
+bool IsLetterByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xDD) || (c >= 0xDF && c <= 0xFD);
+}
+
+} // namespace
+
+int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR, HMENU menu, int, int, const char *word)
+{
+    if (word && word[0] != '?' && IsLetterByte((unsigned char)word[0])) {
+        SpellSuggest_SetDictionaries(view->GetDictionary(0), view->GetDictionary(1));
+        SpellContextSuggestions(menu, word, ID_SPELL_SUGGESTION_FIRST, SPELL_UTF8);
+    }
+    return 0;
+}
+
+void CTextDoc::AttachViewHooks(CTextView &view)
+{
+    view.SetHook(VIEWHOOK_CONTEXTMENU, reinterpret_cast<ViewHookProc>(ViewContextMenuHook), (INT_PTR)this);
+}
+
+void CTextDoc::OnSpellCheck()
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return;
+    CSpellDialog dialog(view);
+    const int flags = (int)(CTextView::GetSpellFlags() & 0xFF & ~SPELL_UTF8);
+    SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
+    dialog.ResetCheck();
+    SpellPass(*view, dialog, flags).Run();
+    // Words taken into the personal list lose their marks everywhere.
+    CTextView::RecolorForSpelling();
+}
+
+void CTextDoc::OnSpellOptions()
+{
+    CTextView *view = GetTextView();
+    if (!view)
+        return;
+    CSpellOptionsDialog dialog(view);
+    dialog.SetFlags(CTextView::GetSpellFlags());
+    dialog.mainName = SpellOptions_ShownName(CTextView::GetDictionaryName(0), false);
+    dialog.personalName = SpellOptions_ShownName(CTextView::GetDictionaryName(1), true);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString mainName = SpellOptions_StoredName(dialog.mainName);
+    const CString personalName = SpellOptions_StoredName(dialog.personalName);
+    view->LoadDictionary(mainName, dialog.GetFlags(), SPELL_OPTION_BITS, 0);
+    view->LoadDictionary(personalName, 0, 0, 1);
+}
+
+void CTextDoc::OnSpellSuggestion(UINT id)
+{
+    CTextView *view = GetTextView();
+    const char *text = SpellSuggestionList().GetText((int)(id - ID_SPELL_SUGGESTION_FIRST));
+    if (!view || !text)
+        return;
+    view->SelectContextWord();
+    view->InsertAtCaret(text, 0);
+}

@@ -1,0 +1,289 @@
+#include "Editor/Spell/Dictionary.h"
+
+#include "SysLib/RegKeys.h"
+#include "TextLib/CaseMap.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const char kDictionaryKey[] = "SOFTWARE\\QW\\Dictionary";
+const int kRegistryText = 260;
+const int kPathLength = 259;
+const int kOffsetStep = 64;
+const DWORD kHeaderSize = 16; // magic, N and the offset N
+
+bool IsBinaryListPath(const char *path)
+{
+    const char *dot = strrchr(path, '.');
+    return dot && !strchr(dot, '\\') && !strchr(dot, '/') && Str_CompareNoCaseA(dot + 1, "dic") == 0;
+}
+
+// The path of the dictionary's main or personal list from the registry;
+// false when the dictionary or the list is not there.
+bool ListPath(const char *name, int personal, char *path)
+{
+    CRegKeys keys;
+    if (!keys.Open(HKEY_LOCAL_MACHINE, kDictionaryKey, 0))
+        return false;
+    char base[kRegistryText] = "";
+    if (!keys.QueryStringBuf(base, sizeof(base), "Path"))
+        base[0] = 0;
+    if (!keys.OpenSubKey(name, true))
+        return false;
+    int isDictionary = 0;
+    if (!keys.QueryDword(&isDictionary, "IsDictionary") || !isDictionary)
+        return false;
+    char value[kRegistryText] = "";
+    if (!keys.QueryStringBuf(value, sizeof(value), personal ? "Local" : "Global"))
+        return false;
+    std::string full = value;
+    if (value[0] == '.' && (value[1] == '\\' || value[1] == '/'))
+        full = std::string(base) + (value + 2);
+    full.resize(std::min<size_t>(full.size(), kPathLength));
+    memcpy(path, full.c_str(), full.size() + 1);
+    return true;
+}
+
+// The first-letter index of sorted offsets, in one pass.
+void BuildFirstIndex(CDictionary &d)
+{
+    memset(d.firstIndex, 0, sizeof(d.firstIndex));
+    memset(d.firstCount, 0, sizeof(d.firstCount));
+    int previous = -1;
+    for (int i = 0; i < d.count; ++i) {
+        int first = (unsigned char)d.strings[d.offsets[i]];
+        if (first != previous) {
+            // A byte whose words come in more than one run (an unsorted
+            // file) keeps its last run, which stays inside the list.
+            d.firstIndex[first] = i;
+            d.firstCount[first] = 0;
+            previous = first;
+        }
+        ++d.firstCount[first];
+    }
+}
+
+// Takes a binary list in place when its header, offsets and string area lie
+// within the file and every word ends inside the string area.
+bool LoadBinaryList(CDictionary &d)
+{
+    const unsigned char *view = (const unsigned char *)d.OpenFileA(d.path, 0, nullptr, 0);
+    const DWORD size = d.GetSize();
+    if (!view || size < kHeaderSize || memcmp(view, DICT_MAGIC, DICT_MAGIC_SIZE) != 0)
+        return false;
+    int32_t n = 0;
+    memcpy(&n, view + 8, 4);
+    const uint64_t areaStart = kHeaderSize + 4 * (uint64_t)(n < 0 ? 0 : n);
+    if (n < 0 || areaStart > size)
+        return false;
+    uint32_t *offsets = (uint32_t *)(view + 12);
+    const uint32_t area = offsets[n];
+    if (areaStart + area > size || (area == 0 && n > 0) || (area > 0 && view[areaStart + area - 1] != 0))
+        return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (offsets[i] >= area)
+            return false;
+    d.flags = 0;
+    d.sorted = 1;
+    d.count = n;
+    d.offsets = offsets;
+    d.strings = (char *)(view + areaStart);
+    d.stringSize = (int)area;
+    d.offsetCapacity = n;
+    BuildFirstIndex(d);
+    return true;
+}
+
+// Reads a text list into the heap: every byte below 0x21 ends a word.
+bool LoadTextList(CDictionary &d)
+{
+    const char *view = (const char *)d.OpenFileA(d.path, 0, nullptr, 0);
+    DWORD size = d.GetSize();
+    if (!view) {
+        // An empty file cannot be mapped; it is an empty list.
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(d.path, GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || data.nFileSizeLow != 0 || data.nFileSizeHigh != 0)
+            return false;
+        size = 0;
+    }
+    if (size >= (DWORD)INT_MAX)
+        return false;
+    d.strings = (char *)malloc(size + 1);
+    if (!d.strings)
+        return false;
+    if (size)
+        memcpy(d.strings, view, size);
+    d.Close();
+    d.strings[size] = 0;
+    d.stringSize = (int)size + 1;
+    d.flags = DICT_HEAP_WORDS;
+
+    int words = 0;
+    for (DWORD i = 0; i < size; ++i) {
+        if ((unsigned char)d.strings[i] < 0x21)
+            d.strings[i] = 0;
+        else if (i == 0 || d.strings[i - 1] == 0)
+            ++words;
+    }
+    d.offsets = (uint32_t *)malloc(sizeof(uint32_t) * (words + kOffsetStep));
+    if (!d.offsets)
+        return false;
+    d.offsetCapacity = words + kOffsetStep;
+    for (DWORD i = 0; i < size; ++i)
+        if (d.strings[i] && (i == 0 || d.strings[i - 1] == 0))
+            d.offsets[d.count++] = i;
+    d.sorted = 0;
+    return true;
+}
+
+bool LoadList(CDictionary &d)
+{
+    return IsBinaryListPath(d.path) ? LoadBinaryList(d) : LoadTextList(d);
+}
+
+} // namespace
+
+CDictionary::CDictionary() = default;
+
+CDictionary::~CDictionary()
+{
+    if (flags & DICT_HEAP_WORDS) {
+        free(strings);
+        free(offsets);
+    }
+}
+
+CDictionary *DictLoad(const char *name, CDictionary *current, int personal)
+{
+    if (!name || !*name)
+        name = "Default";
+    char path[kPathLength + 1];
+    if (!ListPath(name, personal, path)) {
+        // The caller replaces its list by the result: the old one must not
+        // be left behind.
+        DictFree(current);
+        return nullptr;
+    }
+    if (current && Str_CompareNoCaseA(current->path, path) == 0)
+        return current;
+    DictFree(current);
+
+    CDictionary *dictionary = new CDictionary;
+    lstrcpynA(dictionary->path, path, sizeof(dictionary->path));
+    if (!LoadList(*dictionary)) {
+        DictFree(dictionary);
+        return nullptr;
+    }
+    return dictionary;
+}
+
+CDictionary *DictLoadMain(const char *name, CDictionary *current) { return DictLoad(name, current, 0); }
+
+CDictionary *DictLoadPersonal(const char *name, CDictionary *current) { return DictLoad(name, current, 1); }
+
+int DictFree(CDictionary *dictionary)
+{
+    if (!dictionary)
+        return 0;
+    delete dictionary; // the heap words go with the object, the mapping with its base
+    return 1;
+}
+
+int DictSort(CDictionary *dictionary)
+{
+    if (!dictionary)
+        return 0;
+    if (dictionary->sorted)
+        return 2;
+    const char *strings = dictionary->strings;
+    std::sort(dictionary->offsets, dictionary->offsets + dictionary->count,
+              [strings](uint32_t a, uint32_t b) { return strcmp(strings + a, strings + b) < 0; });
+    BuildFirstIndex(*dictionary);
+    dictionary->sorted = 1;
+    return 1;
+}
+
+int DictLookup(CDictionary *dictionary, const char *word)
+{
+    if (!dictionary || !word)
+        return 0;
+    const unsigned char first = (unsigned char)word[0];
+    if (first >= '0' && first <= '9')
+        return 1;
+    if (!dictionary->sorted)
+        DictSort(dictionary);
+    int low = dictionary->firstIndex[first];
+    int high = low + dictionary->firstCount[first] - 1;
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        int order = strcmp(word, dictionary->strings + dictionary->offsets[middle]);
+        if (order == 0)
+            return 1;
+        if (order < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return 0;
+}
+
+int DictGetFirstIndex(const CDictionary *dictionary, int byte)
+{
+    return dictionary ? dictionary->firstIndex[byte & 0xFF] : 0;
+}
+
+int DictGetFirstCount(const CDictionary *dictionary, int byte)
+{
+    return dictionary && byte >= 0 && byte < 256 ? dictionary->firstCount[byte] : 0;
+}
+
+const char *DictGetWord(const CDictionary *dictionary, int index)
+{
+    if (!dictionary || index < 0 || index >= dictionary->count)
+        return nullptr;
+    return dictionary->strings + dictionary->offsets[index];
+}
+
+int DictAddWord(CDictionary *dictionary, const char *word, int length)
+{
+    if (!dictionary || !(dictionary->flags & DICT_HEAP_WORDS) || !word)
+        return 0;
+    if (length < 0)
+        length = (int)strlen(word);
+    if (length <= 0 || length > INT_MAX - dictionary->stringSize - 1)
+        return 0;
+    if (dictionary->count == dictionary->offsetCapacity) {
+        uint32_t *grown = (uint32_t *)realloc(dictionary->offsets,
+                                              sizeof(uint32_t) * (dictionary->offsetCapacity + kOffsetStep));
+        if (!grown)
+            return 0;
+        dictionary->offsets = grown;
+        dictionary->offsetCapacity += kOffsetStep;
+    }
+    char *strings = (char *)realloc(dictionary->strings, dictionary->stringSize + length + 1);
+    if (!strings)
+        return 0;
+    dictionary->strings = strings;
+    memcpy(strings + dictionary->stringSize, word, length);
+    strings[dictionary->stringSize + length] = 0;
+    dictionary->offsets[dictionary->count++] = dictionary->stringSize;
+    dictionary->stringSize += length + 1;
+    dictionary->sorted = 0;
+
+    HANDLE file = CreateFileA(dictionary->path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    std::string line(word, length);
+    line += '\n';
+    DWORD written = 0;
+    bool complete = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                    WriteFile(file, line.data(), (DWORD)line.size(), &written, nullptr) && written == line.size();
+    CloseHandle(file);
+    return complete ? 1 : 0;
+}

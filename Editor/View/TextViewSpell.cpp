@@ -1,0 +1,354 @@
+// Spelling marks, the spell settings of the views, the explicit word mark
+// and the caret-word highlight of the text view.
+#include "Editor/View/TextView.h"
+
+#include "Editor/Spell/Dictionary.h"
+#include "Editor/Spell/SpellSettings.h"
+#include "Editor/Spell/SpellWord.h"
+#include "Editor/View/WordMarks.h"
+#include "Editor/resource.h"
+
+#include "Framework/CmdUI.h"
+#include "TextLib/Utf.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const int kCountMax = 255;            // the line's count of misspelt words is one byte
+const int kVisibleMarkLines = 4;      // more lines with a mark repaint from the first on
+
+// The colour array of a line, made (filled with the line's colour) when the
+// line has none.
+unsigned char *ColourArray(TextLine *line, unsigned char colour)
+{
+    if (!line->colors) {
+        size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
+        line->colors = static_cast<unsigned char *>(malloc(size ? size : 16));
+        if (line->colors)
+            memset(line->colors, colour, size ? size : 16);
+    }
+    return line->colors;
+}
+
+bool AnyUncheckedColour(const CSyntaxScheme &scheme, const unsigned char *colours, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (!scheme.IsSpellColor(colours[i] & 0x7F))
+            return true;
+    return false;
+}
+
+bool ColourChanges(const unsigned char *colours, int from, int to)
+{
+    for (int i = from + 1; i < to; ++i)
+        if ((colours[i] & 0x7F) != (colours[i - 1] & 0x7F))
+            return true;
+    return false;
+}
+
+// Sets or clears the mark bit on bytes [from, to); whether a bit changed.
+bool SetMarkBits(unsigned char *colours, int from, int to, bool set)
+{
+    bool changed = false;
+    for (int i = from; i < to; ++i) {
+        unsigned char value = set ? (colours[i] | COLOR_MISSPELT) : (colours[i] & ~COLOR_MISSPELT);
+        changed |= value != colours[i];
+        colours[i] = value;
+    }
+    return changed;
+}
+
+// The mark's text as UTF-8 of at most MARKWORD_TEXT_MAX bytes, cut at a
+// character's start; its length.
+int MarkTextUtf8(const void *text, unsigned flags, char *out)
+{
+    char converted[MARKWORD_TEXT_MAX + 8];
+    int length = -1;
+    if (flags & MARKWORD_LENGTH)
+        length = (int)(flags >> 24);
+    if (flags & MARKWORD_UTF16) {
+        const wchar_t *wide = static_cast<const wchar_t *>(text);
+        int units = length >= 0 ? length / 2 : (int)wcsnlen(wide, MARKWORD_SCAN_MAX / 2);
+        length = Utf8_FromUtf16N(converted, wide, sizeof(converted), units);
+    } else {
+        const char *bytes = static_cast<const char *>(text);
+        int n = length >= 0 ? length : (int)strnlen(bytes, MARKWORD_SCAN_MAX);
+        if (flags & MARKWORD_UTF8) {
+            n = n < (int)sizeof(converted) - 1 ? n : (int)sizeof(converted) - 1;
+            memcpy(converted, bytes, n);
+            length = n;
+        } else {
+            length = Utf8_FromLatin1N(converted, bytes, sizeof(converted), n);
+        }
+    }
+    if (length > MARKWORD_TEXT_MAX) {
+        length = MARKWORD_TEXT_MAX;
+        while (length > 0 && (converted[length] & 0xC0) == 0x80)
+            --length;
+    }
+    memcpy(out, converted, length);
+    out[length] = 0;
+    return length;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Spell settings
+
+unsigned CTextView::GetSpellFlags() { return SpellSettings_Get().flags; }
+
+const char *CTextView::GetDictionaryName(int personal)
+{
+    return personal == 0 || personal == 1 ? SpellSettings_Get().Name(personal) : "";
+}
+
+CDictionary *CTextView::GetDictionary(int personal)
+{
+    return personal == 0 || personal == 1 ? SpellSettings_Get().Dictionary(personal) : nullptr;
+}
+
+unsigned CTextView::SetSpellFlags(unsigned value, unsigned mask)
+{
+    SpellSettings &settings = SpellSettings_Get();
+    const unsigned next = (value & mask) | (settings.flags & ~mask);
+    if (next == settings.flags)
+        return next;
+    settings.flags = next;
+    ViewOptions |= VIEWOPT_CHANGED;
+    if (next & SPELL_ON) {
+        for (int personal = 0; personal < 2; ++personal)
+            if (!settings.Dictionary(personal))
+                settings.Dictionary(personal) = DictLoad(settings.Name(personal), nullptr, personal);
+    }
+    RecolorForSpelling();
+    return next;
+}
+
+CDictionary *CTextView::LoadDictionary(const char *name, unsigned flags, unsigned mask, int personal)
+{
+    SpellSettings &settings = SpellSettings_Get();
+    const unsigned before = settings.flags;
+    settings.flags = (flags & mask) | (settings.flags & ~mask);
+    char *stored = settings.Name(personal);
+    const char *wanted = name ? name : "";
+    if (strcmp(stored, wanted) != 0) {
+        lstrcpynA(stored, wanted, SPELL_NAME_SIZE);
+        ViewOptions |= VIEWOPT_CHANGED;
+    }
+    if (settings.flags != before)
+        ViewOptions |= VIEWOPT_CHANGED;
+    CDictionary *&slot = settings.Dictionary(personal);
+    CDictionary *previous = slot;
+    // A personal name of "*" means no personal list.
+    if (personal && strcmp(stored, "*") == 0) {
+        DictFree(slot);
+        slot = nullptr;
+    } else {
+        slot = DictLoad(stored, slot, personal);
+    }
+    if (settings.flags != before || slot != previous)
+        RecolorForSpelling();
+    return slot;
+}
+
+void CTextView::OnSpellToggle() { SetSpellFlags(~SpellSettings_Get().flags, SPELL_ON); }
+
+void CTextView::OnUpdateSpellToggle(CCmdUI *pCmdUI) { pCmdUI->SetCheck((GetSpellFlags() & SPELL_ON) != 0); }
+
+// ---------------------------------------------------------------------------
+// Spelling marks
+
+int CTextView::SpellCheckLine(int line)
+{
+    const SpellSettings &settings = SpellSettings_Get();
+    if (line < 0 || line >= m_lines.GetCount())
+        return 0;
+    TextLine *record = m_lines.GetLineForUpdate(line);
+    const unsigned char lineColour = static_cast<unsigned char>(ColourDefaultsOf(line).colour);
+    if (!(settings.flags & SPELL_ON) || (!settings.main && !settings.personal) || m_scheme.IsPlain() ||
+        (!record->colors && !m_scheme.IsSpellColor(lineColour))) {
+        // Nothing to check: the colours were rebuilt without marks, and the
+        // count goes with them.
+        unsigned char &stored = CLineStore::MisspeltCount(record);
+        const bool changed = stored != 0;
+        stored = 0;
+        return changed ? 1 : 0;
+    }
+
+    const int length = record->length;
+    const char *text = record->text;
+    const unsigned checkFlags = (settings.flags & 0xFF & ~SPELL_UTF8) | SPELL_UTF8;
+    bool changed = false;
+    int count = 0;
+    int sentence = 1;
+    for (int at = 0; at < length;) {
+        int skipped = SpellSkipNonWord(text + at, length - at, (int)checkFlags, &sentence);
+        if (record->colors && skipped > 0) {
+            changed |= SetMarkBits(record->colors, at, at + skipped, false);
+            if (ColourChanges(record->colors, at, at + skipped))
+                sentence = 1;
+        }
+        at += skipped;
+        if (at >= length)
+            break;
+        char misspelt[SPELL_WORD_MAX + 1];
+        int taken = SpellCheckWord(settings.personal, settings.main, text + at, length - at,
+                                   (int)(checkFlags | (sentence ? SPELL_LOWER_FIRST : 0)), misspelt);
+        if (taken < 1)
+            taken = 1;
+        if (at + taken > length)
+            taken = length - at;
+        sentence = 0;
+        bool wrong = misspelt[0] != 0;
+        if (wrong && record->colors && AnyUncheckedColour(m_scheme, record->colors, at, at + taken))
+            wrong = false;
+        if (wrong) {
+            unsigned char *colours = ColourArray(record, lineColour);
+            if (colours) {
+                changed |= SetMarkBits(colours, at, at + taken, true);
+                ++count;
+            }
+        } else if (record->colors) {
+            changed |= SetMarkBits(record->colors, at, at + taken, false);
+        }
+        at += taken;
+    }
+    unsigned char &stored = CLineStore::MisspeltCount(record);
+    const unsigned char newCount = static_cast<unsigned char>(count < kCountMax ? count : kCountMax);
+    changed |= stored != newCount;
+    stored = newCount;
+    return changed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Word marks
+
+bool CTextView::MarkShownIn(const WordMark &mark, int line) const
+{
+    if (!mark.first || line < 0 || line >= m_lines.GetCount())
+        return false;
+    const LineMark painted = PaintedMark(mark);
+    const TextLine *record = m_lines.GetLine(line);
+    for (int at = 0; at + mark.length <= record->length; ++at)
+        if (LineCells_MarkAt(painted, record->text, record->length, at))
+            return true;
+    return false;
+}
+
+LineMark CTextView::PaintedMark(const WordMark &mark)
+{
+    LineMark painted = {mark.first, mark.caseMask, mark.length, mark.wholeWord > 0, mark.text};
+    return painted;
+}
+
+void CTextView::CollectMarkLines(const WordMark &mark, MarkLines &lines) const
+{
+    if (!mark.first)
+        return;
+    const int top = GetScrollOrigin().y;
+    const int end = top + GetPageSize().cy + 1;
+    for (int line = top; line < end && line < m_lines.GetCount(); ++line) {
+        if (!MarkShownIn(mark, line))
+            continue;
+        if (lines.first < 0 || line < lines.first)
+            lines.first = line;
+        if (lines.count < kVisibleMarkLines)
+            lines.lines[lines.count] = line;
+        ++lines.count;
+    }
+}
+
+int CTextView::SetWordMark(WordMark &mark, const void *text, unsigned flags)
+{
+    if (mark.wholeWord < 0)
+        return 0;
+    MarkLines before, after;
+    CollectMarkLines(mark, before);
+
+    mark.length = text ? MarkTextUtf8(text, flags, mark.text) : 0;
+    mark.text[mark.length] = 0;
+    mark.caseMask = (flags & MARKWORD_IGNORE_CASE) ? 0xDF : 0xFF;
+    mark.wholeWord = (flags & MARKWORD_WHOLE_WORDS) ? 1 : 0;
+    mark.first = mark.length > 0 ? static_cast<unsigned char>(mark.text[0] & mark.caseMask) : 0;
+
+    CollectMarkLines(mark, after);
+    if (m_hWnd) {
+        for (const MarkLines *lines : {&before, &after}) {
+            if (lines->count > kVisibleMarkLines)
+                InvalidateFromLine(lines->first);
+            else
+                for (int i = 0; i < lines->count; ++i)
+                    InvalidateLine(lines->lines[i]);
+        }
+        RepaintIfDirty();
+    }
+    return mark.length;
+}
+
+int CTextView::MarkWord(const void *text, unsigned flags) { return SetWordMark(m_wordMark, text, flags); }
+
+int CTextView::MarkCaretWord(const void *text, unsigned flags) { return SetWordMark(m_caretMark, text, flags); }
+
+// ---------------------------------------------------------------------------
+// Caret-word highlight
+
+void CTextView::OnCaretWordTick()
+{
+    if (m_caretWordCountdown == 0 || --m_caretWordCountdown != 0)
+        return;
+    const unsigned mode = ViewOptions & VIEWOPT_CARET_WORD_MODE;
+    if (mode == CARETWORD_DISABLED)
+        return;
+    char word[MARKWORD_TEXT_MAX + 1];
+    int length = mode ? CaretWordText(mode, word) : 0;
+    if (length > 0) {
+        if (!(m_caretMark.length == length && memcmp(m_caretMark.text, word, length) == 0))
+            MarkCaretWord(word, MARKWORD_WHOLE_WORDS | MARKWORD_UTF8 | MARKWORD_LENGTH | ((unsigned)length << 24));
+    } else if (m_caretMark.first) {
+        MarkCaretWord("", MARKWORD_UTF8);
+    }
+}
+
+int CTextView::CaretWordText(unsigned mode, char *word) const
+{
+    const int line = m_edit.GetCaretLine();
+    if (line < 0 || line >= m_lines.GetCount())
+        return 0;
+    const int selection = m_edit.GetSelectionMode();
+    int column = m_edit.GetCaretColumn();
+    if (mode == CARETWORD_AT_CARET && selection != 0)
+        return 0;
+    if (mode == CARETWORD_SELECTED) {
+        if (selection != 1)
+            return 0;
+        int startColumn = 0, startLine = 0;
+        m_edit.GetSelectionStart(startColumn, startLine);
+        int anchorColumn = 0, anchorLine = 0;
+        m_edit.GetAnchor(anchorColumn, anchorLine);
+        const int width = abs(anchorColumn - column);
+        column = startColumn;
+        const int p = ColumnToOffset(line, column);
+        if (m_edit.ScanWord(line, p, false) != 0 || m_edit.ScanWord(line, p, true) != width)
+            return 0;
+    }
+    const TextLine *record = m_lines.GetLine(line);
+    if (column > record->displayWidth)
+        return 0;
+    const int p = ColumnToOffset(line, column);
+    const int before = m_edit.ScanWord(line, p, false);
+    const int after = m_edit.ScanWord(line, p, true);
+    if (before + after == 0)
+        return 0;
+    const int start = ColumnToOffset(line, column - before);
+    const int end = ColumnToOffset(line, column + after);
+    const int length = end - start;
+    // A word longer than a mark holds is not highlighted.
+    if (length < 1 || length > MARKWORD_TEXT_MAX)
+        return 0;
+    memcpy(word, record->text + start, length);
+    word[length] = 0;
+    return length;
+}

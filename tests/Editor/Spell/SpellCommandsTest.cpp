@@ -1,0 +1,177 @@
+// The spell commands of the document: the pass with its suggestion dialog,
+// the context menu's suggestions and the options dialog.
+#include "Editor/Dialogs/SpellDialog.h"
+#include "Editor/Doc/TextDoc.h"
+#include "Editor/Spell/Dictionary.h"
+#include "Editor/Spell/SpellSettings.h"
+#include "Editor/Spell/SpellSuggest.h"
+#include "Editor/Spell/SpellWord.h"
+#include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+
+#include "TextLib/StringChain.h"
+
+#include "tests/Editor/Spell/DictionaryRegistry.h"
+#include "tests/Support/DialogDriver.h"
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+const char kSpellTitle[] = "Rechschreibprüfung";
+
+class SpellCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveDictionaries();
+        m_personal = m_dir.File("eigen.txt");
+        ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), "the cat sat on mat map man Haus"));
+        ASSERT_TRUE(WriteFileBytes(m_personal, "nat\n"));
+        ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), m_personal));
+
+        m_view = new CTextView(2048, 1000, 0, "Text");
+        m_doc.m_bAutoDelete = FALSE;
+        m_doc.AddView(m_view);
+        m_flags = CTextView::GetSpellFlags();
+        ASSERT_NE(nullptr, m_view->LoadDictionary("", 0, 0, 0));
+        ASSERT_NE(nullptr, m_view->LoadDictionary("", 0, 0, 1));
+        for (const char *line : {"teh cat sat on teh mat", "Mtt"})
+            m_view->InsertLine(m_view->GetLineCount(), line, (int)strlen(line));
+        m_view->ClearUndo();
+    }
+    void TearDown() override
+    {
+        m_view->LoadDictionary("", m_flags, ~0u, 0);
+        m_doc.RemoveView(m_view);
+        delete m_view; // the last view frees the word lists
+        RemoveDictionaries();
+    }
+    std::string Line(int line)
+    {
+        int length = 0;
+        const char *text = m_view->GetLineText(line, &length);
+        return text ? std::string(text, length) : std::string();
+    }
+
+    TempDir m_dir;
+    std::string m_personal;
+    CTextDoc m_doc;
+    CTextView *m_view = nullptr;
+    unsigned m_flags = 0;
+};
+
+} // namespace
+
+TEST_F(SpellCommands, AlwaysChangeReplacesEveryLaterWordInOneUndoStep)
+{
+    DialogDriver driver([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog(kSpellTitle);
+        if (!dialog)
+            return;
+        if (d.GetText(dialog, IDC_SPELL_WORD) != "teh")
+            d.Fail("first word: " + d.GetText(dialog, IDC_SPELL_WORD));
+        if (d.GetText(dialog, IDC_SPELL_REPLACEMENT) != "the")
+            d.Fail("closest suggestion: " + d.GetText(dialog, IDC_SPELL_REPLACEMENT));
+        d.Click(dialog, IDC_SPELL_ALWAYS);
+        d.WaitGone(dialog);
+        // The second "teh" is changed without asking; "Mtt" asks.
+        dialog = d.WaitDialog(kSpellTitle);
+        if (!dialog)
+            return;
+        if (d.GetText(dialog, IDC_SPELL_WORD) != "Mtt")
+            d.Fail("second word: " + d.GetText(dialog, IDC_SPELL_WORD));
+        d.Click(dialog, IDC_SPELL_IGNORE);
+        d.WaitGone(dialog);
+    });
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", driver.Join());
+    EXPECT_EQ("the cat sat on the mat", Line(0));
+    EXPECT_EQ("Mtt", Line(1));
+    m_view->UndoRedo(-1);
+    EXPECT_EQ("teh cat sat on teh mat", Line(0)) << "the pass is one undo step";
+}
+
+TEST_F(SpellCommands, CancelEndsThePassAndAdoptAddsToThePersonalList)
+{
+    DialogDriver cancel(OnNextDialog([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, kSpellTitle));
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", cancel.Join());
+    EXPECT_EQ("teh cat sat on teh mat", Line(0));
+
+    // Only the second line, selected: "Übernehmen" with the word itself adds
+    // it to the personal list and leaves the text.
+    m_view->MoveCursor(0, 1, false);
+    m_view->SelectTo(3, 1);
+    DialogDriver adopt([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog(kSpellTitle);
+        if (!dialog)
+            return;
+        d.SetText(dialog, IDC_SPELL_REPLACEMENT, "Mtt");
+        d.Click(dialog, IDC_SPELL_ADD);
+        d.WaitGone(dialog);
+    });
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", adopt.Join());
+    EXPECT_EQ("Mtt", Line(1));
+    EXPECT_EQ(1, DictLookup(CTextView::GetDictionary(1), "Mtt"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(m_personal, bytes));
+    EXPECT_EQ("nat\nMtt\n", bytes);
+}
+
+TEST_F(SpellCommands, ContextMenuOffersTheClosestWordsFirst)
+{
+    SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
+    HMENU menu = CreatePopupMenu();
+    int count = SpellContextSuggestions(menu, "matt", ID_SPELL_SUGGESTION_FIRST, 0);
+    ASSERT_GT(count, 0);
+    ASSERT_LE(count, 8);
+    EXPECT_EQ(count + 1, GetMenuItemCount(menu)) << "the suggestions and a separator";
+    char first[32] = "";
+    GetMenuStringA(menu, ID_SPELL_SUGGESTION_FIRST, first, sizeof(first), MF_BYCOMMAND);
+    EXPECT_STREQ("mat", first);
+    for (int i = 1; i < count; ++i)
+        EXPECT_LE(SpellSuggestionList().GetUserInt(i - 1), SpellSuggestionList().GetUserInt(i));
+    DestroyMenu(menu);
+
+    // A word nothing resembles leaves the menu alone.
+    menu = CreatePopupMenu();
+    EXPECT_EQ(0, SpellContextSuggestions(menu, "qqqqqq", ID_SPELL_SUGGESTION_FIRST, 0));
+    EXPECT_EQ(0, GetMenuItemCount(menu));
+    DestroyMenu(menu);
+
+    // Choosing the first replaces the word under the menu.
+    ASSERT_EQ(1, SpellContextSuggestions(nullptr, "teh", ID_SPELL_SUGGESTION_FIRST, 0) >= 1 ? 1 : 0);
+    m_view->MoveCursor(0, 0, false);
+    m_view->SelectTo(3, 0);
+    m_view->InsertAtCaret(SpellSuggestionList().GetText(0), 0);
+    EXPECT_EQ("the cat sat on teh mat", Line(0));
+}
+
+TEST_F(SpellCommands, OptionsDialogSetsTheFlagsAndTheDictionaries)
+{
+    m_view->SetSpellFlags(0, SPELL_OPTION_BITS);
+    DialogDriver driver([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog("Rechtschreibprüfung");
+        if (!dialog)
+            return;
+        if (d.GetCheck(dialog, IDC_SPELL_ON) != 0)
+            d.Fail("checking shown on");
+        d.Press(dialog, IDC_SPELL_ON);
+        d.Press(dialog, IDC_SPELL_COMPOUNDS);
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    });
+    m_doc.OnSpellOptions();
+    EXPECT_EQ("", driver.Join());
+    EXPECT_EQ(SPELL_ON | SPELL_COMPOUNDS, CTextView::GetSpellFlags() & SPELL_OPTION_BITS);
+    // "Standart" is stored as the default dictionary's empty name.
+    EXPECT_STREQ("", CTextView::GetDictionaryName(0));
+    EXPECT_STREQ("", CTextView::GetDictionaryName(1));
+}

@@ -1,0 +1,119 @@
+// Spell checking in the running editor: misspelt words are underlined on the
+// screen and lose the line when the word goes into the personal list; the
+// caret-word highlight marks the other occurrences of the word after its
+// pause.
+#include "tests/e2e/EditorProcess.h"
+
+#include "Editor/resource.h"
+
+#include "tests/Editor/Spell/DictionaryRegistry.h"
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+const char kTextKey[] = "Software\\QW\\Editor\\Text";
+const COLORREF kMisspeltLine = RGB(255, 128, 128);
+const DWORD kSpellOn = 0x805B;
+
+class SpellE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveDictionaries();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
+        m_personal = m_dir.File("eigen.txt");
+        ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), "int haus return"));
+        ASSERT_TRUE(WriteFileBytes(m_personal, ""));
+        ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), m_personal));
+        RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "DicFlags", REG_DWORD, &kSpellOn, sizeof(kSpellOn));
+    }
+    void TearDown() override
+    {
+        RemoveDictionaries();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
+    }
+
+    TempDir m_dir;
+    std::string m_personal;
+};
+
+// The pixels of the two windows' pictures that differ outside the rows
+// [skipTop, skipBottom).
+int ChangedPixels(const std::vector<DWORD> &a, const std::vector<DWORD> &b, int width, int skipTop, int skipBottom)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int row = (int)(i / width);
+        if ((row < skipTop || row >= skipBottom) && a[i] != b[i])
+            ++changed;
+    }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(SpellE2E, MisspeltWordsAreUnderlinedUntilTheWordIsAdopted)
+{
+    const std::string path = m_dir.File("probe.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int haus;\r\nint huas;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); }, 10000)) << "no word underlined";
+
+    // The spell check offers "huas"; "Übernehmen" with the word itself puts
+    // it into the personal list, and the underline goes.
+    PostMessageA(frame, WM_COMMAND, ID_SPELL_CHECK, 0);
+    HWND dialog = editor.WaitForDialog("Rechschreibprüfung");
+    ASSERT_NE(dialog, nullptr);
+    char word[64] = "";
+    GetDlgItemTextA(dialog, IDC_SPELL_WORD, word, sizeof(word));
+    EXPECT_STREQ("huas", word);
+    SetDlgItemTextA(dialog, IDC_SPELL_REPLACEMENT, "huas");
+    PostMessageA(dialog, WM_COMMAND, IDC_SPELL_ADD, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(WaitFor([&] { return !ShowsColour(frame, kMisspeltLine); }, 10000)) << "the underline stayed";
+    std::string personal;
+    ASSERT_TRUE(ReadFileBytes(m_personal, personal));
+    EXPECT_EQ("huas\n", personal);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST_F(SpellE2E, CaretWordHighlightFollowsTheCaretAfterThePause)
+{
+    const std::string path = m_dir.File("worte.c");
+    // The other occurrences stand well below the caret's line.
+    std::string text = "haus\r\n";
+    for (int line = 0; line < 12; ++line)
+        text += "\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, text + "return haus;\r\nint haus;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    Sleep(1000);
+    int width = 0, height = 0;
+    const std::vector<DWORD> before = WindowPixels(frame, width, height);
+    ASSERT_FALSE(before.empty());
+
+    // The caret stands in the first "haus" at the start; switching the
+    // highlight on shows the other two after the pause.
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_CARET_WORD, 0);
+    // Everything below the top quarter of the window (caption, menu, toolbar
+    // and the caret's own line) changes only where the two other lines
+    // show the highlight.
+    const int topRows = height / 4;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::vector<DWORD> after = WindowPixels(frame, width, height);
+            return ChangedPixels(before, after, width, 0, topRows) > 50;
+        },
+        5000))
+        << "no other occurrence highlighted";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
