@@ -7,6 +7,7 @@
 #include "Editor/resource.h"
 
 #include "Framework/WinApp.h"
+#include "WinKit/BitmapCutOut.h"
 #include "WinKit/InputDialogLayout.h"
 #include "WinKit/NumberInputDialog.h"
 
@@ -19,6 +20,11 @@ namespace {
 const UINT kLookupTimeoutMs = 5000;
 // The caller gets at most this many characters and the terminator.
 const int kLookupTextSize = COPYDATA_TEXT_MAX;
+// The context menu offers a word of at most this many bytes; its item shows
+// image 4 (find) of the view's 13-pixel menu strip.
+const int kLookupWordMax = 32;
+const int kLookupImage = 4;
+const int kMenuImageSize = 13;
 
 // The cell whose word a lookup sends: the caret's for F4, the mouse's for
 // the context menu.
@@ -133,6 +139,22 @@ void CTextDoc::OnLookupWord()
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutA(callerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(::GetActiveWindow()),
                           reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, kLookupTimeoutMs, &answer);
+}
+
+void CTextDoc::OfferLookup(CTextView &view, HMENU menu, int column, int line)
+{
+    if (!callerWindow || !::IsWindow(callerWindow))
+        return;
+    if (view.GetSelectionMode() != 1) {
+        char word[kLookupWordMax + 2];
+        const int length = view.GetTextToBuffer(word, sizeof word, column, line, 0, 0, TEXTOP_WORD);
+        if (length <= 0 || length > kLookupWordMax)
+            return;
+    }
+    LookupCell = {column, line};
+    ::AppendMenuA(menu, MF_STRING, ID_LOOKUP_WORD, "Quellor Suche");
+    MenuBmp_SetItemBitmap(menu, ID_LOOKUP_WORD, IDB_EDIT_MENU_IMAGES, kLookupImage, kMenuImageSize);
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
 }
 
 void CTextDoc::OnGotoLine()

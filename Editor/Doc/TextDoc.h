@@ -140,6 +140,10 @@ public:
     HACCEL GetDefaultAccelerator() override;
     void OnLookupAtCaret();
     void OnLookupWord();
+    // The context menu's "Quellor Suche" (with a caller window, and a
+    // selection within one line or a word of at most 32 bytes at the cell),
+    // which sends the word at that cell.
+    void OfferLookup(CTextView &view, HMENU menu, int column, int line);
     void OnGotoLine();
 
     HWND callerWindow = nullptr;
@@ -230,3 +234,9 @@ private:
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
 };
+
+// The document's hook of its view's context menu: spelling suggestions for
+// a misspelt word and the caller link's lookup.  Always 0: the view shows
+// the menu.
+int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR document, HMENU menu, int column, int line,
+                                const char *word);

@@ -134,12 +134,15 @@ bool IsLetterByte(unsigned char c)
 
 } // namespace
 
-int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR, HMENU menu, int, int, const char *word)
+int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR document, HMENU menu, int column, int line,
+                                const char *word)
 {
     if (word && word[0] != '?' && IsLetterByte((unsigned char)word[0])) {
         SpellSuggest_SetDictionaries(view->GetDictionary(0), view->GetDictionary(1));
         SpellContextSuggestions(menu, word, ID_SPELL_SUGGESTION_FIRST, SPELL_UTF8);
     }
+    if (document)
+        reinterpret_cast<CTextDoc *>(document)->OfferLookup(*view, menu, column, line);
     return 0;
 }
 

@@ -175,3 +175,30 @@ TEST_F(SpellCommands, OptionsDialogSetsTheFlagsAndTheDictionaries)
     EXPECT_STREQ("", CTextView::GetDictionaryName(0));
     EXPECT_STREQ("", CTextView::GetDictionaryName(1));
 }
+
+TEST_F(SpellCommands, ContextHookOffersTheLookupOnlyWithACallerAndAShortWord)
+{
+    HWND caller = CreateWindowA("STATIC", "Aufrufer", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, caller);
+    auto lookupOffered = [&](int column, int line) {
+        HMENU menu = CreatePopupMenu();
+        ViewContextMenuHook(m_view, (INT_PTR)&m_doc, menu, column, line, nullptr);
+        bool offered = GetMenuState(menu, ID_LOOKUP_WORD, MF_BYCOMMAND) != (UINT)-1;
+        DestroyMenu(menu);
+        return offered;
+    };
+    EXPECT_FALSE(lookupOffered(1, 0)) << "no caller window";
+    m_doc.SetCallerWindow(caller);
+    EXPECT_TRUE(lookupOffered(1, 0));
+    const std::string longWord(40, 'w');
+    m_view->InsertLine(2, longWord.c_str(), (int)longWord.size());
+    EXPECT_FALSE(lookupOffered(3, 2)) << "a word of more than 32 bytes";
+    m_doc.SetCallerWindow(nullptr);
+    DestroyWindow(caller);
+
+    // A misspelt word gets its suggestions in the same hook.
+    HMENU menu = CreatePopupMenu();
+    EXPECT_EQ(0, ViewContextMenuHook(m_view, (INT_PTR)&m_doc, menu, 0, 0, "matt"));
+    EXPECT_NE((UINT)-1, GetMenuState(menu, ID_SPELL_SUGGESTION_FIRST, MF_BYCOMMAND));
+    DestroyMenu(menu);
+}
