@@ -1,0 +1,131 @@
+#include "Controls/SelectDialog.h"
+
+#include <cstring>
+
+namespace {
+// Word offset of the item count in the classic template header.
+const size_t kItemCountWord = 4;
+const short kButtonWidth = 50;
+const short kButtonHeight = 14;
+} // namespace
+
+int SelectDialog_AdjustedSize(int size, int adjust, int divisor)
+{
+    if ((adjust & 0xFFFF0000) == SELECT_SIZE_SCALE)
+        return MulDiv(size, adjust & 0xFFFF, divisor);
+    return size + MulDiv(adjust, size, divisor);
+}
+
+CSelectTemplate::CSelectTemplate(DWORD style, short cx, short cy)
+{
+    style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    m_data = {LOWORD(style), HIWORD(style), 0, 0, 0, 0, 0, (WORD)cx, (WORD)cy, 0, 0};
+    PutText("Auswahl");
+    m_data.push_back(8);
+    PutText("MS Sans Serif");
+}
+
+void CSelectTemplate::Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx,
+                          short cy)
+{
+    if (m_data.size() % 2)
+        m_data.push_back(0);
+    style |= WS_CHILD;
+    m_data.insert(m_data.end(), {LOWORD(style), HIWORD(style), 0, 0, (WORD)x, (WORD)y, (WORD)cx, (WORD)cy, id,
+                                 0xFFFF, (WORD)cls});
+    PutText(text);
+    m_data.push_back(0); // no creation data
+    ++m_data[kItemCountWord];
+}
+
+void CSelectTemplate::AddButtons(short okX, short cancelX, short y)
+{
+    Add(Button, IDOK, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, okX, y, kButtonWidth,
+        kButtonHeight);
+    Add(Button, IDCANCEL, "Abbrechen", WS_VISIBLE | WS_TABSTOP, cancelX, y, kButtonWidth, kButtonHeight);
+}
+
+void CSelectTemplate::PutText(const char *text)
+{
+    const int length = (int)strlen(text);
+    if (length > 0) {
+        const int units = MultiByteToWideChar(1252, 0, text, length, nullptr, 0);
+        const size_t at = m_data.size();
+        m_data.resize(at + units);
+        MultiByteToWideChar(1252, 0, text, length, (WCHAR *)&m_data[at], units);
+    }
+    m_data.push_back(0);
+}
+
+CSelectDialog::CSelectDialog(CWnd *parent)
+{
+    m_pParentWnd = parent;
+}
+
+int CSelectDialog::AddEntry(int position, int value, const char *text, BYTE mark)
+{
+    return entries.Add(position, value, text, mark);
+}
+
+int CSelectDialog::FindEntry(const char *text, BOOL ignoreCase)
+{
+    const int index = entries.Find(text, ignoreCase != FALSE);
+    if (index >= 0)
+        current = index;
+    return index;
+}
+
+void CSelectDialog::InitCommon()
+{
+    if (!title.IsEmpty())
+        SetWindowText(title);
+    CWnd *promptText = GetDlgItem(IDC_SELECT_PROMPT);
+    if (promptText) {
+        promptText->SetWindowText(prompt);
+        promptText->ShowWindow(prompt.IsEmpty() ? SW_HIDE : SW_SHOW);
+    }
+    if (widthAdjust || heightAdjust) {
+        RECT rect;
+        GetWindowRect(&rect);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        SetWindowPos(nullptr, 0, 0, widthAdjust ? SelectDialog_AdjustedSize(width, widthAdjust, 347) : width,
+                     heightAdjust ? SelectDialog_AdjustedSize(height, heightAdjust, 301) : height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+CWnd *CSelectDialog::ShowControl(int id)
+{
+    CWnd *control = GetDlgItem(id);
+    if (control)
+        control->ShowWindow(SW_SHOW);
+    return control;
+}
+
+void CSelectDialog::TakeResult(int index)
+{
+    current = entries.IsValid(index) ? index : -1;
+    resultText = current >= 0 ? entries.Text(current) : "";
+    resultValue = entries.Value(current);
+}
+
+bool SelectDialog_PlaceUsable(POINT topLeft, int screenWidth, int screenHeight)
+{
+    return topLeft.x >= -20 && topLeft.x <= screenWidth - 51 && topLeft.y >= -20 && topLeft.y <= screenHeight - 51;
+}
+
+void SelectDialogPlace::Store(HWND dialog)
+{
+    RECT rect;
+    if (!GetWindowRect(dialog, &rect))
+        return;
+    topLeft = {rect.left, rect.top};
+    known = true;
+}
+
+void SelectDialogPlace::Restore(HWND dialog) const
+{
+    if (known && SelectDialog_PlaceUsable(topLeft, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+        SetWindowPos(dialog, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

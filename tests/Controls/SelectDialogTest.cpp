@@ -1,0 +1,296 @@
+// The selection dialogs: the entry list and its insert positions, the
+// type-ahead search, and the real combo and list dialogs run modal, which
+// return the chosen entries and leave everything as it was on Abbrechen.
+#include "Controls/ComboSelectDialog.h"
+#include "Controls/ListSelectDialog.h"
+#include "Controls/SelectTypeAhead.h"
+
+#include "tests/Support/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+const char kTitle[] = "Auswahl";
+
+std::vector<std::string> Texts(const CSelectEntries &entries)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < entries.Count(); ++i)
+        texts.push_back(entries.Text(i));
+    return texts;
+}
+
+// Runs the dialog while `steps` drive it; returns DoModal's result.
+INT_PTR RunDialog(CSelectDialog &dialog, const std::function<void(DialogDriver &, HWND)> &steps)
+{
+    DialogDriver driver([&](DialogDriver &d) {
+        if (HWND window = d.WaitDialog(kTitle))
+            steps(d, window);
+    });
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_EQ("", driver.Join());
+    return result;
+}
+
+void AddFruit(CSelectDialog &dialog)
+{
+    dialog.AddEntry(-1, 10, "Apfel");
+    dialog.AddEntry(-1, 20, "Birne");
+    dialog.AddEntry(-1, 30, "Kirsche");
+}
+
+// Clicks the list entry at `index` with real mouse messages.
+void ClickEntry(DialogDriver &d, HWND list, int index)
+{
+    d.OnTestThread([&] {
+        RECT item;
+        SendMessageA(list, LB_GETITEMRECT, index, (LPARAM)&item);
+        const LPARAM at = MAKELPARAM(item.left + 40, (item.top + item.bottom) / 2);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+    });
+}
+
+} // namespace
+
+TEST(SelectEntries, InsertPositionsFindAndCopy)
+{
+    CSelectEntries entries;
+    const struct {
+        int position;
+        int value;
+        const char *text;
+    } adds[] = {{-1, 5, "beta"}, {SELECT_INSERT_BY_TEXT, 9, "Alpha"}, {SELECT_INSERT_BY_TEXT, 1, "Gamma"},
+                {SELECT_INSERT_BY_TEXT, 2, "BETA"}, {SELECT_INSERT_BY_VALUE, 3, "drei"}, {99, 0, "ende"},
+                {1, 7, "zwei"}};
+    for (const auto &add : adds)
+        entries.Add(add.position, add.value, add.text, 0);
+    // An equal text goes after its equal; "drei" before the first greater
+    // value (5); a too large index appends.
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "zwei", "drei", "beta", "BETA", "Gamma", "ende"}), Texts(entries));
+
+    EXPECT_EQ(4, entries.Find("BETA", false));
+    EXPECT_EQ(3, entries.Find("BETA", true));
+    EXPECT_EQ(-1, entries.Find("delta", true));
+    char small[4];
+    EXPECT_TRUE(entries.CopyText(0, small, sizeof small));
+    EXPECT_STREQ("Alp", small);
+    EXPECT_FALSE(entries.CopyText(7, small, sizeof small));
+    EXPECT_EQ(nullptr, entries.Text(-1));
+
+    entries.SortByValue();
+    EXPECT_EQ((std::vector<std::string>{"ende", "Gamma", "BETA", "drei", "beta", "zwei", "Alpha"}), Texts(entries));
+    entries.SortByText();
+    EXPECT_EQ("Alpha", Texts(entries).front());
+    EXPECT_EQ("zwei", Texts(entries).back());
+}
+
+TEST(SelectTypeAhead, StepsPrefixesAndRestarts)
+{
+    CSelectEntries entries;
+    for (const char *text : {"Anton", "Berta", "bruno", "Bernd", "\xC4rger", "\xD7x"})
+        entries.Add(-1, 0, text, 0);
+    CSelectTypeAhead search;
+    // Repeating the first letter steps through the entries with it, wrapping.
+    EXPECT_EQ(1, search.Feed('b', 1000, entries, 0));
+    EXPECT_EQ(2, search.Feed('b', 1100, entries, 1));
+    EXPECT_EQ(3, search.Feed('b', 1200, entries, 2));
+    EXPECT_EQ(1, search.Feed('B', 1300, entries, 3));
+    // A pause starts a new search; further letters narrow it and may stay
+    // on the current entry.
+    EXPECT_EQ(2, search.Feed('b', 5000, entries, 1));
+    CSelectTypeAhead prefix;
+    const struct {
+        unsigned char key;
+        DWORD tick;
+        int current;
+        int expected;
+    } steps[] = {{'b', 1000, 0, 1}, {'e', 1500, 1, 1}, {'r', 1900, 1, 1}, {'n', 2800, 1, 3}, {'q', 2900, 3, -1}};
+    for (const auto &step : steps)
+        EXPECT_EQ(step.expected, prefix.Feed(step.key, step.tick, entries, step.current)) << step.key;
+    // Letters above 0x7F fold down to their capitals; the division sign does not.
+    CSelectTypeAhead umlaut;
+    EXPECT_EQ(4, umlaut.Feed(0xE4, 1000, entries, 0));
+    EXPECT_EQ(-1, umlaut.Feed(0xF7, 9000, entries, 0));
+    EXPECT_EQ(0xD7, SelectTypeAhead_Fold(0xD7));
+    EXPECT_EQ(0xF7, SelectTypeAhead_Fold(0xF7));
+    EXPECT_EQ(0xC4, SelectTypeAhead_Fold(0xE4));
+}
+
+TEST(SelectDialog, SizeAdjustmentAndReopenPlace)
+{
+    EXPECT_EQ(694, SelectDialog_AdjustedSize(347, SELECT_SIZE_SCALE | 694, 347));
+    EXPECT_EQ(400, SelectDialog_AdjustedSize(301, 99, 301));
+    EXPECT_EQ(200, SelectDialog_AdjustedSize(200, 0, 347));
+    EXPECT_TRUE(SelectDialog_PlaceUsable({-20, -20}, 1280, 1024));
+    EXPECT_TRUE(SelectDialog_PlaceUsable({1229, 973}, 1280, 1024));
+    EXPECT_FALSE(SelectDialog_PlaceUsable({-21, 0}, 1280, 1024));
+    EXPECT_FALSE(SelectDialog_PlaceUsable({0, 974}, 1280, 1024));
+}
+
+TEST(ComboSelectDialog, ChoosesAnEntryOrFreeText)
+{
+    CComboSelectDialog dialog;
+    AddFruit(dialog);
+    dialog.SetPrompt("Obst:");
+    dialog.current = 1;
+    std::string shownPrompt;
+    int shown = -1;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  shownPrompt = d.GetText(window, IDC_SELECT_PROMPT);
+                  shown = d.GetSelection(window, IDC_SELECT_COMBO_LIST);
+                  d.Select(window, IDC_SELECT_COMBO_LIST, 2);
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_EQ("Obst:", shownPrompt);
+    EXPECT_EQ(1, shown);
+    EXPECT_STREQ("Kirsche", dialog.GetResultText());
+    EXPECT_EQ(30, dialog.GetResultValue());
+    EXPECT_EQ(2, dialog.current);
+
+    CComboSelectDialog free;
+    AddFruit(free);
+    free.mode = 1;
+    free.resultText = "Banane";
+    std::string shownText;
+    EXPECT_EQ(IDOK, RunDialog(free, [&](DialogDriver &d, HWND window) {
+                  shownText = d.GetText(window, IDC_SELECT_COMBO_EDIT);
+                  d.SetText(window, IDC_SELECT_COMBO_EDIT, "Quitte");
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_EQ("Banane", shownText);
+    EXPECT_STREQ("Quitte", free.GetResultText());
+    EXPECT_EQ(0, free.GetResultValue());
+    EXPECT_EQ(-1, free.current);
+}
+
+TEST(ComboSelectDialog, CancelClearsTheResultUnlessNotAllowed)
+{
+    CComboSelectDialog dialog;
+    AddFruit(dialog);
+    dialog.SetTitle("Obst");
+    DialogDriver driver([&](DialogDriver &d) {
+        if (HWND window = d.WaitDialog("Obst")) {
+            d.Select(window, IDC_SELECT_COMBO_LIST, 1);
+            d.Click(window, IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ("", driver.Join());
+    EXPECT_STREQ("", dialog.GetResultText());
+    EXPECT_EQ(-1, dialog.current);
+    EXPECT_EQ(3, dialog.GetEntryCount());
+
+    CComboSelectDialog forced;
+    AddFruit(forced);
+    forced.cancelAllowed = 0;
+    bool cancelVisible = true;
+    EXPECT_EQ(IDOK, RunDialog(forced, [&](DialogDriver &d, HWND window) {
+                  cancelVisible = IsWindowVisible(GetDlgItem(window, IDCANCEL)) != FALSE;
+                  d.OnTestThread([&] { SendMessageA(window, WM_COMMAND, IDCANCEL, 0); });
+              }));
+    EXPECT_FALSE(cancelVisible);
+    EXPECT_STREQ("Apfel", forced.GetResultText());
+}
+
+TEST(ListSelectDialog, SingleAndMultipleChoice)
+{
+    CListSelectDialog single;
+    AddFruit(single);
+    EXPECT_EQ(IDOK, RunDialog(single, [&](DialogDriver &d, HWND window) {
+                  d.Select(window, IDC_SELECT_LIST_SINGLE, 1);
+                  d.OnTestThread([&] {
+                      SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_SELECT_LIST_SINGLE, LBN_DBLCLK),
+                                   (LPARAM)GetDlgItem(window, IDC_SELECT_LIST_SINGLE));
+                  });
+              }));
+    EXPECT_STREQ("Birne", single.GetResultText());
+    EXPECT_EQ(20, single.GetResultValue());
+    EXPECT_TRUE(single.GetEntryMark(1));
+    EXPECT_FALSE(single.GetEntryMark(0));
+
+    CListSelectDialog multiple;
+    AddFruit(multiple);
+    multiple.mode = 1;
+    multiple.AddEntry(-1, 40, "Pflaume", 1);
+    EXPECT_EQ(IDOK, RunDialog(multiple, [&](DialogDriver &d, HWND window) {
+                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_MULTIPLE);
+                  d.OnTestThread([&] { SendMessageA(list, LB_SETSEL, TRUE, 0); });
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_TRUE(multiple.GetEntryMark(0));
+    EXPECT_FALSE(multiple.GetEntryMark(1));
+    EXPECT_TRUE(multiple.GetEntryMark(3));
+    EXPECT_STREQ("Apfel", multiple.GetResultText());
+}
+
+TEST(ListSelectDialog, ClicksMarkAndCancelKeepsTheMarks)
+{
+    CListSelectDialog marks;
+    AddFruit(marks);
+    marks.mode = 3;
+    marks.AddEntry(-1, 40, "Pflaume", 1);
+    EXPECT_EQ(IDCANCEL, RunDialog(marks, [&](DialogDriver &d, HWND window) {
+                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_MARKS);
+                  ClickEntry(d, list, 0);
+                  ClickEntry(d, list, 3);
+                  d.Click(window, IDCANCEL);
+              }));
+    EXPECT_FALSE(marks.GetEntryMark(0));
+    EXPECT_TRUE(marks.GetEntryMark(3));
+
+    EXPECT_EQ(IDOK, RunDialog(marks, [&](DialogDriver &d, HWND window) {
+                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_MARKS);
+                  ClickEntry(d, list, 0);
+                  ClickEntry(d, list, 3);
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_TRUE(marks.GetEntryMark(0));
+    EXPECT_FALSE(marks.GetEntryMark(3));
+    EXPECT_STREQ("Pflaume", marks.GetResultText());
+
+    EXPECT_EQ(IDOK, RunDialog(marks, [&](DialogDriver &d, HWND window) {
+                  d.OnTestThread([&] { SendMessageA(window, WM_COMMAND, IDC_SELECT_ALL, 0); });
+                  d.Click(window, IDOK);
+              }));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(marks.GetEntryMark(i)) << i;
+
+    CListSelectDialog one;
+    AddFruit(one);
+    one.mode = 2;
+    one.AddEntry(-1, 40, "Pflaume", 1);
+    EXPECT_EQ(IDOK, RunDialog(one, [&](DialogDriver &d, HWND window) {
+                  ClickEntry(d, GetDlgItem(window, IDC_SELECT_LIST_ONE_MARK), 1);
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_TRUE(one.GetEntryMark(1));
+    EXPECT_FALSE(one.GetEntryMark(3));
+    EXPECT_STREQ("Birne", one.GetResultText());
+}
+
+TEST(ListSelectDialog, TypeAheadSelectsByKeys)
+{
+    CListSelectDialog dialog;
+    for (const char *text : {"Anton", "Berta", "Bruno", "C\xE4sar"})
+        dialog.AddEntry(SELECT_INSERT_BY_TEXT, 0, text);
+    dialog.current = 0;
+    std::vector<int> selections;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_SINGLE);
+                  for (char key : {'b', 'b', 'c'}) {
+                      d.OnTestThread([&] { SendMessageA(list, WM_CHAR, (WPARAM)key, 0); });
+                      selections.push_back(d.GetSelection(window, IDC_SELECT_LIST_SINGLE));
+                  }
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), selections);
+    EXPECT_STREQ("C\xE4sar", dialog.GetResultText());
+}
