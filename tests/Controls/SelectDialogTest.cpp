@@ -237,21 +237,19 @@ TEST(ListSelectDialog, ClicksMarkAndCancelKeepsTheMarks)
     AddFruit(marks);
     marks.mode = 3;
     marks.AddEntry(-1, 40, "Pflaume", 1);
-    EXPECT_EQ(IDCANCEL, RunDialog(marks, [&](DialogDriver &d, HWND window) {
-                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_MARKS);
-                  ClickEntry(d, list, 0);
-                  ClickEntry(d, list, 3);
-                  d.Click(window, IDCANCEL);
-              }));
+    // Clicks toggle the first and the last entry, then the button ends the run.
+    const auto toggleFirstAndLast = [&](int button) {
+        return RunDialog(marks, [&](DialogDriver &d, HWND window) {
+            HWND list = GetDlgItem(window, IDC_SELECT_LIST_MARKS);
+            ClickEntry(d, list, 0);
+            ClickEntry(d, list, 3);
+            d.Click(window, button);
+        });
+    };
+    EXPECT_EQ(IDCANCEL, toggleFirstAndLast(IDCANCEL));
     EXPECT_FALSE(marks.GetEntryMark(0));
     EXPECT_TRUE(marks.GetEntryMark(3));
-
-    EXPECT_EQ(IDOK, RunDialog(marks, [&](DialogDriver &d, HWND window) {
-                  HWND list = GetDlgItem(window, IDC_SELECT_LIST_MARKS);
-                  ClickEntry(d, list, 0);
-                  ClickEntry(d, list, 3);
-                  d.Click(window, IDOK);
-              }));
+    EXPECT_EQ(IDOK, toggleFirstAndLast(IDOK));
     EXPECT_TRUE(marks.GetEntryMark(0));
     EXPECT_FALSE(marks.GetEntryMark(3));
     EXPECT_STREQ("Pflaume", marks.GetResultText());
