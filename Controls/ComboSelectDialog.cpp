@@ -17,7 +17,7 @@ INT_PTR CComboSelectDialog::DoModal()
 BOOL CComboSelectDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    InitCommon();
+    FollowSize(InitCommon());
     CWnd *combo = ShowControl(ComboId());
     if (!combo)
         return TRUE;
@@ -41,6 +41,29 @@ BOOL CComboSelectDialog::OnInitDialog()
         return FALSE;
     }
     return TRUE;
+}
+
+void CComboSelectDialog::FollowSize(SIZE added)
+{
+    if (!added.cx && !added.cy)
+        return;
+    for (int id : {IDC_SELECT_PROMPT, IDC_SELECT_COMBO_LIST, IDC_SELECT_COMBO_EDIT, IDOK, IDCANCEL}) {
+        CWnd *control = GetDlgItem(id);
+        if (!control)
+            continue;
+        RECT rect;
+        control->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        const bool button = id == IDOK || id == IDCANCEL;
+        const int x = rect.left + (button ? added.cx / 2 : 0);
+        const int y = rect.top + (button ? added.cy : 0);
+        const int width = rect.right - rect.left + (button ? 0 : added.cx);
+        // A combo box's height includes its drop-down list.
+        RECT full = rect;
+        if (id == IDC_SELECT_COMBO_LIST || id == IDC_SELECT_COMBO_EDIT)
+            control->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&full);
+        control->SetWindowPos(nullptr, x, y, width, full.bottom - full.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CComboSelectDialog::HideCancel()

@@ -19,4 +19,7 @@ public:
 private:
     int ComboId() const { return mode == 1 ? IDC_SELECT_COMBO_EDIT : IDC_SELECT_COMBO_LIST; }
     void HideCancel();
+    // Follows a size adjustment: the prompt and the combo box widen, the
+    // buttons keep their place relative to the centre and the bottom.
+    void FollowSize(SIZE added);
 };

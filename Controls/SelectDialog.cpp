@@ -75,7 +75,7 @@ int CSelectDialog::FindEntry(const char *text, BOOL ignoreCase)
     return index;
 }
 
-void CSelectDialog::InitCommon()
+SIZE CSelectDialog::InitCommon()
 {
     if (!title.IsEmpty())
         SetWindowText(title);
@@ -84,15 +84,17 @@ void CSelectDialog::InitCommon()
         promptText->SetWindowText(prompt);
         promptText->ShowWindow(prompt.IsEmpty() ? SW_HIDE : SW_SHOW);
     }
-    if (widthAdjust || heightAdjust) {
-        RECT rect;
-        GetWindowRect(&rect);
-        const int width = rect.right - rect.left;
-        const int height = rect.bottom - rect.top;
-        SetWindowPos(nullptr, 0, 0, widthAdjust ? SelectDialog_AdjustedSize(width, widthAdjust, 347) : width,
-                     heightAdjust ? SelectDialog_AdjustedSize(height, heightAdjust, 301) : height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    SIZE added = {0, 0};
+    if (!widthAdjust && !heightAdjust)
+        return added;
+    RECT rect;
+    GetWindowRect(&rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    added.cx = widthAdjust ? SelectDialog_AdjustedSize(width, widthAdjust, 347) - width : 0;
+    added.cy = heightAdjust ? SelectDialog_AdjustedSize(height, heightAdjust, 301) - height : 0;
+    SetWindowPos(nullptr, 0, 0, width + added.cx, height + added.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return added;
 }
 
 CWnd *CSelectDialog::ShowControl(int id)

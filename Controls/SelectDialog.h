@@ -72,8 +72,9 @@ public:
     int focusList = 0;
 
 protected:
-    // Caption, prompt (hidden when empty) and the size adjustment.
-    void InitCommon();
+    // Caption, prompt (hidden when empty) and the size adjustment; returns
+    // how many pixels the adjustment added to the width and the height.
+    SIZE InitCommon();
     // Shows the one of the alternative controls that the mode chose.
     CWnd *ShowControl(int id);
     // The result of the entry at index (none for -1).

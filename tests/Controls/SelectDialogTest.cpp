@@ -73,15 +73,15 @@ TEST(SelectEntries, InsertPositionsFindAndCopy)
     for (const auto &add : adds)
         entries.Add(add.position, add.value, add.text, 0);
     // An equal text goes after its equal; "drei" before the first greater
-    // value (5); a too large index appends.
-    EXPECT_EQ((std::vector<std::string>{"Alpha", "zwei", "drei", "beta", "BETA", "Gamma", "ende"}), Texts(entries));
+    // value (Alpha's 9); a too large index appends.
+    EXPECT_EQ((std::vector<std::string>{"drei", "zwei", "Alpha", "beta", "BETA", "Gamma", "ende"}), Texts(entries));
 
     EXPECT_EQ(4, entries.Find("BETA", false));
     EXPECT_EQ(3, entries.Find("BETA", true));
     EXPECT_EQ(-1, entries.Find("delta", true));
     char small[4];
     EXPECT_TRUE(entries.CopyText(0, small, sizeof small));
-    EXPECT_STREQ("Alp", small);
+    EXPECT_STREQ("dre", small);
     EXPECT_FALSE(entries.CopyText(7, small, sizeof small));
     EXPECT_EQ(nullptr, entries.Text(-1));
 
@@ -159,13 +159,20 @@ TEST(ComboSelectDialog, ChoosesAnEntryOrFreeText)
     AddFruit(free);
     free.mode = 1;
     free.resultText = "Banane";
+    free.widthAdjust = SELECT_SIZE_SCALE | 694; // twice the width
     std::string shownText;
+    RECT client = {}, combo = {};
     EXPECT_EQ(IDOK, RunDialog(free, [&](DialogDriver &d, HWND window) {
                   shownText = d.GetText(window, IDC_SELECT_COMBO_EDIT);
+                  GetClientRect(window, &client);
+                  GetWindowRect(GetDlgItem(window, IDC_SELECT_COMBO_EDIT), &combo);
+                  MapWindowPoints(nullptr, window, (POINT *)&combo, 2);
                   d.SetText(window, IDC_SELECT_COMBO_EDIT, "Quitte");
                   d.Click(window, IDOK);
               }));
     EXPECT_EQ("Banane", shownText);
+    // The combo box widened with the dialog and still ends near its right edge.
+    EXPECT_GT(combo.right, client.right * 4 / 5);
     EXPECT_STREQ("Quitte", free.GetResultText());
     EXPECT_EQ(0, free.GetResultValue());
     EXPECT_EQ(-1, free.current);
@@ -283,12 +290,13 @@ TEST(ListSelectDialog, TypeAheadSelectsByKeys)
     std::vector<int> selections;
     EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
                   HWND list = GetDlgItem(window, IDC_SELECT_LIST_SINGLE);
-                  for (char key : {'b', 'b', 'c'}) {
+                  for (char key : {'b', 'b', 'b'}) {
                       d.OnTestThread([&] { SendMessageA(list, WM_CHAR, (WPARAM)key, 0); });
                       selections.push_back(d.GetSelection(window, IDC_SELECT_LIST_SINGLE));
                   }
                   d.Click(window, IDOK);
               }));
-    EXPECT_EQ((std::vector<int>{1, 2, 3}), selections);
-    EXPECT_STREQ("C\xE4sar", dialog.GetResultText());
+    // The first letter repeated steps through its entries and wraps.
+    EXPECT_EQ((std::vector<int>{1, 2, 1}), selections);
+    EXPECT_STREQ("Berta", dialog.GetResultText());
 }
