@@ -80,17 +80,30 @@ bool CSelectEntries::SetMark(int index, BYTE mark)
     return true;
 }
 
-void CSelectEntries::SortByText()
+template <class Less> std::vector<int> CSelectEntries::SortBy(Less less)
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const SelectEntry *a, const SelectEntry *b) {
+    std::vector<int> order(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (int)i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(m_entries[a], m_entries[b]); });
+    std::vector<SelectEntry *> sorted;
+    sorted.reserve(order.size());
+    for (int index : order)
+        sorted.push_back(m_entries[index]);
+    m_entries.swap(sorted);
+    return order;
+}
+
+std::vector<int> CSelectEntries::SortByText()
+{
+    return SortBy([](const SelectEntry *a, const SelectEntry *b) {
         return SelectEntries_CompareText(a->text, b->text) < 0;
     });
 }
 
-void CSelectEntries::SortByValue()
+std::vector<int> CSelectEntries::SortByValue()
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const SelectEntry *a, const SelectEntry *b) { return a->value < b->value; });
+    return SortBy([](const SelectEntry *a, const SelectEntry *b) { return a->value < b->value; });
 }
 
 void CSelectEntries::RemoveAll()

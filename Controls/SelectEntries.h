@@ -40,13 +40,15 @@ public:
     bool SetValue(int index, int value);
     BYTE Mark(int index) const { return IsValid(index) ? m_entries[index]->mark : 0; }
     bool SetMark(int index, BYTE mark);
-    // Stable sorts, by text without regard to case or by value.
-    void SortByText();
-    void SortByValue();
+    // Stable sorts, by text without regard to case or by value; the result
+    // lists the former index of each entry in its new order.
+    std::vector<int> SortByText();
+    std::vector<int> SortByValue();
     void RemoveAll();
 
 private:
     int InsertPosition(int position, int value, const char *text) const;
+    template <class Less> std::vector<int> SortBy(Less less);
     std::vector<SelectEntry *> m_entries;
 };
 

@@ -4,6 +4,7 @@
 #include "Controls/ComboSelectDialog.h"
 #include "Controls/ListSelectDialog.h"
 #include "Controls/SelectTypeAhead.h"
+#include "Controls/TreeSelectDialog.h"
 
 #include "tests/Support/DialogDriver.h"
 
@@ -299,4 +300,63 @@ TEST(ListSelectDialog, TypeAheadSelectsByKeys)
     // The first letter repeated steps through its entries and wraps.
     EXPECT_EQ((std::vector<int>{1, 2, 1}), selections);
     EXPECT_STREQ("Berta", dialog.GetResultText());
+}
+
+namespace {
+
+HTREEITEM RowItem(HWND tree, int row)
+{
+    HTREEITEM item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    while (item && row-- > 0)
+        item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item);
+    return item;
+}
+
+void AddPlanets(CTreeSelectDialog &dialog)
+{
+    dialog.AddColumn("Name", 100);
+    dialog.AddColumn("Gr\xF6\xDF" "e", 60);
+    const struct {
+        const char *name;
+        const char *size;
+        BYTE mark;
+    } planets[] = {{"Venus", "gross", 0}, {"Erde", "mittel", 1}, {"Mars", "klein", 0}};
+    for (const auto &planet : planets) {
+        const int index = dialog.AddEntry(SELECT_INSERT_BY_TEXT, 0, planet.name, planet.mark);
+        dialog.SetCellText(index, 1, planet.size);
+    }
+}
+
+} // namespace
+
+TEST(TreeSelectDialog, ChecksBecomeMarksOnlyOnOk)
+{
+    CTreeSelectDialog dialog;
+    AddPlanets(dialog);
+    EXPECT_EQ(-1, dialog.AddColumn("zu sp\xE4t", 10));
+    EXPECT_STREQ("mittel", dialog.GetCellText(0, 1));
+    EXPECT_EQ(nullptr, dialog.GetCellText(0, 2));
+    dialog.mode = SELECT_TREE_CHECKBOXES;
+    // Checks Venus (the last row) and ends with the button.
+    const auto checkVenus = [&](int button) {
+        return RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+            HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+            d.OnTestThread([&] {
+                TVITEMA record = {};
+                record.mask = TVIF_STATE;
+                record.hItem = RowItem(tree, 2);
+                record.state = 0x2000;
+                record.stateMask = 0xF000;
+                SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&record);
+            });
+            d.Click(window, button);
+        });
+    };
+    EXPECT_EQ(IDCANCEL, checkVenus(IDCANCEL));
+    EXPECT_TRUE(dialog.GetEntryMark(0));
+    EXPECT_FALSE(dialog.GetEntryMark(2));
+    EXPECT_EQ(IDOK, checkVenus(IDOK));
+    EXPECT_TRUE(dialog.GetEntryMark(0));
+    EXPECT_TRUE(dialog.GetEntryMark(2));
+    EXPECT_STREQ("Venus", dialog.GetResultText());
 }
