@@ -5,6 +5,8 @@
 
 #include "SysLib/PathCompare.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -31,6 +33,21 @@ int CALLBACK CompareRootItems(HWND, HTREEITEM, const char *siblingText, const ch
 
 // The data of the network neighbourhood's item: its path.
 const char kNetworkRootPath[] = "\\\\";
+
+int FolderIconIndex()
+{
+    SHFILEINFOA info = {};
+    if (!SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+        return 0;
+    return info.iIcon;
+}
+
+const char *NameOf(const CFolderList &list, int index)
+{
+    int length = 0;
+    return list.GetName(index, &length);
+}
 
 bool IsDotDot(const char *name)
 {
@@ -109,7 +126,7 @@ void CFolderTreeCtrl::FillRoot()
     EnterCriticalSection(&lock);
     for (int i = 0; i < list.GetCount() && !stopWorker; ++i) {
         FolderListEntry *entry = list.GetEntry(i);
-        const char *name = list.GetName(i, nullptr);
+        const char *name = NameOf(list, i);
         int icon = list.GetIconIndex(entry, kIconFlags);
         HTREEITEM existing = FindChild(TVI_ROOT, name, static_cast<int>(strlen(name)), true);
         if (existing) {
@@ -169,7 +186,7 @@ void CFolderTreeCtrl::UpdateProbed(HTREEITEM item, UINT itemState)
 {
     bool any = false;
     for (int i = 0; i < list.GetCount() && !any; ++i)
-        any = !IsDotDot(list.GetName(i, nullptr));
+        any = !IsDotDot(NameOf(list, i));
     if (any) {
         if (!(itemState & (FTS_LISTED | TVIS_EXPANDED))) {
             SetStateBits(item, FTS_HASCHILDREN, FTS_HASCHILDREN, true);
@@ -192,18 +209,21 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
     order.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         FolderListEntry *entry = list.GetEntry(i);
-        if ((entry->mode & 0x10 || entry->mode & FLM_NETWORK) && !IsDotDot(list.GetName(i, nullptr)))
+        if ((entry->mode & 0x10 || entry->mode & FLM_NETWORK) && !IsDotDot(NameOf(list, i)))
             order.push_back(i);
     }
     UINT parentState = ItemStateOf(item, true);
     bool networkLevel = (parentState & FTS_NETWORK) != 0;
     if (!networkLevel)
         std::sort(order.begin(), order.end(), [this](int a, int b) {
-            return Path_CompareNaturalNoCaseA(list.GetName(a, nullptr), list.GetName(b, nullptr)) < 0;
+            return Path_CompareNaturalNoCaseA(NameOf(list, a), NameOf(list, b)) < 0;
         });
     for (HTREEITEM child = Relative(item, TVGN_CHILD, true); child; child = Relative(child, TVGN_NEXT, true))
         SetStateBits(child, 0, FTS_FOUND, true);
 
+    // Plain folders all take the closed-folder icon of the system image
+    // list, asked for once per read.
+    int folderIcon = FolderIconIndex();
     bool inserted = false;
     char text[FT_PATH_SIZE];
     HTREEITEM previous = nullptr;
@@ -211,7 +231,7 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
     for (int index : order) {
         if (stopWorker)
             return;
-        const char *name = list.GetName(index, nullptr);
+        const char *name = NameOf(list, index);
         HTREEITEM match = nullptr;
         if (networkLevel) {
             match = FindChild(item, name, static_cast<int>(strlen(name)), true);
@@ -233,16 +253,25 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
             continue;
         }
         FolderListEntry *entry = list.GetEntry(index);
-        int icon = list.GetIconIndex(entry, kIconFlags);
+        int icon = (entry->mode & FLM_NETWORK) ? list.GetIconIndex(entry, kIconFlags) : folderIcon;
         UINT state = FTS_FOUND | (parentState & FTS_SLOW);
         if ((entry->mode & FLM_NETWORK) && !(entry->mode & FLM_LINK))
             state |= FTS_NETWORK | FTS_SLOW;
         HTREEITEM after = networkLevel ? TVI_LAST : previous ? previous : TVI_FIRST;
-        HTREEITEM child = InsertItemDirect(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN,
-                                           name, icon, icon, state, 0xFFFF0000, 0, item, after);
+        // One record with the child indicator, so that the rows are rebuilt
+        // once for a run of inserts.
+        TVINSERTSTRUCTA insert = {};
+        insert.hParent = item;
+        insert.hInsertAfter = after;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN | TLIF_DEFERRED;
+        insert.item.pszText = const_cast<char *>(name);
+        insert.item.iImage = insert.item.iSelectedImage = icon;
+        insert.item.state = state;
+        insert.item.stateMask = 0xFFFF0000;
+        insert.item.cChildren = 1;
+        HTREEITEM child = reinterpret_cast<HTREEITEM>(Direct(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
         if (!child)
             continue;
-        SetChildIndicator(child, 1, true);
         if (!networkLevel)
             previous = child;
         inserted = true;

@@ -206,7 +206,7 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
 {
     ASSERT_EQ(2, Select(large->Path(), 0));
     HTREEITEM base = CurrentItem();
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, finished{false};
     std::atomic<DWORD> slowest{0};
     HWND window = tree.GetSafeHwnd();
     std::thread prober([&] {
@@ -219,13 +219,23 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
                 slowest = took;
             Sleep(15);
         }
+        finished = true;
     });
     tree.Expand(base, TVE_EXPAND);
-    bool filled = WaitFor([&] { return Idle() && tree.GetChildItem(base) && tree.GetCount() > 5000; }, 60000);
+    DWORD start = GetTickCount();
+    bool filled = WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) != 0; }, 20000);
+    DWORD took = GetTickCount() - start;
+    // The rows are rebuilt and the background probes start meanwhile.
+    WaitFor([] { return false; }, 1500);
     done = true;
+    WaitFor([&] { return finished.load(); });
     prober.join();
-    ASSERT_TRUE(filled);
-    EXPECT_LT(slowest.load(), 100u);
+    int children = 0;
+    for (HTREEITEM child = tree.GetChildItem(base); child; child = tree.GetNextSiblingItem(child))
+        ++children;
+    ASSERT_TRUE(filled) << children << " children, " << tree.PendingRequests() << " requests";
+    EXPECT_LT(slowest.load(), 100u) << "filled in " << took << " ms";
+    EXPECT_GE(tree.GetCount(), 5000u);
     EXPECT_EQ("f0", Text(tree, tree.GetChildItem(base))) << "natural order";
     EXPECT_EQ("f1", Text(tree, tree.GetNextSiblingItem(tree.GetChildItem(base))));
 }
