@@ -266,6 +266,21 @@ protected:
         return WaitForPdf(before);
     }
 
+    // A text of numbered lines, printed 20 to a page with the page number in
+    // the footer, open in a running editor; its frame, null when it did not
+    // start.
+    HWND OpenNumberedText(EditorProcess &editor, const char *name, int lines)
+    {
+        std::string text;
+        for (int line = 1; line <= lines; ++line)
+            text += "Zeile " + std::to_string(line) + "\r\n";
+        const std::string path = m_dir.File(RunPrefix() + name);
+        if (!WriteFileBytes(path, text))
+            return nullptr;
+        StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
+        return editor.StartShown("\"" + path + "\"");
+    }
+
     TempDir m_dir;
 };
 
@@ -416,15 +431,8 @@ std::string WindowText(HWND window)
 
 TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
 {
-    std::string text;
-    for (int line = 1; line <= 50; ++line)
-        text += "Zeile " + std::to_string(line) + "\r\n";
-    const std::string path = m_dir.File(RunPrefix() + "vorschau.txt");
-    ASSERT_TRUE(WriteFileBytes(path, text));
-    StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
-
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = OpenNumberedText(editor, "vorschau.txt", 50);
     ASSERT_NE(frame, nullptr);
 
     // The print command asks through the print dialog; its OK prints.
@@ -469,15 +477,8 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
 
 TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
 {
-    std::string text;
-    for (int line = 1; line <= 40000; ++line)
-        text += "Zeile " + std::to_string(line) + "\r\n";
-    const std::string path = m_dir.File(RunPrefix() + "lang.txt");
-    ASSERT_TRUE(WriteFileBytes(path, text));
-    StorePageSetup(20, 20, 20, PRINT_BLACK_WHITE, "", "Seite &N");
-
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = OpenNumberedText(editor, "lang.txt", 40000);
     ASSERT_NE(frame, nullptr);
     std::set<std::string> before = PdfFiles();
     PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
