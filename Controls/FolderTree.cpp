@@ -71,8 +71,9 @@ BOOL CFolderTreeCtrl::Create(DWORD exStyle, DWORD style, const RECT &rect, CWnd 
     networkRoot = reinterpret_cast<HTREEITEM>(static_cast<UINT_PTR>(0xFFFF0000));
     stopWorker = 0;
     workerRunning = 1;
-    HANDLE thread = CreateThread(nullptr, kWorkerStack, WorkerThread, this, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                 nullptr);
+    // The size is the stack committed at the start; the reserve stays the
+    // program's default, since the shell's calls on this thread need more.
+    HANDLE thread = CreateThread(nullptr, kWorkerStack, WorkerThread, this, 0, nullptr);
     if (!thread) {
         workerRunning = 0;
         DestroyWindow();
