@@ -5,6 +5,17 @@
 # into a companion library <Name>CStr that links Framework, so that callers
 # that do not use the framework (Scan) link the library without it.
 
+# The images that resource scripts take in: a script is compiled again when
+# one of them changes (the resource compiler's own dependencies are not
+# known to the build).
+file(GLOB_RECURSE QW_RESOURCE_IMAGES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/Editor/res/*.bmp ${CMAKE_SOURCE_DIR}/Editor/res/*.ico
+  ${CMAKE_SOURCE_DIR}/tests/*.bmp ${CMAKE_SOURCE_DIR}/tests/*.ico)
+
+function(qw_resources_depend_on_images)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS ${QW_RESOURCE_IMAGES})
+endfunction()
+
 function(qw_add_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -43,6 +54,9 @@ function(qw_add_test_exe name folder)
     return()
   endif()
   add_executable(${name} ${sources} ${ARG_RESOURCES})
+  if(ARG_RESOURCES)
+    qw_resources_depend_on_images(${ARG_RESOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} TestSupport)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   # Under Wine a test program that crashes can end with exit code 0: a run
