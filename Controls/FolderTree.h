@@ -1,0 +1,157 @@
+// CFolderTreeCtrl: a tree of the computer's folders in a "TreeList" window.
+// One root item per drive; below them the folders, read lazily when an item
+// is expanded or selected and refreshed in the background.  All reading is
+// done by one worker thread per tree, which lists folders with its own
+// CFolderList and changes items only through TreeListDirectProc with
+// deferred updates, so that the window thread never waits for a slow drive.
+#pragma once
+
+#include "Controls/FolderList.h"
+#include "Controls/TreeListCtrl.h"
+#include "TextLib/StringChain.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+// Posted to the tree to make an item current: wParam the read mode, lParam the item.
+constexpr UINT WM_FOLDERTREE_SELECT = 0x194F;
+
+// Notifications to the parent (a FolderTreeNotify record, see PathBar.h).
+constexpr UINT FTN_SELCHANGED = 0x1204;
+constexpr UINT FTN_BEGINDRAG = 0x1205;
+constexpr UINT FTN_DBLCLK = 0x1206;
+
+// Item state bits kept above the standard tree-view ones.
+constexpr UINT FTS_NETWORK = 0x10000;
+constexpr UINT FTS_DRIVE = 0x20000;
+constexpr UINT FTS_SLOW = 0x40000;
+constexpr UINT FTS_HASCHILDREN = 0x80000;
+constexpr UINT FTS_LISTED = 0x100000;
+constexpr UINT FTS_PATHDATA = 0x200000;
+constexpr UINT FTS_FOUND = 0x400000;
+
+// Request kinds; the last four carry the selection serial in the low 28 bits.
+constexpr UINT FTR_EXPAND = 1;
+constexpr UINT FTR_EXPLORE = 2;
+constexpr UINT FTR_SELECT = 0x80000000;
+constexpr UINT FTR_PARENTS = 0x40000000;
+constexpr UINT FTR_PROBE = 0x20000000;
+constexpr UINT FTR_REFRESH = 0x10000000;
+constexpr UINT FTR_REQUEST_BITS = 0xF0000000;
+constexpr UINT FTR_SERIAL_MASK = 0x0FFFFFFF;
+
+// Own flags in the creation style (removed from the window style).
+constexpr DWORD FTF_TABPARENT = 0x80;
+constexpr DWORD FTF_DRAG = 0x1000;
+constexpr DWORD FTF_ACCEPTFILES = 0x2000;
+constexpr DWORD FTF_EXSTYLE100 = 0x4000;
+constexpr DWORD FTF_NONETWORK = 0x8000;
+constexpr DWORD FTF_OWN_FLAGS = 0xFFF8;
+
+// Commands and timers of the tree's own window.
+constexpr UINT FT_CMD_IDLE = 6483;
+constexpr UINT FT_CMD_EXPLORE = 6484;
+constexpr UINT_PTR FT_TIMER_KEYSELECT = 6480;
+constexpr UINT_PTR FT_TIMER_BACKGROUND = 6481;
+
+constexpr int FT_PATH_SIZE = 260;
+constexpr int FT_MAX_WAITING = 50;
+
+// An entry of the work queue (the user data of `requests`).
+#pragma pack(push, 1)
+struct FolderTreeRequest {
+    UINT item;
+    UINT kind;    // 0: cancelled
+    BYTE counted; // 1 when pendingExpands was incremented for it
+};
+#pragma pack(pop)
+
+class CFolderTreeCtrl : public CTreeListCtrl {
+public:
+    CFolderTreeCtrl();
+    ~CFolderTreeCtrl() override;
+
+    BOOL Create(DWORD exStyle, DWORD style, const RECT &rect, CWnd *parent, UINT id);
+    BOOL CreateOverItem(DWORD exStyle, DWORD style, UINT itemId, CWnd *parent, UINT id);
+
+    // Makes the item of a path (null: the current path, with an optional
+    // sub-path) current, inserting missing items; 1 or 2, 0 when not found.
+    // Flags: 1 read the item's children unless listed, 0x80 make it visible.
+    int SelectPath(const char *path, const char *subPath, int flags);
+    void GetCurrentPath(char *buffer, int size, HTREEITEM *item);
+    // The item's full path; 0 when it does not fit.  Mode 1 gives the
+    // network root as "\\".
+    int GetItemPath(HTREEITEM item, char *buffer, int size, int mode, UINT *stateOut);
+    void StopWorker();
+    void SortChildren(HTREEITEM item);
+    int IsFileSystemItem(HTREEITEM item);
+    bool IsWorkerRunning() const { return workerRunning.load() != 0; }
+    int PendingRequests();
+
+protected:
+    void OnSelChanged(NMHDR *header, LRESULT *result);
+    void OnItemExpanding(NMHDR *header, LRESULT *result);
+    void OnDoubleClick(NMHDR *header, LRESULT *result);
+    void OnTimer(UINT_PTR id);
+    void OnWorkerIdle();
+    LRESULT OnSelectItem(WPARAM readMode, LPARAM item);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    LRESULT OnDropFiles(WPARAM drop, LPARAM);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static DWORD WINAPI WorkerThread(void *self);
+    void WorkerLoop();
+    void FillRoot();
+    bool TakeRequest(FolderTreeRequest *request);
+    void FinishRequest();
+    void ServeRequest(const FolderTreeRequest &request);
+    void ReadChildren(HTREEITEM item);
+    void UpdateProbed(HTREEITEM item, UINT itemState);
+
+    // Requests (window thread, under the lock).
+    void QueueRequest(UINT item, UINT kind, int position, bool counted);
+    bool IsQueued(UINT item);
+    void QueueBackgroundReads();
+    void QueueSubtreeReads(HTREEITEM item, UINT wantMask, UINT kind);
+
+    int SetCurrentPath(HTREEITEM item, const char *path, int length, int flags);
+    int SendNotify(UINT code, HTREEITEM item, int flag);
+    HTREEITEM FindItemByPath(const char *path, int *matched);
+    HTREEITEM AddDriveItem(const char *path);
+    HTREEITEM InsertPathItems(HTREEITEM parent, const char *rest, bool fixed);
+    void ExpandToItem(HTREEITEM item, int flags);
+
+    // Item access; `direct` calls the window procedure on this thread.
+    LRESULT Direct(UINT message, WPARAM wParam, LPARAM lParam) const;
+    UINT ItemStateOf(HTREEITEM item, bool direct) const;
+    void SetStateBits(HTREEITEM item, UINT bits, UINT mask, bool direct);
+    void SetChildIndicator(HTREEITEM item, int children, bool direct);
+    HTREEITEM Relative(HTREEITEM item, UINT code, bool direct) const;
+    int ItemText(HTREEITEM item, char *buffer, int size, LPARAM *data, bool direct) const;
+    HTREEITEM FindChild(HTREEITEM parent, const char *text, int length, bool direct) const;
+
+public:
+    DWORD treeFlags = 0;
+    DWORD listNetwork = FL_NETWORK;
+    DWORD networkExplored = 0;
+    int keyCountdown = 0;
+    int backgroundCountdown = 0;
+    char currentPath[FT_PATH_SIZE] = {};
+    UINT selectSerial = 0;
+    UINT servingKind = 0;
+    int currentKind = 0;
+    HTREEITEM currentItem = nullptr;
+    HTREEITEM networkRoot = nullptr;
+
+private:
+    HANDLE wakeUp = nullptr;
+    CStringChain requests{int(sizeof(FolderTreeRequest))};
+    CFolderList list;
+    CRITICAL_SECTION lock;
+    std::atomic<long> pendingExpands{0};
+    std::atomic<int> stopWorker{0};
+    std::atomic<int> workerRunning{0};
+};
