@@ -167,9 +167,12 @@ int CTextView::SpellCheckLine(int line)
     if (line < 0 || line >= m_lines.GetCount())
         return 0;
     TextLine *record = m_lines.GetLineForUpdate(line);
-    const unsigned char lineColour = static_cast<unsigned char>(ColourDefaultsOf(line).colour);
-    if (!(settings.flags & SPELL_ON) || (!settings.main && !settings.personal) || m_scheme.IsPlain() ||
-        (!record->colors && !m_scheme.IsSpellColor(lineColour))) {
+    const bool checking = (settings.flags & SPELL_ON) && (settings.main || settings.personal) && !m_scheme.IsPlain();
+    // Every coloured line passes here: the line's own colour is looked up
+    // only while checking.
+    const unsigned char lineColour =
+        checking ? static_cast<unsigned char>(ColourDefaultsOf(line).colour) : static_cast<unsigned char>(0);
+    if (!checking || (!record->colors && !m_scheme.IsSpellColor(lineColour))) {
         // Nothing to check: the colours were rebuilt without marks, and the
         // count goes with them.
         unsigned char &stored = CLineStore::MisspeltCount(record);

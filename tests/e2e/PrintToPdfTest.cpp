@@ -281,6 +281,16 @@ protected:
         return editor.StartShown("\"" + path + "\"");
     }
 
+    // Waits for the print dialog and presses its OK; the dialog, null when
+    // none opened.
+    static HWND ConfirmPrintDialog(EditorProcess &editor)
+    {
+        HWND dialog = editor.WaitForDialog("Drucken");
+        if (dialog)
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return dialog;
+    }
+
     TempDir m_dir;
 };
 
@@ -438,9 +448,8 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     // The print command asks through the print dialog; its OK prints.
     std::set<std::string> before = PdfFiles();
     PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
-    HWND dialog = editor.WaitForDialog("Drucken");
+    HWND dialog = ConfirmPrintDialog(editor);
     ASSERT_NE(dialog, nullptr) << "no print dialog";
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     {
         PrintedPdf printed(WaitForPdf(before));
         EXPECT_EQ(3u, printed.Pages().size());
@@ -463,9 +472,7 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     HWND print = FindDescendant(frame, AFX_ID_PREVIEW_PRINT);
     ASSERT_NE(print, nullptr);
     PostMessageA(print, BM_CLICK, 0, 0);
-    dialog = editor.WaitForDialog("Drucken");
-    ASSERT_NE(dialog, nullptr) << "no print dialog from the preview";
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_NE(ConfirmPrintDialog(editor), nullptr) << "no print dialog from the preview";
     {
         PrintedPdf printed(WaitForPdf(before));
         std::vector<std::string> pages = printed.Pages();
@@ -482,9 +489,8 @@ TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
     ASSERT_NE(frame, nullptr);
     std::set<std::string> before = PdfFiles();
     PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
-    HWND dialog = editor.WaitForDialog("Drucken");
+    HWND dialog = ConfirmPrintDialog(editor);
     ASSERT_NE(dialog, nullptr) << "no print dialog";
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
 
     // While the 2,000 pages print, the abort dialog shows the job; its
