@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace qwtest;
@@ -128,6 +129,8 @@ const Case kCases[] = {
     {"Flache Symbolleiste", ToolbarMenu(kFlat), kWords, {0, 0, 0, 0}, nullptr, Effect::Window, "raised toolbar"},
     {"ausblenden", ToolbarMenu(kHide), kWords, {0, 0, 0, 0}, nullptr, Effect::Window, "no toolbar"},
 };
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.what; }
 
 LPARAM Cell(int column, int line) { return MAKELPARAM(column, line); }
 
@@ -263,8 +266,9 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(c.selection[0], c.selection[1]));
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.selection[2], c.selection[3]));
     ASSERT_TRUE(PutOnClipboard(c.clipboard));
-    if (c.effect == Effect::Saved)
+    if (c.effect == Effect::Saved) {
         ASSERT_TRUE(WriteFileBytes(path, "stale"));
+    }
 
     ASSERT_TRUE(Give(editor, frame, c.command)) << c.what;
     std::string wrong;
@@ -279,9 +283,12 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     EXPECT_EQ("", wrong) << c.what;
 
     // Whatever the command changed is not kept.
-    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, 0);
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = editor.WaitForDialog("Editor", 1000);
+    HWND question = nullptr;
+    WaitFor([&] {
+        return WaitForSingleObject(editor.Process(), 0) == WAIT_OBJECT_0 ||
+               (question = editor.WaitForDialog("Editor", 0)) != nullptr;
+    });
     if (question)
         PostMessageA(question, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;
@@ -309,10 +316,28 @@ bool IsSplit(HWND frame)
     return IsWindowVisible(GetDlgItem(GetDlgItem(frame, AFX_IDW_PANE_FIRST), IDC_VIEW_VSCROLL2)) != 0;
 }
 
+// Opens the popup "&Fenster" of the menu bar, waits until it shows a check
+// mark or none, and closes it again; its width, 0 when it did not show so.
+// A checked item with an icon stands in a sunken frame filled with the
+// light 3-D colour, which nothing else of the menu uses.
+int WindowMenuWidth(const EditorProcess &editor, HWND frame, bool checked)
+{
+    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    HWND popup = WaitForPopupMenu(editor);
+    if (!popup)
+        return 0;
+    const bool shown = WaitFor([&] { return ShowsColour(popup, GetSysColor(COLOR_3DLIGHT)) == checked; });
+    RECT rect = {};
+    GetWindowRect(popup, &rect);
+    PostMessageA(frame, WM_CANCELMODE, 0, 0);
+    WaitFor([&] { return !IsWindowVisible(popup); });
+    return shown ? rect.right - rect.left : 0;
+}
+
 } // namespace
 
-// The frame's switches go on and off again; the menu mode is kept for the
-// next start.
+// The frame's switches go on and off again, their menu items show it and
+// keep their width; the menu mode is kept for the next start.
 TEST(MenuCommandsOfTheFrame, SwitchOnAndOffAgain)
 {
     const DWORD menuMode = StoredSetting("MenuMode", 1);
@@ -320,14 +345,20 @@ TEST(MenuCommandsOfTheFrame, SwitchOnAndOffAgain)
     EditorProcess editor;
     HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Foreground(frame));
     ASSERT_FALSE(IsTopMost(frame));
     ASSERT_FALSE(IsSplit(frame));
+    const int width = WindowMenuWidth(editor, frame, false);
+    EXPECT_GT(width, 0);
     SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0); // "Fenster fi&xieren"
     EXPECT_TRUE(IsTopMost(frame));
+    EXPECT_EQ(width, WindowMenuWidth(editor, frame, true));
     SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0);
     EXPECT_FALSE(IsTopMost(frame));
+    EXPECT_EQ(width, WindowMenuWidth(editor, frame, false));
     SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0); // "Fenster teilen"
     EXPECT_TRUE(IsSplit(frame));
+    EXPECT_EQ(width, WindowMenuWidth(editor, frame, true));
     SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0);
     EXPECT_FALSE(IsSplit(frame));
     SendWithin(frame, WM_COMMAND, ID_VIEW_MENU_MODE, 0); // "Menümodus"
