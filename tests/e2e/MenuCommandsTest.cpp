@@ -4,14 +4,15 @@
 // context menu.  Each case starts the editor on a small file, gives one
 // command and checks what it must do: the dialog it opens, the text it
 // leaves in the file, what it puts on the clipboard, the file it opens, or
-// the window state it switches.
+// the toolbar's look it switches.  The frame's switches, the recent files
+// and the print key follow the table.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
 #include "tests/e2e/ToolbarInput.h"
 
-#include "Editor/App/InstanceRequest.h"
 #include "Controls/ToolbarEx.h"
+#include "Editor/App/InstanceRequest.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -41,8 +42,8 @@ enum class Effect {
     FileText,  // saving then writes these bytes
     Saved,     // the file is written with these bytes (by the command itself)
     Clipboard, // the clipboard holds this text
-    Path,      // the editor then holds the file of this name ("" untitled)
-    Window,    // the frame's or toolbar's state named by the text
+    Path,      // the editor then holds the file of this path ("" untitled)
+    Toolbar,   // the toolbar's state named by the text
 };
 
 struct Command {
@@ -126,34 +127,13 @@ const Case kCases[] = {
     {"&Farben einstellen", ViewMenu(kColours), kWords, {0, 0, 6, 0}, "clip", Effect::Dialog, "Farben einstellen"},
     {"Schri&ften einstellen", ViewMenu(kFonts), kWords, {0, 0, 6, 0}, "clip", Effect::Dialog, kFontDialog},
     // The toolbar's context menu.
-    {"Flache Symbolleiste", ToolbarMenu(kFlat), kWords, {0, 0, 0, 0}, nullptr, Effect::Window, "raised toolbar"},
-    {"ausblenden", ToolbarMenu(kHide), kWords, {0, 0, 0, 0}, nullptr, Effect::Window, "no toolbar"},
+    {"Flache Symbolleiste", ToolbarMenu(kFlat), kWords, {0, 0, 0, 0}, nullptr, Effect::Toolbar, "raised"},
+    {"ausblenden", ToolbarMenu(kHide), kWords, {0, 0, 0, 0}, nullptr, Effect::Toolbar, "hidden"},
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.what; }
 
 LPARAM Cell(int column, int line) { return MAKELPARAM(column, line); }
-
-bool PutOnClipboard(const char *text)
-{
-    if (!OpenClipboard(nullptr))
-        return false;
-    EmptyClipboard();
-    bool put = !text;
-    if (text) {
-        const size_t size = strlen(text) + 1;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-        if (block) {
-            memcpy(GlobalLock(block), text, size);
-            GlobalUnlock(block);
-            put = SetClipboardData(CF_TEXT, block) != nullptr;
-            if (!put)
-                GlobalFree(block);
-        }
-    }
-    CloseClipboard();
-    return put;
-}
 
 bool Foreground(HWND frame)
 {
@@ -221,29 +201,26 @@ std::string ClipboardHolds(const char *expected)
                                                                               : "the clipboard holds \"" + text + "\"";
 }
 
-std::string PathEndsWith(HWND frame, const std::string &name)
+std::string PathIs(HWND frame, const char *expected)
 {
     std::string path;
-    const bool holds = WaitFor([&] {
-        path = RequestPath(frame).text;
-        return name.empty() ? path.empty() : path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
-    });
-    return holds ? "" : "the editor holds \"" + path + "\"";
+    return WaitFor([&] { return (path = RequestPath(frame).text) == expected; }) ? ""
+                                                                                : "the editor holds \"" + path + "\"";
 }
 
-bool WindowIs(HWND frame, const std::string &state)
+bool ToolbarIs(HWND frame, const std::string &state)
 {
     HWND toolbar = ToolbarOf(frame);
-    if (state == "raised toolbar")
+    if (state == "raised")
         return IsWindowVisible(toolbar) && !(GetWindowLongPtrA(toolbar, GWL_STYLE) & TBSTYLE_FLAT);
-    if (state == "no toolbar")
+    if (state == "hidden")
         return !IsWindowVisible(toolbar);
     return false;
 }
 
-std::string WindowBecomes(HWND frame, const char *state)
+std::string ToolbarBecomes(HWND frame, const char *state)
 {
-    return WaitFor([&] { return WindowIs(frame, state); }) ? "" : std::string("the window is not ") + state;
+    return WaitFor([&] { return ToolbarIs(frame, state); }) ? "" : std::string("the toolbar is not ") + state;
 }
 
 class MenuCommands : public ::testing::TestWithParam<Case> {
@@ -265,7 +242,7 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     ASSERT_NE(frame, nullptr);
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(c.selection[0], c.selection[1]));
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.selection[2], c.selection[3]));
-    ASSERT_TRUE(PutOnClipboard(c.clipboard));
+    ASSERT_TRUE(PutClipboardText(c.clipboard));
     if (c.effect == Effect::Saved) {
         ASSERT_TRUE(WriteFileBytes(path, "stale"));
     }
@@ -277,8 +254,8 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     case Effect::FileText: wrong = FileHolds(path, c.expected, true, frame); break;
     case Effect::Saved: wrong = FileHolds(path, c.expected, false, frame); break;
     case Effect::Clipboard: wrong = ClipboardHolds(c.expected); break;
-    case Effect::Path: wrong = PathEndsWith(frame, c.expected); break;
-    case Effect::Window: wrong = WindowBecomes(frame, c.expected); break;
+    case Effect::Path: wrong = PathIs(frame, c.expected); break;
+    case Effect::Toolbar: wrong = ToolbarBecomes(frame, c.expected); break;
     }
     EXPECT_EQ("", wrong) << c.what;
 
