@@ -352,6 +352,7 @@ private:
     int PlaceItems(void *const *newItems, int n, int position);
     int ReplaceItem(int index, void *item);
     bool WriteUserValue(int index, int offset, const void *value, void *old, int size);
+    template <class T> T WriteUserColumn(int index, T value, int column);
     int PopAlloc(int index, char **text, void *userData);
     int Pop(int index, int size, char *buffer, void *userData);
 
