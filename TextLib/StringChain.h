@@ -360,6 +360,8 @@ private:
     // (0 when the user data is too small).
     bool ClampRange(int &start, int &end) const;
     template <class T> T UserValue(int index, int offset) const;
+    // Orders two items by the user value of type T at offset 0.
+    template <class T> static int CompareUserValue(const CStringChain *chain, int i, int j);
     bool TextMatches(const void *item, int length, const char *text, int mode) const;
     int CompareTextOrder(const void *item, int length, const char *text, unsigned flags) const;
     template <class Match> int FindIf(int start, int end, Match match) const;
