@@ -143,6 +143,15 @@ bool CItemStore::ClampRange(int &start, int &end) const
     return start < end;
 }
 
+void *CItemStore::TakeSlot(int index)
+{
+    if (!IsIndex(index))
+        return nullptr;
+    void *pointer = SlotAt(index);
+    Close(index, index + 1);
+    return pointer;
+}
+
 bool CItemStore::Inside(int offset, int size) const
 {
     if (kind == BLOCKS)

@@ -87,6 +87,20 @@ protected:
     void Close(int start, int end);
     // Clamps a range (start taken unsigned); false when it is empty.
     bool ClampRange(int &start, int &end) const;
+    // Pointer stores: takes the pointer of an item out of the store without
+    // releasing it; null for an invalid index.
+    void *TakeSlot(int index);
+    // Pointer stores: hands the pointers of the items [start, end) to
+    // release(pointer) and removes the items; returns the number removed.
+    template <class Release> int RemoveSlots(int start, int end, Release release)
+    {
+        if (!ClampRange(start, end))
+            return 0;
+        for (int i = start; i < end; i++)
+            release(SlotAt(i));
+        Close(start, end);
+        return end - start;
+    }
     // Sorts with compare(i, j) on item indexes.
     template <class Compare> void SortIndexes(int start, int end, bool descending,
                                               Compare compare)

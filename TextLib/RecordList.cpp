@@ -110,21 +110,12 @@ void *CRecordList::GetRecord(int index, void *destination) const
 
 void *CRecordList::DetachAt(int index)
 {
-    if (!IsIndex(index))
-        return nullptr;
-    void *record = SlotAt(index);
-    Close(index, index + 1);
-    return record;
+    return TakeSlot(index);
 }
 
 int CRecordList::RemoveRange(int start, int end)
 {
-    if (!ClampRange(start, end))
-        return 0;
-    for (int i = start; i < end; i++)
-        free(SlotAt(i));
-    Close(start, end);
-    return end - start;
+    return RemoveSlots(start, end, free);
 }
 
 void CRecordList::Sort(int (*compare)(const CRecordList *list, int i, int j), int start,
