@@ -1,6 +1,8 @@
 // System functions on versions, Wow64, security, names and processes.
 #include "SysLib/SysFunctions.h"
 
+#include "TextLib/CharUnit.h"
+
 #include <aclapi.h>
 #include <lm.h>
 
@@ -125,8 +127,6 @@ template <typename Char> const Char *ObjectName(const void *object, int type)
     return type == SE_REGISTRY_KEY ? SecurityObjectName(name) : name;
 }
 
-size_t Length(const char *text) { return strlen(text); }
-size_t Length(const wchar_t *text) { return wcslen(text); }
 
 template <typename Char> Char Upper(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 32) : c; }
 
@@ -187,8 +187,8 @@ int GetObjectOwner(const void *object, int type, Char *name, int nameSize, Char 
         // The sizes asked first may count more than the names need; the
         // buffers are measured against the names themselves.
         if (code == 0) {
-            size_t nameUsed = Length(nameCopy);
-            size_t domainUsed = Length(domainCopy);
+            size_t nameUsed = size_t(textlib::TextLength(nameCopy));
+            size_t domainUsed = size_t(textlib::TextLength(domainCopy));
             if ((name && nameSize <= static_cast<int>(nameUsed)) ||
                 (domain && domainSize <= static_cast<int>(domainUsed))) {
                 code = -3;

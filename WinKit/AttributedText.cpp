@@ -1,5 +1,7 @@
 #include "WinKit/AttributedText.h"
 
+#include "TextLib/CharUnit.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -13,10 +15,9 @@ const COLORREF Gdi_DefaultColors[32] = {
 
 namespace {
 
-// The 8-bit and UTF-16 forms of the GDI text calls.
-int TextLength(const char *text) { return static_cast<int>(std::strlen(text)); }
-int TextLength(const wchar_t *text) { return static_cast<int>(std::wcslen(text)); }
+using textlib::TextLength;
 
+// The 8-bit and UTF-16 forms of the GDI text calls.
 int DrawTextExT(HDC dc, const char *text, int length, RECT *rect, UINT format)
 {
     return DrawTextExA(dc, const_cast<char *>(text), length, rect, format, nullptr);

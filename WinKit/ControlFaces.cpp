@@ -1,6 +1,7 @@
 #include "WinKit/ControlFaces.h"
 
 #include "SysLib/SysFunctions.h"
+#include "TextLib/CharUnit.h"
 #include "TextLib/Utf.h"
 #include "WinKit/Fonts.h"
 #include "WinKit/Theme.h"
@@ -155,15 +156,6 @@ private:
     int m_mode;
 };
 
-template <typename Char>
-size_t Length(const Char *text)
-{
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 BOOL TextExtent(HDC dc, const char *text, int length, SIZE *size)
 {
     return GetTextExtentPoint32A(dc, text, length, size);
@@ -194,7 +186,7 @@ int DrawDisabledText(HDC dc, const Char *text, int length, const RECT *rect, UIN
     if (!text)
         return 1;
     if (length < 0)
-        length = static_cast<int>(Length(text));
+        length = textlib::TextLength(text);
     if (length == 0)
         return 1;
     bool noPrefix = (flags & DT_NOPREFIX) != 0;
