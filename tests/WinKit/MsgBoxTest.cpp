@@ -3,6 +3,7 @@
 #include "WinKit/ColorListBox.h"
 
 #include "tests/Support/DialogDriver.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@ namespace {
 
 using qwtest::DialogDriver;
 using qwtest::OnNextDialog;
-
-std::string TextOf(HWND hwnd)
-{
-    char text[256] = "";
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
-}
+using qwtest::WindowTextOf;
 
 struct ButtonInfo {
     int id;
@@ -39,7 +34,7 @@ std::vector<ButtonInfo> ButtonsOf(HWND box)
             continue;
         RECT place;
         GetWindowRect(child, &place);
-        buttons.push_back({GetDlgCtrlID(child), TextOf(child), place.left});
+        buttons.push_back({GetDlgCtrlID(child), WindowTextOf(child), place.left});
     }
     std::sort(buttons.begin(), buttons.end(), [](const ButtonInfo &a, const ButtonInfo &b) { return a.left < b.left; });
     return buttons;
@@ -311,7 +306,7 @@ TEST(MsgBoxShow, WideTextAndHelpButton)
     std::string caption;
     DialogDriver driver(OnNextDialog([&](HWND box) {
         lines = ListLines(box);
-        caption = TextOf(box);
+        caption = WindowTextOf(box);
         SendMessageA(box, WM_COMMAND, IDHELP, 0);  // the box stays open
         Press(box, IDOK);
     }));
