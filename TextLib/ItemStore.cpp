@@ -143,6 +143,14 @@ bool CItemStore::ClampRange(int &start, int &end) const
     return start < end;
 }
 
+void *CItemStore::CopyRecord(int index, void *destination) const
+{
+    if (!IsIndex(index) || !destination)
+        return nullptr;
+    memcpy(destination, DataAt(index), (size_t)recordSize);
+    return DataAt(index);
+}
+
 void *CItemStore::TakeSlot(int index)
 {
     if (!IsIndex(index))

@@ -115,6 +115,18 @@ protected:
                               [this](int i, int j) { Exchange(i, j); });
     }
 
+    // Records lying one after another at source, as record(i) for the
+    // inserts and overwrites of the record stores.
+    auto Consecutive(const void *source) const
+    {
+        const char *bytes = (const char *)source;
+        size_t size = (size_t)recordSize;
+        return [bytes, size](int i) { return bytes + (size_t)i * size; };
+    }
+    // Record stores: copies the record into destination and returns the
+    // record; null for an invalid index or a null destination.
+    void *CopyRecord(int index, void *destination) const;
+
     // Overwrites the records from start on with record(i) while both
     // remain and inserts the rest at the end through insert(source,
     // position, n); a start at or past the end inserts them all.
