@@ -153,6 +153,13 @@ private:
     bool Reallocate(int newCapacity, int keep, int gapAt, int gap);
     void Exchange(int i, int j);
     template <class Match> int FindIf(int start, int end, Match match) const;
+    // The value of type T at an offset of an item's data, the first index
+    // holding a value there, and the binary search for one (0 or -1 when the
+    // value lies outside the record).
+    template <class T> T ValueAt(int index, int offset) const;
+    template <class T> int FindValueAt(T value, int start, int end, int offset) const;
+    template <class T>
+    int BinarySearchValueAt(T value, int start, int end, int offset, unsigned flags) const;
 
     int growthStep;
     int capacity;
