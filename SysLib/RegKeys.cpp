@@ -227,6 +227,18 @@ bool CRegKeys::CheckWritable()
     return true;
 }
 
+// A value may be written, and there is data to write.
+bool CRegKeys::CheckWritableData(const void *data)
+{
+    if (!CheckWritable())
+        return false;
+    if (!data) {
+        m_lastError = REGKEYS_ERR_NO_DATA;
+        return false;
+    }
+    return true;
+}
+
 bool CRegKeys::OpenSubKey(const char *name, bool noCreate)
 {
     if (!CheckValueLevel())

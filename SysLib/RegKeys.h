@@ -147,6 +147,7 @@ private:
     bool CheckOpen();
     bool CheckValueLevel();
     bool CheckWritable();
+    bool CheckWritableData(const void *data);
     void SetName(const char *name);
     void ClearName();
     bool EnumValueAt(int index, void *data, DWORD *dataSize);
