@@ -52,17 +52,10 @@ POINT CentreOf(HWND hwnd)
     return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
 }
 
+// The lines of the box's text list.
 std::vector<std::string> ListLines(HWND box)
 {
-    std::vector<std::string> lines;
-    HWND list = GetDlgItem(box, 0x44B);
-    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::string line(SendMessageA(list, LB_GETTEXTLEN, i, 0), '\0');
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
-        lines.push_back(line);
-    }
-    return lines;
+    return wktest::ListBoxItems(GetDlgItem(box, 0x44B));
 }
 
 } // namespace
