@@ -23,9 +23,9 @@ const UINT WM_SELECT_REMOVE_ROW = WM_APP + 0x160;
 const UINT kEditBoxMode = 1;
 const UINT kEditOnDoubleClick = 0x02;
 
-WPARAM EditBoxWord(int column)
+WPARAM EditBoxWord(int column, int flags)
 {
-    return (WPARAM)(kEditOnDoubleClick | (kEditBoxMode << 8) | ((UINT)column << 11));
+    return (WPARAM)(((UINT)flags & 0xFF) | kEditOnDoubleClick | (kEditBoxMode << 8) | ((UINT)column << 11));
 }
 
 } // namespace
@@ -127,7 +127,7 @@ void CTreeSelectDialog::InsertColumns()
     // Cells are selected one by one, and a click on the selected cell edits it.
     m_tree.SendMessage(TVM_SETEXTENDEDSTYLE, TL_EX_CELLSELECT | TL_EX_CLICKEDIT, TL_EX_CELLSELECT | TL_EX_CLICKEDIT);
     for (int c = 0; c < ColumnCount(); ++c)
-        m_tree.SendMessage(TLM_SETCOLUMNEDITMODE, EditBoxWord(c), 0);
+        m_tree.SendMessage(TLM_SETCOLUMNEDITMODE, EditBoxWord(c, m_columns.empty() ? 0 : m_columns[c].flags), 0);
 }
 
 HTREEITEM CTreeSelectDialog::InsertRow(int row, UINT state)

@@ -25,7 +25,9 @@ class CTreeSelectDialog : public CSelectDialog {
 public:
     explicit CTreeSelectDialog(CWnd *parent = nullptr) : CSelectDialog(parent) {}
 
-    // A column (only before the first entry): its index, or -1.
+    // A column (only before the first entry): its index, or -1.  The flags
+    // are the tree list's edit flags of the column (the low byte of
+    // TLM_SETCOLUMNEDITMODE), used while cells are edited.
     int AddColumn(const char *text, int width, int format = LVCFMT_LEFT, int flags = 0);
     // The entry's index with an empty row of cells, or -1.
     int AddEntry(int position, int value, const char *text, BYTE mark = 0);

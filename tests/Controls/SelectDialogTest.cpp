@@ -651,3 +651,31 @@ TEST(TreeSelectDialog, DeleteAndEmptiedEntriesRemoveOnlyWhereTheOptionsSay)
         EXPECT_EQ(c.left, EntryCells(dialog, 0)) << "mode " << c.mode;
     }
 }
+
+TEST(TreeSelectDialog, ContextMenuOffersLoeschenForTheRowUnderTheMouse)
+{
+    CTreeSelectDialog dialog;
+    AddPlanets(dialog);
+    dialog.mode = SELECT_TREE_DELETE;
+    std::string item;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                  // Posted: the menu runs its own loop on the dialog's thread.
+                  const LPARAM at = CellPoint(tree, 2, 0);
+                  PostMessageA(tree, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                  PostMessageA(tree, WM_RBUTTONUP, 0, at);
+                  HWND menu = nullptr;
+                  if (!d.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }))
+                      return d.Fail("no context menu");
+                  HMENU handle = (HMENU)SendMessageA(menu, MN_GETHMENU, 0, 0);
+                  char text[64] = "";
+                  GetMenuStringA(handle, IDC_SELECT_TREE_DELETE, text, sizeof text, MF_BYCOMMAND);
+                  item = text;
+                  PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+                  PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+                  if (d.WaitGone(menu))
+                      d.Click(window, IDOK);
+              }));
+    EXPECT_EQ("&L\xF6schen", item);
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Mars", "Venus"}), EntryCells(dialog, 0));
+}
