@@ -616,6 +616,28 @@ TEST(TreeSelectDialog, EditedCellsAndNewEntriesReachTheEntriesOnlyOnOk)
     EXPECT_EQ(0, dialog.GetEntryValue(4));
 }
 
+TEST(TreeSelectDialog, WithoutColumnsTheEntriesFillOneEditableColumn)
+{
+    CTreeSelectDialog dialog;
+    for (const char *name : {"Erde", "Mars"})
+        dialog.AddEntry(-1, 0, name);
+    dialog.mode = SELECT_TREE_EDIT;
+    int headerHeight = -1;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                  RECT header = {};
+                  GetWindowRect((HWND)SendMessageA(tree, TLM_GETHEADER, 0, 0), &header);
+                  headerHeight = IsWindowVisible((HWND)SendMessageA(tree, TLM_GETHEADER, 0, 0))
+                                     ? header.bottom - header.top
+                                     : 0;
+                  EditCell(d, tree, 1, 0, "Ares");
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_EQ(0, headerHeight) << "no header without columns";
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Ares"}), EntryCells(dialog, 0));
+    EXPECT_STREQ("Ares", dialog.GetResultText()) << "the edited row stays selected";
+}
+
 TEST(TreeSelectDialog, DeleteAndEmptiedEntriesRemoveOnlyWhereTheOptionsSay)
 {
     const struct {
