@@ -503,7 +503,7 @@ void CFolderTreeCtrl::OnSelChanged(NMHDR *header, LRESULT *result)
     }
     char path[FT_PATH_SIZE];
     int length = GetItemPath(item, path, sizeof path, 1, nullptr);
-    SetCurrentPath(item, path, length, 1);
+    SetCurrentPath(item, path, length, FTP_READ);
 }
 
 void CFolderTreeCtrl::OnDoubleClick(NMHDR *, LRESULT *result)
@@ -586,7 +586,7 @@ void CFolderTreeCtrl::OnTimer(UINT_PTR id)
             HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, TLGN_FOCUS, 0));
             char path[FT_PATH_SIZE];
             if (item)
-                SetCurrentPath(item, path, GetItemPath(item, path, sizeof path, 1, nullptr), 1);
+                SetCurrentPath(item, path, GetItemPath(item, path, sizeof path, 1, nullptr), FTP_READ);
         }
         if (keyCountdown == 0)
             KillTimer(FT_TIMER_KEYSELECT);
@@ -666,12 +666,14 @@ int CFolderTreeCtrl::SetCurrentPath(HTREEITEM item, const char *path, int length
     if (item == currentItem) {
         if (reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, TLGN_FOCUS, 0)) != item)
             SendMessage(TLM_SELECTCELL, 0, reinterpret_cast<LPARAM>(item));
-        SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        if (flags & FTP_VISIBLE)
+            SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
         return 1;
     }
     currentItem = item;
+    // The read mode is the flags' low 7 bits.
     PostMessage(WM_FOLDERTREE_SELECT, flags & 0x7F, reinterpret_cast<LPARAM>(item));
-    if (flags & 0x80)
+    if (flags & FTP_VISIBLE)
         PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     return 2;
 }

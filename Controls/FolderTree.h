@@ -134,7 +134,9 @@ private:
     bool TakeRequest(FolderTreeRequest *request);
     void FinishRequest();
     void ServeRequest(const FolderTreeRequest &request);
-    void ReadChildren(HTREEITEM item);
+    // keepFocus: the focus item, when it is in view, stays in view.
+    void ReadChildren(HTREEITEM item, bool keepFocus);
+    HTREEITEM VisibleFocusItem() const;
     void UpdateProbed(HTREEITEM item, UINT itemState);
     void ExploreChildren(HTREEITEM item);
     HTREEITEM InsertListedChild(HTREEITEM parent, HTREEITEM after, int index, UINT parentState, int folderIcon);

@@ -118,6 +118,7 @@ void CFolderTreeCtrl::FillRoot()
     if (list.Read(":", FL_FOLDERS_ONLY | listNetwork, nullptr, nullptr) < 0)
         return;
     EnterCriticalSection(&lock);
+    HTREEITEM focus = VisibleFocusItem();
     for (int i = 0; i < list.GetCount() && !stopWorker; ++i) {
         FolderListEntry *entry = list.GetEntry(i);
         const char *name = NameOf(list, i);
@@ -144,6 +145,8 @@ void CFolderTreeCtrl::FillRoot()
         }
     }
     LeaveCriticalSection(&lock);
+    if (focus)
+        PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
 }
 
 void CFolderTreeCtrl::ServeRequest(const FolderTreeRequest &request)
@@ -173,7 +176,7 @@ void CFolderTreeCtrl::ServeRequest(const FolderTreeRequest &request)
     else if (probe && list.GetCount() > 0 && !(state & FTS_NETWORK))
         UpdateProbed(item, state);
     else
-        ReadChildren(item);
+        ReadChildren(item, request.kind != FTR_EXPAND);
     if (request.kind == FTR_EXPLORE)
         ExploreChildren(item);
 }
@@ -247,6 +250,14 @@ HTREEITEM CFolderTreeCtrl::InsertListedChild(HTREEITEM parent, HTREEITEM after, 
     return child;
 }
 
+// The focus item when it is fully in view, else null.
+HTREEITEM CFolderTreeCtrl::VisibleFocusItem() const
+{
+    HTREEITEM focus = Relative(nullptr, TLGN_FOCUS, true);
+    LPARAM arg = reinterpret_cast<LPARAM>(focus);
+    return focus && Direct(TLM_GETCELLVISIBILITY, 0, arg) == 4 ? focus : nullptr;
+}
+
 // A probe's answer: sub-folders exist, or the item is listed with none.
 void CFolderTreeCtrl::UpdateProbed(HTREEITEM item, UINT itemState)
 {
@@ -269,7 +280,7 @@ void CFolderTreeCtrl::UpdateProbed(HTREEITEM item, UINT itemState)
 // Merges the list's folders into the item's children: both are in natural
 // order, so one pass finds the existing children and the places of the new
 // ones; children that were not met are deleted.
-void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
+void CFolderTreeCtrl::ReadChildren(HTREEITEM item, bool keepFocus)
 {
     std::vector<int> order;
     order.reserve(static_cast<size_t>(list.GetCount()));
@@ -290,6 +301,7 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
     // Plain folders all take the closed-folder icon of the system image
     // list, asked for once per read.
     int folderIcon = GetFolderIcon(nullptr, false, true);
+    HTREEITEM focus = keepFocus ? VisibleFocusItem() : nullptr;
     bool inserted = false;
     char text[FT_PATH_SIZE];
     HTREEITEM previous = nullptr;
@@ -338,6 +350,9 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
     SetStateBits(item, FTS_LISTED, FTS_LISTED, true);
     if (order.empty() && (!networkLevel || !Relative(item, TVGN_CHILD, true)))
         SetChildIndicator(item, 0, true);
+    // Posted after the rows are rebuilt on the window's thread.
+    if (focus)
+        PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
     if (inserted) {
         EnterCriticalSection(&lock);
         bool idle = requests.GetCount() <= 1;

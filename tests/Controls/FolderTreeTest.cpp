@@ -247,6 +247,21 @@ TEST_F(FolderTreeTest, ReadingTheParentAgainShowsFoldersCreatedAndRemovedOutside
     EXPECT_EQ(ChildNamed(tree, base, "b"), CurrentItem()) << "existing items are kept, not rebuilt";
 }
 
+TEST_F(FolderTreeTest, FoldersInsertedAboveTheFocusKeepItInView)
+{
+    MakeDirs(dir.Path(), {"y", "z"});
+    ASSERT_EQ(2, Select(dir.File("z"), FTP_READ));
+    HTREEITEM base = tree.GetParentItem(CurrentItem());
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "y z"; }));
+    for (int i = 0; i < 40; ++i)
+        CreateDirectoryA(dir.File("a" + std::to_string(100 + i)).c_str(), nullptr);
+    // Selecting y reads its parent again: forty rows come in above it.
+    ASSERT_EQ(2, Select(dir.File("y"), FTP_READ));
+    HTREEITEM y = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return tree.GetCount() > 40 && ChildNamed(tree, base, "a139") && Idle(); }));
+    EXPECT_TRUE(WaitFor([&] { return tree.SendMessage(TLM_GETCELLVISIBILITY, 0, reinterpret_cast<LPARAM>(y)) == 4; }));
+}
+
 TEST_F(FolderTreeTest, TheCurrentFolderShowsAnOpenIconAndIsCopiedAndDraggedAsAFileDrop)
 {
     MakeDirs(dir.Path(), {"a", "b"});
