@@ -3,8 +3,6 @@
 #include <cstring>
 
 namespace {
-// Word offset of the item count in the classic template header.
-const size_t kItemCountWord = 4;
 const short kButtonWidth = 50;
 const short kButtonHeight = 14;
 } // namespace
@@ -17,25 +15,9 @@ int SelectDialog_AdjustedSize(int size, int adjust, int divisor)
 }
 
 CSelectTemplate::CSelectTemplate(DWORD style, short cx, short cy)
+    : CMemDialogTemplate("Auswahl", style | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, cx, cy,
+                         "MS Sans Serif", 8)
 {
-    style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    m_data = {LOWORD(style), HIWORD(style), 0, 0, 0, 0, 0, (WORD)cx, (WORD)cy, 0, 0};
-    PutText("Auswahl");
-    m_data.push_back(8);
-    PutText("MS Sans Serif");
-}
-
-void CSelectTemplate::Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx,
-                          short cy)
-{
-    if (m_data.size() % 2)
-        m_data.push_back(0);
-    style |= WS_CHILD;
-    m_data.insert(m_data.end(), {LOWORD(style), HIWORD(style), 0, 0, (WORD)x, (WORD)y, (WORD)cx, (WORD)cy, id,
-                                 0xFFFF, (WORD)cls});
-    PutText(text);
-    m_data.push_back(0); // no creation data
-    ++m_data[kItemCountWord];
 }
 
 void CSelectTemplate::AddButtons(short okX, short cancelX, short y)
@@ -43,18 +25,6 @@ void CSelectTemplate::AddButtons(short okX, short cancelX, short y)
     Add(Button, IDOK, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, okX, y, kButtonWidth,
         kButtonHeight);
     Add(Button, IDCANCEL, "Abbrechen", WS_VISIBLE | WS_TABSTOP, cancelX, y, kButtonWidth, kButtonHeight);
-}
-
-void CSelectTemplate::PutText(const char *text)
-{
-    const int length = (int)strlen(text);
-    if (length > 0) {
-        const int units = MultiByteToWideChar(1252, 0, text, length, nullptr, 0);
-        const size_t at = m_data.size();
-        m_data.resize(at + units);
-        MultiByteToWideChar(1252, 0, text, length, (WCHAR *)&m_data[at], units);
-    }
-    m_data.push_back(0);
 }
 
 CSelectDialog::CSelectDialog(CWnd *parent)

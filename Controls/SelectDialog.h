@@ -6,6 +6,7 @@
 #include "Controls/SelectEntries.h"
 #include "Framework/Dialog.h"
 #include "Framework/String.h"
+#include "WinKit/MemDialogTemplate.h"
 
 #include <vector>
 
@@ -21,20 +22,17 @@ constexpr int SELECT_SIZE_SCALE = 0x12340000;
 // 301 for heights.
 int SelectDialog_AdjustedSize(int size, int adjust, int divisor);
 
-// A dialog template in memory in the classic form, with the dialogs' font.
-class CSelectTemplate {
+// The template of a selection dialog: caption "Auswahl" and the dialogs'
+// font. Controls are visible only when their style says so.
+class CSelectTemplate : public CMemDialogTemplate {
 public:
-    enum ControlClass : WORD { Button = 0x80, Static = 0x82, ListBox = 0x83, ComboBox = 0x85 };
     CSelectTemplate(DWORD style, short cx, short cy);
-    // Adds a control; WS_CHILD is added to the style.
-    void Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx, short cy);
+    void Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx, short cy)
+    {
+        AddItem(cls, id, text, style, x, y, cx, cy);
+    }
     // The "OK" and "Abbrechen" buttons, both 50 x 14, at one height.
     void AddButtons(short okX, short cancelX, short y);
-    LPCDLGTEMPLATE Get() const { return (LPCDLGTEMPLATE)m_data.data(); }
-
-private:
-    void PutText(const char *text);
-    std::vector<WORD> m_data;
 };
 
 class CSelectDialog : public CDialog {

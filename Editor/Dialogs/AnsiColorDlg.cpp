@@ -1,6 +1,6 @@
 #include "Editor/Dialogs/AnsiColorDlg.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 
 #include "Framework/DataExchange.h"
 #include "Framework/Dc.h"

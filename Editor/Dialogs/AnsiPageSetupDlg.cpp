@@ -1,7 +1,7 @@
 #include "Editor/Dialogs/AnsiPageSetupDlg.h"
 
 #include "Editor/Dialogs/DropArrowImage.h"
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 
 #include "Framework/DataExchange.h"
 #include "Framework/Edit.h"

@@ -1,6 +1,6 @@
 #include "Editor/Dialogs/FindDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Search/SearchModes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"

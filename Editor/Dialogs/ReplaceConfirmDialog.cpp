@@ -1,6 +1,6 @@
 #include "Editor/Dialogs/ReplaceConfirmDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Dialogs/SearchDialogSupport.h"
 #include "Editor/View/TextView.h"
 

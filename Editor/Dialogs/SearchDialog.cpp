@@ -1,7 +1,7 @@
 #include "Editor/Dialogs/SearchDialog.h"
 
 #include "Editor/Dialogs/DropArrowImage.h"
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Search/FindHistory.h"
 #include "Editor/Search/SearchModes.h"
 #include "Editor/View/TextView.h"

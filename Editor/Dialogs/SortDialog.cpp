@@ -1,7 +1,7 @@
 #include "Editor/Dialogs/SortDialog.h"
 
 #include "Editor/Dialogs/DialogKey.h"
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/resource.h"
 
 #include "Framework/DataExchange.h"

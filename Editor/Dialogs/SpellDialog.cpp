@@ -1,6 +1,6 @@
 #include "Editor/Dialogs/SpellDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Spell/Dictionary.h"
 #include "Editor/Spell/SpellSuggest.h"
 #include "Editor/Spell/SpellWord.h"

@@ -1,6 +1,6 @@
 #include "Editor/Dialogs/SpellOptionsDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellWord.h"
 #include "Editor/resource.h"

@@ -1,7 +1,7 @@
 #include "Editor/Dialogs/SuffixDialog.h"
 
 #include "Editor/Dialogs/DialogKey.h"
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Edit/TextTransform.h"
 #include "Editor/resource.h"
 

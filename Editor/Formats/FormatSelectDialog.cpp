@@ -1,6 +1,6 @@
 #include "Editor/Formats/FormatSelectDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/Formats/FormatList.h"
 #include "Editor/resource.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/Sections/SectionListDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/resource.h"
 
 #include "TextLib/CaseMap.h"

@@ -1,6 +1,6 @@
 #include "Editor/Tools/MenuEditDialog.h"
 
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 #include "Editor/resource.h"
 
 #include "Framework/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "Editor/Dialogs/MemDialogTemplate.h"
+#include "WinKit/MemDialogTemplate.h"
 
 #include <cstring>
 
@@ -29,13 +29,13 @@ CMemDialogTemplate::CMemDialogTemplate(const char *caption, DWORD style, short c
     PutText(fontFace);
 }
 
-void CMemDialogTemplate::Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y,
-                             short cx, short cy, DWORD exStyle)
+void CMemDialogTemplate::AddItem(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y,
+                                 short cx, short cy, DWORD exStyle)
 {
     AlignDword();
     PutDword(0); // helpID
     PutDword(exStyle);
-    PutDword(style | WS_CHILD | WS_VISIBLE);
+    PutDword(style | WS_CHILD);
     PutWord((WORD)x);
     PutWord((WORD)y);
     PutWord((WORD)cx);

@@ -1,5 +1,5 @@
-// Builds extended dialog templates (DLGTEMPLATEEX) in memory, for the
-// editor's dialogs that are laid out in code rather than in the resources.
+// Builds extended dialog templates (DLGTEMPLATEEX) in memory, for dialogs
+// that are laid out in code rather than in the resources.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +16,14 @@ public:
                        WORD pointSize);
     // Adds a control; WS_CHILD and WS_VISIBLE are added to the style.
     void Add(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx, short cy,
-             DWORD exStyle = 0);
+             DWORD exStyle = 0)
+    {
+        AddItem(cls, id, text, style | WS_VISIBLE, x, y, cx, cy, exStyle);
+    }
+    // Adds a control that is visible only when its style says so; WS_CHILD is
+    // added to the style.
+    void AddItem(ControlClass cls, WORD id, const char *text, DWORD style, short x, short y, short cx, short cy,
+                 DWORD exStyle = 0);
     // The finished template, valid while this object lives and is unchanged.
     LPCDLGTEMPLATE Get() const { return (LPCDLGTEMPLATE)m_data.data(); }
 
