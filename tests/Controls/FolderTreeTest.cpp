@@ -3,14 +3,14 @@
 
 #include "Controls/PathBar.h"
 #include "SysLib/FileSystem.h"
+#include "tests/Controls/WindowProber.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
-#include <atomic>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using qwtest::TempDir;
@@ -429,30 +429,14 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
 {
     ASSERT_EQ(2, Select(large->Path(), 0));
     HTREEITEM base = CurrentItem();
-    std::atomic<bool> done{false}, finished{false};
-    std::atomic<DWORD> slowest{0};
-    HWND window = tree.GetSafeHwnd();
-    std::thread prober([&] {
-        while (!done) {
-            DWORD start = GetTickCount();
-            DWORD_PTR answer = 0;
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
-            DWORD took = GetTickCount() - start;
-            if (took > slowest)
-                slowest = took;
-            Sleep(15);
-        }
-        finished = true;
-    });
+    WindowProber prober(tree.GetSafeHwnd(), 15);
     tree.Expand(base, TVE_EXPAND);
     DWORD start = GetTickCount();
     bool filled = WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) != 0; }, 20000);
     DWORD took = GetTickCount() - start;
     // The rows are rebuilt and the background probes start meanwhile.
     WaitFor([] { return false; }, 1500);
-    done = true;
-    WaitFor([&] { return finished.load(); });
-    prober.join();
+    DWORD slowest = prober.Stop([](const std::function<bool()> &answered) { WaitFor(answered); });
     int children = 0;
     for (HTREEITEM child = tree.GetChildItem(base); child; child = tree.GetNextSiblingItem(child))
         ++children;
@@ -460,7 +444,7 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
     // The worker's read never blocks the window, and the window rebuilds
     // the rows of a run of inserts once (under Wine it answers within about
     // 40 ms; rebuilding them once per insert took up to 180 ms).
-    EXPECT_LT(slowest.load(), 100u) << "filled in " << took << " ms";
+    EXPECT_LT(slowest, 100u) << "filled in " << took << " ms";
     EXPECT_GE(tree.GetCount(), 5000u);
     EXPECT_EQ("f0", Text(tree, tree.GetChildItem(base))) << "natural order";
     EXPECT_EQ("f1", Text(tree, tree.GetNextSiblingItem(tree.GetChildItem(base))));
