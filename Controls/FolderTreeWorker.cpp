@@ -145,7 +145,7 @@ void CFolderTreeCtrl::FillRoot()
         }
     }
     LeaveCriticalSection(&lock);
-    if (focus)
+    if (focus && !stopWorker)
         PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
 }
 
@@ -351,7 +351,7 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item, bool keepFocus)
     if (order.empty() && (!networkLevel || !Relative(item, TVGN_CHILD, true)))
         SetChildIndicator(item, 0, true);
     // Posted after the rows are rebuilt on the window's thread.
-    if (focus)
+    if (focus && !stopWorker)
         PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
     if (inserted) {
         EnterCriticalSection(&lock);
