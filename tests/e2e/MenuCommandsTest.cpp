@@ -293,22 +293,29 @@ bool IsSplit(HWND frame)
     return IsWindowVisible(GetDlgItem(GetDlgItem(frame, AFX_IDW_PANE_FIRST), IDC_VIEW_VSCROLL2)) != 0;
 }
 
-// Opens the popup "&Fenster" of the menu bar, waits until it shows a check
-// mark or none, and closes it again; its width, 0 when it did not show so.
-// A checked item with an icon stands in a sunken frame filled with the
-// light 3-D colour, which nothing else of the menu uses.
+// Opens the popup "&Fenster" of the menu bar until it shows a check mark or
+// none, and closes it again; its width, 0 when it did not show so.  A
+// checked item with an icon stands in a sunken frame filled with the light
+// 3-D colour, which nothing else of the menu uses.  Under Wine a popup opened
+// by its key right after another one closed now and then stays undrawn: it
+// is opened again then.
 int WindowMenuWidth(const EditorProcess &editor, HWND frame, bool checked)
 {
-    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-    HWND popup = WaitForPopupMenu(editor);
-    if (!popup)
-        return 0;
-    const bool shown = WaitFor([&] { return ShowsColour(popup, GetSysColor(COLOR_3DLIGHT)) == checked; });
-    RECT rect = {};
-    GetWindowRect(popup, &rect);
-    PostMessageA(frame, WM_CANCELMODE, 0, 0);
-    WaitFor([&] { return !IsWindowVisible(popup); });
-    return shown ? rect.right - rect.left : 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        HWND popup = WaitForPopupMenu(editor);
+        if (!popup)
+            return 0;
+        const bool shown =
+            WaitFor([&] { return ShowsColour(popup, GetSysColor(COLOR_3DLIGHT)) == checked; }, 1500);
+        RECT rect = {};
+        GetWindowRect(popup, &rect);
+        if (!CloseMenus(frame) || !WaitFor([&] { return !IsWindowVisible(popup); }))
+            return 0;
+        if (shown)
+            return rect.right - rect.left;
+    }
+    return 0;
 }
 
 } // namespace

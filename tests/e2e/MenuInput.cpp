@@ -35,6 +35,23 @@ HWND WaitForPopupMenu(const EditorProcess &editor)
     return found;
 }
 
+bool CloseMenus(HWND owner)
+{
+    const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
+    int tries = 0;
+    return WaitFor([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(thread, &info) && !(info.flags & GUI_INMENUMODE))
+            return true;
+        // A cancel that comes while the menu is still being opened is lost:
+        // it is sent again now and then.
+        if (tries++ % 20 == 0)
+            PostMessageA(owner, WM_CANCELMODE, 0, 0);
+        return false;
+    });
+}
+
 bool ChooseMenuItem(const EditorProcess &editor, int item)
 {
     HWND popup = WaitForPopupMenu(editor);
