@@ -44,6 +44,24 @@ bool StartsNetwork(const char *text)
     return IsPathSeparator(text[0]) && IsPathSeparator(text[1]);
 }
 
+// The path without one trailing separator, unless that follows a ':'.
+CString WithoutSeparator(const CString &text)
+{
+    int length = text.GetLength();
+    if (length > 1 && IsPathSeparator(text[length - 1]) && text[length - 2] != ':')
+        return text.Left(length - 1);
+    return text;
+}
+
+// Equal but for case, the kind of separators and one trailing separator
+// ("C:\x\" is "c:/X").
+bool SamePath(const CString &a, const CString &b)
+{
+    CString left = WithoutSeparator(a), right = WithoutSeparator(b);
+    int longer = left.GetLength() > right.GetLength() ? left.GetLength() : right.GetLength();
+    return Path_CompareSimpleNoCaseNA(left, right, longer + 1) == 0;
+}
+
 bool IsBareDrive(const CString &text)
 {
     return text.GetLength() == 2 && text[1] == ':';
@@ -465,7 +483,7 @@ void CPathDlg::OnOK()
         return;
     if (IsBareDrive(path))
         path += '\\';
-    if (path.CompareNoCase(lastListed) != 0 && !IsFolderTreeShown()) {
+    if (!SamePath(path, lastListed) && !IsFolderTreeShown()) {
         // A path typed or chosen but not listed yet: list it first.
         SetPathAndList(path);
         return;
@@ -720,10 +738,7 @@ void CPathDlg::OnPathChanged(NMHDR *header, LRESULT *result)
         return;
     }
     // The path itself, or with one separator more, is no change.
-    int length = path.GetLength();
-    if (Path_CompareSimpleNoCaseNA(changed, path, length) == 0 &&
-        (changed.GetLength() == length ||
-         (changed.GetLength() == length + 1 && IsPathSeparator(changed[length]))))
+    if (SamePath(changed, path))
         return;
     if (IsBareDrive(changed))
         changed += '\\';
