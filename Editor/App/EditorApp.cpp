@@ -79,7 +79,7 @@ BOOL CEditorApp::InitInstance()
 
     // 7. "-U" and "-V" count only when a file is opened.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && switches.decodeMode != 0)
-        DecodeMode = switches.decodeMode;
+        CTextDoc::SetDecodeMode(switches.decodeMode);
 
     // 8. Open the file or start a new text.
     if (!ProcessShellCommand(cmdInfo))

@@ -382,6 +382,11 @@ void CTextDoc::OnSaveKey()
     DoFileSave();
 }
 
+void CTextDoc::SetDecodeMode(int mode)
+{
+    DecodeMode = mode;
+}
+
 int CTextDoc::StorePosition(const char *path, POINT caret, POINT scroll)
 {
     return RecentPosition_Store(path, caret, scroll);

@@ -28,6 +28,9 @@ class CTextDoc : public CDocument {
     DECLARE_DYNCREATE(CTextDoc)
 public:
     CTextDoc();
+
+    // How every later load reads text files (see DecodeMode); start-up sets it.
+    static void SetDecodeMode(int mode);
     ~CTextDoc() override;
 
     void Serialize(CArchive &ar) override;

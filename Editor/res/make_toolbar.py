@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the editor's toolbar image strip, Toolbar.bmp: 19 images of 17 x 15
+"""Draws the editor's toolbar image strip, Toolbar.bmp: 20 images of 17 x 15
 pixels side by side on the mask grey 0xC0C0C0, in the order of the toolbar
 resource's buttons.  The images are built from simple shapes in one palette
 so that they look like one set.  Run it again after changing a drawing."""
@@ -215,6 +215,17 @@ def caret_word(c):
     text_lines(c, 1, 2, 15, 6, INK)
 
 
+def sections(c):
+    # A page with a list of section markers beside its lines.
+    page(c, 1, 1, 12, 13)
+    for y in (4, 7, 10):
+        c.fill(3, y, 4, y + 1, BLUE)
+        c.line(6, y, 10, y, SHADE)
+    c.line(14, 3, 14, 11, INK)
+    c.line(13, 10, 15, 10, INK)
+    c.dot(14, 12, INK)
+
+
 def top_most(c):
     # A pin.
     c.disc(8, 4, 3, RED)
@@ -240,7 +251,7 @@ def about(c):
 
 
 DRAWINGS = [new, open_, save, save_as, print_setup, cut, copy, paste, clear, undo, redo, select_all, font,
-            colors, spell, caret_word, top_most, split, about]
+            colors, spell, caret_word, sections, top_most, split, about]
 
 
 def write_bmp(path, cells):

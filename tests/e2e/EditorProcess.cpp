@@ -3,6 +3,9 @@
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
+#include "Framework/AfxRes.h"
+
+#include <commctrl.h>
 
 namespace qwtest {
 
@@ -211,6 +214,28 @@ std::string DialogTexts(HWND dialog)
         all += '\n';
     }
     return all;
+}
+
+std::string PaneText(const EditorProcess &editor, HWND frame, int pane)
+{
+    HWND bar = GetDlgItem(frame, AFX_IDW_STATUS_BAR);
+    if (!bar)
+        return "<no status bar>";
+    const SIZE_T size = 512;
+    void *remote = VirtualAllocEx(editor.Process(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote)
+        return "<no memory>";
+    char text[size] = "";
+    bool answered = false;
+    const LRESULT length = SendWithin(bar, SB_GETTEXTLENGTHA, (WPARAM)pane, 0, &answered);
+    if (answered && LOWORD(length) < size) {
+        SendWithin(bar, SB_GETTEXTA, (WPARAM)pane, (LPARAM)remote, &answered);
+        SIZE_T read = 0;
+        if (!answered || !ReadProcessMemory(editor.Process(), remote, text, size - 1, &read))
+            text[0] = 0;
+    }
+    VirtualFreeEx(editor.Process(), remote, 0, MEM_RELEASE);
+    return text;
 }
 
 } // namespace qwtest

@@ -70,6 +70,10 @@ struct PathAnswer {
 };
 PathAnswer RequestPath(HWND frame);
 
+// The text of a pane of the editor's status bar, read through a buffer in
+// the editor's own memory (the bar's messages carry no data across).
+std::string PaneText(const EditorProcess &editor, HWND frame, int pane);
+
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);
 

@@ -4,11 +4,13 @@
 // and an edit shows in the next list.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
+#include "Framework/FrameWnd.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -72,9 +74,13 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
     EXPECT_TRUE(MovesTo(frame, ID_SCAN_NEXT_SECTION, 0, 15));
     EXPECT_TRUE(KeyMovesTo(frame, VK_SUBTRACT, 0, 10));
 
-    // The list: "bet" leaves one entry, Down selects it, Enter chooses it.
+    // The list from the toolbar's "Abschnitte" button: "bet" leaves one
+    // entry, Down selects it, Enter chooses it.
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
-    PostMessageA(frame, WM_COMMAND, ID_SCAN_SECTIONS, 0);
+    HWND toolbar = ToolbarOf(frame);
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(ToolbarButtonEnabled(toolbar, ID_SCAN_SECTIONS));
+    ASSERT_TRUE(ClickToolbarButton(editor.Process(), toolbar, ID_SCAN_SECTIONS));
     HWND popup = editor.WaitForDialog("");
     ASSERT_NE(nullptr, popup);
     HWND filter = GetDlgItem(popup, IDC_SECTION_FILTER);
@@ -96,5 +102,33 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 
     // Saved, the editor leaves without a question.
     SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Sections, An8051FileShowsTheCyclesOfTheSelectionInTheStatusBar)
+{
+    EditorProcess import;
+    ASSERT_TRUE(import.Start("-A"));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(import.WaitForExit(15000, exitCode));
+
+    TempDir dir;
+    std::string path = dir.File("timer.a51");
+    ASSERT_TRUE(WriteFileBytes(path, "start:  nop\r\n        mul ab\r\n        nop\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    auto anyPaneShows = [&](const std::string &text) {
+        for (int pane = 0; pane < 8; ++pane)
+            if (PaneText(editor, frame, pane) == text)
+                return true;
+        return false;
+    };
+    // One cycle for "nop", four for "mul ab".
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 2));
+    EXPECT_TRUE(WaitFor([&] { return anyPaneShows("5 Zyklen"); }));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 3));
+    EXPECT_TRUE(WaitFor([&] { return anyPaneShows("6 Zyklen"); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -3,10 +3,12 @@
 // state, and its flat look and visibility relayout the frame, the flat
 // look surviving a restart.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/ToolbarInput.h"
 
 #include "Controls/ToolbarEx.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
+#include "Framework/FrameWnd.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -18,11 +20,7 @@ using namespace qwtest;
 
 namespace {
 
-const char kSettings[] = "Software\\QW\\Editor\\Settings";
-// The message of the class library's idle update of bars (wParam: disable
-// commands without handler).
-const UINT kIdleUpdateCmdUI = 0x0363;
-// The blue of the "Speichern" image (res/make_toolbar.py).
+const char kSettings[] = "Software\\QW\\Editor\\Settings";// The blue of the "Speichern" image (res/make_toolbar.py).
 const COLORREF kSaveBlue = RGB(24, 80, 176);
 // The outline colour of the images, which no text or frame uses.
 const COLORREF kOutline = RGB(40, 40, 48);
@@ -31,8 +29,8 @@ const COLORREF kOutline = RGB(40, 40, 48);
 const UINT kToolbarCommands[] = {ID_FILE_NEW,     ID_FILE_OPEN,       ID_FILE_SAVE,      ID_FILE_SAVE_AS,
                                  ID_FILE_PRINT_SETUP, ID_EDIT_CUT,    ID_EDIT_COPY,      ID_EDIT_PASTE,
                                  ID_EDIT_CLEAR,   ID_EDIT_UNDO,       ID_EDIT_REDO,      ID_EDIT_SELECT_ALL,
-                                 ID_VIEW_FONT,    ID_VIEW_COLORS,     ID_WINDOW_TOPMOST, ID_WINDOW_SPLIT,
-                                 ID_APP_ABOUT};
+                                 ID_VIEW_FONT,    ID_VIEW_COLORS,     ID_SPELL_ENABLE,   ID_EDIT_CARET_WORD,
+                                 ID_SCAN_SECTIONS, ID_WINDOW_TOPMOST, ID_WINDOW_SPLIT,   ID_APP_ABOUT};
 
 void SetFlatMode(DWORD value)
 {
@@ -50,11 +48,6 @@ DWORD StoredFlatMode()
     return value;
 }
 
-HWND ToolbarOf(HWND frame)
-{
-    return FindWindowExA(frame, nullptr, TOOLBAREX_CLASS, nullptr);
-}
-
 bool IsFlat(HWND toolbar)
 {
     return (GetWindowLongPtrA(toolbar, GWL_STYLE) & TBSTYLE_FLAT) != 0;
@@ -70,27 +63,6 @@ int ViewTop(HWND frame)
     return corner.y;
 }
 
-// A button's rectangle, asked of the editor's control through memory in
-// the editor's process.
-bool RemoteItemRect(HANDLE process, HWND toolbar, int index, RECT *rect)
-{
-    void *remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-    if (!remote)
-        return false;
-    bool answered = false;
-    LRESULT ok = SendWithin(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote),
-                            &answered);
-    SIZE_T read = 0;
-    bool got = answered && ok && ReadProcessMemory(process, remote, rect, sizeof(RECT), &read) && read == sizeof(RECT);
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return got;
-}
-
-bool ButtonEnabled(HWND toolbar, UINT id)
-{
-    return (SendWithin(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
-}
-
 // Brings every menu item and toolbar button up to date as opening the
 // menus and idle time would.
 void UpdateMenusAndButtons(HWND frame, HWND toolbar)
@@ -98,7 +70,7 @@ void UpdateMenusAndButtons(HWND frame, HWND toolbar)
     HMENU bar = GetMenu(frame);
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         SendWithin(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), MAKELPARAM(i, FALSE));
-    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
 }
 
 } // namespace
@@ -129,30 +101,20 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
             continue;
         UINT menuState = GetMenuState(menu, id, MF_BYCOMMAND);
         ASSERT_NE(menuState, static_cast<UINT>(-1)) << "no menu item for button " << id;
-        EXPECT_EQ((menuState & MF_GRAYED) == 0, ButtonEnabled(toolbar, id)) << id;
+        EXPECT_EQ((menuState & MF_GRAYED) == 0, ToolbarButtonEnabled(toolbar, id)) << id;
     }
-    EXPECT_TRUE(ButtonEnabled(toolbar, ID_FILE_NEW));
-    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_UNDO));  // nothing typed yet
-    EXPECT_FALSE(ButtonEnabled(toolbar, ID_EDIT_COPY));  // nothing selected
+    EXPECT_TRUE(ToolbarButtonEnabled(toolbar, ID_FILE_NEW));
+    EXPECT_FALSE(ToolbarButtonEnabled(toolbar, ID_EDIT_UNDO));  // nothing typed yet
+    EXPECT_FALSE(ToolbarButtonEnabled(toolbar, ID_EDIT_COPY));  // nothing selected
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     SendWithin(view, WM_CHAR, 'x', 0);
     SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
-    SendWithin(toolbar, kIdleUpdateCmdUI, TRUE, 0);
-    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_UNDO));
-    EXPECT_TRUE(ButtonEnabled(toolbar, ID_EDIT_COPY));
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(ToolbarButtonEnabled(toolbar, ID_EDIT_UNDO));
+    EXPECT_TRUE(ToolbarButtonEnabled(toolbar, ID_EDIT_COPY));
 
     // A click on the "Info" button runs the menu's command: the about box.
-    int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, ID_APP_ABOUT, 0));
-    RECT rect = {};
-    ASSERT_TRUE(RemoteItemRect(editor.Process(), toolbar, index, &rect));
-    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    LPARAM centre = MAKELPARAM(point.x, point.y);
-    // The cursor stands on the button, so that the bar sees no leaving.
-    ClientToScreen(toolbar, &point);
-    SetCursorPos(point.x, point.y);
-    PostMessageA(toolbar, WM_MOUSEMOVE, 0, centre);
-    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-    PostMessageA(toolbar, WM_LBUTTONUP, 0, centre);
+    ASSERT_TRUE(ClickToolbarButton(editor.Process(), toolbar, ID_APP_ABOUT));
     HWND about = editor.WaitForDialog("Info über Editor");
     ASSERT_NE(about, nullptr) << "the button sent no command";
     PostMessageA(about, WM_COMMAND, IDOK, 0);

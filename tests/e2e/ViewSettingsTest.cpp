@@ -26,30 +26,6 @@ LPARAM Cell(int column, int line)
     return MAKELPARAM(column, line);
 }
 
-// The text of a pane of the editor's status bar, read through a buffer in
-// the editor's own memory (the bar's messages carry no data across).
-std::string PaneText(const EditorProcess &editor, HWND frame, int pane)
-{
-    HWND bar = GetDlgItem(frame, AFX_IDW_STATUS_BAR);
-    if (!bar)
-        return "<no status bar>";
-    const SIZE_T size = 512;
-    void *remote = VirtualAllocEx(editor.Process(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    if (!remote)
-        return "<no memory>";
-    char text[size] = "";
-    bool answered = false;
-    const LRESULT length = SendWithin(bar, SB_GETTEXTLENGTHA, (WPARAM)pane, 0, &answered);
-    if (answered && LOWORD(length) < size) {
-        SendWithin(bar, SB_GETTEXTA, (WPARAM)pane, (LPARAM)remote, &answered);
-        SIZE_T read = 0;
-        if (!answered || !ReadProcessMemory(editor.Process(), remote, text, size - 1, &read))
-            text[0] = 0;
-    }
-    VirtualFreeEx(editor.Process(), remote, 0, MEM_RELEASE);
-    return text;
-}
-
 // The view's option word and tab width as other programs can ask for them
 // (a tab width out of range changes nothing and answers the present one).
 unsigned Options(HWND frame)
