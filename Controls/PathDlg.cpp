@@ -225,6 +225,14 @@ CString CPathDlg::GetEntryText(int row)
     return text;
 }
 
+int CPathDlg::GetCurrentIndex()
+{
+    EnterCriticalSection(&lock);
+    int index = currentIndex;
+    LeaveCriticalSection(&lock);
+    return index;
+}
+
 int CPathDlg::GetEntryCount()
 {
     EnterCriticalSection(&lock);
@@ -467,9 +475,7 @@ void CPathDlg::OnOK()
     HWND focus = ::GetFocus();
     if (focus == dirList && !openingFromList) {
         int selected = int(::SendMessageA(dirList, LB_GETCURSEL, 0, 0));
-        EnterCriticalSection(&lock);
-        int current = currentIndex;
-        LeaveCriticalSection(&lock);
+        int current = GetCurrentIndex();
         OpenListEntry();
         if (selected >= 0)
             ::SendMessageA(dirList, LB_SETCURSEL, WPARAM(selected > current ? current + 1 : selected), 0);
@@ -598,9 +604,7 @@ void CPathDlg::OpenListEntry()
     int selected = int(::SendMessageA(dirList, LB_GETCURSEL, 0, 0));
     if (selected < 0)
         return;
-    EnterCriticalSection(&lock);
-    int current = currentIndex;
-    LeaveCriticalSection(&lock);
+    int current = GetCurrentIndex();
     if (selected == current) {
         openingFromList = 1;
         OnOK();
@@ -610,20 +614,23 @@ void CPathDlg::OpenListEntry()
     // The components up to the chosen ancestor, or up to the current folder
     // and then the chosen sub-folder.
     CString joined;
-    EnterCriticalSection(&lock);
-    int last = selected < current ? selected : current;
-    for (int i = 0; i <= last + (selected > current ? 1 : 0) && i < entries->GetCount(); i++) {
-        int row = i <= last ? i : selected;
+    auto join = [&](int row) {
         PathDlgEntry entry;
         entries->GetUserData(row, &entry);
         if (row == 0 && entry.networkLevel) {
             joined = "\\\\";
-            continue;
+            return;
         }
         if (!joined.IsEmpty() && !IsPathSeparator(joined[joined.GetLength() - 1]))
             joined += '\\';
         joined += entries->GetText(row);
-    }
+    };
+    EnterCriticalSection(&lock);
+    int last = selected < current ? selected : current;
+    for (int row = 0; row <= last && row < entries->GetCount(); row++)
+        join(row);
+    if (selected > current && selected < entries->GetCount())
+        join(selected);
     LeaveCriticalSection(&lock);
     SetPathAndList(joined);
 }
@@ -636,9 +643,7 @@ void CPathDlg::OnListDoubleClick()
 void CPathDlg::OnUp()
 {
     if (!IsFolderTreeShown()) {
-        EnterCriticalSection(&lock);
-        int current = currentIndex;
-        LeaveCriticalSection(&lock);
+        int current = GetCurrentIndex();
         if (current > 0) {
             ::SendMessageA(dirList, LB_SETCURSEL, WPARAM(current - 1), 0);
             OpenListEntry();

@@ -135,7 +135,7 @@ public:
     // Read access for callers and tests.
     bool IsWorkerRunning() const { return workerRunning.load() != 0; }
     const CString &GetLastListed() const { return lastListed; }
-    int GetCurrentIndex() const { return currentIndex; }
+    int GetCurrentIndex();
     // The text of a directory list row under the lock, "" past the end.
     CString GetEntryText(int row);
     int GetEntryCount();

@@ -349,11 +349,7 @@ void CPathDlg::OnListReady()
     refillWanted = 1;
     RefillStep();
     if (selectCurrent) {
-        int current;
-        {
-            CLockScope scope(lock);
-            current = currentIndex;
-        }
+        int current = GetCurrentIndex();
         ::SendMessageA(dirList, LB_SETCURSEL, WPARAM(current), 0);
         ::SendMessageA(dirList, LB_SETCARETINDEX, WPARAM(current), FALSE);
         selectCurrent = 0;

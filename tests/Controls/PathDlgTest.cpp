@@ -82,10 +82,11 @@ protected:
         return result;
     }
 
-    // Waits until the directory list shows the listing of `path` in full.
+    // Waits until the directory list shows the listing of `path` in full;
+    // a failure of the driver when it does not.
     static bool WaitListed(DialogDriver &d, CPathDlg &dialog, const std::string &path, HWND window)
     {
-        return d.WaitUntil([&] {
+        bool listed = d.WaitUntil([&] {
             bool done = false;
             d.OnTestThread([&] {
                 int rows = int(SendDlgItemMessageA(window, IDC_PATHDLG_DIRS, LB_GETCOUNT, 0, 0));
@@ -94,6 +95,9 @@ protected:
             });
             return done;
         });
+        if (!listed)
+            d.Fail(path + " was not listed");
+        return listed;
     }
 
     // The directory list's row with the text, -1 when none.
@@ -106,6 +110,13 @@ protected:
                     found = i;
         });
         return found;
+    }
+
+    // Double-clicks the row with the name and waits for the folder's listing.
+    static bool Open(DialogDriver &d, CPathDlg &dialog, HWND window, const char *name, const std::string &path)
+    {
+        OpenRow(d, window, RowOf(d, dialog, name));
+        return WaitListed(d, dialog, path, window);
     }
 
     // Double-clicks a row of the directory list.
@@ -264,7 +275,7 @@ TEST_F(PathDlgTest, ListShowsTheComponentsAndOpensSubFoldersAndParents)
     int firstIndent = -1, currentIndent = -1, childIndent = -1;
     EXPECT_EQ(IDOK, Run(dialog, 0, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, dialog, tmp.Path(), window))
-                      return d.Fail("the start folder was not listed");
+                      return;
                   d.OnTestThread([&] {
                       PathDlgEntry entry;
                       dialog.entries->GetUserData(0, &entry);
@@ -274,19 +285,17 @@ TEST_F(PathDlgTest, ListShowsTheComponentsAndOpensSubFoldersAndParents)
                       dialog.entries->GetUserData(dialog.GetCurrentIndex() + 1, &entry);
                       childIndent = entry.indent;
                   });
-                  OpenRow(d, window, RowOf(d, dialog, "Beta"));
-                  if (!WaitListed(d, dialog, Dir("Beta"), window))
-                      return d.Fail("Beta was not listed");
+                  if (!Open(d, dialog, window, "Beta", Dir("Beta")))
+                      return;
                   d.OnTestThread([&] {
                       current = dialog.GetEntryText(dialog.GetCurrentIndex());
                       next = dialog.GetEntryText(dialog.GetCurrentIndex() + 1);
                   });
                   d.Click(window, IDC_PATHDLG_UP);
                   if (!WaitListed(d, dialog, tmp.Path(), window))
-                      return d.Fail("Aufwärts did not list the parent");
-                  OpenRow(d, window, RowOf(d, dialog, "Alpha"));
-                  if (!WaitListed(d, dialog, Dir("Alpha"), window))
-                      return d.Fail("Alpha was not listed");
+                      return;
+                  if (!Open(d, dialog, window, "Alpha", Dir("Alpha")))
+                      return;
                   d.Click(window, IDOK);
                   d.WaitGone(window);
               }));
@@ -304,17 +313,17 @@ TEST_F(PathDlgTest, PathBarChoosesTheFolder)
     dialog.SetPath(tmp.Path().c_str());
     EXPECT_EQ(IDOK, Run(dialog, 0, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, dialog, tmp.Path(), window))
-                      return d.Fail("the start folder was not listed");
+                      return;
                   d.OnTestThread([&] { dialog.GetPathBar()->SetPath(Dir("Beta\\Inner").c_str(), -1); });
                   if (!WaitListed(d, dialog, Dir("Beta\\Inner"), window))
-                      return d.Fail("the path bar's path was not listed");
+                      return;
                   // A click on the section before the last goes up to Beta.
                   d.OnTestThread([&] {
                       CPathBarCombo *bar = dialog.GetPathBar();
                       bar->GoToSection(bar->GetSectionCount() - 1);
                   });
                   if (!WaitListed(d, dialog, Dir("Beta"), window))
-                      return d.Fail("the section was not listed");
+                      return;
                   d.Click(window, IDOK);
                   d.WaitGone(window);
               }));
@@ -331,7 +340,7 @@ TEST_F(PathDlgTest, TypedPathIsListedByTheFirstOkAndAcceptedByTheSecond)
                   TypePath(d, window, Dir("Beta\\Inner"));
                   d.Click(window, IDOK);
                   if (!WaitListed(d, dialog, Dir("Beta\\Inner"), window))
-                      return d.Fail("the typed path was not listed");
+                      return;
                   openAfterFirst = IsWindow(window) != 0;
                   d.Click(window, IDOK);
                   d.WaitGone(window);
@@ -354,7 +363,7 @@ TEST_F(PathDlgTest, AnOverlongTypedPathIsNeitherListedNorAccepted)
     std::string listed;
     EXPECT_EQ(IDCANCEL, Run(dialog, -1, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, dialog, tmp.Path(), window))
-                      return d.Fail("the start folder was not listed");
+                      return;
                   TypePath(d, window, longPath);
                   d.Press(window, IDOK);
                   d.Press(window, IDOK);
@@ -393,7 +402,7 @@ TEST_F(PathDlgTest, MustExistAndCreateDecideWhatAMissingFolderDoes)
             TypePath(d, window, typed);
             d.Click(window, IDOK);
             if (!WaitListed(d, dialog, typed, window))
-                return d.Fail("the typed path was not listed");
+                      return;
             d.Click(window, IDOK);
             if (c.message) {
                 HWND box = d.WaitDialog("Fehler");
@@ -432,13 +441,12 @@ TEST_F(PathDlgTest, HistoryIsStoredUnderTheSpecAndSurvivesANewDialog)
     EXPECT_EQ(std::vector<std::string>{Dir("Alpha")}, HistoryOf(second));
     EXPECT_EQ(IDOK, Run(second, 0, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, second, Dir("Alpha"), window))
-                      return d.Fail("the last path was not listed");
+                      return;
                   d.Click(window, IDC_PATHDLG_UP);
                   if (!WaitListed(d, second, tmp.Path(), window))
-                      return d.Fail("the parent was not listed");
-                  OpenRow(d, window, RowOf(d, second, "Beta"));
-                  if (!WaitListed(d, second, Dir("Beta"), window))
-                      return d.Fail("Beta was not listed");
+                      return;
+                  if (!Open(d, second, window, "Beta", Dir("Beta")))
+                      return;
                   d.Click(window, IDOK);
                   d.WaitGone(window);
               }));
@@ -449,10 +457,9 @@ TEST_F(PathDlgTest, HistoryIsStoredUnderTheSpecAndSurvivesANewDialog)
     CPathDlg third(nullptr, kSpec);
     EXPECT_EQ(IDCANCEL, Run(third, 0, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, third, Dir("Beta"), window))
-                      return d.Fail("the last path was not listed");
-                  OpenRow(d, window, RowOf(d, third, "Inner"));
-                  if (!WaitListed(d, third, Dir("Beta\\Inner"), window))
-                      return d.Fail("Inner was not listed");
+                      return;
+                  if (!Open(d, third, window, "Inner", Dir("Beta\\Inner")))
+                      return;
                   d.Click(window, IDCANCEL);
                   d.WaitGone(window);
               }));
@@ -534,7 +541,7 @@ TEST_F(PathDlgTest, TypeAheadStepsThroughNamesAndRestartsAfterAPause)
     std::vector<std::string> chosen;
     EXPECT_EQ(IDCANCEL, Run(dialog, 0, [&](DialogDriver &d, HWND window) {
                   if (!WaitListed(d, dialog, tmp.Path(), window))
-                      return d.Fail("the start folder was not listed");
+                      return;
                   HWND list = GetDlgItem(window, IDC_PATHDLG_DIRS);
                   auto type = [&](char c) {
                       d.OnTestThread([&] {
