@@ -10,6 +10,8 @@
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -622,4 +624,105 @@ TEST_F(PathDlgTest, ClosingWhileTheWorkerListsALargeFolderEndsIt)
               }));
     EXPECT_FALSE(dialog.IsWorkerRunning());
     EXPECT_STREQ(big.c_str(), dialog.GetPath(0));
+}
+
+namespace {
+
+// A drop of one file name as the shell hands it over.
+HDROP MakeDrop(const std::string &name)
+{
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + name.size() + 2);
+    auto *files = static_cast<DROPFILES *>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    memcpy(reinterpret_cast<char *>(files + 1), name.c_str(), name.size() + 1);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// Chooses an entry of the drive list as the user does.
+void ChooseDrive(DialogDriver &d, HWND window, int index)
+{
+    d.OnTestThread([&] {
+        HWND drives = GetDlgItem(window, IDC_PATHDLG_DRIVES);
+        SendMessageA(drives, CB_SETCURSEL, index, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PATHDLG_DRIVES, CBN_SELCHANGE), (LPARAM)drives);
+    });
+}
+
+} // namespace
+
+TEST_F(PathDlgTest, DroppedNamesLeadToTheirFolder)
+{
+    WriteFileBytes(Dir("Beta\\Inner\\note.txt"), "x");
+    struct Case {
+        std::string dropped, listed;
+    } cases[] = {
+        {Dir("Beta\\Inner\\note.txt"), Dir("Beta\\Inner")}, // a file: its folder
+        {Dir("Alpha"), Dir("Alpha")},                        // a folder: itself
+        {Dir("Missing"), Dir("Alpha")},                      // nothing there: ignored
+        {Dir("Beta") + "\\" + std::string(300, 'n'), Dir("Alpha")}, // too long: ignored
+    };
+    CPathDlg dialog;
+    dialog.SetPath(tmp.Path().c_str());
+    EXPECT_EQ(IDCANCEL, Run(dialog, 0, [&](DialogDriver &d, HWND window) {
+                  for (const Case &c : cases) {
+                      LRESULT answer = 0;
+                      std::string path;
+                      d.OnTestThread([&] {
+                          answer = SendDlgItemMessageA(window, IDC_PATHDLG_DIRS, WM_DROPFILES,
+                                                       (WPARAM)MakeDrop(c.dropped), 0);
+                          path = dialog.path;
+                      });
+                      if (answer != 1 || path != c.listed)
+                          d.Fail("the drop of " + c.dropped + " led to " + path);
+                      if (!WaitListed(d, dialog, c.listed, window))
+                          return;
+                  }
+                  d.Click(window, IDCANCEL);
+                  d.WaitGone(window);
+              }));
+}
+
+TEST_F(PathDlgTest, ADriveGoesToItsLastPathAndTheExtensionIsAppended)
+{
+    CPathDlg dialog;
+    dialog.SetPath(Dir("Beta").c_str());
+    dialog.SetPathExtension("Inner");
+    const char start = tmp.Path()[0];
+    EXPECT_EQ(IDCANCEL, Run(dialog, 0, [&](DialogDriver &d, HWND window) {
+                  if (!WaitListed(d, dialog, Dir("Beta"), window))
+                      return;
+                  // The system menu's "Pfaderweiterung" appends the extension.
+                  d.OnTestThread([&] { SendMessageA(window, WM_SYSCOMMAND, PATHDLG_SYS_EXTENSION, 0); });
+                  if (!WaitListed(d, dialog, Dir("Beta\\Inner"), window))
+                      return;
+                  // Another drive, then back: the last path shown on the first.
+                  int other = -1, first = -1;
+                  d.OnTestThread([&] {
+                      for (int i = 0; i < dialog.drives->GetCount(); i++) {
+                          char letter = dialog.drives->GetText(i)[0];
+                          if (letter == start)
+                              first = i;
+                          else if (other < 0 && dialog.drives->GetLength(i) == 3)
+                              other = i;
+                      }
+                  });
+                  if (other < 0 || first < 0)
+                      return d.Fail("no second drive to choose");
+                  std::string otherRoot = std::string(1, char(dialog.drives->GetText(other)[0])) + ":\\";
+                  ChooseDrive(d, window, other);
+                  if (!d.WaitUntil([&] {
+                          bool there = false;
+                          d.OnTestThread([&] {
+                              there = _strnicmp(dialog.GetLastListed(), otherRoot.c_str(), 3) == 0;
+                          });
+                          return there;
+                      }))
+                      return d.Fail("the other drive was not listed");
+                  ChooseDrive(d, window, first);
+                  if (!WaitListed(d, dialog, Dir("Beta\\Inner"), window))
+                      return;
+                  d.Click(window, IDCANCEL);
+                  d.WaitGone(window);
+              }));
 }
