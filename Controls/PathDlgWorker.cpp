@@ -410,37 +410,36 @@ int CPathDlg::SelectDriveOfPath()
 
 void CPathDlg::ChangeDrive(int index)
 {
-    CString text;
+    CString text, lastPath;
     PathDlgDrive drive = {-1, PATHDLG_DRIVE};
-    const char *itemText = nullptr;
-    CString lastPath;
     {
+        // The worker sets the drive of the start path and drops a share
+        // root that no longer applies: both under the lock.
         CLockScope scope(lock);
         if (index < 0 || index >= drives->GetCount())
             return;
-        itemText = drives->GetText(index);
+        const char *itemText = drives->GetText(index);
         text = itemText;
         drives->GetUserData(index, &drive);
-    }
-    if (drive.kind == PATHDLG_DRIVE_NETWORK) {
-        if (uncMode && !networkDriveText)
-            return;
-        uncMode = 1;
-        networkDriveText = nullptr;
-        text = "\\\\";
-    } else {
-        if (StartsWithNoCase(path, text, text.GetLength()))
-            return;
-        uncMode = 0;
-        networkDriveText = drive.kind == PATHDLG_DRIVE_SHARE ? itemText : nullptr;
-    }
-    if (index != driveIndex) {
-        CLockScope scope(lock);
-        if (driveIndex >= 0 && driveIndex < driveLastPath->GetCount())
-            driveLastPath->SetAt(path, driveIndex);
-        driveIndex = index;
-        if (index < driveLastPath->GetCount())
-            lastPath = driveLastPath->GetText(index);
+        if (drive.kind == PATHDLG_DRIVE_NETWORK) {
+            if (uncMode && !networkDriveText)
+                return;
+            uncMode = 1;
+            networkDriveText = nullptr;
+            text = "\\\\";
+        } else {
+            if (StartsWithNoCase(path, itemText, text.GetLength()))
+                return;
+            uncMode = 0;
+            networkDriveText = drive.kind == PATHDLG_DRIVE_SHARE ? itemText : nullptr;
+        }
+        if (index != driveIndex) {
+            if (driveIndex >= 0 && driveIndex < driveLastPath->GetCount())
+                driveLastPath->SetAt(path, driveIndex);
+            driveIndex = index;
+            if (index < driveLastPath->GetCount())
+                lastPath = driveLastPath->GetText(index);
+        }
     }
     if (!lastPath.IsEmpty()) {
         SetPathAndList(lastPath);
