@@ -277,16 +277,14 @@ BOOL CPathDlg::OnInitDialog()
     }
     InitStartPath();
 
-    {
-        EnterCriticalSection(&lock);
-        drives->RemoveAll();
-        driveLastPath->RemoveAll();
-        entries->RemoveAll();
-        currentIndex = -1;
-        driveIndex = -1;
-        networkDriveText = nullptr;
-        LeaveCriticalSection(&lock);
-    }
+    EnterCriticalSection(&lock);
+    drives->RemoveAll();
+    driveLastPath->RemoveAll();
+    entries->RemoveAll();
+    currentIndex = -1;
+    driveIndex = -1;
+    networkDriveText = nullptr;
+    LeaveCriticalSection(&lock);
     ::SendMessageA(driveList, CB_RESETCONTENT, 0, 0);
     networkIcon = -1;
     if (!pathExtension.IsEmpty()) {
