@@ -54,9 +54,23 @@ constexpr UINT FT_CMD_IDLE = 6483;
 constexpr UINT FT_CMD_EXPLORE = 6484;
 constexpr UINT_PTR FT_TIMER_KEYSELECT = 6480;
 constexpr UINT_PTR FT_TIMER_BACKGROUND = 6481;
+constexpr UINT_PTR FT_TIMER_CANCEL = 6482;
+constexpr UINT_PTR FT_TIMER_BUSY = 6485;
 
 constexpr int FT_PATH_SIZE = 260;
 constexpr int FT_MAX_WAITING = 50;
+// The network exploration queues further levels only this long after it
+// started; it runs on the worker, so the window never waits for it.
+constexpr DWORD FT_EXPLORE_BUDGET_MS = 5000;
+
+// SelectPath flags.
+constexpr int FTP_READ = 1;       // read the item's children unless they are listed
+constexpr int FTP_VISIBLE = 0x80; // make the item visible
+
+// ExpandNetworkPath kinds.
+constexpr int FTK_PLAIN = 0;   // a plain path
+constexpr int FTK_LINK = 1;    // a network link's target was used
+constexpr int FTK_NETWORK = 2; // the path stays a network path
 
 // An entry of the work queue (the user data of `requests`).
 #pragma pack(push, 1)
@@ -66,6 +80,11 @@ struct FolderTreeRequest {
     BYTE counted; // 1 when pendingExpands was incremented for it
 };
 #pragma pack(pop)
+
+// Item handles are the tree list's small item numbers; the queue and the
+// stored network paths keep them in 32 bits.
+inline UINT FolderTree_Number(HTREEITEM item) { return static_cast<UINT>(reinterpret_cast<UINT_PTR>(item)); }
+inline HTREEITEM FolderTree_Item(UINT number) { return reinterpret_cast<HTREEITEM>(static_cast<UINT_PTR>(number)); }
 
 class CFolderTreeCtrl : public CTreeListCtrl {
 public:
@@ -77,7 +96,7 @@ public:
 
     // Makes the item of a path (null: the current path, with an optional
     // sub-path) current, inserting missing items; 1 or 2, 0 when not found.
-    // Flags: 1 read the item's children unless listed, 0x80 make it visible.
+    // Flags: FTP_READ, FTP_VISIBLE.
     int SelectPath(const char *path, const char *subPath, int flags);
     void GetCurrentPath(char *buffer, int size, HTREEITEM *item);
     // The item's full path; 0 when it does not fit.  Mode 1 gives the
@@ -86,6 +105,10 @@ public:
     void StopWorker();
     void SortChildren(HTREEITEM item);
     int IsFileSystemItem(HTREEITEM item);
+    // The real path of a path through the network namespace, read level by
+    // level (the caller's thread needs a COM apartment); its length, 0 when
+    // it does not fit.  *kind: FTK_PLAIN, FTK_LINK or FTK_NETWORK.
+    int ExpandNetworkPath(const char *path, int size, char *out, int *kind);
     bool IsWorkerRunning() const { return workerRunning.load() != 0; }
     int PendingRequests();
 
@@ -93,9 +116,12 @@ protected:
     void OnSelChanged(NMHDR *header, LRESULT *result);
     void OnItemExpanding(NMHDR *header, LRESULT *result);
     void OnDoubleClick(NMHDR *header, LRESULT *result);
+    void OnBeginDrag(NMHDR *header, LRESULT *result);
     void OnTimer(UINT_PTR id);
     void OnWorkerIdle();
+    void ExploreNetwork();
     LRESULT OnSelectItem(WPARAM readMode, LPARAM item);
+    LRESULT OnCopy(WPARAM, LPARAM);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     LRESULT OnDropFiles(WPARAM drop, LPARAM);
     void OnDestroy();
@@ -108,21 +134,52 @@ private:
     bool TakeRequest(FolderTreeRequest *request);
     void FinishRequest();
     void ServeRequest(const FolderTreeRequest &request);
-    void ReadChildren(HTREEITEM item);
+    // keepFocus: the focus item, when it is in view, stays in view.
+    void ReadChildren(HTREEITEM item, bool keepFocus);
+    HTREEITEM VisibleFocusItem() const;
     void UpdateProbed(HTREEITEM item, UINT itemState);
+    void ExploreChildren(HTREEITEM item);
+    HTREEITEM InsertListedChild(HTREEITEM parent, HTREEITEM after, int index, UINT parentState, int folderIcon);
 
-    // Requests (window thread, under the lock).
+    // Requests (under the lock).
     void QueueRequest(UINT item, UINT kind, int position, bool counted);
+    int FrontPosition() const;
     bool IsQueued(UINT item);
     void QueueBackgroundReads();
     void QueueSubtreeReads(HTREEITEM item, UINT wantMask, UINT kind);
+    void ExploreNetworkItem(HTREEITEM item, int position);
+    void CancelWaitingReads();
+
+    // Stored network paths (under the lock).
+    const char *StoreNetworkPath(const char *path, HTREEITEM item);
+    HTREEITEM FindStoredNetworkItem(const char *path, int *matched);
+
+    static int CompareTexts(const char *newText, const char *siblingText);
+    static int CALLBACK CompareRootItems(HWND, HTREEITEM, const char *siblingText, const char *newText, LPARAM,
+                                         LPARAM);
+    static bool IsFixedDrive(const char *path);
+    // The system image index of a folder's icon; a slow folder gets the
+    // plain folder icon without touching it.
+    static int GetFolderIcon(const char *path, bool open, bool slow);
+    void MoveOpenIcon(HTREEITEM item);
+    void UpdateBusyCursor();
+    void DragItem(HTREEITEM item);
 
     int SetCurrentPath(HTREEITEM item, const char *path, int length, int flags);
-    int SendNotify(UINT code, HTREEITEM item, int flag);
+    // Sends a FolderTreeNotify under the lock; path null: the current path.
+    int SendNotify(UINT code, HTREEITEM item, int flag, const char *path = nullptr);
     HTREEITEM FindItemByPath(const char *path, int *matched);
+    HTREEITEM FollowPath(HTREEITEM from, const char *path, int *position);
+    bool HasNetworkRoot() const;
+    // The item's path as a folder ("X:" as "X:\"); its length, 0 when unknown.
+    int GetFolderPath(HTREEITEM item, char *buffer, int size, UINT *state);
     HTREEITEM AddDriveItem(const char *path);
     HTREEITEM InsertPathItems(HTREEITEM parent, const char *rest, bool fixed);
+    int SelectNetworkPath(const char *path, int flags);
+    HTREEITEM InsertNetworkItem(HTREEITEM parent, const char *name, int length, const char *path, UINT state,
+                                LPARAM data);
     void ExpandToItem(HTREEITEM item, int flags);
+    int SelectInserted(HTREEITEM deepest, const char *path, int matched, bool fixed, int flags);
 
     // Item access; `direct` calls the window procedure on this thread.
     LRESULT Direct(UINT message, WPARAM wParam, LPARAM lParam) const;
@@ -138,18 +195,27 @@ public:
     DWORD listNetwork = FL_NETWORK;
     DWORD networkExplored = 0;
     int keyCountdown = 0;
+    int cancelCountdown = 0;
+    int busyTicks = 0;
     int backgroundCountdown = 0;
     char currentPath[FT_PATH_SIZE] = {};
     UINT selectSerial = 0;
     UINT servingKind = 0;
     int currentKind = 0;
     HTREEITEM currentItem = nullptr;
+    HTREEITEM openIconItem = nullptr;
     HTREEITEM networkRoot = nullptr;
+    int savedImage = 0;
 
 private:
     HANDLE wakeUp = nullptr;
     CStringChain requests{int(sizeof(FolderTreeRequest))};
+    // Stored network paths, sorted case-insensitively, each with its item
+    // number; an item's data points at its text.
+    CStringChain networkPaths{int(sizeof(UINT))};
     CFolderList list;
+    int openImage = 0; // the icon MoveOpenIcon gave openIconItem
+    DWORD exploreStart = 0;
     CRITICAL_SECTION lock;
     std::atomic<long> pendingExpands{0};
     std::atomic<int> stopWorker{0};

@@ -3,6 +3,7 @@
 // TreeListDirectProc with deferred updates.
 #include "Controls/FolderTree.h"
 
+#include "Controls/NetworkPath.h"
 #include "SysLib/PathCompare.h"
 
 #include <shellapi.h>
@@ -15,33 +16,8 @@ namespace {
 
 constexpr UINT kIconFlags = 0x11; // small icon of the system image list
 
-bool IsFixedDrive(const char *path)
-{
-    char root[4] = {path[0], ':', '\\', 0};
-    UINT type = GetDriveTypeA(root);
-    return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
-}
-
-// Drives by letter first, everything else after them.
-int CALLBACK CompareRootItems(HWND, HTREEITEM, const char *siblingText, const char *newText, LPARAM, LPARAM)
-{
-    bool newDrive = newText[0] && newText[1] == ':', siblingDrive = siblingText[0] && siblingText[1] == ':';
-    if (newDrive != siblingDrive)
-        return newDrive ? -1 : 1;
-    return lstrcmpiA(newText, siblingText);
-}
-
 // The data of the network neighbourhood's item: its path.
 const char kNetworkRootPath[] = "\\\\";
-
-int FolderIconIndex()
-{
-    SHFILEINFOA info = {};
-    if (!SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
-                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
-        return 0;
-    return info.iIcon;
-}
 
 const char *NameOf(const CFolderList &list, int index)
 {
@@ -52,6 +28,24 @@ const char *NameOf(const CFolderList &list, int index)
 bool IsDotDot(const char *name)
 {
     return name[0] == '.' && name[1] == '.' && name[2] == 0;
+}
+
+// base (without a trailing separator) and rest (which starts with one or is
+// empty) into out; the length, 0 with an empty out when it does not fit.
+int JoinPath(char *out, int size, const char *base, int baseLength, const char *rest)
+{
+    while (baseLength > 0 && IsPathSeparator(base[baseLength - 1]))
+        --baseLength;
+    int restLength = static_cast<int>(strlen(rest));
+    if (size <= 0)
+        return 0;
+    if (baseLength + restLength >= size) {
+        out[0] = 0;
+        return 0;
+    }
+    memmove(out, base, static_cast<size_t>(baseLength));
+    memcpy(out + baseLength, rest, static_cast<size_t>(restLength) + 1);
+    return baseLength + restLength;
 }
 
 } // namespace
@@ -124,6 +118,7 @@ void CFolderTreeCtrl::FillRoot()
     if (list.Read(":", FL_FOLDERS_ONLY | listNetwork, nullptr, nullptr) < 0)
         return;
     EnterCriticalSection(&lock);
+    HTREEITEM focus = VisibleFocusItem();
     for (int i = 0; i < list.GetCount() && !stopWorker; ++i) {
         FolderListEntry *entry = list.GetEntry(i);
         const char *name = NameOf(list, i);
@@ -135,50 +130,132 @@ void CFolderTreeCtrl::FillRoot()
         }
         bool network = (entry->mode & FLM_NETWORK) != 0;
         UINT state = network ? FTS_NETWORK | FTS_SLOW : IsFixedDrive(name) ? FTS_DRIVE : FTS_DRIVE | FTS_SLOW;
-        LPARAM data = network ? reinterpret_cast<LPARAM>(kNetworkRootPath) : 0;
+        const char *data = network ? StoreNetworkPath(kNetworkRootPath, nullptr) : nullptr;
+        if (network && !data)
+            continue;
         HTREEITEM item = InsertItemSortedByExDirect(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE |
                                                         TVIF_CHILDREN | TVIF_PARAM,
-                                                    name, icon, icon, state, 0xFFFF0000, data, CompareRootItems,
-                                                    TVI_ROOT, 0);
+                                                    name, icon, icon, state, 0xFFFF0000,
+                                                    reinterpret_cast<LPARAM>(data), CompareRootItems, TVI_ROOT, 0);
         if (item)
             SetChildIndicator(item, 1, true);
-        if (item && network)
+        if (item && network) {
             networkRoot = item;
+            StoreNetworkPath(kNetworkRootPath, item);
+        }
     }
     LeaveCriticalSection(&lock);
+    if (focus && !stopWorker)
+        PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
 }
 
 void CFolderTreeCtrl::ServeRequest(const FolderTreeRequest &request)
 {
-    auto item = reinterpret_cast<HTREEITEM>(static_cast<UINT_PTR>(request.item));
+    HTREEITEM item = FolderTree_Item(request.item);
     char path[FT_PATH_SIZE];
     UINT state = 0;
-    int length = GetItemPath(item, path, sizeof path - 1, 0, &state);
-    if (length <= 0 || stopWorker)
+    if (GetFolderPath(item, path, sizeof path, &state) <= 0 || stopWorker)
         return;
-    if (length == 2 && path[1] == ':') {
-        path[2] = '\\';
-        path[3] = 0;
-    }
     list.RemoveAll();
     bool probe = (request.kind & FTR_REQUEST_BITS) == FTR_PROBE;
     unsigned flags = FL_FOLDERS_ONLY;
-    if (state & FTS_NETWORK)
+    if (state & FTS_NETWORK) {
+        list.Sort(FLS_NAME, FLS_NATURAL);
         flags |= FL_NETWORK | FL_SORTED;
-    else if (probe)
+    } else if (probe) {
         flags |= FL_FIRST_ONLY;
+    }
     list.Read(path, flags, nullptr, nullptr);
     if (list.finishState == FL_END_ABORTED || stopWorker)
         return;
-    // An unreadable folder keeps its items as they are.
-    if (list.GetCount() == 0 && list.ReadError() != 0)
+    // An unreadable folder or network level keeps its items as they are.
+    if (list.GetCount() == 0 && (list.ReadError() != 0 || list.NetworkUnavailable()))
         return;
     if (probe && list.finishState == FL_END_FIRST)
         UpdateProbed(item, state);
     else if (probe && list.GetCount() > 0 && !(state & FTS_NETWORK))
         UpdateProbed(item, state);
     else
-        ReadChildren(item);
+        ReadChildren(item, request.kind != FTR_EXPAND);
+    if (request.kind == FTR_EXPLORE)
+        ExploreChildren(item);
+}
+
+// After an exploration's read: the item's unlisted network children are
+// explored next, ahead of the waiting requests, while the time lasts.
+void CFolderTreeCtrl::ExploreChildren(HTREEITEM item)
+{
+    EnterCriticalSection(&lock);
+    if (GetTickCount() - exploreStart < FT_EXPLORE_BUDGET_MS) {
+        int position = FrontPosition();
+        for (HTREEITEM child = Relative(item, TVGN_CHILD, true); child; child = Relative(child, TVGN_NEXT, true)) {
+            if ((ItemStateOf(child, true) & (FTS_NETWORK | FTS_LISTED)) == FTS_NETWORK)
+                ExploreNetworkItem(child, position++);
+        }
+    }
+    LeaveCriticalSection(&lock);
+}
+
+// Inserts a result of the list as a new child of the item.  A network link
+// with a target and a folder met on a network level keep their real path
+// in networkPaths, as their data; a network item without one is read
+// through the namespace.
+HTREEITEM CFolderTreeCtrl::InsertListedChild(HTREEITEM parent, HTREEITEM after, int index, UINT parentState,
+                                             int folderIcon)
+{
+    FolderListEntry *entry = list.GetEntry(index);
+    bool networkEntry = (entry->mode & FLM_NETWORK) != 0;
+    int length = 0;
+    const char *source = nullptr;
+    if (networkEntry && (entry->mode & FLM_LINK))
+        source = list.GetLinkTarget(entry, &length);
+    else if (!networkEntry && (parentState & FTS_NETWORK))
+        source = list.GetPath(index, &length, 0);
+    char stored[FT_PATH_SIZE] = "";
+    if (source && JoinPath(stored, sizeof stored, source, length, "") <= 0)
+        source = nullptr;
+    UINT state = FTS_FOUND | (parentState & FTS_SLOW);
+    if (source) {
+        state |= FTS_SLOW | (networkEntry ? FTS_PATHDATA : 0);
+        if (IsFixedDrive(stored))
+            state &= ~FTS_SLOW;
+    } else if (networkEntry) {
+        state |= FTS_NETWORK | FTS_SLOW;
+    }
+    int icon = networkEntry ? list.GetIconIndex(entry, kIconFlags) : folderIcon;
+    // One record with the child indicator, so that the rows are rebuilt once
+    // for a run of inserts.
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN | TLIF_DEFERRED;
+    insert.item.pszText = const_cast<char *>(NameOf(list, index));
+    insert.item.iImage = insert.item.iSelectedImage = icon;
+    insert.item.state = state;
+    insert.item.stateMask = 0xFFFF0000;
+    insert.item.cChildren = 1;
+    if (!source)
+        return reinterpret_cast<HTREEITEM>(Direct(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    EnterCriticalSection(&lock);
+    const char *data = StoreNetworkPath(stored, nullptr);
+    HTREEITEM child = nullptr;
+    if (data) {
+        insert.item.mask |= TVIF_PARAM;
+        insert.item.lParam = reinterpret_cast<LPARAM>(data);
+        child = reinterpret_cast<HTREEITEM>(Direct(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+    if (child)
+        StoreNetworkPath(stored, child);
+    LeaveCriticalSection(&lock);
+    return child;
+}
+
+// The focus item when it is fully in view, else null.
+HTREEITEM CFolderTreeCtrl::VisibleFocusItem() const
+{
+    HTREEITEM focus = Relative(nullptr, TLGN_FOCUS, true);
+    LPARAM arg = reinterpret_cast<LPARAM>(focus);
+    return focus && Direct(TLM_GETCELLVISIBILITY, 0, arg) == 4 ? focus : nullptr;
 }
 
 // A probe's answer: sub-folders exist, or the item is listed with none.
@@ -203,7 +280,7 @@ void CFolderTreeCtrl::UpdateProbed(HTREEITEM item, UINT itemState)
 // Merges the list's folders into the item's children: both are in natural
 // order, so one pass finds the existing children and the places of the new
 // ones; children that were not met are deleted.
-void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
+void CFolderTreeCtrl::ReadChildren(HTREEITEM item, bool keepFocus)
 {
     std::vector<int> order;
     order.reserve(static_cast<size_t>(list.GetCount()));
@@ -216,14 +293,15 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
     bool networkLevel = (parentState & FTS_NETWORK) != 0;
     if (!networkLevel)
         std::sort(order.begin(), order.end(), [this](int a, int b) {
-            return Path_CompareNaturalNoCaseA(NameOf(list, a), NameOf(list, b)) < 0;
+            return CompareTexts(NameOf(list, a), NameOf(list, b)) < 0;
         });
     for (HTREEITEM child = Relative(item, TVGN_CHILD, true); child; child = Relative(child, TVGN_NEXT, true))
         SetStateBits(child, 0, FTS_FOUND, true);
 
     // Plain folders all take the closed-folder icon of the system image
     // list, asked for once per read.
-    int folderIcon = FolderIconIndex();
+    int folderIcon = GetFolderIcon(nullptr, false, true);
+    HTREEITEM focus = keepFocus ? VisibleFocusItem() : nullptr;
     bool inserted = false;
     char text[FT_PATH_SIZE];
     HTREEITEM previous = nullptr;
@@ -239,7 +317,7 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
             // Children that sort before the name stay where they are.
             int compare = 1;
             while (cursor && ItemText(cursor, text, sizeof text, nullptr, true) >= 0 &&
-                   (compare = Path_CompareNaturalNoCaseA(text, name)) < 0) {
+                   (compare = CompareTexts(text, name)) < 0) {
                 previous = cursor;
                 cursor = Relative(cursor, TVGN_NEXT, true);
             }
@@ -252,40 +330,29 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
             SetStateBits(match, FTS_FOUND, FTS_FOUND, true);
             continue;
         }
-        FolderListEntry *entry = list.GetEntry(index);
-        int icon = (entry->mode & FLM_NETWORK) ? list.GetIconIndex(entry, kIconFlags) : folderIcon;
-        UINT state = FTS_FOUND | (parentState & FTS_SLOW);
-        if ((entry->mode & FLM_NETWORK) && !(entry->mode & FLM_LINK))
-            state |= FTS_NETWORK | FTS_SLOW;
         HTREEITEM after = networkLevel ? TVI_LAST : previous ? previous : TVI_FIRST;
-        // One record with the child indicator, so that the rows are rebuilt
-        // once for a run of inserts.
-        TVINSERTSTRUCTA insert = {};
-        insert.hParent = item;
-        insert.hInsertAfter = after;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN | TLIF_DEFERRED;
-        insert.item.pszText = const_cast<char *>(name);
-        insert.item.iImage = insert.item.iSelectedImage = icon;
-        insert.item.state = state;
-        insert.item.stateMask = 0xFFFF0000;
-        insert.item.cChildren = 1;
-        HTREEITEM child = reinterpret_cast<HTREEITEM>(Direct(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        HTREEITEM child = InsertListedChild(item, after, index, parentState, folderIcon);
         if (!child)
             continue;
         if (!networkLevel)
             previous = child;
         inserted = true;
     }
-    // Children not met by this read were removed outside.
-    for (HTREEITEM child = Relative(item, TVGN_CHILD, true); child;) {
+    // Folders not met by this read were removed outside.  A network level
+    // lists only what the network offers to browse: servers and shares
+    // reached by their paths stay.
+    for (HTREEITEM child = networkLevel ? nullptr : Relative(item, TVGN_CHILD, true); child;) {
         HTREEITEM next = Relative(child, TVGN_NEXT, true);
         if (!(ItemStateOf(child, true) & FTS_FOUND))
             Direct(TVM_DELETEITEM, TL_DELETE_DEFERRED, reinterpret_cast<LPARAM>(child));
         child = next;
     }
     SetStateBits(item, FTS_LISTED, FTS_LISTED, true);
-    if (order.empty())
+    if (order.empty() && (!networkLevel || !Relative(item, TVGN_CHILD, true)))
         SetChildIndicator(item, 0, true);
+    // Posted after the rows are rebuilt on the window's thread.
+    if (focus && !stopWorker)
+        PostMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus));
     if (inserted) {
         EnterCriticalSection(&lock);
         bool idle = requests.GetCount() <= 1;
@@ -293,4 +360,40 @@ void CFolderTreeCtrl::ReadChildren(HTREEITEM item)
         if (idle && !stopWorker)
             PostMessage(WM_COMMAND, FT_CMD_IDLE, 0);
     }
+}
+
+int CFolderTreeCtrl::ExpandNetworkPath(const char *path, int size, char *out, int *kind)
+{
+    *kind = FTK_PLAIN;
+    if (IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+        *kind = FTK_NETWORK;
+        // Each level above a component is read with the component as its
+        // pattern, until a component is no network item.
+        CFolderList reader;
+        char level[FT_PATH_SIZE], pattern[FT_PATH_SIZE];
+        int position = 2;
+        while (path[position] && position < FT_PATH_SIZE) {
+            int componentLength = static_cast<int>(strcspn(path + position, "\\/"));
+            if (componentLength >= FT_PATH_SIZE)
+                break;
+            lstrcpynA(level, path, position + 1);
+            lstrcpynA(pattern, path + position, componentLength + 1);
+            if (reader.Read(level, FL_FOLDERS_ONLY | listNetwork, pattern, nullptr) <= 0)
+                break;
+            FolderListEntry *entry = reader.GetEntry(0);
+            const char *rest = path + position + componentLength;
+            int baseLength = 0;
+            if (!(entry->mode & FLM_NETWORK))
+                return JoinPath(out, size, reader.GetPath(0, &baseLength, 0), baseLength, rest);
+            const char *target = (entry->mode & FLM_LINK) ? reader.GetLinkTarget(entry, &baseLength) : nullptr;
+            if (target) {
+                *kind = FTK_LINK;
+                return JoinPath(out, size, target, baseLength, rest);
+            }
+            position += componentLength;
+            while (IsPathSeparator(path[position]))
+                ++position;
+        }
+    }
+    return JoinPath(out, size, path, 0, path);
 }

@@ -70,10 +70,15 @@ void TreeList_FillNotifyItem(TreeListState *state, TVITEMA *out, UINT item, int 
 void TreeList_QueueDeferredOp(TreeListState *state, int operation, UINT_PTR arg1, UINT_PTR arg2)
 {
     // A run of row rebuilds, as a worker's many insertions queue them, is
-    // one rebuild of all rows once any of them asks for all.
+    // one rebuild: from the same anchor (each insert under a parent whose new
+    // rows are not built yet names that parent), or of all rows once any of
+    // them asks for all.  Run one by one, each would rebuild the parent's
+    // whole subtree again.
     TreeListDeferredOp *tail = state->queueTail;
-    if (operation == TLOP_REBUILDROWS && tail && tail->operation == TLOP_REBUILDROWS && (arg1 == 0 || tail->arg1 == 0)) {
-        tail->arg1 = 0;
+    if (operation == TLOP_REBUILDROWS && tail && tail->operation == TLOP_REBUILDROWS &&
+        (arg1 == 0 || tail->arg1 == 0 || arg1 == tail->arg1)) {
+        if (arg1 != tail->arg1)
+            tail->arg1 = 0;
         return;
     }
     auto *node = static_cast<TreeListDeferredOp *>(g_allocNode(1, sizeof(TreeListDeferredOp)));

@@ -2,13 +2,15 @@
 #include "Controls/FolderTree.h"
 
 #include "Controls/PathBar.h"
+#include "SysLib/FileSystem.h"
+#include "tests/Controls/WindowProber.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
-#include <atomic>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using qwtest::TempDir;
@@ -37,11 +39,19 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override
     {
         auto *header = reinterpret_cast<NMHDR *>(lParam);
+        auto *notify = reinterpret_cast<FolderTreeNotify *>(lParam);
         if (header->code == FTN_SELCHANGED)
-            selected.push_back(reinterpret_cast<FolderTreeNotify *>(lParam)->path);
+            selected.push_back(notify->path);
+        if (header->code == FTN_BEGINDRAG) {
+            drags.push_back(std::to_string(notify->flag) + " " + notify->path);
+            *result = refuseDrag ? 1 : 0;
+            return TRUE;
+        }
         return CWnd::OnNotify(wParam, lParam, result);
     }
     std::vector<std::string> selected;
+    std::vector<std::string> drags;
+    bool refuseDrag = false;
 };
 
 std::string Text(CTreeCtrl &tree, HTREEITEM item)
@@ -55,6 +65,47 @@ std::string Children(CTreeCtrl &tree, HTREEITEM parent)
     for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
         out += (out.empty() ? "" : " ") + Text(tree, item);
     return out;
+}
+
+int ImageOf(CTreeCtrl &tree, HTREEITEM item)
+{
+    int image = -1, selectedImage = -1;
+    tree.GetItemImage(item, image, selectedImage);
+    return image;
+}
+
+int SystemFolderIcon(const std::string &path, UINT flags)
+{
+    SHFILEINFOA info = {};
+    SHGetFileInfoA(path.c_str(), FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | flags);
+    return info.iIcon;
+}
+
+// The file names of the clipboard's file drop.
+std::vector<std::string> ClipboardFiles(HWND owner)
+{
+    std::vector<std::string> files;
+    if (!OpenClipboard(owner))
+        return files;
+    if (HANDLE drop = GetClipboardData(CF_HDROP)) {
+        UINT count = DragQueryFileA(static_cast<HDROP>(drop), 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            char name[MAX_PATH] = "";
+            DragQueryFileA(static_cast<HDROP>(drop), i, name, sizeof name);
+            files.push_back(name);
+        }
+    }
+    CloseClipboard();
+    return files;
+}
+
+void EmptyTheClipboard(HWND owner)
+{
+    if (OpenClipboard(owner)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
 }
 
 UINT StateOf(CTreeCtrl &tree, HTREEITEM item)
@@ -84,11 +135,12 @@ void MakeDirs(const std::string &base, std::initializer_list<const char *> names
 
 class FolderTreeTest : public ::testing::Test {
 protected:
+    explicit FolderTreeTest(DWORD flags = FTF_NONETWORK | FTF_DRAG) : treeFlags(flags) {}
     void SetUp() override
     {
         ASSERT_NE(nullptr, parent.GetSafeHwnd());
         RECT rect = {0, 0, 380, 380};
-        ASSERT_TRUE(tree.Create(0, WS_VISIBLE | FTF_NONETWORK, rect, &parent, 5));
+        ASSERT_TRUE(tree.Create(0, WS_VISIBLE | treeFlags, rect, &parent, 5));
         // The worker lists the drives first.
         ASSERT_TRUE(WaitFor([&] { return tree.GetChildItem(TVI_ROOT) != nullptr && Idle(); }));
     }
@@ -116,6 +168,19 @@ protected:
         return item;
     }
 
+    // The tree list's drag notification, as a mouse drag sends it.
+    void BeginDrag(HTREEITEM item)
+    {
+        NMTREEVIEWA notify = {};
+        notify.hdr.hwndFrom = tree.GetSafeHwnd();
+        notify.hdr.idFrom = 5;
+        notify.hdr.code = TVN_BEGINDRAGA;
+        notify.itemNew.hItem = item;
+        notify.itemNew.mask = TVIF_HANDLE;
+        parent.SendMessage(WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&notify));
+    }
+
+    DWORD treeFlags;
     TempDir dir;
     TreeParent parent;
     CFolderTreeCtrl tree;
@@ -182,6 +247,164 @@ TEST_F(FolderTreeTest, ReadingTheParentAgainShowsFoldersCreatedAndRemovedOutside
     EXPECT_EQ(ChildNamed(tree, base, "b"), CurrentItem()) << "existing items are kept, not rebuilt";
 }
 
+TEST_F(FolderTreeTest, FoldersInsertedAboveTheFocusKeepItInView)
+{
+    MakeDirs(dir.Path(), {"y", "z"});
+    ASSERT_EQ(2, Select(dir.File("z"), FTP_READ));
+    HTREEITEM base = tree.GetParentItem(CurrentItem());
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "y z"; }));
+    for (int i = 0; i < 40; ++i)
+        CreateDirectoryA(dir.File("a" + std::to_string(100 + i)).c_str(), nullptr);
+    // Selecting y reads its parent again: forty rows come in above it.
+    ASSERT_EQ(2, Select(dir.File("y"), FTP_READ));
+    HTREEITEM y = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return tree.GetCount() > 40 && ChildNamed(tree, base, "a139") && Idle(); }));
+    EXPECT_TRUE(WaitFor([&] { return tree.SendMessage(TLM_GETCELLVISIBILITY, 0, reinterpret_cast<LPARAM>(y)) == 4; }));
+}
+
+TEST_F(FolderTreeTest, TheCurrentFolderShowsAnOpenIconAndIsCopiedAndDraggedAsAFileDrop)
+{
+    MakeDirs(dir.Path(), {"a", "b"});
+    ASSERT_EQ(2, Select(dir.File("a"), 1));
+    HTREEITEM a = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return tree.GetSelectedItem() == a; }));
+    int closed = SystemFolderIcon(dir.File("a"), SHGFI_USEFILEATTRIBUTES);
+    EXPECT_EQ(SystemFolderIcon(dir.File("a"), SHGFI_OPENICON), ImageOf(tree, a));
+    ASSERT_EQ(2, Select(dir.File("b"), 1));
+    HTREEITEM b = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return tree.GetSelectedItem() == b; }));
+    EXPECT_EQ(closed, ImageOf(tree, a)) << "the previous item gets its own icon back";
+    EXPECT_EQ(SystemFolderIcon(dir.File("b"), SHGFI_OPENICON), ImageOf(tree, b));
+    HTREEITEM drive = ChildNamed(tree, TVI_ROOT, dir.Path().substr(0, 2).c_str());
+    int driveImage = ImageOf(tree, drive);
+    ASSERT_EQ(2, Select(dir.Path().substr(0, 3), 0));
+    ASSERT_TRUE(WaitFor([&] { return tree.GetSelectedItem() == CurrentItem(); }));
+    EXPECT_EQ(driveImage, ImageOf(tree, CurrentItem())) << "a drive keeps its icon";
+    EXPECT_EQ(closed, ImageOf(tree, b));
+
+    // WM_COPY puts the current folder on the clipboard ("X:" as its root).
+    ASSERT_EQ(2, Select(dir.File("b"), 0));
+    EmptyTheClipboard(parent.GetSafeHwnd());
+    tree.SendMessage(WM_COPY);
+    EXPECT_EQ(std::vector<std::string>{dir.File("b")}, ClipboardFiles(parent.GetSafeHwnd()));
+
+    // A drag asks the parent first; a refusal ends it, otherwise the parent
+    // hears again after the drop (no button is down, so it ends at once).
+    OleInitialize(nullptr);
+    parent.refuseDrag = true;
+    BeginDrag(a);
+    EXPECT_EQ(std::vector<std::string>{"0 " + dir.File("a")}, parent.drags);
+    parent.refuseDrag = false;
+    parent.drags.clear();
+    BeginDrag(a);
+    EXPECT_EQ((std::vector<std::string>{"0 " + dir.File("a"), "1 " + dir.File("a")}), parent.drags);
+    OleUninitialize();
+}
+
+// A share that Wine serves from its prefix: the share "share" of the server
+// kServer is the folder dosdevices/unc/<kServer>/share there.  Windows has
+// no such folder; there, and where the system offers no network
+// neighbourhood, the tests are skipped.
+class FolderTreeNetworkTest : public FolderTreeTest {
+protected:
+    FolderTreeNetworkTest() : FolderTreeTest(FTF_DRAG) {}
+    void SetUp() override
+    {
+        using ToDos = WCHAR *(CDECL *)(const char *);
+        auto toDos = reinterpret_cast<ToDos>(
+            reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+        char prefix[MAX_PATH];
+        DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+        if (!toDos || length == 0 || length >= sizeof prefix)
+            GTEST_SKIP() << "no Wine prefix to serve a share from";
+        WCHAR *dosName = toDos((std::string(prefix) + "/dosdevices/unc/" + kServer).c_str());
+        ASSERT_NE(nullptr, dosName);
+        char dos[MAX_PATH];
+        WideCharToMultiByte(CP_ACP, 0, dosName, -1, dos, sizeof dos, nullptr, nullptr);
+        HeapFree(GetProcessHeap(), 0, dosName);
+        serverDir = dos;
+        for (const char *folder : {"share\\a\\b\\inner", "share\\c", "share\\c d"})
+            ASSERT_NE(0, Tree_CreateA((serverDir + "\\" + folder).c_str())) << folder;
+        if (File_PathKindA((share + "\\a\\b").c_str()) != FILE_KIND_DIRECTORY)
+            GTEST_SKIP() << "Wine serves no share from dosdevices\\unc here";
+        FolderTreeTest::SetUp();
+        network = tree.GetChildItem(TVI_ROOT);
+        while (network && !(StateOf(tree, network) & FTS_NETWORK))
+            network = tree.GetNextSiblingItem(network);
+        if (!network)
+            GTEST_SKIP() << "the system offers no network neighbourhood";
+    }
+    void TearDown() override
+    {
+        if (!serverDir.empty())
+            Tree_DeleteA(serverDir.c_str(), 0);
+        FolderTreeTest::TearDown();
+    }
+    static constexpr const char *kServer = "qwtreesrv";
+    const std::string share = std::string("\\\\") + kServer + "\\share";
+    std::string serverDir;
+    HTREEITEM network = nullptr;
+};
+
+TEST_F(FolderTreeNetworkTest, ANetworkPathInsertsItsServerAndShareBelowTheNetworkItem)
+{
+    EXPECT_EQ(0, Select(std::string("\\\\") + kServer, 1)) << "a server alone is no folder";
+    EXPECT_EQ(0, Select(share + "\\missing", 1));
+    ASSERT_EQ(2, Select(share + "\\a\\b", FTP_READ));
+    HTREEITEM b = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return tree.GetSelectedItem() == b; }));
+    EXPECT_STRCASEEQ((share + "\\a\\b").c_str(), Current().c_str());
+    HTREEITEM a = tree.GetParentItem(b), shareItem = tree.GetParentItem(a);
+    HTREEITEM server = tree.GetParentItem(shareItem);
+    EXPECT_EQ("a", Text(tree, a));
+    EXPECT_EQ("share", Text(tree, shareItem));
+    ASSERT_EQ(kServer, Text(tree, server));
+    EXPECT_EQ(network, tree.GetParentItem(server));
+    EXPECT_NE(0u, StateOf(tree, server) & FTS_NETWORK);
+    EXPECT_EQ(0u, StateOf(tree, shareItem) & FTS_NETWORK) << "the share is a folder";
+    EXPECT_EQ(0, tree.IsFileSystemItem(server));
+    EXPECT_EQ(1, tree.IsFileSystemItem(b));
+    for (HTREEITEM at = a; at; at = tree.GetParentItem(at))
+        EXPECT_NE(0u, StateOf(tree, at) & TVIS_EXPANDED) << Text(tree, at);
+    // The item is read like any folder; its path comes from the share's.
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, b) == "inner"; })) << Children(tree, b);
+    char path[FT_PATH_SIZE];
+    ASSERT_GT(tree.GetItemPath(b, path, sizeof path, 0, nullptr), 0);
+    EXPECT_STRCASEEQ((share + "\\a\\b").c_str(), path);
+
+    // A second path below the share is placed below the same share item,
+    // and the closing backslash of a typed path is dropped.
+    ASSERT_EQ(2, Select(share + "\\c d\\", 0));
+    EXPECT_EQ(shareItem, tree.GetParentItem(CurrentItem()));
+    EXPECT_EQ("c d", Text(tree, CurrentItem()));
+    // The selected share folder is copied like a local one.
+    EmptyTheClipboard(parent.GetSafeHwnd());
+    tree.SendMessage(WM_COPY);
+    EXPECT_EQ(std::vector<std::string>{share + "\\c d"}, ClipboardFiles(parent.GetSafeHwnd()));
+    // The network exploration the first path started leaves them in place.
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
+    EXPECT_EQ(server, ChildNamed(tree, network, kServer));
+    EXPECT_EQ(1, Select(share + "\\c d", 0));
+}
+
+TEST_F(FolderTreeNetworkTest, ExpandNetworkPathKeepsPathsTheNetworkCannotResolve)
+{
+    char out[FT_PATH_SIZE];
+    int kind = -1;
+    EXPECT_EQ(4, tree.ExpandNetworkPath("C:\\x", sizeof out, out, &kind));
+    EXPECT_STREQ("C:\\x", out);
+    EXPECT_EQ(FTK_PLAIN, kind);
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::string typed = share + "\\a";
+    EXPECT_EQ(static_cast<int>(typed.size()), tree.ExpandNetworkPath(typed.c_str(), sizeof out, out, &kind));
+    EXPECT_STRCASEEQ(typed.c_str(), out);
+    EXPECT_EQ(FTK_NETWORK, kind);
+    EXPECT_EQ(0, tree.ExpandNetworkPath(typed.c_str(), 5, out, &kind)) << "too small";
+    EXPECT_STREQ("", out);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
 // One folder of many sub-folders, made once for the tests that need it.
 class FolderTreeLargeTest : public FolderTreeTest {
 protected:
@@ -206,38 +429,22 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
 {
     ASSERT_EQ(2, Select(large->Path(), 0));
     HTREEITEM base = CurrentItem();
-    std::atomic<bool> done{false}, finished{false};
-    std::atomic<DWORD> slowest{0};
-    HWND window = tree.GetSafeHwnd();
-    std::thread prober([&] {
-        while (!done) {
-            DWORD start = GetTickCount();
-            DWORD_PTR answer = 0;
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
-            DWORD took = GetTickCount() - start;
-            if (took > slowest)
-                slowest = took;
-            Sleep(15);
-        }
-        finished = true;
-    });
+    WindowProber prober(tree.GetSafeHwnd(), 15);
     tree.Expand(base, TVE_EXPAND);
     DWORD start = GetTickCount();
     bool filled = WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) != 0; }, 20000);
     DWORD took = GetTickCount() - start;
     // The rows are rebuilt and the background probes start meanwhile.
     WaitFor([] { return false; }, 1500);
-    done = true;
-    WaitFor([&] { return finished.load(); });
-    prober.join();
+    DWORD slowest = prober.Stop([](const std::function<bool()> &answered) { WaitFor(answered); });
     int children = 0;
     for (HTREEITEM child = tree.GetChildItem(base); child; child = tree.GetNextSiblingItem(child))
         ++children;
     ASSERT_TRUE(filled) << children << " children, " << tree.PendingRequests() << " requests";
-    // The worker's read never blocks the window; what remains is the
-    // window's own rebuild of 5,000 rows, which takes up to about 170 ms
-    // under Wine.
-    EXPECT_LT(slowest.load(), 250u) << "filled in " << took << " ms";
+    // The worker's read never blocks the window, and the window rebuilds
+    // the rows of a run of inserts once (under Wine it answers within about
+    // 40 ms; rebuilding them once per insert took up to 180 ms).
+    EXPECT_LT(slowest, 100u) << "filled in " << took << " ms";
     EXPECT_GE(tree.GetCount(), 5000u);
     EXPECT_EQ("f0", Text(tree, tree.GetChildItem(base))) << "natural order";
     EXPECT_EQ("f1", Text(tree, tree.GetNextSiblingItem(tree.GetChildItem(base))));

@@ -180,6 +180,23 @@ TEST_F(TreeListThreads, OperationsQueuedWithoutMemoryAreStillDone)
     EXPECT_EQ(a, Number(Send(TLM_GETROWITEM, 0, 0)));
 }
 
+TEST_F(TreeListThreads, DeferredInsertsUnderAnExpandedParentRebuildTheRowsOnce)
+{
+    UINT folder = Number(Insert(tree, TVI_ROOT, TVI_LAST, "folder"));
+    Insert(tree, Item(folder), TVI_LAST, "first");
+    UINT after = Number(Insert(tree, TVI_ROOT, TVI_LAST, "after"));
+    Send(TVM_EXPAND, TVE_EXPAND, folder);
+    TestParent::Pump();
+    constexpr int kInserts = 1000;
+    for (int i = 0; i < kInserts; ++i)
+        ASSERT_NE(0u, DirectInsert("x", folder));
+    // The first insert names its row-holding sibling, every later one the
+    // parent: one rebuild each, not one per insert.
+    EXPECT_LE(Send(TLM_RUNDEFERRED), 2);
+    EXPECT_EQ(kInserts + 3, Send(TLM_GETROWCOUNT));
+    EXPECT_EQ(kInserts + 2, Send(TLM_GETITEMROW, 0, after));
+}
+
 DWORD WINAPI FrozenClock() { return 5000; }
 
 TEST_F(TreeListThreads, RowChangesRedrawTheScrollBarAtMostEvery200Ms)
