@@ -654,6 +654,14 @@ int CRegKeys::GetPath(char *buffer, int size, int from)
     return 0;
 }
 
+bool CRegKeys::HasAppKeyNames()
+{
+    const char *registryKey = nullptr;
+    const char *appName = nullptr;
+    GetAppNames(&registryKey, &appName);
+    return registryKey && *registryKey && appName && *appName;
+}
+
 int CRegKeys::GetAppKeyPath(char *buffer, int size, const char *sub)
 {
     if (size < 1)

@@ -65,6 +65,8 @@ public:
     // object.  Programs without one, and tests, set them here instead (a null
     // pointer: no such name); two nulls return to the application object.
     static void SetAppKeyNames(const char *registryKey, const char *appName);
+    // True when both names of the application key are known.
+    static bool HasAppKeyNames();
 
     // --- key stack ---
     bool Open(HKEY root, const char *path, DWORD flags);

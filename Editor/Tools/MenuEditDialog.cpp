@@ -3,6 +3,7 @@
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/resource.h"
 
+#include "Controls/PathDlg.h"
 #include "Framework/DataExchange.h"
 #include "Framework/FileDialog.h"
 #include "Framework/Menu.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The controls that only make sense with a step shown.
-const int kStepControls[] = {IDC_MENU_PROGRAM_BROWSE, IDC_MENU_PARAM_CODES, IDC_MENU_STREAM_CODES,
+const int kStepControls[] = {IDC_MENU_PROGRAM_BROWSE, IDC_MENU_DIR_BROWSE, IDC_MENU_PARAM_CODES, IDC_MENU_STREAM_CODES,
                              IDC_MENU_DELETE_STEP,   IDC_MENU_STEP_UP,     IDC_MENU_STEP_DOWN,
                              IDC_MENU_SHELL,         IDC_MENU_NOWAIT,      IDC_MENU_SAVE,
                              IDC_MENU_NOSAVE,        IDC_MENU_RELOAD,      IDC_MENU_PROGRAM,
@@ -59,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMenuEditDialog, CDialog)
     ON_BN_CLICKED(IDC_MENU_STEP_UP, OnStepUp)
     ON_BN_CLICKED(IDC_MENU_STEP_DOWN, OnStepDown)
     ON_BN_CLICKED(IDC_MENU_PROGRAM_BROWSE, OnBrowseProgram)
+    ON_BN_CLICKED(IDC_MENU_DIR_BROWSE, OnBrowseDir)
     ON_BN_CLICKED(IDC_MENU_PARAM_CODES, OnParamCodes)
     ON_BN_CLICKED(IDC_MENU_STREAM_CODES, OnStreamCodes)
     ON_BN_CLICKED(IDC_MENU_NOWAIT, OnNoWait)
@@ -103,6 +105,7 @@ INT_PTR CMenuEditDialog::DoModal()
     t.Add(T::Button, IDC_MENU_PARAM_CODES, "+", push, 306, 62, 16, 14);
     t.Add(T::Static, 0xFFFF, "Verzeichnis (%D fürs Dateiverzeichnis) :", label, 135, 79, 165, 8);
     t.Add(T::Edit, IDC_MENU_DIR, "", edit, 135, 89, 167, 12);
+    t.Add(T::Button, IDC_MENU_DIR_BROWSE, "+", push, 306, 88, 16, 14);
     t.Add(T::Static, 0xFFFF, "Out-Stream (wird in stdin ausgegeben) :", label, 135, 105, 165, 8);
     t.Add(T::Edit, IDC_MENU_STREAM, "", edit, 135, 115, 167, 12);
     t.Add(T::Button, IDC_MENU_STREAM_CODES, "+", push, 306, 114, 16, 14);
@@ -402,6 +405,17 @@ void CMenuEditDialog::OnBrowseProgram()
         return;
     program = dialog.GetPathName();
     shell = 0;
+    UpdateData(FALSE);
+}
+
+void CMenuEditDialog::OnBrowseDir()
+{
+    UpdateData(TRUE);
+    CPathDlg dialog(this);
+    dialog.SetPath(dir);
+    if (dialog.DoModal() != IDOK)
+        return;
+    dir = dialog.GetPath(0);
     UpdateData(FALSE);
 }
 

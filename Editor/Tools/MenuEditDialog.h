@@ -54,6 +54,7 @@ protected:
     void OnStepUp();
     void OnStepDown();
     void OnBrowseProgram();
+    void OnBrowseDir();
     void OnParamCodes();
     void OnStreamCodes();
     void OnNoWait();

@@ -98,8 +98,9 @@ TEST(ColumnPasteNumber, NextNumberKeepsFormAndWidth)
         char out[40] = "";
         const bool counted = ColumnPaste_NextNumber(c.clip, out, sizeof(out));
         EXPECT_EQ(c.next != nullptr, counted) << c.clip;
-        if (c.next && counted)
+        if (c.next && counted) {
             EXPECT_STREQ(c.next, out) << c.clip;
+        }
     }
     char small[3];
     EXPECT_FALSE(ColumnPaste_NextNumber("99", small, sizeof(small)));

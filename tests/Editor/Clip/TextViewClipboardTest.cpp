@@ -19,13 +19,6 @@
 
 namespace {
 
-std::wstring Wide(const std::string &utf8)
-{
-    std::wstring wide(utf8.size() + 1, L'\0');
-    wide.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), (int)utf8.size(), &wide[0], (int)wide.size()));
-    return wide;
-}
-
 std::string Utf8(const std::wstring &wide)
 {
     std::string utf8(wide.size() * 3 + 1, '\0');

@@ -1,14 +1,17 @@
 // The tool menu editor driven as a user does: a shell step as the fields
 // show it and as it is written back, the limit of steps, the no-wait /
-// reload exclusion and the placeholder inserted at the caret.
+// reload exclusion, the placeholder inserted at the caret and the directory
+// chosen in the directory dialog.
 #include "Editor/Tools/MenuEditDialog.h"
 #include "Editor/resource.h"
 
+#include "Controls/PathDlg.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/Formats/FormatRegistry.h"
 #include "tests/Support/DialogDriver.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +143,51 @@ TEST_F(MenuEdit, NoWaitAndReloadExcludeEachOtherAndCodesGoToTheCaret)
     EXPECT_EQ("-a %()-b", param);
     EXPECT_EQ(5u, caret);
     EXPECT_EQ("-a %()-b", Value(1, "Param"));
+}
+
+TEST_F(MenuEdit, DirectoryButtonTakesTheFolderOfTheDirectoryDialog)
+{
+    Import("HKLM:Tools\\Menu\\Menu1\n\"Name\"=\"Bauen\"\n\"Execute1\"=\"make.exe\"\n");
+    // The directory dialog's path box in its breadcrumb look, as on a first start.
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\QW\\Common", "PathDlgBreadCrumb");
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\QW\\Common", "PathDlgTreeMode");
+    TempDir tmp;
+    const std::string other = tmp.File("Other");
+    CreateDirectoryA(other.c_str(), nullptr);
+    std::string chosen, afterCancel, title;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        d.SetText(dialog, IDC_MENU_DIR, tmp.Path() + "/");
+        d.Click(dialog, IDC_MENU_DIR_BROWSE);
+        if (HWND paths = d.WaitDialog("Verzeichnis wählen")) {
+            char text[64] = "";
+            GetWindowTextA(paths, text, sizeof text);
+            title = text;
+            // The user picks the sub-folder in the path bar; once it is
+            // listed, OK takes it.
+            d.SetText(paths, IDC_PATHDLG_PATH, other);
+            d.WaitUntil([&] {
+                bool listed = false;
+                d.OnTestThread([&] {
+                    auto *pathDlg = static_cast<CPathDlg *>(CWnd::FromHandlePermanent(paths));
+                    listed = pathDlg && pathDlg->GetLastListed() == other.c_str();
+                });
+                return listed;
+            });
+            d.Click(paths, IDOK);
+            d.WaitGone(paths);
+        }
+        chosen = d.GetText(dialog, IDC_MENU_DIR);
+        d.Click(dialog, IDC_MENU_DIR_BROWSE);
+        if (HWND paths = d.WaitDialog("Verzeichnis wählen")) {
+            d.SetText(paths, IDC_PATHDLG_PATH, tmp.Path());
+            d.Click(paths, IDCANCEL);
+            d.WaitGone(paths);
+        }
+        afterCancel = d.GetText(dialog, IDC_MENU_DIR);
+        d.Click(dialog, IDCANCEL);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_EQ("Verzeichnis wählen", title);
+    EXPECT_EQ(other, chosen);
+    EXPECT_EQ(other, afterCancel);
 }
