@@ -476,17 +476,22 @@ TEST(PathBar, DrawsHotAndOpenElementsWithTheVisualStyleOrClassic)
                                         reinterpret_cast<void *>(GetProcAddress(uxtheme, "SetWindowTheme")))
                                   : nullptr;
     HWND bar = host.bar.m_hWnd;
+    bool themed = isThemeActive && isThemeActive();
+    // A new Wine prefix has Wine's own visual style turned on, so there the
+    // themed look is always tested.
+    bool underWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    ASSERT_TRUE(themed || !underWine) << "no visual style is active under Wine";
 
-    if (isThemeActive && isThemeActive()) {
+    if (themed) {
         ASSERT_NE(nullptr, host.bar.GetTheme());
-        Faces themed = PaintFaces(host.bar);
-        EXPECT_FALSE(IsClassicColour(themed.hotText)) << std::hex << themed.hotText;
-        EXPECT_TRUE(Near(themed.hotText, themed.hotArrow)) << "a section and its arrow are one button";
-        EXPECT_EQ(GetSysColor(COLOR_WINDOW), themed.plain);
-        EXPECT_TRUE(Near(themed.hotText, themed.buttonHot)) << std::hex << themed.buttonHot;
-        EXPECT_FALSE(IsClassicColour(themed.open)) << std::hex << themed.open;
-        EXPECT_FALSE(Near(themed.open, themed.hotText)) << "pressed is not hot";
-        EXPECT_TRUE(Near(themed.open, themed.buttonPressed)) << std::hex << themed.buttonPressed;
+        Faces styled = PaintFaces(host.bar);
+        EXPECT_FALSE(IsClassicColour(styled.hotText)) << std::hex << styled.hotText;
+        EXPECT_TRUE(Near(styled.hotText, styled.hotArrow)) << "a section and its arrow are one button";
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), styled.plain);
+        EXPECT_TRUE(Near(styled.hotText, styled.buttonHot)) << std::hex << styled.buttonHot;
+        EXPECT_FALSE(IsClassicColour(styled.open)) << std::hex << styled.open;
+        EXPECT_FALSE(Near(styled.open, styled.hotText)) << "pressed is not hot";
+        EXPECT_TRUE(Near(styled.open, styled.buttonPressed)) << std::hex << styled.buttonPressed;
         // Turning the window's visual style off reaches the bar as a theme change.
         ASSERT_TRUE(setWindowTheme);
         ASSERT_EQ(S_OK, setWindowTheme(bar, L" ", L" "));
@@ -507,7 +512,7 @@ TEST(PathBar, DrawsHotAndOpenElementsWithTheVisualStyleOrClassic)
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), classic.open);
     EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), classic.openLeft);
 
-    if (setWindowTheme && isThemeActive && isThemeActive()) {
+    if (themed) {
         ASSERT_EQ(S_OK, setWindowTheme(bar, nullptr, nullptr));
         EXPECT_NE(nullptr, host.bar.GetTheme()) << "the theme is opened again";
     }
