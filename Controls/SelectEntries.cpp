@@ -28,18 +28,26 @@ int CSelectEntries::InsertPosition(int position, int value, const char *text) co
     return position < 0 || position > count ? count : position;
 }
 
-int CSelectEntries::Add(int position, int value, const char *text, BYTE mark)
+SelectEntry *CSelectEntries::NewEntry(int value, BYTE mark, const char *text)
 {
     if (!text)
         text = "";
     const size_t length = strlen(text);
     SelectEntry *entry = (SelectEntry *)malloc(offsetof(SelectEntry, text) + length + 1);
     if (!entry)
-        return -1;
+        return nullptr;
     entry->value = value;
     entry->mark = mark;
     memcpy(entry->text, text, length + 1);
-    const int at = InsertPosition(position, value, text);
+    return entry;
+}
+
+int CSelectEntries::Add(int position, int value, const char *text, BYTE mark)
+{
+    SelectEntry *entry = NewEntry(value, mark, text);
+    if (!entry)
+        return -1;
+    const int at = InsertPosition(position, value, entry->text);
     m_entries.insert(m_entries.begin() + at, entry);
     return at;
 }
@@ -77,6 +85,27 @@ bool CSelectEntries::SetMark(int index, BYTE mark)
     if (!IsValid(index))
         return false;
     m_entries[index]->mark = mark;
+    return true;
+}
+
+bool CSelectEntries::SetText(int index, const char *text)
+{
+    if (!IsValid(index))
+        return false;
+    SelectEntry *entry = NewEntry(m_entries[index]->value, m_entries[index]->mark, text);
+    if (!entry)
+        return false;
+    free(m_entries[index]);
+    m_entries[index] = entry;
+    return true;
+}
+
+bool CSelectEntries::Remove(int index)
+{
+    if (!IsValid(index))
+        return false;
+    free(m_entries[index]);
+    m_entries.erase(m_entries.begin() + index);
     return true;
 }
 

@@ -40,6 +40,11 @@ public:
     bool SetValue(int index, int value);
     BYTE Mark(int index) const { return IsValid(index) ? m_entries[index]->mark : 0; }
     bool SetMark(int index, BYTE mark);
+    // Replaces the text; false for a bad index or when memory fails (the
+    // old text stays).
+    bool SetText(int index, const char *text);
+    // Removes the entry; false for a bad index.
+    bool Remove(int index);
     // Stable sorts, by text without regard to case or by value; the result
     // lists the former index of each entry in its new order.
     std::vector<int> SortByText();
@@ -47,6 +52,7 @@ public:
     void RemoveAll();
 
 private:
+    static SelectEntry *NewEntry(int value, BYTE mark, const char *text);
     int InsertPosition(int position, int value, const char *text) const;
     template <class Less> std::vector<int> SortBy(Less less);
     std::vector<SelectEntry *> m_entries;

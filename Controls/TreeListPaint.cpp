@@ -993,8 +993,12 @@ LRESULT TreeList_GetItemRect(TreeListState *state, WPARAM code, RECT *rect)
             return 0;
         }
         if (column == 0) {
-            TreeList_ColumnSpan(state, 0, entry->state, reinterpret_cast<int *>(&rect->left),
-                                reinterpret_cast<int *>(&rect->right));
+            // Through ints of their own: a RECT's fields are longs, which an
+            // int pointer may not write behind the compiler's back.
+            int left, right;
+            TreeList_ColumnSpan(state, 0, entry->state, &left, &right);
+            rect->left = left;
+            rect->right = right;
             if (code & 1) {
                 TreeListItemLayout layout;
                 TreeList_ItemLayout(state, item, &layout);

@@ -624,9 +624,12 @@ static void QuickSort(SortEntry *a, int count, Compare compare)
                 do
                     ++i;
                 while (i <= high && compare(a[i], pivot) < 0);
+                // Stops at the pivot's slot by itself: the pivot is not
+                // compared with itself, since a caller's compare function
+                // need not answer 0 for that.
                 do
                     --j;
-                while (compare(a[j], pivot) > 0);
+                while (j > low && compare(a[j], pivot) > 0);
                 if (i >= j)
                     break;
                 SortEntry swap = a[i];

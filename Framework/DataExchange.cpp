@@ -287,22 +287,28 @@ void DDV_MaxChars(CDataExchange *pDX, const CString &value, int nChars)
     }
 }
 
-void DDV_MinMaxInt(CDataExchange *pDX, int value, int minVal, int maxVal)
+namespace {
+
+// On saving, a value outside [minVal, maxVal] fails the exchange with a
+// prompt that names the range; `format` prints the two bounds.
+template <class T> void CheckRange(CDataExchange *pDX, T value, T minVal, T maxVal, const char *format)
 {
     if (pDX->m_bFailed || !pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
         return;
     CString prompt;
-    prompt.Format("Geben Sie eine ganze Zahl zwischen %d und %d ein.", minVal, maxVal);
+    prompt.Format(format, minVal, maxVal);
     pDX->Fail();
     AfxMessageBox(prompt, MB_ICONEXCLAMATION);
 }
 
+} // namespace
+
+void DDV_MinMaxInt(CDataExchange *pDX, int value, int minVal, int maxVal)
+{
+    CheckRange(pDX, value, minVal, maxVal, "Geben Sie eine ganze Zahl zwischen %d und %d ein.");
+}
+
 void DDV_MinMaxUInt(CDataExchange *pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    if (pDX->m_bFailed || !pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
-        return;
-    CString prompt;
-    prompt.Format("Geben Sie eine ganze Zahl zwischen %u und %u ein.", minVal, maxVal);
-    pDX->Fail();
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
+    CheckRange(pDX, value, minVal, maxVal, "Geben Sie eine ganze Zahl zwischen %u und %u ein.");
 }

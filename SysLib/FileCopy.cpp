@@ -378,7 +378,7 @@ template <typename C>
 bool MakeBackupName(BackupName<C> &out, const C *pattern, int flags, int position, int digits,
                     const C *nameSource)
 {
-    int patternLength = Measure(pattern);
+    int patternLength = TextLength(pattern);
     if (patternLength > MAX_PATH)
         return false;
     C source[MAX_PATH];
@@ -512,7 +512,7 @@ int Replace(const C *newFile, const C *target, int flags, const C *pattern, int 
         return 0;
     Str<C> t;
     if (target[0] == '*') {
-        int n = Measure(newFile);
+        int n = TextLength(newFile);
         C built[MAX_PATH];
         if (n >= MAX_PATH - 1 || lib::ReplaceExtension(n, built, newFile, target + 1, MAX_PATH) == 0)
             return FailReplace(newFile, flags);
@@ -613,7 +613,7 @@ int ReplaceRange(const C *path, int offset, int removeLength, const void *data, 
     if (length == removeLength)
         return ReplaceSameLength(path, offset, data, length, pattern, count);
 
-    if (Measure(path) > MAX_PATH)
+    if (TextLength(path) > MAX_PATH)
         return 0;
     Str<C> rebuild = Str<C>(path) + Literal<C>(".cf.tmp");
     HANDLE in = os::Open(path, GENERIC_READ, 0, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
@@ -692,7 +692,7 @@ template <typename C> struct TempPath {
     bool AddText(const C *text, bool nameOnly)
     {
         if (nameOnly) {
-            text += NameStart(text, Measure(text));
+            text += NameStart(text, TextLength(text));
             fileName = true;
         }
         if (*text == '*') {

@@ -59,7 +59,7 @@ template <typename C> int TreeCreateEx(const C *path, int keep)
         return 0;
     if (n >= 2 && full[n - 2] == ':' && IsSep(full[n - 1]))
         return 2;
-    int given = Measure(path);
+    int given = TextLength(path);
     // 0xFFFF keeps the directory part, also when it is empty: the parent of
     // a bare file name is the current directory, never the name itself.
     bool cut = keep > 0;
@@ -237,7 +237,7 @@ bool IsDotEntry(const wchar_t *name)
 template <typename C, typename Visit> bool ForEachEntry(const C *dir, Visit visit)
 {
     C path[MAX_PATH];
-    int n = Measure(dir);
+    int n = TextLength(dir);
     if (n + 2 > MAX_PATH - 1)
         return false;
     std::memcpy(path, dir, n * sizeof(C));
@@ -253,7 +253,7 @@ template <typename C, typename Visit> bool ForEachEntry(const C *dir, Visit visi
     do {
         if (IsDotEntry(data.cFileName))
             continue;
-        int nameLength = Measure(data.cFileName);
+        int nameLength = TextLength(data.cFileName);
         if (n + nameLength > MAX_PATH - 1) {
             ok = false;
             continue;
@@ -286,11 +286,11 @@ template <typename C> int TreeDelete(const C *dir, int flags)
 
 inline int MatchList(const char *name, const char *patterns)
 {
-    return Wild_MatchListA(name, Measure(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
+    return Wild_MatchListA(name, TextLength(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
 }
 inline int MatchList(const wchar_t *name, const wchar_t *patterns)
 {
-    return Wild_MatchListW(name, Measure(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
+    return Wild_MatchListW(name, TextLength(name), patterns, WILD_NO_CASE | WILD_STAR_DOT_STAR, ';');
 }
 
 // `age` and `now` in file-time units.
@@ -359,7 +359,7 @@ template <typename C> int SearchAlongPath(C *dest, const C *name, int capacity, 
 
     if (IsSep(name[0]))
         ++name;
-    int nameLength = Measure(name);
+    int nameLength = TextLength(name);
     int extPos = SearchExtensionPos(name, nameLength);
     const C *ownExt = name + (extPos < nameLength ? extPos + 1 : nameLength);
     int ownExtLength = nameLength - int(ownExt - name);

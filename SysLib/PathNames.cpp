@@ -289,7 +289,7 @@ int InsertExtension(int length, C *dest, const C *source, const C *extension, in
 {
     int n = Bounded(source, length);
     const C *ext = SkipExtensionLead(extension);
-    int extLength = Measure(ext);
+    int extLength = TextLength(ext);
     if (n + extLength + 1 > capacity - 1)
         return CopyCut(dest, capacity, source, n);
     // Here a dot at the start of the name part counts: .profile + x gives
@@ -388,7 +388,7 @@ template <typename C> int Join(int dirLength, C *dest, const C *dir, const C *na
         --dirCount;
     if (IsSep(name[0]))
         ++name;
-    int nameCount = Measure(name);
+    int nameCount = TextLength(name);
     if (capacity < 2 || dirCount + 1 + nameCount > capacity - 1)
         return 0;
     std::basic_string<C> result(dir, dirCount);

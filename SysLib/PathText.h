@@ -2,6 +2,8 @@
 // and UTF-16 text.  Internal to the system library.
 #pragma once
 
+#include "TextLib/CharUnit.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -13,20 +15,14 @@ namespace pathtext {
 template <typename C> inline bool IsSep(C c) { return c == '\\' || c == '/'; }
 template <typename C> inline bool IsSepOrColon(C c) { return c == '\\' || c == '/' || c == ':'; }
 
-template <typename C> inline int Measure(const C *text)
-{
-    int n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
+using textlib::TextLength;
 
 // Length of a counted text: a negative count measures it, otherwise the
 // count is bounded by a terminator inside it.
 template <typename C> inline int Bounded(const C *text, int count)
 {
     if (count < 0)
-        return Measure(text);
+        return TextLength(text);
     int n = 0;
     while (n < count && text[n])
         ++n;

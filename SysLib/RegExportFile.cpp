@@ -6,6 +6,8 @@
 // the narrow registry interface would do with it.
 #include "SysLib/RegExportFile.h"
 
+#include "TextLib/NumParse.h"
+
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
@@ -44,15 +46,11 @@ const wchar_t kHeaderRegedit4[] = L"REGEDIT4";
 const wchar_t kHeaderCfgedit4[] = L"CFGEDIT4";
 
 template <typename C> bool IsBlank(C c) { return c == ' ' || c == '\t'; }
-template <typename C> int HexValue(C c)
+// The value of a hexadecimal digit, -1 for any other character.
+int HexValue(wchar_t c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    unsigned digit = unsigned(c) < 128 ? DigitValueTable[unsigned(c)] : 127;
+    return digit < 16 ? int(digit) : -1;
 }
 
 size_t SkipBlanks(const std::wstring &text, size_t at)

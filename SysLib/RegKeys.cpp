@@ -227,6 +227,18 @@ bool CRegKeys::CheckWritable()
     return true;
 }
 
+// A value may be written, and there is data to write.
+bool CRegKeys::CheckWritableData(const void *data)
+{
+    if (!CheckWritable())
+        return false;
+    if (!data) {
+        m_lastError = REGKEYS_ERR_NO_DATA;
+        return false;
+    }
+    return true;
+}
+
 bool CRegKeys::OpenSubKey(const char *name, bool noCreate)
 {
     if (!CheckValueLevel())
@@ -452,24 +464,17 @@ char *CRegKeys::EnumValue(int index)
 
 char *CRegKeys::EnumValueEx(int *length, int index)
 {
-    char *name = EnumValue(index);
-    if (length)
-        *length = name ? m_nameLength : 0;
-    return name;
+    return EnumeratedName(EnumValue(index), length);
 }
 
 int CRegKeys::EnumValueNameAlloc(char **name, int index)
 {
-    *name = nullptr;
-    if (!EnumValue(index))
-        return 0;
-    *name = CopyAlloc(m_name, m_nameLength);
-    return *name ? m_nameLength : 0;
+    return EnumeratedNameAlloc(name, EnumValue(index));
 }
 
 int CRegKeys::EnumValueName(char *buffer, int size, int index)
 {
-    return CopyName(buffer, size, EnumValue(index), m_nameLength);
+    return EnumeratedNameCopy(buffer, size, EnumValue(index));
 }
 
 char *CRegKeys::EnumSubKey(int index)
@@ -483,24 +488,38 @@ char *CRegKeys::EnumSubKey(int index)
 
 char *CRegKeys::EnumSubKeyEx(int *length, int index)
 {
-    char *name = EnumSubKey(index);
+    return EnumeratedName(EnumSubKey(index), length);
+}
+
+int CRegKeys::EnumSubKeyAlloc(char **name, int index)
+{
+    return EnumeratedNameAlloc(name, EnumSubKey(index));
+}
+
+int CRegKeys::EnumSubKeyName(char *buffer, int size, int index)
+{
+    return EnumeratedNameCopy(buffer, size, EnumSubKey(index));
+}
+
+// The forms of an enumerated name (null when the enumeration found none).
+// They read the name's length only after the enumeration set it, which an
+// argument beside the enumerating call would not be sure to do.
+char *CRegKeys::EnumeratedName(char *name, int *length) const
+{
     if (length)
         *length = name ? m_nameLength : 0;
     return name;
 }
 
-int CRegKeys::EnumSubKeyAlloc(char **name, int index)
+int CRegKeys::EnumeratedNameAlloc(char **copy, const char *name) const
 {
-    *name = nullptr;
-    if (!EnumSubKey(index))
-        return 0;
-    *name = CopyAlloc(m_name, m_nameLength);
-    return *name ? m_nameLength : 0;
+    *copy = name ? CopyAlloc(name, m_nameLength) : nullptr;
+    return *copy ? m_nameLength : 0;
 }
 
-int CRegKeys::EnumSubKeyName(char *buffer, int size, int index)
+int CRegKeys::EnumeratedNameCopy(char *buffer, int size, const char *name) const
 {
-    return CopyName(buffer, size, EnumSubKey(index), m_nameLength);
+    return CopyName(buffer, size, name, m_nameLength);
 }
 
 // Copies a name with its terminator when it fits; otherwise leaves an empty

@@ -147,11 +147,15 @@ private:
     bool CheckOpen();
     bool CheckValueLevel();
     bool CheckWritable();
+    bool CheckWritableData(const void *data);
     void SetName(const char *name);
     void ClearName();
     bool EnumValueAt(int index, void *data, DWORD *dataSize);
     bool EnumSubKeyAt(int index);
-    int CopyName(char *buffer, int size, const char *name, int length);
+    static int CopyName(char *buffer, int size, const char *name, int length);
+    char *EnumeratedName(char *name, int *length) const;
+    int EnumeratedNameAlloc(char **copy, const char *name) const;
+    int EnumeratedNameCopy(char *buffer, int size, const char *name) const;
     int ResolveLevel(int level);
     bool ChooseInterface(DWORD type, const char *name, bool *wide, WCHAR *wideName);
     bool QueryRaw(const char *name, bool wide, const WCHAR *wideName, void *buffer, DWORD *size);

@@ -327,12 +327,8 @@ bool CRegKeys::QueryStringChain(CStringChain &list, const char *name)
 
 bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD type)
 {
-    if (!CheckWritable())
+    if (!CheckWritableData(data))
         return false;
-    if (!data) {
-        m_lastError = REGKEYS_ERR_NO_DATA;
-        return false;
-    }
     std::string enumerated;
     if (!TakeValueName(&name, enumerated))
         return false;
@@ -344,12 +340,8 @@ bool CRegKeys::SetValue(const void *data, DWORD size, const char *name, DWORD ty
 
 bool CRegKeys::SetValueEx(const void *data, DWORD size, const char *name, DWORD type)
 {
-    if (!CheckWritable())
+    if (!CheckWritableData(data))
         return false;
-    if (!data) {
-        m_lastError = REGKEYS_ERR_NO_DATA;
-        return false;
-    }
     bool wide = false;
     WCHAR wideName[256];
     if (!ChooseInterface(type, name, &wide, wideName))

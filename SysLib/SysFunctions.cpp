@@ -1,6 +1,8 @@
 // System functions on versions, Wow64, security, names and processes.
 #include "SysLib/SysFunctions.h"
 
+#include "TextLib/CharUnit.h"
+
 #include <aclapi.h>
 #include <lm.h>
 
@@ -125,8 +127,6 @@ template <typename Char> const Char *ObjectName(const void *object, int type)
     return type == SE_REGISTRY_KEY ? SecurityObjectName(name) : name;
 }
 
-size_t Length(const char *text) { return strlen(text); }
-size_t Length(const wchar_t *text) { return wcslen(text); }
 
 template <typename Char> Char Upper(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 32) : c; }
 
@@ -187,8 +187,8 @@ int GetObjectOwner(const void *object, int type, Char *name, int nameSize, Char 
         // The sizes asked first may count more than the names need; the
         // buffers are measured against the names themselves.
         if (code == 0) {
-            size_t nameUsed = Length(nameCopy);
-            size_t domainUsed = Length(domainCopy);
+            size_t nameUsed = size_t(textlib::TextLength(nameCopy));
+            size_t domainUsed = size_t(textlib::TextLength(domainCopy));
             if ((name && nameSize <= static_cast<int>(nameUsed)) ||
                 (domain && domainSize <= static_cast<int>(domainUsed))) {
                 code = -3;
@@ -215,6 +215,19 @@ template <typename Char> DWORD SetObjectSecurity(const void *object, int type, S
     return SetNamedSecurity(ObjectName<Char>(object, objectType), objectType, info, owner, dacl);
 }
 
+// An access entry that sets `access` for a SID, not inherited.
+EXPLICIT_ACCESSA SidAccess(PSID sid, TRUSTEE_TYPE type, DWORD access)
+{
+    EXPLICIT_ACCESSA entry = {};
+    entry.grfAccessPermissions = access;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = type;
+    entry.Trustee.ptstrName = static_cast<LPSTR>(sid);
+    return entry;
+}
+
 template <typename Char> int GrantAccess(const void *object, DWORD access, int type)
 {
     PSID everyone = EveryoneSid();
@@ -222,19 +235,8 @@ template <typename Char> int GrantAccess(const void *object, DWORD access, int t
     PACL acl = nullptr;
     int result = 0;
     if (everyone && administrators) {
-        EXPLICIT_ACCESSA entries[2] = {};
-        entries[0].grfAccessPermissions = access;
-        entries[0].grfAccessMode = SET_ACCESS;
-        entries[0].grfInheritance = NO_INHERITANCE;
-        entries[0].Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        entries[0].Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-        entries[0].Trustee.ptstrName = static_cast<LPSTR>(everyone);
-        entries[1].grfAccessPermissions = GENERIC_ALL;
-        entries[1].grfAccessMode = SET_ACCESS;
-        entries[1].grfInheritance = NO_INHERITANCE;
-        entries[1].Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        entries[1].Trustee.TrusteeType = TRUSTEE_IS_GROUP;
-        entries[1].Trustee.ptstrName = static_cast<LPSTR>(administrators);
+        EXPLICIT_ACCESSA entries[2] = {SidAccess(everyone, TRUSTEE_IS_WELL_KNOWN_GROUP, access),
+                                       SidAccess(administrators, TRUSTEE_IS_GROUP, GENERIC_ALL)};
         if (SetEntriesInAclA(2, entries, nullptr, &acl) == ERROR_SUCCESS) {
             DWORD set = SetObjectSecurity<Char>(object, type, DACL_SECURITY_INFORMATION, nullptr, acl);
             if (set == ERROR_SUCCESS) {

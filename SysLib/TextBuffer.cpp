@@ -177,12 +177,20 @@ int CTextBuffer::ReadPunct(char *character)
     return start;
 }
 
-int CTextBuffer::ReadWord(char *destination, int size, int *length)
+// Copies the run(start) bytes that follow the blanks at the position;
+// returns the blanks and the run together.
+template <class Run> int CTextBuffer::ReadRun(char *destination, int size, int *length, Run run) const
 {
     int start = Blanks(0);
-    int n = RunLength(start, WindowSize(), IsWordChar);
+    int n = run(start);
     CopyOut(destination, size, length, start, n);
     return start + n;
+}
+
+int CTextBuffer::ReadWord(char *destination, int size, int *length)
+{
+    return ReadRun(destination, size, length,
+                   [this](int start) { return RunLength(start, WindowSize(), IsWordChar); });
 }
 
 int CTextBuffer::ReadWordOrQuoted(char *destination, int size, int *length, bool escapes)
@@ -195,18 +203,14 @@ int CTextBuffer::ReadWordOrQuoted(char *destination, int size, int *length, bool
 
 int CTextBuffer::ReadSymbol(char *destination, int size, int *length)
 {
-    int start = Blanks(0);
-    int n = RunLength(start, WindowSize(), IsSymbolChar);
-    CopyOut(destination, size, length, start, n);
-    return start + n;
+    return ReadRun(destination, size, length,
+                   [this](int start) { return RunLength(start, WindowSize(), IsSymbolChar); });
 }
 
 int CTextBuffer::ReadNumber(char *destination, int size, int *length, int kind)
 {
-    int start = Blanks(0);
-    int n = NumberRun(start, kind, WindowSize());
-    CopyOut(destination, size, length, start, n);
-    return start + n;
+    return ReadRun(destination, size, length,
+                   [this, kind](int start) { return NumberRun(start, kind, WindowSize()); });
 }
 
 int CTextBuffer::WordLength(int max) { return RunLength(0, max, IsWordChar); }

@@ -47,4 +47,5 @@ private:
     int RunLength(int from, int max, bool (*member)(BYTE)) const;
     int NumberRun(int from, int kind, int max) const;
     int CopyOut(char *destination, int size, int *length, int from, int count) const;
+    template <class Run> int ReadRun(char *destination, int size, int *length, Run run) const;
 };

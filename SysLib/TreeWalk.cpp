@@ -36,7 +36,7 @@ bool IsDotEntry(const wchar_t *name)
 // too long for the walk.
 template <typename C> int StartFolder(C (&out)[MAX_PATH], const C *path, bool dirOfPath)
 {
-    int n = Measure(path);
+    int n = TextLength(path);
     if (dirOfPath)
         n = NameStart(path, n);
     if (n > kStartDirMax || (n == kStartDirMax && !IsSep(path[n - 1])))
@@ -115,7 +115,7 @@ public:
         m_walk.includeCount = WORD(count);
         m_includeIsSearch = count == 1 && !(m_flags & TREE_RECURSE);
         const C *pattern = m_includeIsSearch ? m_walk.include : nullptr;
-        int patternLength = pattern ? Measure(pattern) : 1;
+        int patternLength = pattern ? TextLength(pattern) : 1;
         if (m_dirLength + patternLength > kPathMax) {
             SetLastError(ERROR_BAD_PATHNAME);
             return TREE_ERR_PATH_LENGTH;
@@ -129,7 +129,7 @@ public:
         if (m_flags & (TREE_PREPARE_ONLY | TREE_PREPARE_COUNT)) {
             C *buffer = static_cast<C *>(m_walk.current);
             if (buffer)
-                std::memcpy(buffer, m_path, (Measure(m_path) + 1) * sizeof(C));
+                std::memcpy(buffer, m_path, (TextLength(m_path) + 1) * sizeof(C));
             HandOver();
         }
         return 1;
@@ -313,7 +313,7 @@ private:
         // never entered.
         if (!(m_flags & TREE_RECURSE) || (m_data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return GO_ON;
-        int nameLength = Measure(m_data.cFileName);
+        int nameLength = TextLength(m_data.cFileName);
         int dirLength = m_dirLength + nameLength + 1;
         if (dirLength > kSubDirMax || (m_copying && m_destLength + nameLength + 1 > kSubDirMax)) {
             SetLastError(ERROR_BAD_PATHNAME);
@@ -367,7 +367,7 @@ private:
 
     int VisitFile()
     {
-        int nameLength = Measure(m_data.cFileName);
+        int nameLength = TextLength(m_data.cFileName);
         if (!Selected(m_data.cFileName, nameLength))
             return GO_ON;
         if (m_dirLength + nameLength > kPathMax) {
@@ -462,7 +462,7 @@ int ClearDestination(DWORD flags, const C *source, Walker<C> &copier, TreeWalkT<
         SetLastError(ERROR_INVALID_PARAMETER);
         return TREE_ERR_CLEAR_DEST;
     }
-    int dirLength = Measure(dest);
+    int dirLength = TextLength(dest);
     int answer = copier.Call(TREE_EVENT_CLEAR, dest, dirLength);
     if (answer < 0)
         return 0;

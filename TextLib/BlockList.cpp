@@ -103,21 +103,12 @@ void *CBlockList::GetData(int index, void *destination, int length) const
 
 void *CBlockList::DetachAt(int index)
 {
-    if (!IsIndex(index))
-        return nullptr;
-    void *block = SlotAt(index);
-    Close(index, index + 1);
-    return block;
+    return TakeSlot(index);
 }
 
 int CBlockList::RemoveRange(int start, int end)
 {
-    if (!ClampRange(start, end))
-        return 0;
-    for (int i = start; i < end; i++)
-        Release(SlotAt(i));
-    Close(start, end);
-    return end - start;
+    return RemoveSlots(start, end, [this](void *block) { Release(block); });
 }
 
 void CBlockList::Sort(int (*compare)(const CBlockList *list, int i, int j), int start, int end,

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -143,6 +144,23 @@ bool CItemStore::ClampRange(int &start, int &end) const
     return start < end;
 }
 
+void *CItemStore::CopyRecord(int index, void *destination) const
+{
+    if (!IsIndex(index) || !destination)
+        return nullptr;
+    memcpy(destination, DataAt(index), (size_t)recordSize);
+    return DataAt(index);
+}
+
+void *CItemStore::TakeSlot(int index)
+{
+    if (!IsIndex(index))
+        return nullptr;
+    void *pointer = SlotAt(index);
+    Close(index, index + 1);
+    return pointer;
+}
+
 bool CItemStore::Inside(int offset, int size) const
 {
     if (kind == BLOCKS)
@@ -163,18 +181,21 @@ bool CItemStore::BytesField(int &length, int offset) const
     return (int64_t)offset + length <= recordSize;
 }
 
+template <class T> T CItemStore::ValueAt(int index, int offset) const
+{
+    if (!IsIndex(index) || !Inside(offset, (int)sizeof(T)))
+        return 0;
+    return Read<T>(DataAt(index) + offset);
+}
+
 int CItemStore::GetIntAt(int index, int offset) const
 {
-    if (!IsIndex(index) || !Inside(offset, 4))
-        return 0;
-    return Read<int32_t>(DataAt(index) + offset);
+    return ValueAt<int32_t>(index, offset);
 }
 
 int64_t CItemStore::GetInt64At(int index, int offset) const
 {
-    if (!IsIndex(index) || !Inside(offset, 8))
-        return 0;
-    return Read<int64_t>(DataAt(index) + offset);
+    return ValueAt<int64_t>(index, offset);
 }
 
 template <class Match> int CItemStore::FindIf(int start, int end, Match match) const
@@ -203,44 +224,47 @@ int CItemStore::FindFn(const void *key, int start, int end,
     return FindIf(start, end, [&](const char *data) { return compare(key, data) == 0; });
 }
 
+template <class T> int CItemStore::FindValueAt(T value, int start, int end, int offset) const
+{
+    if (!Inside(offset, (int)sizeof(T)))
+        return -1;
+    return FindIf(start, end, [&](const char *data) { return Read<T>(data + offset) == value; });
+}
+
 int CItemStore::FindIntAt(int value, int start, int end, int offset) const
 {
-    if (!Inside(offset, 4))
-        return -1;
-    return FindIf(start, end,
-                  [&](const char *data) { return Read<int32_t>(data + offset) == value; });
+    return FindValueAt<int32_t>(value, start, end, offset);
 }
 
 int CItemStore::FindInt64At(int64_t value, int start, int end, int offset) const
 {
-    if (!Inside(offset, 8))
+    return FindValueAt<int64_t>(value, start, end, offset);
+}
+
+// BSEARCH_NO_CASE compares the values unsigned.
+template <class T>
+int CItemStore::BinarySearchValueAt(T value, int start, int end, int offset, unsigned flags) const
+{
+    typedef typename std::make_unsigned<T>::type Unsigned;
+    if (!Inside(offset, (int)sizeof(T)))
         return -1;
-    return FindIf(start, end,
-                  [&](const char *data) { return Read<int64_t>(data + offset) == value; });
+    return searchsort::BinarySearch(start, end, count, flags, [&](int mid) {
+        T stored = Read<T>(DataAt(mid) + offset);
+        return (flags & BSEARCH_NO_CASE) ? Order((Unsigned)value, (Unsigned)stored)
+                                         : Order(value, stored);
+    });
 }
 
 int CItemStore::BinarySearchIntAt(int value, int start, int end, int offset,
                                   unsigned flags) const
 {
-    if (!Inside(offset, 4))
-        return -1;
-    return searchsort::BinarySearch(start, end, count, flags, [&](int mid) {
-        int32_t stored = Read<int32_t>(DataAt(mid) + offset);
-        return (flags & BSEARCH_NO_CASE) ? Order((uint32_t)value, (uint32_t)stored)
-                                         : Order(value, stored);
-    });
+    return BinarySearchValueAt<int32_t>(value, start, end, offset, flags);
 }
 
 int CItemStore::BinarySearchInt64At(int64_t value, int start, int end, int offset,
                                     unsigned flags) const
 {
-    if (!Inside(offset, 8))
-        return -1;
-    return searchsort::BinarySearch(start, end, count, flags, [&](int mid) {
-        int64_t stored = Read<int64_t>(DataAt(mid) + offset);
-        return (flags & BSEARCH_NO_CASE) ? Order((uint64_t)value, (uint64_t)stored)
-                                         : Order(value, stored);
-    });
+    return BinarySearchValueAt<int64_t>(value, start, end, offset, flags);
 }
 
 int CItemStore::BinarySearchBytes(const void *key, int start, int end, int length, int offset,

@@ -87,6 +87,20 @@ protected:
     void Close(int start, int end);
     // Clamps a range (start taken unsigned); false when it is empty.
     bool ClampRange(int &start, int &end) const;
+    // Pointer stores: takes the pointer of an item out of the store without
+    // releasing it; null for an invalid index.
+    void *TakeSlot(int index);
+    // Pointer stores: hands the pointers of the items [start, end) to
+    // release(pointer) and removes the items; returns the number removed.
+    template <class Release> int RemoveSlots(int start, int end, Release release)
+    {
+        if (!ClampRange(start, end))
+            return 0;
+        for (int i = start; i < end; i++)
+            release(SlotAt(i));
+        Close(start, end);
+        return end - start;
+    }
     // Sorts with compare(i, j) on item indexes.
     template <class Compare> void SortIndexes(int start, int end, bool descending,
                                               Compare compare)
@@ -100,6 +114,18 @@ protected:
         searchsort::QuickSort(start, end - 1, descending, compare,
                               [this](int i, int j) { Exchange(i, j); });
     }
+
+    // Records lying one after another at source, as record(i) for the
+    // inserts and overwrites of the record stores.
+    auto Consecutive(const void *source) const
+    {
+        const char *bytes = (const char *)source;
+        size_t size = (size_t)recordSize;
+        return [bytes, size](int i) { return bytes + (size_t)i * size; };
+    }
+    // Record stores: copies the record into destination and returns the
+    // record; null for an invalid index or a null destination.
+    void *CopyRecord(int index, void *destination) const;
 
     // Overwrites the records from start on with record(i) while both
     // remain and inserts the rest at the end through insert(source,
@@ -127,6 +153,13 @@ private:
     bool Reallocate(int newCapacity, int keep, int gapAt, int gap);
     void Exchange(int i, int j);
     template <class Match> int FindIf(int start, int end, Match match) const;
+    // The value of type T at an offset of an item's data, the first index
+    // holding a value there, and the binary search for one (0 or -1 when the
+    // value lies outside the record).
+    template <class T> T ValueAt(int index, int offset) const;
+    template <class T> int FindValueAt(T value, int start, int end, int offset) const;
+    template <class T>
+    int BinarySearchValueAt(T value, int start, int end, int offset, unsigned flags) const;
 
     int growthStep;
     int capacity;

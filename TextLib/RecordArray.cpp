@@ -26,8 +26,7 @@ template <class Source> int CRecordArray::InsertFrom(Source record, int position
 
 int CRecordArray::InsertRecords(const void *source, int position, int n)
 {
-    const char *bytes = (const char *)source;
-    return InsertFrom([&](int i) { return bytes + (size_t)i * recordSize; }, position, n);
+    return InsertFrom(Consecutive(source), position, n);
 }
 
 int CRecordArray::InsertRecordPtrs(const void *const *records, int position, int n)
@@ -49,9 +48,7 @@ void *CRecordArray::InsertUninit(int position, int n, int *positionOut)
 
 int CRecordArray::SetRecords(const void *source, int start, int n)
 {
-    const char *bytes = (const char *)source;
-    return OverwriteRecords([&](int i) { return bytes + (size_t)i * recordSize; }, start, n,
-                            Inserter());
+    return OverwriteRecords(Consecutive(source), start, n, Inserter());
 }
 
 int CRecordArray::SetRecordPtrs(const void *const *records, int start, int n)
@@ -61,10 +58,7 @@ int CRecordArray::SetRecordPtrs(const void *const *records, int start, int n)
 
 void *CRecordArray::GetRecord(int index, void *destination) const
 {
-    if (!IsIndex(index) || !destination)
-        return nullptr;
-    memcpy(destination, DataAt(index), (size_t)recordSize);
-    return DataAt(index);
+    return CopyRecord(index, destination);
 }
 
 int CRecordArray::RemoveRange(int start, int end)

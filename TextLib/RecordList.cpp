@@ -42,8 +42,7 @@ template <class Source> int CRecordList::InsertFrom(Source record, int position,
 
 int CRecordList::InsertRecords(const void *source, int position, int n)
 {
-    const char *bytes = (const char *)source;
-    return InsertFrom([&](int i) { return bytes + (size_t)i * recordSize; }, position, n);
+    return InsertFrom(Consecutive(source), position, n);
 }
 
 int CRecordList::InsertRecordPtrs(const void *const *records, int position, int n)
@@ -90,9 +89,7 @@ void *CRecordList::SetPtr(void *record, int index)
 
 int CRecordList::SetRecords(const void *source, int start, int n)
 {
-    const char *bytes = (const char *)source;
-    return OverwriteRecords([&](int i) { return bytes + (size_t)i * recordSize; }, start, n,
-                            Inserter());
+    return OverwriteRecords(Consecutive(source), start, n, Inserter());
 }
 
 int CRecordList::SetRecordPtrs(const void *const *records, int start, int n)
@@ -102,29 +99,17 @@ int CRecordList::SetRecordPtrs(const void *const *records, int start, int n)
 
 void *CRecordList::GetRecord(int index, void *destination) const
 {
-    if (!IsIndex(index) || !destination)
-        return nullptr;
-    memcpy(destination, SlotAt(index), (size_t)recordSize);
-    return SlotAt(index);
+    return CopyRecord(index, destination);
 }
 
 void *CRecordList::DetachAt(int index)
 {
-    if (!IsIndex(index))
-        return nullptr;
-    void *record = SlotAt(index);
-    Close(index, index + 1);
-    return record;
+    return TakeSlot(index);
 }
 
 int CRecordList::RemoveRange(int start, int end)
 {
-    if (!ClampRange(start, end))
-        return 0;
-    for (int i = start; i < end; i++)
-        free(SlotAt(i));
-    Close(start, end);
-    return end - start;
+    return RemoveSlots(start, end, free);
 }
 
 void CRecordList::Sort(int (*compare)(const CRecordList *list, int i, int j), int start,

@@ -367,31 +367,30 @@ int CStringChain::SetUserByte(int index, int value)
     return SetUserByteAt(index, value, 0);
 }
 
+// Writes a value into column `column` of the user data, columns counted in
+// the value's own size; the old value, or 0 when the column is out of range.
+template <class T> T CStringChain::WriteUserColumn(int index, T value, int column)
+{
+    T old;
+    if (column < 0 || column > INT32_MAX / (int)sizeof(T))
+        return 0;
+    WriteUserValue(index, column * (int)sizeof(T), &value, &old, sizeof value);
+    return old;
+}
+
 int CStringChain::SetUserIntAt(int index, int value, int column)
 {
-    int old;
-    if (column < 0 || column > INT32_MAX / 4)
-        return 0;
-    WriteUserValue(index, column * 4, &value, &old, sizeof value);
-    return old;
+    return WriteUserColumn<int>(index, value, column);
 }
 
 int64_t CStringChain::SetUserInt64At(int index, int64_t value, int column)
 {
-    int64_t old;
-    if (column < 0 || column > INT32_MAX / 8)
-        return 0;
-    WriteUserValue(index, column * 8, &value, &old, sizeof value);
-    return old;
+    return WriteUserColumn<int64_t>(index, value, column);
 }
 
 int CStringChain::SetUserShortAt(int index, int value, int column)
 {
-    uint16_t old, bits = (uint16_t)value;
-    if (column < 0 || column > INT32_MAX / 2)
-        return 0;
-    WriteUserValue(index, column * 2, &bits, &old, sizeof bits);
-    return old;
+    return WriteUserColumn<uint16_t>(index, (uint16_t)value, column);
 }
 
 int CStringChain::SetUserByteAt(int index, int value, int offset)

@@ -352,6 +352,7 @@ private:
     int PlaceItems(void *const *newItems, int n, int position);
     int ReplaceItem(int index, void *item);
     bool WriteUserValue(int index, int offset, const void *value, void *old, int size);
+    template <class T> T WriteUserColumn(int index, T value, int column);
     int PopAlloc(int index, char **text, void *userData);
     int Pop(int index, int size, char *buffer, void *userData);
 
@@ -359,6 +360,8 @@ private:
     // (0 when the user data is too small).
     bool ClampRange(int &start, int &end) const;
     template <class T> T UserValue(int index, int offset) const;
+    // Orders two items by the user value of type T at offset 0.
+    template <class T> static int CompareUserValue(const CStringChain *chain, int i, int j);
     bool TextMatches(const void *item, int length, const char *text, int mode) const;
     int CompareTextOrder(const void *item, int length, const char *text, unsigned flags) const;
     template <class Match> int FindIf(int start, int end, Match match) const;

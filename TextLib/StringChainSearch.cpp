@@ -25,6 +25,16 @@ const char *TextOrEmpty(const char *text)
     return text ? text : "";
 }
 
+typedef int (*ChainCompare)(const CStringChain *chain, int i, int j);
+
+// Orders by First; items First finds equal are ordered by Tie.
+template <ChainCompare First, ChainCompare Tie>
+int CompareThen(const CStringChain *chain, int i, int j)
+{
+    int r = First(chain, i, j);
+    return r != 0 ? r : Tie(chain, i, j);
+}
+
 } // namespace
 
 bool CStringChain::ClampRange(int &start, int &end) const
@@ -332,72 +342,69 @@ int CStringChain::CompareTextNoCase(const CStringChain *chain, int i, int j)
     return Str_CompareNoCaseA(chain->GetText(i), chain->GetText(j));
 }
 
+template <class T> int CStringChain::CompareUserValue(const CStringChain *chain, int i, int j)
+{
+    return CompareValues(chain->UserValue<T>(i, 0), chain->UserValue<T>(j, 0));
+}
+
 int CStringChain::CompareUserInt(const CStringChain *chain, int i, int j)
 {
-    return CompareValues(chain->UserValue<int32_t>(i, 0), chain->UserValue<int32_t>(j, 0));
+    return CompareUserValue<int32_t>(chain, i, j);
 }
 
 int CStringChain::CompareUserIntText(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserInt(chain, i, j);
-    return r != 0 ? r : CompareText(chain, i, j);
+    return CompareThen<CompareUserInt, CompareText>(chain, i, j);
 }
 
 int CStringChain::CompareUserIntTextNoCase(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserInt(chain, i, j);
-    return r != 0 ? r : CompareTextNoCase(chain, i, j);
+    return CompareThen<CompareUserInt, CompareTextNoCase>(chain, i, j);
 }
 
 int CStringChain::CompareUserUInt(const CStringChain *chain, int i, int j)
 {
-    return CompareValues(chain->UserValue<uint32_t>(i, 0), chain->UserValue<uint32_t>(j, 0));
+    return CompareUserValue<uint32_t>(chain, i, j);
 }
 
 int CStringChain::CompareUserUIntText(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserUInt(chain, i, j);
-    return r != 0 ? r : CompareText(chain, i, j);
+    return CompareThen<CompareUserUInt, CompareText>(chain, i, j);
 }
 
 int CStringChain::CompareUserUIntTextNoCase(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserUInt(chain, i, j);
-    return r != 0 ? r : CompareTextNoCase(chain, i, j);
+    return CompareThen<CompareUserUInt, CompareTextNoCase>(chain, i, j);
 }
 
 int CStringChain::CompareUserInt64(const CStringChain *chain, int i, int j)
 {
-    return CompareValues(chain->UserValue<int64_t>(i, 0), chain->UserValue<int64_t>(j, 0));
+    return CompareUserValue<int64_t>(chain, i, j);
 }
 
 int CStringChain::CompareUserInt64Text(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserInt64(chain, i, j);
-    return r != 0 ? r : CompareText(chain, i, j);
+    return CompareThen<CompareUserInt64, CompareText>(chain, i, j);
 }
 
 int CStringChain::CompareUserInt64TextNoCase(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserInt64(chain, i, j);
-    return r != 0 ? r : CompareTextNoCase(chain, i, j);
+    return CompareThen<CompareUserInt64, CompareTextNoCase>(chain, i, j);
 }
 
 int CStringChain::CompareUserUInt64(const CStringChain *chain, int i, int j)
 {
-    return CompareValues(chain->UserValue<uint64_t>(i, 0), chain->UserValue<uint64_t>(j, 0));
+    return CompareUserValue<uint64_t>(chain, i, j);
 }
 
 int CStringChain::CompareUserUInt64Text(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserUInt64(chain, i, j);
-    return r != 0 ? r : CompareText(chain, i, j);
+    return CompareThen<CompareUserUInt64, CompareText>(chain, i, j);
 }
 
 int CStringChain::CompareUserUInt64TextNoCase(const CStringChain *chain, int i, int j)
 {
-    int r = CompareUserUInt64(chain, i, j);
-    return r != 0 ? r : CompareTextNoCase(chain, i, j);
+    return CompareThen<CompareUserUInt64, CompareTextNoCase>(chain, i, j);
 }
 
 int CStringChain::CompareLength(const CStringChain *chain, int i, int j)
@@ -407,12 +414,10 @@ int CStringChain::CompareLength(const CStringChain *chain, int i, int j)
 
 int CStringChain::CompareLengthText(const CStringChain *chain, int i, int j)
 {
-    int r = CompareLength(chain, i, j);
-    return r != 0 ? r : CompareText(chain, i, j);
+    return CompareThen<CompareLength, CompareText>(chain, i, j);
 }
 
 int CStringChain::CompareLengthTextNoCase(const CStringChain *chain, int i, int j)
 {
-    int r = CompareLength(chain, i, j);
-    return r != 0 ? r : CompareTextNoCase(chain, i, j);
+    return CompareThen<CompareLength, CompareTextNoCase>(chain, i, j);
 }

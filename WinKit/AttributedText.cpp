@@ -1,5 +1,7 @@
 #include "WinKit/AttributedText.h"
 
+#include "TextLib/CharUnit.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -13,10 +15,9 @@ const COLORREF Gdi_DefaultColors[32] = {
 
 namespace {
 
-// The 8-bit and UTF-16 forms of the GDI text calls.
-int TextLength(const char *text) { return static_cast<int>(std::strlen(text)); }
-int TextLength(const wchar_t *text) { return static_cast<int>(std::wcslen(text)); }
+using textlib::TextLength;
 
+// The 8-bit and UTF-16 forms of the GDI text calls.
 int DrawTextExT(HDC dc, const char *text, int length, RECT *rect, UINT format)
 {
     return DrawTextExA(dc, const_cast<char *>(text), length, rect, format, nullptr);
@@ -521,6 +522,23 @@ int TabbedWidth(HDC dc, int startX, const Char *text, const BYTE *attributes, in
     return position - startX;
 }
 
+// Shrinks the span from low to high to `size` when it is larger: centred,
+// at its far end or at its near end.
+void AlignSpan(LONG &low, LONG &high, int size, bool centre, bool atEnd)
+{
+    int gap = (high - low) - size;
+    if (gap <= 0)
+        return;
+    if (centre) {
+        low += gap / 2;
+        high -= (gap + 1) / 2;
+    } else if (atEnd) {
+        low += gap;
+    } else {
+        high = low + size;
+    }
+}
+
 template <typename Char>
 int MeasureText(HDC dc, const Char *text, int length, DWORD flags, void *target)
 {
@@ -541,28 +559,8 @@ int MeasureText(HDC dc, const Char *text, int length, DWORD flags, void *target)
         rect->top = height;
     } else if (target && (flags & MEASURE_ALIGN_BOX)) {
         auto *rect = static_cast<RECT *>(target);
-        int gap = (rect->right - rect->left) - width;
-        if (gap > 0) {
-            if (flags & MEASURE_CENTER) {
-                rect->left += gap / 2;
-                rect->right -= (gap + 1) / 2;
-            } else if (flags & MEASURE_RIGHT) {
-                rect->left += gap;
-            } else {
-                rect->right = rect->left + width;
-            }
-        }
-        gap = (rect->bottom - rect->top) - height;
-        if (gap > 0) {
-            if (flags & MEASURE_VCENTER) {
-                rect->top += gap / 2;
-                rect->bottom -= (gap + 1) / 2;
-            } else if (flags & MEASURE_BOTTOM) {
-                rect->top += gap;
-            } else {
-                rect->bottom = rect->top + height;
-            }
-        }
+        AlignSpan(rect->left, rect->right, width, (flags & MEASURE_CENTER) != 0, (flags & MEASURE_RIGHT) != 0);
+        AlignSpan(rect->top, rect->bottom, height, (flags & MEASURE_VCENTER) != 0, (flags & MEASURE_BOTTOM) != 0);
     } else if (target) {
         *static_cast<int *>(target) = height;
     }

@@ -1,6 +1,7 @@
 #include "WinKit/ControlFaces.h"
 
 #include "SysLib/SysFunctions.h"
+#include "TextLib/CharUnit.h"
 #include "TextLib/Utf.h"
 #include "WinKit/Fonts.h"
 #include "WinKit/Theme.h"
@@ -68,6 +69,17 @@ void FillColor(HDC dc, const RECT &rect, COLORREF color)
     SetBkColor(dc, saved);
 }
 
+// Draws the background of a themed part and returns the rectangle its
+// content goes in (the whole rectangle when the style cannot tell).
+RECT DrawThemedPart(HTHEME theme, HDC dc, int part, DWORD state, const RECT &rect)
+{
+    Theme_Binding.DrawThemeBackground(theme, dc, part, static_cast<int>(state), &rect, nullptr);
+    RECT content = rect;
+    if (Theme_Binding.GetThemeBackgroundContentRect)
+        Theme_Binding.GetThemeBackgroundContentRect(theme, dc, part, static_cast<int>(state), &rect, &content);
+    return content;
+}
+
 // 8-bit or UTF-16 text of a flag word, widened when the visual style needs it.
 struct FaceText {
     const void *text;
@@ -84,6 +96,15 @@ struct FaceText {
             return static_cast<const wchar_t *>(text);
         Utf16_FromLatin1N(buffer, static_cast<const char *>(text), kWidenLimit + 1, -1);
         return buffer;
+    }
+    // Draws the text in the visual style's font and colour for the part's
+    // state, when the style can draw text.
+    void DrawThemed(HTHEME theme, HDC dc, int part, DWORD state, UINT format, const RECT &rect) const
+    {
+        if (!Theme_Binding.DrawThemeText)
+            return;
+        wchar_t buffer[kWidenLimit + 1];
+        Theme_Binding.DrawThemeText(theme, dc, part, static_cast<int>(state), Wide(buffer), -1, format, 0, &rect);
     }
     int Draw(HDC dc, RECT &rect, UINT format) const
     {
@@ -135,15 +156,6 @@ private:
     int m_mode;
 };
 
-template <typename Char>
-size_t Length(const Char *text)
-{
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 BOOL TextExtent(HDC dc, const char *text, int length, SIZE *size)
 {
     return GetTextExtentPoint32A(dc, text, length, size);
@@ -174,7 +186,7 @@ int DrawDisabledText(HDC dc, const Char *text, int length, const RECT *rect, UIN
     if (!text)
         return 1;
     if (length < 0)
-        length = static_cast<int>(Length(text));
+        length = textlib::TextLength(text);
     if (length == 0)
         return 1;
     bool noPrefix = (flags & DT_NOPREFIX) != 0;
@@ -385,17 +397,10 @@ void Gdi_DrawPushButton(HDC dc, const void *text, const RECT *rect, DWORD flags,
             if (grown.right < rect->right)
                 FillColor(dc, {grown.right, grown.top, rect->right, grown.bottom}, face);
         }
-        Theme_Binding.DrawThemeBackground(theme, dc, kButtonPushPart, static_cast<int>(state), &inner, nullptr);
-        RECT content = inner;
-        if (Theme_Binding.GetThemeBackgroundContentRect)
-            Theme_Binding.GetThemeBackgroundContentRect(theme, dc, kButtonPushPart, static_cast<int>(state), &inner,
-                                                        &content);
+        RECT content = DrawThemedPart(theme, dc, kButtonPushPart, state, inner);
         content.left += indent;
-        if (!label.Empty() && Theme_Binding.DrawThemeText) {
-            wchar_t buffer[kWidenLimit + 1];
-            Theme_Binding.DrawThemeText(theme, dc, kButtonPushPart, static_cast<int>(state), label.Wide(buffer), -1,
-                                        format, 0, &content);
-        }
+        if (!label.Empty())
+            label.DrawThemed(theme, dc, kButtonPushPart, state, format, content);
         return;
     }
 
@@ -495,11 +500,7 @@ void Gdi_DrawMenuItem(HDC dc, const void *text, const RECT *rect, DWORD flags, H
         return;
     if (themed) {
         HTHEME theme = ThemeOf(THEME_MENU);
-        Theme_Binding.DrawThemeBackground(theme, dc, kMenuPopupItemPart, static_cast<int>(state), &r, nullptr);
-        RECT content = r;
-        if (Theme_Binding.GetThemeBackgroundContentRect)
-            Theme_Binding.GetThemeBackgroundContentRect(theme, dc, kMenuPopupItemPart, static_cast<int>(state), &r,
-                                                        &content);
+        RECT content = DrawThemedPart(theme, dc, kMenuPopupItemPart, state, r);
         UINT format = DT_VCENTER | DT_SINGLELINE;
         if (flags & FACE_MENU_CENTRE)
             format |= DT_CENTER;
@@ -507,11 +508,7 @@ void Gdi_DrawMenuItem(HDC dc, const void *text, const RECT *rect, DWORD flags, H
             format |= DT_RIGHT;
         else
             content.left += indent;
-        if (Theme_Binding.DrawThemeText) {
-            wchar_t buffer[kWidenLimit + 1];
-            Theme_Binding.DrawThemeText(theme, dc, kButtonPushPart, static_cast<int>(state), label.Wide(buffer), -1,
-                                        format, 0, &content);
-        }
+        label.DrawThemed(theme, dc, kButtonPushPart, state, format, content);
         return;
     }
     RECT textRect = r;

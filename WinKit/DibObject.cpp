@@ -1,5 +1,7 @@
 #include "WinKit/DibObject.h"
 
+#include "WinKit/BitmapLayout.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -82,28 +84,6 @@ DWORD ColorTableEntries(WORD bitsPerPixel)
 {
     return bitsPerPixel <= 8 ? 1u << bitsPerPixel : 0;
 }
-
-// A screen DC fetched when the caller gave none, released at scope end.
-class DeviceContext {
-public:
-    explicit DeviceContext(HDC given) : m_dc(given), m_screen(given ? nullptr : GetDC(nullptr))
-    {
-        if (!given)
-            m_dc = m_screen;
-    }
-    ~DeviceContext()
-    {
-        if (m_screen)
-            ReleaseDC(nullptr, m_screen);
-    }
-    DeviceContext(const DeviceContext &) = delete;
-    DeviceContext &operator=(const DeviceContext &) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc;
-    HDC m_screen;
-};
 
 // Asks the system for a device-dependent bitmap's format (header only).
 bool QueryFormat(HDC dc, HBITMAP bitmap, InfoBuffer &query)
@@ -320,7 +300,7 @@ BITMAPINFO *Dib_Create(HDC dc, int width, int height, DWORD depth, void **bits)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    DeviceContext device(dc);
+    ScreenOrGivenDC device(dc);
     bool opaque = (depth & DIB_DEPTH_OPAQUE) != 0;
     depth &= ~DIB_DEPTH_OPAQUE;
     if (depth == 0)
@@ -376,7 +356,7 @@ BITMAPINFO *Dib_FromBitmap(HDC dc, HBITMAP bitmap, void **bits)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    DeviceContext device(dc);
+    ScreenOrGivenDC device(dc);
     InfoBuffer query;
     if (!QueryFormat(device.Get(), bitmap, query) || query.header.biWidth <= 0 || query.header.biHeight <= 0) {
         SetLastError(ERROR_INVALID_DATA);
@@ -425,7 +405,7 @@ BITMAPINFO *Dib_FromBitmapRect(HDC dc, HBITMAP bitmap, int x, int y, int width, 
         *bits = nullptr;
     if (!bitmap)
         return nullptr;
-    DeviceContext device(dc);
+    ScreenOrGivenDC device(dc);
     void *sourceBits = nullptr;
     BITMAPINFO *source = Dib_FromBitmap(device.Get(), bitmap, &sourceBits);
     if (!source)
@@ -485,7 +465,7 @@ int Bmp_GetInfo(HBITMAP bitmap, BITMAPINFO *info, int maxColors)
     if (!info)
         return 0;
     InfoBuffer query;
-    DeviceContext device(nullptr);
+    ScreenOrGivenDC device(nullptr);
     if (!bitmap || !QueryFormat(device.Get(), bitmap, query)) {
         std::memset(info, 0, kInfoHeaderSize);
         return 0;

@@ -1,21 +1,18 @@
 #include "WinKit/NumberInputDialog.h"
 
 #include "Framework/DataExchange.h"
+#include "TextLib/NumParse.h"
 #include "WinKit/InputDialogLayout.h"
 
 #include <string>
 
 namespace {
 
+// The value of a digit or letter (letters from 10 up), 127 for anything else.
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    unsigned code = static_cast<unsigned char>(c);
+    return code < 128 ? DigitValueTable[code] : 127;
 }
 
 // The length of the run of digits of the base at text.

@@ -67,6 +67,18 @@ public:
     Locked &operator=(const Locked &) = delete;
 };
 
+// For the worker: a shared text that changed since it was last taken is
+// copied (256 bytes at most) and marked taken; false when it did not change.
+bool TakeChangedText(bool &changed, const char *text, char (&copy)[kTextSize])
+{
+    Locked locked;
+    if (!changed)
+        return false;
+    lstrcpynA(copy, text, 257);
+    changed = false;
+    return true;
+}
+
 HWND Combo()
 {
     return GetDlgItem(g.frame, g.fieldId);
@@ -712,17 +724,8 @@ DWORD WINAPI Ofn_CompletionThread(void *frameArgument)
     while (g.running) {
         HWND popup = g.popup;
         bool haveName = false;
-        bool folderChanged = false;
         char folder[kTextSize] = "";
-        {
-            Locked locked;
-            if (g.folderChanged) {
-                lstrcpynA(folder, g.folderText, 257);
-                g.folderChanged = false;
-                folderChanged = true;
-            }
-        }
-        if (folderChanged) {
+        if (TakeChangedText(g.folderChanged, g.folderText, folder)) {
             closeSearch();
             names.RemoveAll();
             position = posted = 0;
@@ -741,16 +744,7 @@ DWORD WINAPI Ofn_CompletionThread(void *frameArgument)
             if (!haveName)
                 closeSearch();
         }
-        bool typedChanged = false;
-        {
-            Locked locked;
-            if (g.typedChanged) {
-                lstrcpynA(typed, g.typedText, 257);
-                g.typedChanged = false;
-                typedChanged = true;
-            }
-        }
-        if (typedChanged) {
+        if (TakeChangedText(g.typedChanged, g.typedText, typed)) {
             position = posted = 0;
             PostMessageA(popup, LB_RESETCONTENT, 0, 0);
         }

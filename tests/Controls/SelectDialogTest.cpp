@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,9 +31,50 @@ std::vector<std::string> Texts(const CSelectEntries &entries)
     return texts;
 }
 
+// Ends the test program when a dialog run outlives its limit, so that a
+// dialog that hangs fails at once instead of blocking the whole suite.
+class TimeLimit {
+public:
+    explicit TimeLimit(DWORD limitMs) : m_limitMs(limitMs), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_watch = m_done ? CreateThread(nullptr, 0, Watch, this, 0, nullptr) : nullptr;
+        EXPECT_NE(nullptr, m_watch) << "no watch over the time limit";
+    }
+    ~TimeLimit()
+    {
+        if (m_watch) {
+            SetEvent(m_done);
+            WaitForSingleObject(m_watch, INFINITE);
+            CloseHandle(m_watch);
+        }
+        if (m_done)
+            CloseHandle(m_done);
+    }
+    TimeLimit(const TimeLimit &) = delete;
+    TimeLimit &operator=(const TimeLimit &) = delete;
+
+private:
+    static DWORD WINAPI Watch(LPVOID self)
+    {
+        const TimeLimit *limit = (const TimeLimit *)self;
+        if (WaitForSingleObject(limit->m_done, limit->m_limitMs) != WAIT_TIMEOUT)
+            return 0;
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        fprintf(stderr, "%s.%s: the dialog did not end within %lu ms\n", test ? test->test_suite_name() : "?",
+                test ? test->name() : "?", (unsigned long)limit->m_limitMs);
+        fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 3);
+        return 0;
+    }
+    DWORD m_limitMs;
+    HANDLE m_done;
+    HANDLE m_watch;
+};
+
 // Runs the dialog while `steps` drive it; returns DoModal's result.
 INT_PTR RunDialog(CSelectDialog &dialog, const std::function<void(DialogDriver &, HWND)> &steps)
 {
+    TimeLimit limit(20000);
     DialogDriver driver([&](DialogDriver &d) {
         if (HWND window = d.WaitDialog(kTitle))
             steps(d, window);
@@ -312,6 +356,98 @@ HTREEITEM RowItem(HWND tree, int row)
     return item;
 }
 
+std::string CellText(HWND tree, HTREEITEM item, int column)
+{
+    char text[256] = "";
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT | TLIF_CELL;
+    request.hItem = item;
+    request.cChildren = column;
+    request.pszText = text;
+    request.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&request);
+    return text;
+}
+
+// The tree's rows as the user reads them: column 0 of each.
+std::vector<std::string> Rows(HWND tree)
+{
+    std::vector<std::string> rows;
+    for (HTREEITEM item = RowItem(tree, 0); item;
+         item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item))
+        rows.push_back(CellText(tree, item, 0));
+    return rows;
+}
+
+// A point on the text of a row's cell, in the tree's client coordinates.
+LPARAM CellPoint(HWND tree, int row, int column)
+{
+    RECT rect = {};
+    const UINT item = (UINT)(UINT_PTR)RowItem(tree, row);
+    memcpy(&rect, &item, sizeof item);
+    SendMessageA(tree, TVM_GETITEMRECT, 0x81 | ((WPARAM)column << 24), (LPARAM)&rect);
+    return MAKELPARAM(rect.left + 3, (rect.top + rect.bottom) / 2);
+}
+
+void Mouse(HWND window, std::initializer_list<UINT> messages, LPARAM at)
+{
+    for (UINT message : messages)
+        SendMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+}
+
+void ClickCell(DialogDriver &d, HWND tree, int row, int column)
+{
+    d.OnTestThread([&] { Mouse(tree, {WM_LBUTTONDOWN, WM_LBUTTONUP}, CellPoint(tree, row, column)); });
+}
+
+void DoubleClickCell(DialogDriver &d, HWND tree, int row, int column)
+{
+    d.OnTestThread([&] {
+        Mouse(tree, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, CellPoint(tree, row, column));
+    });
+}
+
+// Clicks a column's header item with the mouse.
+void ClickHeader(DialogDriver &d, HWND tree, int column)
+{
+    d.OnTestThread([&] {
+        HWND header = (HWND)SendMessageA(tree, TLM_GETHEADER, 0, 0);
+        RECT rect = {};
+        if (!header || !SendMessageA(header, HDM_GETITEMRECT, (WPARAM)column, (LPARAM)&rect))
+            return d.Fail("no header item " + std::to_string(column));
+        Mouse(header, {WM_LBUTTONDOWN, WM_LBUTTONUP}, MAKELPARAM((rect.left + rect.right) / 2, rect.bottom / 2));
+    });
+}
+
+void Key(DialogDriver &d, HWND window, UINT key)
+{
+    d.OnTestThread([&] {
+        SendMessageA(window, WM_KEYDOWN, key, 1);
+        SendMessageA(window, WM_KEYUP, key, 0xC0000001);
+    });
+}
+
+UINT StateImage(HWND tree, int row)
+{
+    return (UINT)SendMessageA(tree, TVM_GETITEMSTATE, (WPARAM)RowItem(tree, row), 0xF000);
+}
+
+// Edits a cell as the user does: a double click opens the editor, the
+// text is typed over and Return ends the edit.
+void EditCell(DialogDriver &d, HWND tree, int row, int column, const char *text)
+{
+    DoubleClickCell(d, tree, row, column);
+    d.OnTestThread([&] {
+        HWND editor = (HWND)SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0);
+        if (!editor || !IsWindowVisible(editor))
+            return d.Fail("no editor on row " + std::to_string(row) + " column " + std::to_string(column));
+        SetWindowTextA(editor, text);
+        SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
+    });
+}
+
+
+// Erde, Mars, Merkur and Venus with their sizes; Erde and Venus marked.
 void AddPlanets(CTreeSelectDialog &dialog)
 {
     dialog.AddColumn("Name", 100);
@@ -320,43 +456,248 @@ void AddPlanets(CTreeSelectDialog &dialog)
         const char *name;
         const char *size;
         BYTE mark;
-    } planets[] = {{"Venus", "gross", 0}, {"Erde", "mittel", 1}, {"Mars", "klein", 0}};
+    } planets[] = {{"Venus", "gross", 1}, {"Erde", "mittel", 1}, {"Merkur", "klein", 0}, {"Mars", "Klein", 0}};
     for (const auto &planet : planets) {
         const int index = dialog.AddEntry(SELECT_INSERT_BY_TEXT, 0, planet.name, planet.mark);
         dialog.SetCellText(index, 1, planet.size);
     }
 }
 
+const std::vector<std::string> kPlanets = {"Erde", "Mars", "Merkur", "Venus"};
+
+std::vector<std::string> EntryCells(const CTreeSelectDialog &dialog, int column)
+{
+    std::vector<std::string> cells;
+    for (int i = 0; i < dialog.GetEntryCount(); ++i)
+        cells.push_back(dialog.GetCellText(i, column));
+    return cells;
+}
+
+std::vector<int> EntryMarks(const CTreeSelectDialog &dialog)
+{
+    std::vector<int> marks;
+    for (int i = 0; i < dialog.GetEntryCount(); ++i)
+        marks.push_back(dialog.GetEntryMark(i));
+    return marks;
+}
+
 } // namespace
+
+TEST(TreeSelectDialog, CellsAndColumnsBeforeTheRun)
+{
+    CTreeSelectDialog dialog;
+    AddPlanets(dialog);
+    EXPECT_EQ(-1, dialog.AddColumn("zu sp\xE4t", 10));
+    EXPECT_EQ(kPlanets, EntryCells(dialog, 0));
+    EXPECT_EQ((std::vector<std::string>{"mittel", "Klein", "klein", "gross"}), EntryCells(dialog, 1));
+    EXPECT_EQ(nullptr, dialog.GetCellText(0, 2));
+    EXPECT_TRUE(dialog.SetCellText(1, 0, "Roter Planet"));
+    EXPECT_STREQ("Roter Planet", dialog.GetEntryText(1));
+    EXPECT_FALSE(dialog.SetCellText(4, 1, "nirgends"));
+    // Sorting the entries takes their cells along.
+    dialog.SortByText();
+    EXPECT_STREQ("Roter Planet", dialog.GetCellText(2, 0));
+    EXPECT_STREQ("Klein", dialog.GetCellText(2, 1));
+}
+
+TEST(TreeSelectDialog, HeaderClicksSortAndReverseTheRows)
+{
+    const struct {
+        int mode;
+        std::vector<int> clicks;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // Without regard to case, ties (Klein, klein) by the entries' order.
+        {0, {1}, {"Venus", "Mars", "Merkur", "Erde"}},
+        {0, {1, 1}, {"Erde", "Merkur", "Mars", "Venus"}},
+        {0, {1, 0}, {"Erde", "Mars", "Merkur", "Venus"}},
+        {0, {0, 0}, {"Venus", "Merkur", "Mars", "Erde"}},
+        {SELECT_TREE_NOSORT, {1}, kPlanets},
+        // The new-entry row stays last either way.
+        {SELECT_TREE_NEWROW, {1, 1}, {"Erde", "Merkur", "Mars", "Venus", ""}},
+    };
+    for (const auto &c : cases) {
+        CTreeSelectDialog dialog;
+        AddPlanets(dialog);
+        dialog.mode = c.mode;
+        std::vector<std::string> shown;
+        EXPECT_EQ(IDCANCEL, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                      HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                      for (int column : c.clicks)
+                          ClickHeader(d, tree, column);
+                      shown = Rows(tree);
+                      d.Click(window, IDCANCEL);
+                  }));
+        EXPECT_EQ(c.rows, shown) << "mode " << c.mode << ", " << c.clicks.size() << " clicks";
+        EXPECT_EQ(kPlanets, EntryCells(dialog, 0)) << "the entries keep their order";
+    }
+}
 
 TEST(TreeSelectDialog, ChecksBecomeMarksOnlyOnOk)
 {
     CTreeSelectDialog dialog;
     AddPlanets(dialog);
-    EXPECT_EQ(-1, dialog.AddColumn("zu sp\xE4t", 10));
-    EXPECT_STREQ("mittel", dialog.GetCellText(0, 1));
-    EXPECT_EQ(nullptr, dialog.GetCellText(0, 2));
     dialog.mode = SELECT_TREE_CHECKBOXES;
-    // Checks Venus (the last row) and ends with the button.
-    const auto checkVenus = [&](int button) {
+    // Checks Mars with the blank key and ends with the button.
+    const auto checkMars = [&](int button) {
         return RunDialog(dialog, [&](DialogDriver &d, HWND window) {
             HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
-            d.OnTestThread([&] {
-                TVITEMA record = {};
-                record.mask = TVIF_STATE;
-                record.hItem = RowItem(tree, 2);
-                record.state = 0x2000;
-                record.stateMask = 0xF000;
-                SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&record);
-            });
+            ClickCell(d, tree, 1, 0);
+            Key(d, tree, VK_SPACE);
             d.Click(window, button);
         });
     };
-    EXPECT_EQ(IDCANCEL, checkVenus(IDCANCEL));
-    EXPECT_TRUE(dialog.GetEntryMark(0));
-    EXPECT_FALSE(dialog.GetEntryMark(2));
-    EXPECT_EQ(IDOK, checkVenus(IDOK));
-    EXPECT_TRUE(dialog.GetEntryMark(0));
-    EXPECT_TRUE(dialog.GetEntryMark(2));
-    EXPECT_STREQ("Venus", dialog.GetResultText());
+    EXPECT_EQ(IDCANCEL, checkMars(IDCANCEL));
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), EntryMarks(dialog));
+    EXPECT_EQ(IDOK, checkMars(IDOK));
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 1}), EntryMarks(dialog));
+    EXPECT_STREQ("Venus", dialog.GetResultText()) << "the last checked entry";
+}
+
+TEST(TreeSelectDialog, DoubleClickChoosesInAPlainListOrOneThatShowsTheMarks)
+{
+    const struct {
+        int mode;
+        INT_PTR ends;
+        const char *result;
+        std::vector<int> marks;
+    } cases[] = {
+        {0, IDOK, "Mars", {1, 0, 0, 1}},
+        {SELECT_TREE_STATEIMAGES, IDOK, "Mars", {1, 1, 0, 1}},
+        {SELECT_TREE_CHECKBOXES, IDCANCEL, "", {1, 0, 0, 1}},
+        {SELECT_TREE_EDIT, IDCANCEL, "", {1, 0, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        CTreeSelectDialog dialog;
+        AddPlanets(dialog);
+        dialog.mode = c.mode;
+        std::vector<UINT> shownStates;
+        EXPECT_EQ(c.ends, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                      HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                      for (int row = 0; row < 4; ++row)
+                          shownStates.push_back(StateImage(tree, row));
+                      DoubleClickCell(d, tree, 1, 0);
+                      if (IsWindowVisible(window))
+                          d.Click(window, IDCANCEL);
+                  }));
+        EXPECT_STREQ(c.result, dialog.GetResultText()) << "mode " << c.mode;
+        EXPECT_EQ(c.marks, EntryMarks(dialog)) << "mode " << c.mode;
+        if (c.mode == SELECT_TREE_STATEIMAGES) {
+            EXPECT_EQ((std::vector<UINT>{0x2000, 0x1000, 0x1000, 0x2000}), shownStates);
+        }
+    }
+}
+
+TEST(TreeSelectDialog, EditedCellsAndNewEntriesReachTheEntriesOnlyOnOk)
+{
+    CTreeSelectDialog dialog;
+    AddPlanets(dialog);
+    dialog.mode = SELECT_TREE_EDIT | SELECT_TREE_NEWROW | SELECT_TREE_CHECKBOXES;
+    std::vector<std::string> shown;
+    const auto edit = [&](int button) {
+        return RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+            HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+            EditCell(d, tree, 1, 1, "winzig");
+            EditCell(d, tree, 4, 0, "Jupiter");
+            EditCell(d, tree, 4, 1, "riesig");
+            shown = Rows(tree);
+            d.Click(window, button);
+        });
+    };
+    EXPECT_EQ(IDCANCEL, edit(IDCANCEL));
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Mars", "Merkur", "Venus", "Jupiter", ""}), shown);
+    EXPECT_EQ(kPlanets, EntryCells(dialog, 0));
+    EXPECT_EQ((std::vector<std::string>{"mittel", "Klein", "klein", "gross"}), EntryCells(dialog, 1));
+
+    EXPECT_EQ(IDOK, edit(IDOK));
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Mars", "Merkur", "Venus", "Jupiter"}), EntryCells(dialog, 0));
+    EXPECT_EQ((std::vector<std::string>{"mittel", "winzig", "klein", "gross", "riesig"}), EntryCells(dialog, 1));
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 1, 0}), EntryMarks(dialog)) << "a new entry comes unchecked";
+    EXPECT_EQ(0, dialog.GetEntryValue(4));
+}
+
+TEST(TreeSelectDialog, WithoutColumnsTheEntriesFillOneEditableColumn)
+{
+    CTreeSelectDialog dialog;
+    for (const char *name : {"Erde", "Mars"})
+        dialog.AddEntry(-1, 0, name);
+    dialog.mode = SELECT_TREE_EDIT;
+    int headerHeight = -1;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                  RECT header = {};
+                  GetWindowRect((HWND)SendMessageA(tree, TLM_GETHEADER, 0, 0), &header);
+                  headerHeight = IsWindowVisible((HWND)SendMessageA(tree, TLM_GETHEADER, 0, 0))
+                                     ? header.bottom - header.top
+                                     : 0;
+                  EditCell(d, tree, 1, 0, "Ares");
+                  d.Click(window, IDOK);
+              }));
+    EXPECT_EQ(0, headerHeight) << "no header without columns";
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Ares"}), EntryCells(dialog, 0));
+    EXPECT_STREQ("Ares", dialog.GetResultText()) << "the edited row stays selected";
+}
+
+TEST(TreeSelectDialog, DeleteAndEmptiedEntriesRemoveOnlyWhereTheOptionsSay)
+{
+    const struct {
+        int mode;
+        std::vector<std::string> left;
+    } cases[] = {
+        {SELECT_TREE_EDIT | SELECT_TREE_DELETE | SELECT_TREE_DROPEMPTY, {"Mars"}},
+        {SELECT_TREE_EDIT | SELECT_TREE_DROPEMPTY, {"Erde", "Mars", "Venus"}},
+        {SELECT_TREE_EDIT, {"Erde", "Mars", "", "Venus"}},
+    };
+    for (const auto &c : cases) {
+        CTreeSelectDialog dialog;
+        AddPlanets(dialog);
+        dialog.mode = c.mode;
+        // The Delete key on Venus, the command on Erde, Merkur's cells emptied.
+        const auto remove = [&](int button) {
+            return RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                ClickCell(d, tree, 3, 0);
+                Key(d, tree, VK_DELETE);
+                ClickCell(d, tree, 0, 0);
+                d.OnTestThread([&] { SendMessageA(window, WM_COMMAND, IDC_SELECT_TREE_DELETE, 0); });
+                const int merkur = (int)(std::find(kPlanets.begin(), kPlanets.end(), "Merkur") - kPlanets.begin()) -
+                                   ((c.mode & SELECT_TREE_DELETE) ? 1 : 0);
+                EditCell(d, tree, merkur, 0, "");
+                EditCell(d, tree, merkur, 1, "");
+                d.Click(window, button);
+            });
+        };
+        EXPECT_EQ(IDCANCEL, remove(IDCANCEL));
+        EXPECT_EQ(kPlanets, EntryCells(dialog, 0)) << "mode " << c.mode;
+        EXPECT_EQ(IDOK, remove(IDOK));
+        EXPECT_EQ(c.left, EntryCells(dialog, 0)) << "mode " << c.mode;
+    }
+}
+
+TEST(TreeSelectDialog, ContextMenuOffersLoeschenForTheRowUnderTheMouse)
+{
+    CTreeSelectDialog dialog;
+    AddPlanets(dialog);
+    dialog.mode = SELECT_TREE_DELETE;
+    std::string item;
+    EXPECT_EQ(IDOK, RunDialog(dialog, [&](DialogDriver &d, HWND window) {
+                  HWND tree = GetDlgItem(window, IDC_SELECT_TREE);
+                  // Posted: the menu runs its own loop on the dialog's thread.
+                  const LPARAM at = CellPoint(tree, 2, 0);
+                  PostMessageA(tree, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                  PostMessageA(tree, WM_RBUTTONUP, 0, at);
+                  HWND menu = nullptr;
+                  if (!d.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }))
+                      return d.Fail("no context menu");
+                  HMENU handle = (HMENU)SendMessageA(menu, MN_GETHMENU, 0, 0);
+                  char text[64] = "";
+                  GetMenuStringA(handle, IDC_SELECT_TREE_DELETE, text, sizeof text, MF_BYCOMMAND);
+                  item = text;
+                  PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+                  PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+                  if (d.WaitGone(menu))
+                      d.Click(window, IDOK);
+              }));
+    EXPECT_EQ("&L\xF6schen", item);
+    EXPECT_EQ((std::vector<std::string>{"Erde", "Mars", "Venus"}), EntryCells(dialog, 0));
 }

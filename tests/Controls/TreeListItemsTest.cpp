@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace tltest;
 
@@ -400,6 +401,34 @@ TEST_F(TreeListItems, Sorts)
     EXPECT_EQ(0, Send(TVM_SORTCHILDREN, 0, 4242));
     TVSORTCB missing = {Item(only), nullptr, 0};
     EXPECT_EQ(0, Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&missing)));
+}
+
+// Ties broken by the item value the way callers often write it, so that no
+// two items, not even an item and itself, compare equal.
+int CALLBACK CompareNeverEqual(LPARAM a, LPARAM b, LPARAM seen)
+{
+    auto *params = reinterpret_cast<std::vector<LPARAM> *>(seen);
+    params->push_back(a);
+    params->push_back(b);
+    return a < b ? -1 : 1;
+}
+
+TEST_F(TreeListItems, SortWithACompareThatNeverAnswersEqualStaysAmongTheChildren)
+{
+    std::vector<UINT> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(Add(TVI_ROOT_NUMBER, TVI_LAST_NUMBER, "x", (i * 7) % 40 + 1));
+    std::vector<LPARAM> seen;
+    TVSORTCB sort = {reinterpret_cast<HTREEITEM>(static_cast<UINT_PTR>(TVI_ROOT_NUMBER)), CompareNeverEqual,
+                     reinterpret_cast<LPARAM>(&seen)};
+    EXPECT_EQ(1, Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+    for (LPARAM param : seen)
+        ASSERT_TRUE(param >= 1 && param <= 40) << "compared a value from outside the children: " << param;
+    LPARAM expected = 1;
+    for (UINT item = static_cast<UINT>(Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+         item = static_cast<UINT>(Send(TVM_GETNEXTITEM, TVGN_NEXT, item)))
+        EXPECT_EQ(expected++, Send(TLM_GETITEMDATA, 0, item));
+    EXPECT_EQ(41, expected);
 }
 
 TEST_F(TreeListItems, SortKeepsEqualKeysFast)

@@ -27,13 +27,6 @@ namespace {
 const COLORREF kPageColors[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 200, 0)};
 const COLORREF kWhite = RGB(255, 255, 255);
 
-std::string Text(HWND hWnd)
-{
-    char text[128] = "";
-    ::GetWindowTextA(hWnd, text, sizeof(text));
-    return text;
-}
-
 // Sends every page into a metafile of its own, recorded on the screen's DC
 // as the reference device.
 class CRecordingDC : public CDC {
@@ -331,7 +324,7 @@ TEST_F(PreviewTest, PagesTurnAndClosingRestoresTheFrame)
     EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_NEXT));
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT); // past the last page: stays
     EXPECT_EQ(3u, preview->GetCurrentPage());
-    EXPECT_EQ("Seite 3 von 3", Text(::GetDlgItem(preview->m_hWnd, AFX_IDC_PREVIEW_PAGEDESC)));
+    EXPECT_EQ("Seite 3 von 3", qwtest::WindowTextOf(::GetDlgItem(preview->m_hWnd, AFX_IDC_PREVIEW_PAGEDESC)));
 
     // Two pages side by side, turned two at a time.
     preview->SendMessage(WM_KEYDOWN, VK_PRIOR);

@@ -14,16 +14,11 @@ namespace {
 
 const char kSampleKey[] = "Software\\QW_FwSample";
 
-std::string Text(HWND hWnd)
-{
-    char text[256] = "";
-    GetWindowTextA(hWnd, text, sizeof(text));
-    return text;
-}
+using qwtest::WindowTextOf;
 
 bool WaitForTitle(HWND hWnd, const std::string &title)
 {
-    return qwtest::WaitFor([&] { return Text(hWnd) == title; });
+    return qwtest::WaitFor([&] { return WindowTextOf(hWnd) == title; });
 }
 
 // One run of the sample program.
@@ -126,7 +121,7 @@ std::string MessageText(HWND hBox)
         char cls[32] = "";
         GetClassNameA(h, cls, sizeof(cls));
         if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(h) > 0)
-            return Text(h);
+            return WindowTextOf(h);
     }
     return std::string();
 }
@@ -285,7 +280,7 @@ bool ChooseFile(SampleProcess &app, const char *title, const std::string &path)
     HWND dialog = nullptr;
     if (!qwtest::WaitFor([&] {
             dialog = app.FindWindowOfClass("#32770");
-            return dialog && Text(dialog) == title;
+            return dialog && WindowTextOf(dialog) == title;
         }))
         return false;
     // The name box: a combo box with an edit in explorer-style dialogs.

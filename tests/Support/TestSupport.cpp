@@ -24,6 +24,13 @@ std::string BinDir()
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
+std::string WindowTextOf(HWND hwnd)
+{
+    char text[1024] = "";
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
 void PumpMessages()
 {
     MSG msg;

@@ -16,6 +16,9 @@ std::string FixturePath(const std::string &name);
 // Folder that holds the running test executable (and Editor.exe, Scan.dll).
 std::string BinDir();
 
+// The text of a window (up to 1023 characters), as GetWindowText reads it.
+std::string WindowTextOf(HWND hwnd);
+
 // Runs the messages waiting for this thread's windows.
 void PumpMessages();
 

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-using pathtest::Wide;
 using qwtest::ReadFileBytes;
 using qwtest::TempDir;
 using qwtest::WriteFileBytes;
@@ -113,7 +112,7 @@ TEST(FileCopyEx, ThirtyTwoBitCounterKeptOnRequest)
               1);
     EXPECT_EQ(progress, 6000u);
     EXPECT_EQ(size, 5000u);
-    EXPECT_EQ(File_CopyExW(0, Wide(temp.File("a")).c_str(), Wide(temp.File("c")).c_str(), nullptr,
+    EXPECT_EQ(File_CopyExW(0, Widen(temp.File("a")).c_str(), Widen(temp.File("c")).c_str(), nullptr,
                            nullptr, nullptr),
               1);
     EXPECT_EQ(Content(temp.File("c")), Bytes(5000));
@@ -367,12 +366,12 @@ TEST(FileBackup, NameSourceAndWideTwin)
     std::string file = temp.File("parked.tmp");
     ASSERT_TRUE(WriteFileBytes(file, "data"));
     std::string source = temp.File("sub\\name.txt");
-    EXPECT_EQ(File_BackupW(Wide(file).c_str(), L"?.bak", BACKUP_NO_NUMBER, 0, -1, 1,
-                           Wide(source).c_str()),
+    EXPECT_EQ(File_BackupW(Widen(file).c_str(), L"?.bak", BACKUP_NO_NUMBER, 0, -1, 1,
+                           Widen(source).c_str()),
               0);  // the folder of the name source is missing
     ASSERT_TRUE(CreateDirectoryA(temp.File("sub").c_str(), nullptr));
-    EXPECT_EQ(File_BackupW(Wide(file).c_str(), L"?.bak", BACKUP_NO_NUMBER, 0, -1, 1,
-                           Wide(source).c_str()),
+    EXPECT_EQ(File_BackupW(Widen(file).c_str(), L"?.bak", BACKUP_NO_NUMBER, 0, -1, 1,
+                           Widen(source).c_str()),
               1);
     EXPECT_EQ(Content(temp.File("sub\\name.bak")), "data");
     EXPECT_FALSE(Exists(file));
@@ -436,7 +435,7 @@ TEST(FileReplace, SwapStarTargetAndFailure)
     EXPECT_EQ(File_ReplaceA(n.c_str(), c.c_str(), REPLACE_DELETE_NEW_ON_FAILURE, nullptr, 0), 0);
     EXPECT_FALSE(Exists(n));
     ASSERT_TRUE(WriteFileBytes(n, "n"));
-    EXPECT_EQ(File_ReplaceW(Wide(n).c_str(), Wide(c).c_str(), REPLACE_TARGET_OPTIONAL, nullptr, 0), 1);
+    EXPECT_EQ(File_ReplaceW(Widen(n).c_str(), Widen(c).c_str(), REPLACE_TARGET_OPTIONAL, nullptr, 0), 1);
     EXPECT_EQ(Content(c), "n");
 }
 
@@ -478,7 +477,7 @@ TEST(FileReplaceRange, KeepsABackupBothWays)
     EXPECT_EQ(File_ReplaceRangeA(path.c_str(), 1, 1, "B", 1, "*.bak", 1), 1);
     EXPECT_EQ(Content(path), "aBcdef");
     EXPECT_EQ(Content(path + ".bak"), "abcdef");
-    EXPECT_EQ(File_ReplaceRangeW(Wide(path).c_str(), 0, 1, "AA", 2, L"*.bak", 1), 1);
+    EXPECT_EQ(File_ReplaceRangeW(Widen(path).c_str(), 0, 1, "AA", 2, L"*.bak", 1), 1);
     EXPECT_EQ(Content(path), "AABcdef");
     EXPECT_EQ(Content(path + ".bak"), "aBcdef");
 }
@@ -541,7 +540,7 @@ TEST(FileMakeTempName, Parts)
     EXPECT_EQ(length, 0);
 
     wchar_t wide[MAX_PATH];
-    ASSERT_EQ(File_MakeTempNameW(wide, MAX_PATH, Wide(leaf).c_str(),
+    ASSERT_EQ(File_MakeTempNameW(wide, MAX_PATH, Widen(leaf).c_str(),
                                  TempNamePart<wchar_t>(TEMPNAME_UNIQUE), nullptr, nullptr, &length),
               1);
     EXPECT_EQ(GetFileAttributesW(wide) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-using pathtest::Wide;
 using qwtest::TempDir;
 using qwtest::WriteFileBytes;
 
@@ -167,13 +166,13 @@ TEST(FileTimes, SetGetCopyAndCompare)
     std::string a = temp.File("a"), b = temp.File("b");
     ASSERT_TRUE(WriteFileBytes(a, "a"));
     ASSERT_TRUE(WriteFileBytes(b, "b"));
-    ASSERT_TRUE(File_SetTimesW(Wide(a).c_str(), 1000000000, -1, -1));
+    ASSERT_TRUE(File_SetTimesW(Widen(a).c_str(), 1000000000, -1, -1));
     EXPECT_EQ(File_GetTimeA(a.c_str(), 0), 1000000000u);
     EXPECT_EQ(File_GetTimeA(a.c_str(), 7), 0u);
     EXPECT_EQ(File_GetTimeA(temp.File("missing").c_str(), 0), 0u);
 
     EXPECT_EQ(File_CopyTimesA(a.c_str(), b.c_str()), 1);
-    EXPECT_EQ(File_GetTimeW(Wide(b).c_str(), 0), 1000000000u);
+    EXPECT_EQ(File_GetTimeW(Widen(b).c_str(), 0), 1000000000u);
     EXPECT_EQ(File_CompareTimesA(a.c_str(), b.c_str(), FILETIME_CMP_EXACT), 0);
     EXPECT_EQ(File_CompareTimesA(a.c_str(), temp.File("missing").c_str(), 0), 1)
         << "a missing file counts as the earliest time";

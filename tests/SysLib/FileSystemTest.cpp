@@ -9,7 +9,6 @@
 #include <vector>
 
 using pathtest::Narrow;
-using pathtest::Wide;
 using qwtest::ReadFileBytes;
 using qwtest::TempDir;
 using qwtest::WriteFileBytes;
@@ -59,7 +58,7 @@ TEST(FileKind, FilesDirectoriesDrives)
     TempDir temp;
     ASSERT_TRUE(WriteFileBytes(temp.File("f.txt"), "x"));
     EXPECT_EQ(File_PathKindA(temp.File("f.txt").c_str()), FILE_KIND_FILE);
-    EXPECT_EQ(File_PathKindW(Wide(temp.File("f.txt")).c_str()), FILE_KIND_FILE);
+    EXPECT_EQ(File_PathKindW(Widen(temp.File("f.txt")).c_str()), FILE_KIND_FILE);
     EXPECT_EQ(File_PathKindA(temp.Path().c_str()), FILE_KIND_DIRECTORY);
     EXPECT_EQ(File_PathKindA(temp.File("missing").c_str()), FILE_KIND_NONE);
     EXPECT_EQ(File_PathKindA("C:\\"), FILE_KIND_DRIVE);
@@ -101,7 +100,7 @@ TEST(TreeCreate, CreatesMissingParentsAndReportsWhatWasThere)
         EXPECT_EQ(Tree_CreateA(c.path.c_str()), c.expected) << c.path;
     EXPECT_TRUE(IsDir(temp.File("a\\b\\c")));
     EXPECT_TRUE(IsDir(temp.File("n\\m")));
-    EXPECT_EQ(Tree_CreateW(Wide(temp.File("w\\x")).c_str()), 1);
+    EXPECT_EQ(Tree_CreateW(Widen(temp.File("w\\x")).c_str()), 1);
     EXPECT_TRUE(IsDir(temp.File("w\\x")));
 }
 
@@ -138,7 +137,7 @@ TEST(WholeFile, ReadLeavesTwoZeroBytesAfterTheData)
     EXPECT_EQ(std::string(buffer, 9), std::string("012345\0\0#", 9));
 
     size = 16;
-    EXPECT_EQ(File_ReadAllW(Wide(path).c_str(), buffer, &size), 10);
+    EXPECT_EQ(File_ReadAllW(Widen(path).c_str(), buffer, &size), 10);
     EXPECT_EQ(std::string(buffer, 12), std::string("0123456789\0\0", 12));
 
     memset(buffer, '#', sizeof buffer);
@@ -163,7 +162,7 @@ TEST(WholeFile, WriteCreatesTruncatesAndAppends)
     EXPECT_TRUE(File_WriteAllA(path.c_str(), " world", 6, 1));
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "hello world");
-    EXPECT_TRUE(File_WriteAllW(Wide(path).c_str(), "x", 0, 0));
+    EXPECT_TRUE(File_WriteAllW(Widen(path).c_str(), "x", 0, 0));
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "");
     EXPECT_FALSE(File_WriteAllA(path.c_str(), "x", -1, 0));
@@ -177,7 +176,7 @@ TEST(FileSize, ByPathHandleAndStream)
     ASSERT_TRUE(WriteFileBytes(path, std::string(1234, 'z')));
     ULONGLONG size = 0;
     EXPECT_EQ(File_GetSizeA(path.c_str()), 1234u);
-    EXPECT_EQ(File_GetSize64W(Wide(path).c_str(), &size), 1234u);
+    EXPECT_EQ(File_GetSize64W(Widen(path).c_str(), &size), 1234u);
     EXPECT_EQ(size, 1234u);
     EXPECT_EQ(File_GetSizeA(temp.Path().c_str()), DWORD(-1));
     EXPECT_EQ(File_GetSize64A(temp.File("missing").c_str(), &size), DWORD(-1));
@@ -218,7 +217,7 @@ TEST(FileQuery, FindAndAttributeData)
     EXPECT_EQ(find.nFileSizeLow, 0u);
     EXPECT_EQ(find.dwFileAttributes, 0u);
     WIN32_FIND_DATAW wfind;
-    EXPECT_EQ(File_GetFindDataW(Wide(temp.Path()).c_str(), &wfind), 2);
+    EXPECT_EQ(File_GetFindDataW(Widen(temp.Path()).c_str(), &wfind), 2);
 
     WIN32_FILE_ATTRIBUTE_DATA data;
     EXPECT_EQ(File_GetAttributeDataA(temp.Path().c_str(), &data), 2);
@@ -235,7 +234,7 @@ TEST(FileDelete, ReadOnlyFilesAreDeletedToo)
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(File_DeleteA(path.c_str()));
     EXPECT_FALSE(Exists(path));
-    EXPECT_FALSE(File_DeleteW(Wide(path).c_str()));
+    EXPECT_FALSE(File_DeleteW(Widen(path).c_str()));
 }
 
 // a\f1, a\ro (read-only), a\sub\f2, a\sub\deep\f3
@@ -266,7 +265,7 @@ TEST(TreeDelete, FlagsChooseWhatStays)
     EXPECT_FALSE(Exists(a + "\\sub") || Exists(a + "\\f1"));
 
     MakeTree(a);
-    EXPECT_EQ(Tree_DeleteW(Wide(a).c_str(), 0), 1);
+    EXPECT_EQ(Tree_DeleteW(Widen(a).c_str(), 0), 1);
     EXPECT_FALSE(Exists(a));
 
     EXPECT_EQ(Tree_DeleteA(a.c_str(), 0), 0) << "gone already";
@@ -282,7 +281,7 @@ bool MakeJunction(const std::string &link, const std::string &target)
                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    std::wstring substitute = L"\\??\\" + Wide(target), print = Wide(target);
+    std::wstring substitute = L"\\??\\" + Widen(target), print = Widen(target);
     // Mount-point reparse data: tag, sizes, offsets, then both names with
     // their terminators.
     std::vector<char> data(8 + 8 + (substitute.size() + print.size() + 2) * 2);
@@ -338,7 +337,7 @@ TEST(TreeDelete, OldFilesByAgeAndPattern)
 
     // Age 0: everything written in the past goes; the folder that still
     // holds the future file cannot be removed.
-    EXPECT_EQ(Tree_DeleteOldFilesW(Wide(a).c_str(), 0, 0, L"", 0), 0);
+    EXPECT_EQ(Tree_DeleteOldFilesW(Widen(a).c_str(), 0, 0, L"", 0), 0);
     EXPECT_FALSE(Exists(a + "\\new.log") || Exists(a + "\\old.txt") || Exists(a + "\\sub"));
     EXPECT_TRUE(Exists(a + "\\future.log"));
 }
@@ -423,7 +422,7 @@ TEST(StoredCase, ExactCaseAndShortNames)
     Path_ExactCaseA(out, partly.c_str(), sizeof out);
     EXPECT_EQ(std::string(out), temp.Path() + "\\MixedCase\\nothere\\*.TXT");
     wchar_t wout[400];
-    EXPECT_GT(Path_ExactCaseW(wout, Wide(typed).c_str(), 400), 0);
+    EXPECT_GT(Path_ExactCaseW(wout, Widen(typed).c_str(), 400), 0);
     EXPECT_EQ(Narrow(wout), temp.File("MixedCase\\SubDir\\File.TXT"));
     EXPECT_EQ(Path_ExactCaseA(out, typed.c_str(), n), 0) << "does not fit";
     EXPECT_STREQ(out, "");
@@ -455,7 +454,7 @@ TEST(CompareContent, SameBytesOnly)
     EXPECT_EQ(cmp("b1", "b3"), 0);
     EXPECT_EQ(cmp("b1", "b4"), 0);
     EXPECT_EQ(cmp("b1", "missing"), 0);
-    EXPECT_EQ(File_CompareContentW(Wide(temp.File("b2")).c_str(), Wide(temp.File("b1")).c_str()), 1);
+    EXPECT_EQ(File_CompareContentW(Widen(temp.File("b2")).c_str(), Widen(temp.File("b1")).c_str()), 1);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-using pathtest::Wide;
 
 namespace {
 
@@ -35,7 +34,7 @@ TEST(PathCompare, NoCaseOrder)
     for (const SignCase &c : cases) {
         EXPECT_EQ(Sign(Path_CompareNoCaseA(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
         EXPECT_EQ(Sign(Path_CompareNoCaseA(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
-        EXPECT_EQ(Sign(Path_CompareNoCaseW(Wide(c.a).c_str(), Wide(c.b).c_str())), c.sign) << c.a;
+        EXPECT_EQ(Sign(Path_CompareNoCaseW(Widen(c.a).c_str(), Widen(c.b).c_str())), c.sign) << c.a;
     }
     EXPECT_EQ(PathCollateNoCase['A'], 0x6100);
     EXPECT_EQ(PathCollateNoCase[0xE9], 0x6502);
@@ -51,7 +50,7 @@ TEST(PathCompare, CaseSensitiveOrderAndWideUnits)
     };
     for (const SignCase &c : cases) {
         EXPECT_EQ(Sign(Path_CompareA(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
-        EXPECT_EQ(Sign(Path_CompareW(Wide(c.a).c_str(), Wide(c.b).c_str())), c.sign) << c.a;
+        EXPECT_EQ(Sign(Path_CompareW(Widen(c.a).c_str(), Widen(c.b).c_str())), c.sign) << c.a;
     }
     // Units of 256 and above weigh their code times 256: after 0xFF.
     EXPECT_GT(Path_CompareW(L"a\x0100", L"a\x00FF"), 0);
@@ -82,7 +81,7 @@ TEST(PathCompare, NaturalOrder)
     for (const SignCase &c : cases) {
         EXPECT_EQ(Sign(Path_CompareNaturalNoCaseA(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
         EXPECT_EQ(Sign(Path_CompareNaturalNoCaseA(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
-        EXPECT_EQ(Sign(Path_CompareNaturalNoCaseNW(Wide(c.a).c_str(), Wide(c.b).c_str(), int(strlen(c.a)),
+        EXPECT_EQ(Sign(Path_CompareNaturalNoCaseNW(Widen(c.a).c_str(), Widen(c.b).c_str(), int(strlen(c.a)),
                                                   int(strlen(c.b)))),
                   c.sign)
             << c.a;

@@ -9,7 +9,6 @@
 
 using pathtest::Guarded;
 using pathtest::Narrow;
-using pathtest::Wide;
 
 namespace {
 
@@ -46,7 +45,7 @@ TWIN(StripSeparator, Path_StripSeparatorA, Path_StripSeparatorW)
 
 template <typename C> std::basic_string<C> Text(const std::string &s);
 template <> std::string Text<char>(const std::string &s) { return s; }
-template <> std::wstring Text<wchar_t>(const std::string &s) { return Wide(s); }
+template <> std::wstring Text<wchar_t>(const std::string &s) { return Widen(s); }
 std::string Plain(const std::string &s) { return s; }
 std::string Plain(const std::wstring &s) { return Narrow(s); }
 
@@ -171,7 +170,7 @@ TEST(PathParts, PrefixLengthCountsRootAndComponents)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(GetPrefixLength(c.path, c.count), c.expected) << c.path << " " << c.count;
-        EXPECT_EQ(GetPrefixLength(Wide(c.path).c_str(), c.count), c.expected) << c.path;
+        EXPECT_EQ(GetPrefixLength(Widen(c.path).c_str(), c.count), c.expected) << c.path;
     }
 }
 
@@ -187,7 +186,7 @@ TEST(PathParts, ExtensionInList)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ExtensionInList(c.path, c.list, -1), c.expected) << c.path << " in " << c.list;
-        EXPECT_EQ(ExtensionInList(Wide(c.path).c_str(), Wide(c.list).c_str(), -1), c.expected);
+        EXPECT_EQ(ExtensionInList(Widen(c.path).c_str(), Widen(c.list).c_str(), -1), c.expected);
     }
     EXPECT_EQ(Path_ExtensionMatchesA("f.H", "c;h"), 2);
     EXPECT_EQ(Path_ExtensionInListA("f.hpp", "c;h", 3), 2) << "the length bounds the path";
@@ -314,7 +313,7 @@ TEST(PathEdit, CutLastComponent)
         strcpy(a, c.path);
         EXPECT_EQ(CutLastComponent(-1, a), int(strlen(c.expected))) << c.path;
         EXPECT_STREQ(a, c.expected) << c.path;
-        std::wstring w = Wide(c.path);
+        std::wstring w = Widen(c.path);
         EXPECT_EQ(CutLastComponent(-1, &w[0]), int(strlen(c.expected))) << c.path;
         EXPECT_EQ(Narrow(w.c_str()), c.expected) << c.path;
     }
@@ -394,7 +393,7 @@ TEST(PathSystem, FullDirAndDriveLetter)
     EXPECT_STREQ(dir, "");
 
     int len = 0;
-    wchar_t *alloc = Path_GetFullDirAllocW(Wide(file).c_str(), &len);
+    wchar_t *alloc = Path_GetFullDirAllocW(Widen(file).c_str(), &len);
     ASSERT_NE(alloc, nullptr);
     EXPECT_EQ(Narrow(alloc), temp.Path() + "\\");
     EXPECT_EQ(len, n);

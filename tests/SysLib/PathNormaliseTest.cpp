@@ -9,7 +9,6 @@
 
 using pathtest::Guarded;
 using pathtest::Narrow;
-using pathtest::Wide;
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST(PathNormalise, ComponentRules)
     for (const Case &c : cases) {
         EXPECT_EQ(Call(64, [&](char *d) { return Path_NormaliseA(d, c.path, 64); }), c.expected)
             << c.path;
-        EXPECT_EQ(CallW(64, [&](wchar_t *d) { return Path_NormaliseW(d, Wide(c.path).c_str(), 64); }),
+        EXPECT_EQ(CallW(64, [&](wchar_t *d) { return Path_NormaliseW(d, Widen(c.path).c_str(), 64); }),
                   c.expected)
             << c.path;
     }
@@ -107,7 +106,7 @@ TEST(PathNormalise, JoinWithBase)
                   c.expected)
             << c.base << " + " << c.relative;
         EXPECT_EQ(CallW(64, [&](wchar_t *d) {
-                      return Path_JoinNormaliseNW(d, Wide(c.base).c_str(), 64, -1, Wide(c.relative).c_str(), -1);
+                      return Path_JoinNormaliseNW(d, Widen(c.base).c_str(), 64, -1, Widen(c.relative).c_str(), -1);
                   }),
                   c.expected);
     }
@@ -152,7 +151,7 @@ TEST(PathRelative, MakeRelativeAndResolveBack)
             Call(64, [&](char *d) { return Path_MakeRelativeA(d, c.base, c.target, 64, c.minimum); });
         EXPECT_EQ(relative, c.relative) << c.base << " -> " << c.target;
         EXPECT_EQ(CallW(64, [&](wchar_t *d) {
-                      return Path_MakeRelativeW(d, Wide(c.base).c_str(), Wide(c.target).c_str(), 64, c.minimum);
+                      return Path_MakeRelativeW(d, Widen(c.base).c_str(), Widen(c.target).c_str(), 64, c.minimum);
                   }),
                   c.relative);
         if (relative == "-1")
@@ -205,7 +204,7 @@ TEST(PathRelative, Resolve)
                   c.expected)
             << c.base << " + " << c.relative << " keep " << c.keep;
         EXPECT_EQ(CallW(64, [&](wchar_t *d) {
-                      return Path_ResolveW(d, Wide(c.base).c_str(), Wide(c.relative).c_str(), 64, c.keep);
+                      return Path_ResolveW(d, Widen(c.base).c_str(), Widen(c.relative).c_str(), 64, c.keep);
                   }),
                   c.expected);
     }

@@ -1,20 +1,13 @@
-// Small helpers for path tests: ASCII test texts as UTF-16, and buffers
-// with guard characters after their capacity.
+// Small helpers for path tests: test texts as UTF-16 (Widen) and back, and
+// buffers with guard characters after their capacity.
 #pragma once
+
+#include "tests/TextLib/WideText.h"
 
 #include <string>
 #include <vector>
 
 namespace pathtest {
-
-// Each byte is the Latin-1 code point of its value.
-inline std::wstring Wide(const std::string &text)
-{
-    std::wstring out;
-    for (unsigned char c : text)
-        out += wchar_t(c);
-    return out;
-}
 
 inline std::string Narrow(const std::wstring &text)
 {

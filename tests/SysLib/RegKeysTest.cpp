@@ -335,6 +335,49 @@ TEST_F(RegKeysTest, EnumerationAndWalkingSubKeys)
     free(copy);
 }
 
+// Each copying form gives the name it enumerated with that name's own
+// length, also right after a name of another length was enumerated.
+TEST_F(RegKeysTest, EnumeratedNamesCarryTheirOwnLength)
+{
+    MakeKey("k");
+    MakeKey("key-long");
+    PutValue("v", REG_SZ, std::string("x", 2));
+    PutValue("value-long", REG_SZ, std::string("x", 2));
+    CRegKeys reg;
+    ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, Path().c_str(), 0));
+
+    for (bool subKeys : {false, true}) {
+        SCOPED_TRACE(subKeys ? "subkeys" : "values");
+        const std::set<std::string> names =
+            subKeys ? std::set<std::string>{"k", "key-long"} : std::set<std::string>{"v", "value-long"};
+        // Enumerates the other name first, so that a stale length would show.
+        auto other = [&](int index) { subKeys ? reg.EnumSubKey(1 - index) : reg.EnumValue(1 - index); };
+        for (int index = 0; index < 2; ++index) {
+            other(index);
+            char buffer[32];
+            int length = subKeys ? reg.EnumSubKeyName(buffer, sizeof buffer, index)
+                                 : reg.EnumValueName(buffer, sizeof buffer, index);
+            const std::string name = buffer;
+            EXPECT_EQ(1u, names.count(name)) << name;
+            EXPECT_EQ(int(name.size()), length) << name;
+
+            other(index);
+            char *copy = nullptr;
+            EXPECT_EQ(length, subKeys ? reg.EnumSubKeyAlloc(&copy, index) : reg.EnumValueNameAlloc(&copy, index));
+            ASSERT_NE(nullptr, copy);
+            EXPECT_EQ(name, copy);
+            free(copy);
+
+            other(index);
+            int exLength = -1;
+            const char *ex = subKeys ? reg.EnumSubKeyEx(&exLength, index) : reg.EnumValueEx(&exLength, index);
+            ASSERT_NE(nullptr, ex);
+            EXPECT_EQ(name, ex);
+            EXPECT_EQ(length, exLength);
+        }
+    }
+}
+
 TEST_F(RegKeysTest, FindKeyInParentSetsTheParentsIndex)
 {
     MakeKey("First");

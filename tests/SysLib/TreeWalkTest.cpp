@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-using pathtest::Wide;
 using qwtest::ReadFileBytes;
 using qwtest::TempDir;
 using qwtest::WriteFileBytes;
@@ -377,12 +376,12 @@ TEST(TreeCopy, WideTwins)
     std::string root = MakeTree(temp);
     TreeWalkW walk = {};
     walk.include = L"*.h";
-    EXPECT_EQ(Tree_WalkW(TREE_RECURSE, Wide(root).c_str(), &walk), 3);
+    EXPECT_EQ(Tree_WalkW(TREE_RECURSE, Widen(root).c_str(), &walk), 3);
     walk = TreeWalkW{};
     walk.include = L"*.h";
     walk.exclude = L"x*";
-    EXPECT_EQ(Tree_CopyW(TREE_RECURSE | TREE_CREATE_DEST, Wide(root).c_str(),
-                         Wide(temp.File("w")).c_str(), &walk),
+    EXPECT_EQ(Tree_CopyW(TREE_RECURSE | TREE_CREATE_DEST, Widen(root).c_str(),
+                         Widen(temp.File("w")).c_str(), &walk),
               2);
     EXPECT_TRUE(Exists(temp.File("w\\sub1\\sub2\\e.h")));
 }

@@ -4,6 +4,8 @@
 
 #include "TextLib/FmtEngine.h"
 
+#include "tests/TextLib/WideText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,14 +67,6 @@ inline int RecordSink(void *target, const char *chars, int count)
 {
     static_cast<std::vector<Run> *>(target)->push_back({chars, std::string(chars, count)});
     return count;
-}
-
-inline std::wstring Widen(const std::string &text)
-{
-    std::wstring wide;
-    for (unsigned char c : text)
-        wide += wchar_t(c);
-    return wide;
 }
 
 } // namespace fmttest

@@ -179,7 +179,7 @@ TEST(FmtEngine, HugeStringsAreNeitherLostNorOverrun)
     EXPECT_EQ(buffer[1000], '#');
 
     std::wstring out = FormatW(L"%s%S", wideBig.c_str(), big.c_str());
-    EXPECT_EQ(out, wideBig + fmttest::Widen(big));
+    EXPECT_EQ(out, wideBig + Widen(big));
 }
 
 } // namespace

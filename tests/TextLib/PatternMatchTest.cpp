@@ -2,6 +2,8 @@
 // bound on adversarial patterns.
 #include "TextLib/PatternMatch.h"
 
+#include "tests/TextLib/WideText.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,15 +21,6 @@ struct Case {
 int Match(const std::string &pattern, const std::string &text, unsigned flags)
 {
     return Pat_MatchA(pattern.data(), (int)pattern.size(), text.data(), (int)text.size(), flags);
-}
-
-// Latin-1 bytes as UTF-16 units.
-std::wstring Widen(const std::string &bytes)
-{
-    std::wstring units;
-    for (char c : bytes)
-        units += wchar_t((unsigned char)c);
-    return units;
 }
 
 int MatchW(const std::string &pattern, const std::string &text, unsigned flags)

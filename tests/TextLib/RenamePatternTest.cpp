@@ -3,6 +3,7 @@
 #include "TextLib/RenamePattern.h"
 
 #include "tests/TextLib/CanaryBuffer.h"
+#include "tests/TextLib/WideText.h"
 #include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ struct Rename {
     unsigned flags;
     const char *result; // null: the call fails
 };
-
-std::wstring Widen(const char *text)
-{
-    std::wstring units;
-    for (; *text; text++)
-        units += wchar_t((unsigned char)*text);
-    return units;
-}
 
 // Both twins give the same new name.
 void ExpectRenames(const Rename *cases, size_t count)

@@ -109,20 +109,23 @@ TEST(StrBound, PrependReturnsDifferentCounts)
     EXPECT_EQ(Str_PrependA(buffer, "xy"), 6); // the new length plus one
     EXPECT_STREQ(buffer, "xyabc");
 
-    Dest d("abc");
-    EXPECT_EQ(Str_PrependBoundA(d.units, "xy", 5), 4);
-    EXPECT_STREQ(d.units, "xyab");
-    EXPECT_TRUE(d.Intact(5));
-    Dest room("abc");
-    EXPECT_EQ(Str_PrependBoundA(room.units, "xy", 6), 5);
-    EXPECT_STREQ(room.units, "xyabc");
-    Dest longText("abc");
-    EXPECT_EQ(Str_PrependBoundA(longText.units, "uvwxyz", 4), 3);
-    EXPECT_STREQ(longText.units, "uvw");
-    EXPECT_TRUE(longText.Intact(4));
-    Dest zero("abc");
-    EXPECT_EQ(Str_PrependBoundA(zero.units, "x", 0), 0);
-    EXPECT_STREQ(zero.units, "abc");
+    // The bound forms return the new length, cut to the capacity.
+    struct Case {
+        const char *prefix;
+        int size, result;
+        const char *expected;
+    } const cases[] = {
+        {"xy", 5, 4, "xyab"},
+        {"xy", 6, 5, "xyabc"},
+        {"uvwxyz", 4, 3, "uvw"}, // the prefix itself cut
+        {"x", 0, 0, "abc"},
+    };
+    for (const Case &c : cases) {
+        Dest d("abc");
+        EXPECT_EQ(Str_PrependBoundA(d.units, c.prefix, c.size), c.result) << c.prefix << " " << c.size;
+        EXPECT_STREQ(d.units, c.expected);
+        EXPECT_TRUE(d.Intact(c.size));
+    }
 
     wchar_t wide[8] = L"c";
     EXPECT_EQ(Str_PrependW(wide, L"ab"), 4);

@@ -21,15 +21,24 @@ int MatchW(const wchar_t *pattern, const wchar_t *text, unsigned flags = 0)
     return Wild_MatchW(pattern, (int)wcslen(pattern), text, (int)wcslen(text), flags);
 }
 
+struct MatchCase {
+    const char *pattern, *text;
+    unsigned flags;
+    int result;
+};
+
+template <size_t N> void ExpectMatches(const MatchCase (&cases)[N])
+{
+    for (const MatchCase &c : cases)
+        EXPECT_EQ(Match(c.pattern, c.text, c.flags), c.result)
+            << "'" << c.pattern << "' against '" << c.text << "' flags " << c.flags;
+}
+
 } // namespace
 
 TEST(Wildcard, WholeMatches)
 {
-    struct Case {
-        const char *pattern, *text;
-        unsigned flags;
-        int result;
-    } cases[] = {
+    const MatchCase cases[] = {
         {"*.txt", "README.TXT", 1, 0},
         {"*.txt", "README.TXT", 0, 1},
         {"*.*", "noext", 2, 0},
@@ -58,18 +67,12 @@ TEST(Wildcard, WholeMatches)
         {"x*y*z", "xyz", 0, 0},
         {"x*y*z", "xzy", 0, 1},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(Match(c.pattern, c.text, c.flags), c.result)
-            << "'" << c.pattern << "' against '" << c.text << "' flags " << c.flags;
+    ExpectMatches(cases);
 }
 
 TEST(Wildcard, MeasuredPrefixes)
 {
-    struct Case {
-        const char *pattern, *text;
-        unsigned flags;
-        int result;
-    } cases[] = {
+    const MatchCase cases[] = {
         {"a*", "abc", 4, 3},
         {"ab", "abc", 4, 2},
         {"a*c", "abcabc", 4, 3},
@@ -81,9 +84,7 @@ TEST(Wildcard, MeasuredPrefixes)
         {"a*x", "abc", 0x20, -1},
         {"A?", "abc", 5, 2},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(Match(c.pattern, c.text, c.flags), c.result)
-            << "'" << c.pattern << "' against '" << c.text << "' flags " << c.flags;
+    ExpectMatches(cases);
 }
 
 TEST(Wildcard, CountedLengthsBoundPatternAndText)

@@ -7,15 +7,26 @@
 
 namespace {
 
-HFONT MakeFont(int height, int weight = FW_NORMAL)
-{
-    LOGFONTA description = {};
-    description.lfHeight = -height;
-    description.lfWeight = weight;
-    description.lfQuality = NONANTIALIASED_QUALITY;
-    std::strcpy(description.lfFaceName, "Arial");
-    return CreateFontIndirectA(&description);
-}
+// An Arial font of a pixel height without smoothing, deleted with the object.
+class TestFont {
+public:
+    explicit TestFont(int height, int weight = FW_NORMAL)
+    {
+        LOGFONTA description = {};
+        description.lfHeight = -height;
+        description.lfWeight = weight;
+        description.lfQuality = NONANTIALIASED_QUALITY;
+        std::strcpy(description.lfFaceName, "Arial");
+        m_font = CreateFontIndirectA(&description);
+    }
+    ~TestFont() { DeleteObject(m_font); }
+    TestFont(const TestFont &) = delete;
+    TestFont &operator=(const TestFont &) = delete;
+    operator HFONT() const { return m_font; }
+
+private:
+    HFONT m_font;
+};
 
 // A white 32-bit drawing surface with black text on a transparent background.
 class Surface {
@@ -108,7 +119,7 @@ TEST(TabbedTextWidth, StopsDefaultsAndRightAlignedStops)
 {
     Surface surface(4, 4);
     HDC dc = surface.Dc();
-    HFONT font = MakeFont(12);
+    const TestFont font(12);
     SelectObject(dc, font);
     int b = WidthOf(dc, "b"), x = WidthOf(dc, "x"), a = WidthOf(dc, "a");
 
@@ -127,14 +138,14 @@ TEST(TabbedTextWidth, StopsDefaultsAndRightAlignedStops)
     // The origin shifts the stops; the result counts from the start.
     EXPECT_EQ(40 + 10 - 5 + b, Gdi_TabbedTextWidthA(dc, 5, "\tb", nullptr, 2, 1, forty, 10, nullptr));
     EXPECT_EQ(0, Gdi_TabbedTextWidthA(dc, 0, "abc", nullptr, 0, 1, forty, 0, nullptr));
-    DeleteObject(font);
 }
 
 TEST(TabbedTextWidth, MixedFontsMeasureEachPieceInItsFont)
 {
     Surface surface(4, 4);
     HDC dc = surface.Dc();
-    HFONT fonts[2] = {MakeFont(10), MakeFont(24, FW_BOLD)};
+    const TestFont first(10), second(24, FW_BOLD);
+    HFONT fonts[2] = {first, second};
     SelectObject(dc, fonts[0]);
     int small = WidthOf(dc, "ab");
     SelectObject(dc, fonts[1]);
@@ -144,15 +155,13 @@ TEST(TabbedTextWidth, MixedFontsMeasureEachPieceInItsFont)
     wchar_t wide[] = L"abcd";
     EXPECT_EQ(small + large, Gdi_TabbedTextWidthW(dc, 0, wide, attributes, 4, 0, nullptr, 0, fonts));
     EXPECT_EQ(fonts[1], GetCurrentObject(dc, OBJ_FONT));  // the DC's font is given back
-    DeleteObject(fonts[0]);
-    DeleteObject(fonts[1]);
 }
 
 TEST(MeasureText, AlignsAStoresAndPacks)
 {
     Surface surface(4, 4);
     HDC dc = surface.Dc();
-    HFONT font = MakeFont(12);
+    const TestFont font(12);
     SelectObject(dc, font);
     int width = WidthOf(dc, "Hallo");
     int height = 0;
@@ -180,14 +189,13 @@ TEST(MeasureText, AlignsAStoresAndPacks)
     EXPECT_EQ(width | height << 16, Gdi_MeasureTextA(dc, "Hallo", 5, MEASURE_PACKED, nullptr));
     // Without a DC the font to measure in is given.
     EXPECT_EQ(width, Gdi_MeasureTextA(nullptr, "Hallo", 5, 0, font));
-    DeleteObject(font);
 }
 
 TEST(DrawAttributedText, RightAlignedOverWideTextStaysInsideAndClipIsRestored)
 {
     Surface surface(80, 30);
     HDC dc = surface.Dc();
-    HFONT font = MakeFont(14);
+    const TestFont font(14);
     SelectObject(dc, font);
     HRGN preset = CreateRectRgn(0, 0, 60, 30);
     SelectClipRgn(dc, preset);
@@ -204,14 +212,14 @@ TEST(DrawAttributedText, RightAlignedOverWideTextStaysInsideAndClipIsRestored)
     EXPECT_TRUE(EqualRgn(after, preset));
     DeleteObject(after);
     DeleteObject(preset);
-    DeleteObject(font);
 }
 
 TEST(DrawAttributedText, RunsGetTheirColoursFontsAndUnderlines)
 {
     Surface surface(200, 40);
     HDC dc = surface.Dc();
-    HFONT fonts[2] = {MakeFont(10), MakeFont(20)};
+    const TestFont first(10), second(20);
+    HFONT fonts[2] = {first, second};
     const char text[] = "ab";
     BYTE attributes[] = {0x00 | 0x20 | 12, 0x40 | 0x10};  // red underlined in font 0; font 1, background 31
     RECT area = {0, 0, 200, 40};
@@ -241,15 +249,14 @@ TEST(DrawAttributedText, RunsGetTheirColoursFontsAndUnderlines)
     EXPECT_EQ(large.tmHeight,
               Gdi_DrawAttributedTextA(dc, text, 2, &measure, DT_CALCRECT, attributes, nullptr, fonts));
     EXPECT_EQ(5 + widthA + widthB, measure.right);
-    DeleteObject(fonts[0]);
-    DeleteObject(fonts[1]);
 }
 
 TEST(FontBaselines, SmallerFontsMoveDownOrUp)
 {
     Surface surface(4, 4);
     HDC dc = surface.Dc();
-    HFONT fonts[2] = {MakeFont(10), MakeFont(20)};
+    const TestFont first(10), second(20);
+    HFONT fonts[2] = {first, second};
     TEXTMETRICA small, large;
     SelectObject(dc, fonts[0]);
     GetTextMetricsA(dc, &small);
@@ -264,15 +271,14 @@ TEST(FontBaselines, SmallerFontsMoveDownOrUp)
     Gdi_MeasureFontBaselines(dc, DT_BOTTOM, 2, attributes, fonts, offsets);
     EXPECT_EQ(small.tmDescent - large.tmDescent, offsets[0]);
     EXPECT_EQ(0, offsets[1]);
-    DeleteObject(fonts[0]);
-    DeleteObject(fonts[1]);
 }
 
 TEST(FitAttributedText, RunsAddUpTheirWidths)
 {
     Surface surface(4, 4);
     HDC dc = surface.Dc();
-    HFONT fonts[2] = {MakeFont(10), MakeFont(20)};
+    const TestFont first(10), second(20);
+    HFONT fonts[2] = {first, second};
     SelectObject(dc, fonts[0]);
     int small = WidthOf(dc, "aa");
     SelectObject(dc, fonts[1]);
@@ -290,8 +296,6 @@ TEST(FitAttributedText, RunsAddUpTheirWidths)
     EXPECT_TRUE(Gdi_FitAttributedTextA(dc, "aabb", 4, small, &fit, nullptr, &size, attributes, fonts));
     EXPECT_EQ(2, fit);
     EXPECT_EQ(small + large, size.cx);
-    DeleteObject(fonts[0]);
-    DeleteObject(fonts[1]);
 }
 
 TEST(TextOutAttributed, EmptyOpaqueTextFillsAndRunsAdvance)
@@ -305,11 +309,10 @@ TEST(TextOutAttributed, EmptyOpaqueTextFillsAndRunsAdvance)
     EXPECT_EQ(RGB(0, 0, 255), surface.At(24, 14));
     EXPECT_EQ(RGB(255, 255, 255), surface.At(25, 15));
 
-    HFONT font = MakeFont(12);
+    const TestFont font(12);
     SelectObject(dc, font);
     BYTE attributes[] = {0x01, 0x02, 0x02};
     RECT all = {0, 0, 60, 20};
     int end = Gdi_TextOutAttributedW(dc, 2, 3, ATF_RELATIVE_START, &all, L"xyz", 3, attributes, nullptr, nullptr);
     EXPECT_EQ(2 + WidthOf(dc, "xyz"), end);
-    DeleteObject(font);
 }

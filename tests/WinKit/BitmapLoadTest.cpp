@@ -347,8 +347,7 @@ TEST(BitmapLoad, PixelsApartFromTheHeader)
 {
     // The source-bits form: the header alone in one place, the pixels in another.
     PackedImage image(2, 1, 24);
-    image.Set(0, 0, 0x123456);
-    image.Set(1, 0, 0xABCDEF);
+    image.SetRow(0, {0x123456, 0xABCDEF});
     std::vector<BYTE> header = image.Packed();
     header.resize(44);
     void *bits = image.Bits();
@@ -387,8 +386,7 @@ TEST(BitmapLoad, LongHeadersLoadButDoNotMakeDeviceBitmaps)
 TEST(BitmapLoad, PackedToBitmapDirectAndConverted)
 {
     PackedImage image(2, 1, 24);
-    image.Set(0, 0, 0xC0C0C0);
-    image.Set(1, 0, 0x0000FF);
+    image.SetRow(0, {0xC0C0C0, 0x0000FF});
     std::vector<BYTE> packed = image.Packed();
     auto *info = reinterpret_cast<BITMAPINFO *>(packed.data());
 

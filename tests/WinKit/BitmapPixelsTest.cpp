@@ -27,17 +27,14 @@ TEST(BitmapPixels, MarkerGreysBecomeTheCurrentSystemColours)
 
     // 32 bits keep their alpha; 24 bits keep the neighbouring bytes.
     PackedImage image32(3, 1, 32);
-    image32.Set(0, 0, 0x7FC0C0C0);
-    image32.Set(1, 0, 0xFF808080);
-    image32.Set(2, 0, 0xFFC0C0C1);
+    image32.SetRow(0, {0x7FC0C0C0, 0xFF808080, 0xFFC0C0C1});
     ASSERT_EQ(1, Dib_MapSysColors(image32.Info(), image32.Bits()));
     EXPECT_EQ(0x7F000000 | SysPixel(COLOR_BTNFACE), image32.Get(0, 0));
     EXPECT_EQ(0xFF000000 | SysPixel(COLOR_BTNSHADOW), image32.Get(1, 0));
     EXPECT_EQ(0xFFC0C0C1u, image32.Get(2, 0));
 
     PackedImage image24(2, 1, 24);
-    image24.Set(0, 0, 0xDFDFDF);
-    image24.Set(1, 0, 0x123456);
+    image24.SetRow(0, {0xDFDFDF, 0x123456});
     ASSERT_EQ(1, Dib_MapSysColors(image24.Info(), image24.Bits()));
     EXPECT_EQ(SysPixel(COLOR_3DLIGHT), image24.Get(0, 0));
     EXPECT_EQ(0x123456u, image24.Get(1, 0));
@@ -57,9 +54,7 @@ TEST(BitmapPixels, MarkerGreysBecomeTheCurrentSystemColours)
 TEST(BitmapPixels, TintShadesEveryColourButTheTransparentOne)
 {
     PackedImage image(3, 1, 24);
-    image.Set(0, 0, 0xFFFFFF);
-    image.Set(1, 0, 0x000000);
-    image.Set(2, 0, 0xC0C0C0);
+    image.SetRow(0, {0xFFFFFF, 0x000000, 0xC0C0C0});
     ASSERT_EQ(1, Dib_Tint(image.Info(), image.Bits(), 0xDFDFDF, 0xC0C0C0));
     EXPECT_EQ(0xE6E6E6u, image.Get(0, 0));  // brightness 255: a lighter shade
     EXPECT_EQ(0xA7A7A7u, image.Get(1, 0));  // brightness 0: 0xDF * 192 >> 8
@@ -73,9 +68,7 @@ TEST(BitmapPixels, TintShadesEveryColourButTheTransparentOne)
     // 32 bits compare all four bytes; with the transparent colour's top bit
     // set, clear pixels stay as they are.
     PackedImage image32(3, 1, 32);
-    image32.Set(0, 0, 0x80FFFFFF);
-    image32.Set(1, 0, 0x00000000);
-    image32.Set(2, 0, 0x00C0C0C0);
+    image32.SetRow(0, {0x80FFFFFF, 0x00000000, 0x00C0C0C0});
     ASSERT_EQ(1, Dib_Tint(image32.Info(), image32.Bits(), 0xDFDFDF, 0x80C0C0C0));
     EXPECT_EQ(0x80E6E6E6u, image32.Get(0, 0));
     EXPECT_EQ(0x00000000u, image32.Get(1, 0));
@@ -93,9 +86,7 @@ TEST(BitmapPixels, TintShadesEveryColourButTheTransparentOne)
 TEST(BitmapPixels, ReplaceColorByValueIndexAndAlphaFlags)
 {
     PackedImage image(3, 1, 32);
-    image.Set(0, 0, 0x00C0C0C0);
-    image.Set(1, 0, 0x00123456);
-    image.Set(2, 0, 0x7FC0C0C0);
+    image.SetRow(0, {0x00C0C0C0, 0x00123456, 0x7FC0C0C0});
     // Same colours: nothing to do.
     EXPECT_EQ(1, Dib_ReplaceColor(image.Info(), image.Bits(), 0xC0C0C0, 0xC0C0C0));
     EXPECT_EQ(0x00123456u, image.Get(1, 0));
@@ -107,8 +98,7 @@ TEST(BitmapPixels, ReplaceColorByValueIndexAndAlphaFlags)
 
     // The new colour is a COLORREF: red lands in the third byte.
     PackedImage image24(2, 1, 24);
-    image24.Set(0, 0, 0x00FF00);
-    image24.Set(1, 0, 0x0000FF);
+    image24.SetRow(0, {0x00FF00, 0x0000FF});
     ASSERT_EQ(1, Dib_ReplaceColor(image24.Info(), image24.Bits(), RGB(0, 0xFF, 0), RGB(0xFF, 0, 0)));
     EXPECT_EQ(0xFF0000u, image24.Get(0, 0));
     EXPECT_EQ(0x0000FFu, image24.Get(1, 0));
@@ -170,10 +160,7 @@ TEST(BitmapPixels, ApplyMaskMarksTheMaskedPixels)
 TEST(BitmapPixels, BlendOverColorCompositesEachPixelInPlace)
 {
     PackedImage image(4, 1, 32);
-    image.Set(0, 0, 0x80204060);
-    image.Set(1, 0, 0x40FF0000);
-    image.Set(2, 0, 0x00123456);
-    image.Set(3, 0, 0xFF123456);
+    image.SetRow(0, {0x80204060, 0x40FF0000, 0x00123456, 0xFF123456});
     ASSERT_EQ(1, Dib_BlendOverColor(image.Info(), image.Bits(), RGB(0xFF, 0xFF, 0xFF)));
     auto blend = [](DWORD c, DWORD a) { return ((c * a + 255 * (255 - a)) * 257) >> 16; };
     EXPECT_EQ(0x80000000 | blend(0x20, 128) << 16 | blend(0x40, 128) << 8 | blend(0x60, 128), image.Get(0, 0));

@@ -56,8 +56,7 @@ private:
 TEST(ButtonImages, RecolorMapsMarkersAndPremultiplies)
 {
     PackedImage image24(2, 1, 24);
-    image24.Set(0, 0, 0xC0C0C0);
-    image24.Set(1, 0, 0x123456);
+    image24.SetRow(0, {0xC0C0C0, 0x123456});
     std::vector<BYTE> packed = image24.Packed();
     HBITMAP mapped = Bar_RecolorDib(reinterpret_cast<BITMAPINFO *>(packed.data()), RECOLOR_SYSCOLORS, nullptr);
     ASSERT_NE(nullptr, mapped);
@@ -67,9 +66,8 @@ TEST(ButtonImages, RecolorMapsMarkersAndPremultiplies)
     DeleteObject(mapped);
 
     PackedImage image32(3, 1, 32);
-    image32.Set(0, 0, 0x801E140A);  // blue 10, green 20, red 30, alpha 128
-    image32.Set(1, 0, 0x00FFFFFF);
-    image32.Set(2, 0, 0xFF808080);
+    // The first pixel: blue 10, green 20, red 30, alpha 128.
+    image32.SetRow(0, {0x801E140A, 0x00FFFFFF, 0xFF808080});
     packed = image32.Packed();
     HBITMAP premultiplied = Bar_RecolorDib(reinterpret_cast<BITMAPINFO *>(packed.data()),
                                            RECOLOR_PREMULTIPLY | RECOLOR_SYSCOLORS, nullptr);
@@ -101,10 +99,9 @@ TEST(ButtonImages, RecolorMapsMarkersAndPremultiplies)
 TEST(ButtonImages, GreyedDisabledImage)
 {
     PackedImage image(4, 1, 24);
-    image.Set(0, 0, 0xFFFFFF);
-    image.Set(1, 0, 0x000000);
-    image.Set(2, 0, 0xC1C0BE);  // red 0xC1, green 0xC0, blue 0xBE: brightness 192
-    image.Set(3, 0, 0xC0C0C0);  // the mask grey stays
+    // The third pixel is red 0xC1, green 0xC0, blue 0xBE: brightness 192; the
+    // mask grey in the fourth stays.
+    image.SetRow(0, {0xFFFFFF, 0x000000, 0xC1C0BE, 0xC0C0C0});
     ASSERT_EQ(1, ThemeButton_GreyImage(image.Info(), image.Bits()));
     EXPECT_EQ(0xD0D0D0u, image.Get(0, 0));
     EXPECT_EQ(0x909090u, image.Get(1, 0));

@@ -63,6 +63,12 @@ public:
     {
         PostMessageA(m_hwnd, message, wParam, MAKELPARAM(x, y));
     }
+    // Posts a mouse move to a client position and the left button's release there.
+    void DragTo(int x, int y) const
+    {
+        Post(WM_MOUSEMOVE, x, y);
+        Post(WM_LBUTTONUP, x, y);
+    }
 
 private:
     HWND m_hwnd;
@@ -85,8 +91,7 @@ TEST(MouseTrack, ResizeByTheGrabbedEdges)
 
     // Top-left corner moved by (-9, -4).
     window.Post(WM_MOUSEMOVE, 150, 150);
-    window.Post(WM_MOUSEMOVE, 92, 97);
-    window.Post(WM_LBUTTONUP, 92, 97);
+    window.DragTo(92, 97);
     RECT result = rect;
     ASSERT_EQ(1, Track_ResizeRect(window.Hwnd(), &result, origin.x + 101, origin.y + 101, 20, 20));
     EXPECT_EQ(origin.x + 91, result.left);
@@ -97,8 +102,7 @@ TEST(MouseTrack, ResizeByTheGrabbedEdges)
 
     // The right edge stops at the minimum width.
     result = rect;
-    window.Post(WM_MOUSEMOVE, 0, 150);
-    window.Post(WM_LBUTTONUP, 0, 150);
+    window.DragTo(0, 150);
     ASSERT_EQ(1, Track_ResizeRect(window.Hwnd(), &result, origin.x + 249, origin.y + 150, 60, 20));
     EXPECT_EQ(rect.left + 60, result.right);
     EXPECT_EQ(rect.top, result.top);
@@ -133,13 +137,11 @@ TEST(MouseTrack, SplitterDrag)
     TrackWindow window;
     RECT bounds = {0, 0, 200, 300};
     // A horizontal bar of 6 pixels from 100 to the mouse at 150 less the grip.
-    window.Post(WM_MOUSEMOVE, 10, 150);
-    window.Post(WM_LBUTTONUP, 10, 150);
+    window.DragTo(10, 150);
     EXPECT_EQ(47, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_HORIZONTAL_BAR, &bounds, 100, TRACK_DEFAULT,
                                      TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
     // Kept inside the bounds less the bar.
-    window.Post(WM_MOUSEMOVE, 500, 10);
-    window.Post(WM_LBUTTONUP, 500, 10);
+    window.DragTo(500, 10);
     EXPECT_EQ(194 - 100, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_VERTICAL_BAR, &bounds, 100, TRACK_DEFAULT,
                                             TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
     // The right button cancels.
@@ -148,14 +150,12 @@ TEST(MouseTrack, SplitterDrag)
     EXPECT_EQ(0, Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_HORIZONTAL_BAR, &bounds, 100, TRACK_DEFAULT,
                                     TRACK_DEFAULT, 6, 0, TRACK_DEFAULT));
     // Both bars: positions and result packed x low, y high.
-    window.Post(WM_MOUSEMOVE, 80, 100);
-    window.Post(WM_LBUTTONUP, 80, 100);
+    window.DragTo(80, 100);
     int moved = Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_CROSS, &bounds, MAKELONG(50, 60), TRACK_DEFAULT,
                                    TRACK_DEFAULT, 6, 0, TRACK_DEFAULT);
     EXPECT_EQ(27, static_cast<short>(LOWORD(moved)));
     EXPECT_EQ(37, static_cast<short>(HIWORD(moved)));
-    window.Post(WM_MOUSEMOVE, 10, 10);
-    window.Post(WM_LBUTTONUP, 10, 10);
+    window.DragTo(10, 10);
     moved = Track_SplitterDrag(window.Hwnd(), TRACK_SPLIT_CROSS, &bounds, MAKELONG(50, 60), TRACK_DEFAULT,
                                TRACK_DEFAULT, 6, 0, TRACK_DEFAULT);
     EXPECT_EQ(-43, static_cast<short>(LOWORD(moved)));
@@ -167,8 +167,7 @@ TEST(MouseTrack, MoveRectAndQuit)
     TrackWindow window;
     POINT origin = window.Screen(0, 0);
     RECT rect = {origin.x + 10, origin.y + 10, origin.x + 60, origin.y + 40};
-    window.Post(WM_MOUSEMOVE, 30, 15);
-    window.Post(WM_LBUTTONUP, 30, 15);
+    window.DragTo(30, 15);
     int64_t offset = Track_MoveRect(window.Hwnd(), &rect, origin.x + 20, origin.y + 20);
     EXPECT_EQ(10, static_cast<int32_t>(offset & 0xFFFFFFFF));
     EXPECT_EQ(-5, static_cast<int32_t>(offset >> 32));

@@ -3,6 +3,7 @@
 #include "WinKit/ColorListBox.h"
 
 #include "tests/Support/DialogDriver.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@ namespace {
 
 using qwtest::DialogDriver;
 using qwtest::OnNextDialog;
-
-std::string TextOf(HWND hwnd)
-{
-    char text[256] = "";
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
-}
+using qwtest::WindowTextOf;
 
 struct ButtonInfo {
     int id;
@@ -39,7 +34,7 @@ std::vector<ButtonInfo> ButtonsOf(HWND box)
             continue;
         RECT place;
         GetWindowRect(child, &place);
-        buttons.push_back({GetDlgCtrlID(child), TextOf(child), place.left});
+        buttons.push_back({GetDlgCtrlID(child), WindowTextOf(child), place.left});
     }
     std::sort(buttons.begin(), buttons.end(), [](const ButtonInfo &a, const ButtonInfo &b) { return a.left < b.left; });
     return buttons;
@@ -57,17 +52,10 @@ POINT CentreOf(HWND hwnd)
     return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
 }
 
+// The lines of the box's text list.
 std::vector<std::string> ListLines(HWND box)
 {
-    std::vector<std::string> lines;
-    HWND list = GetDlgItem(box, 0x44B);
-    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::string line(SendMessageA(list, LB_GETTEXTLEN, i, 0), '\0');
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
-        lines.push_back(line);
-    }
-    return lines;
+    return wktest::ListBoxItems(GetDlgItem(box, 0x44B));
 }
 
 } // namespace
@@ -311,7 +299,7 @@ TEST(MsgBoxShow, WideTextAndHelpButton)
     std::string caption;
     DialogDriver driver(OnNextDialog([&](HWND box) {
         lines = ListLines(box);
-        caption = TextOf(box);
+        caption = WindowTextOf(box);
         SendMessageA(box, WM_COMMAND, IDHELP, 0);  // the box stays open
         Press(box, IDOK);
     }));

@@ -5,6 +5,7 @@
 #include "WinKit/Clipboard.h"
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
+#include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using wktest::ComboBoxItems;
+using wktest::ListBoxItems;
 
 namespace {
 
@@ -50,18 +54,6 @@ HWND HistoryCombo(HWND dialog)
 void CancelLater(HWND dialog)
 {
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-std::vector<std::string> ListItems(HWND list, UINT countMsg, UINT lengthMsg, UINT textMsg)
-{
-    std::vector<std::string> items;
-    int count = static_cast<int>(SendMessageA(list, countMsg, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::string item(SendMessageA(list, lengthMsg, i, 0), '\0');
-        SendMessageA(list, textMsg, i, reinterpret_cast<LPARAM>(&item[0]));
-        items.push_back(item);
-    }
-    return items;
 }
 
 std::vector<std::string> StoredHistory()
@@ -123,7 +115,7 @@ std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *type
                SendMessageA(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(count);
     }, 15000);  // the completion worker lists the folder; a loaded machine is slow
     visible = popup && IsWindowVisible(popup);
-    return popup ? ListItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT)
+    return popup ? ListBoxItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID))
                  : std::vector<std::string>{};
 }
 
@@ -147,7 +139,7 @@ TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
     qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         HWND combo = HistoryCombo(dialog);
         fieldClass = ClassOf(combo);
-        history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        history = ComboBoxItems(combo);
         HWND hidden = GetDlgItem(dialog, GetDlgCtrlID(combo) ^ 0x5555);
         hiddenPartner = hidden && !IsWindowVisible(hidden);
         SetWindowTextA(combo, chosen.c_str());
@@ -285,7 +277,7 @@ TEST_F(OfnEnhancerTest, CallersHookIsCalledOnceAndTheRecordCanBeReused)
         std::vector<std::string> history;
         qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
             HWND combo = HistoryCombo(dialog);
-            history = ListItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+            history = ComboBoxItems(combo);
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         }));
         EXPECT_FALSE(GetOpenFileNameA(&ofn));
@@ -305,7 +297,7 @@ TEST_F(OfnEnhancerTest, ALongHistoryListKeepsOnlyWholeEntries)
     ofn.lpstrCustomFilter = &list[0];
     std::vector<std::string> history;
     qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
-        history = ListItems(HistoryCombo(dialog), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        history = ComboBoxItems(HistoryCombo(dialog));
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));

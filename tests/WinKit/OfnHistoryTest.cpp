@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
+using wktest::ComboBoxItems;
+
 namespace {
 
 const char kTestKey[] = "Software\\QW\\WinKitTest";
-
-std::vector<std::string> ComboItems(HWND combo)
-{
-    std::vector<std::string> items;
-    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::string item(SendMessageA(combo, CB_GETLBTEXTLEN, i, 0), '\0');
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&item[0]));
-        items.push_back(item);
-    }
-    return items;
-}
 
 std::vector<std::string> StoredEntries(const char *key, const char *value)
 {
@@ -157,16 +147,16 @@ TEST(OfnConfirmation, ConfirmedEntriesMoveToTheTop)
     Ofn_RememberConfirmed(combo, first.c_str(), OFNX_HISTORY_KEY, source, false);
     Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, source, false);
     std::vector<std::string> expected = {second + "\\", first + "\\"};
-    EXPECT_EQ(expected, ComboItems(combo));
+    EXPECT_EQ(expected, ComboBoxItems(combo));
     // The entry at the top again: nothing changes.
     Ofn_RememberConfirmed(combo, second.c_str(), OFNX_HISTORY_KEY, source, false);
-    EXPECT_EQ(expected, ComboItems(combo));
+    EXPECT_EQ(expected, ComboBoxItems(combo));
     // An older one, written in other case, moves up without a duplicate.
     std::string upper = first;
     CharUpperA(&upper[0]);
     Ofn_RememberConfirmed(combo, upper.c_str(), OFNX_HISTORY_KEY, source, false);
     std::vector<std::string> moved = {upper + "\\", second + "\\"};
-    EXPECT_EQ(moved, ComboItems(combo));
+    EXPECT_EQ(moved, ComboBoxItems(combo));
     EXPECT_EQ(0, SendMessageA(combo, CB_GETCURSEL, 0, 0));
     EXPECT_EQ(moved, StoredEntries(kTestKey, "Oben"));
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
@@ -180,7 +170,7 @@ TEST(OfnHistoryStore, LoadsThirtyTwoAndSavesSixteen)
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
     StoreEntries(kTestKey, "Viele", 40);
     Ofn_LoadSaveHistory(combo, OFNX_HISTORY_KEY, source, 0);
-    std::vector<std::string> items = ComboItems(combo);
+    std::vector<std::string> items = ComboBoxItems(combo);
     ASSERT_EQ(32u, items.size());
     EXPECT_EQ("C:\\Ordner0", items.front());
     EXPECT_EQ("C:\\Ordner31", items.back());
@@ -195,7 +185,7 @@ TEST(OfnHistoryStore, LoadsThirtyTwoAndSavesSixteen)
     // The list mode shows the given entries and never saves.
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     Ofn_LoadSaveHistory(combo, OFNX_HISTORY_LIST, "a\0b\0", 0);
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), ComboItems(combo));
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), ComboBoxItems(combo));
     Ofn_LoadSaveHistory(combo, OFNX_HISTORY_NONE, source, 0);
     EXPECT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);

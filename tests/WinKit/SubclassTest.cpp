@@ -1,5 +1,6 @@
 #include "WinKit/Subclass.h"
 
+#include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,9 @@
 
 using wktest::MessageCounter;
 using wktest::RecordingParent;
+using qwtest::WindowTextOf;
 
 namespace {
-
-std::string TextOf(HWND hwnd)
-{
-    char buffer[512] = "";
-    GetWindowTextA(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::string OwnTextOf(HWND hiddenPartner)
 {
@@ -83,7 +78,7 @@ TEST(SubclassProtocol, InstallingTwiceKeepsTheClassProcedureAsPrevious)
     EXPECT_EQ(ClassProc("EDIT"), PropertyProc(edit));
     // The control still works: typing reaches the standard procedure.
     SendMessageA(edit, WM_CHAR, 'x', 0);
-    EXPECT_EQ("x", TextOf(edit));
+    EXPECT_EQ("x", WindowTextOf(edit));
 
     // Removal that keeps the window procedure answers the previous one.
     LRESULT previous = Subclass_EditKeysProc(edit, WM_SUBCLASS_REMOVE, 0, 1);
@@ -159,7 +154,7 @@ TEST(SubclassKeys, OnlyTheDownKeyOpensTheList)
     HWND edit = GetWindow(combo, GW_CHILD);
     // '(' has the character code of the Down key.
     SendMessageA(edit, WM_CHAR, '(', 0);
-    EXPECT_EQ("(", TextOf(edit));
+    EXPECT_EQ("(", WindowTextOf(edit));
     EXPECT_EQ(0, SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
     SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_NE(0, SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
@@ -194,13 +189,13 @@ TEST(SubclassPartner, TextSetOnEitherSideReachesBoth)
 
     SetWindowTextA(hidden, "C:\\eins");
     EXPECT_EQ("C:\\eins", OwnTextOf(hidden));
-    EXPECT_EQ("C:\\eins", TextOf(edit));
+    EXPECT_EQ("C:\\eins", WindowTextOf(edit));
 
     SetWindowTextA(combo, "C:\\zwei");
     EXPECT_EQ("C:\\zwei", OwnTextOf(hidden));
-    EXPECT_EQ("C:\\zwei", TextOf(edit));
+    EXPECT_EQ("C:\\zwei", WindowTextOf(edit));
     // Reading the hidden control answers the visible partner's text.
-    EXPECT_EQ("C:\\zwei", TextOf(hidden));
+    EXPECT_EQ("C:\\zwei", WindowTextOf(hidden));
 
     // Typing into the combo's edit updates the hidden partner, and the
     // dialog hears of it under the combo's id.
@@ -248,13 +243,13 @@ TEST(SubclassPartner, KeyMarkedHandledIsSwallowedThroughTheCombo)
 
     parent.markKeysHandled = true;  // the combo's own answer is lost, the marker is not
     SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ("abc", TextOf(edit));
+    EXPECT_EQ("abc", WindowTextOf(edit));
     ASSERT_FALSE(parent.notices.empty());
     EXPECT_EQ(static_cast<UINT>(NM_KEYDOWN), parent.notices.back().code);
 
     parent.markKeysHandled = false;
     SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ("bc", TextOf(edit));
+    EXPECT_EQ("bc", WindowTextOf(edit));
 }
 
 TEST(SubclassPartner, DroppedFileReachesComboAndPartner)
@@ -268,7 +263,7 @@ TEST(SubclassPartner, DroppedFileReachesComboAndPartner)
     EXPECT_EQ(0, SendMessageA(combo, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop("C:\\a\\b.txt")), 0));
     size_t sentWhileSetting = parent.notices.size();
     RecordingParent::Pump();
-    EXPECT_EQ("C:\\a\\b.txt", TextOf(GetWindow(combo, GW_CHILD)));
+    EXPECT_EQ("C:\\a\\b.txt", WindowTextOf(GetWindow(combo, GW_CHILD)));
     EXPECT_EQ("C:\\a\\b.txt", OwnTextOf(hidden));
     std::vector<UINT> posted;
     for (size_t i = sentWhileSetting; i < parent.notices.size(); ++i)
@@ -286,12 +281,12 @@ TEST(SubclassDrop, EditTakesTheFirstFileAndAnnouncesIt)
 
     SendMessageA(edit, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeEmptyDrop()), 0);
     RecordingParent::Pump();
-    EXPECT_EQ("", TextOf(edit));
+    EXPECT_EQ("", WindowTextOf(edit));
     EXPECT_EQ(0u, CountNotices(parent, SCN_FILEDROPPED));
 
     SendMessageA(edit, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop("D:\\daten\\x.c")), 0);
     RecordingParent::Pump();
-    EXPECT_EQ("D:\\daten\\x.c", TextOf(edit));
+    EXPECT_EQ("D:\\daten\\x.c", WindowTextOf(edit));
     ASSERT_GE(parent.notices.size(), 2u);
     const auto &last = parent.notices.back();
     EXPECT_EQ(SCN_FILEDROPPED, last.code);
@@ -313,7 +308,7 @@ TEST(SubclassDrop, ComboClearsItsSelectionAndTakesTheName)
     SendMessageA(edit, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop("E:\\neu.txt")), 0);
     RecordingParent::Pump();
     EXPECT_EQ(-1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
-    EXPECT_EQ("E:\\neu.txt", TextOf(edit));
+    EXPECT_EQ("E:\\neu.txt", WindowTextOf(edit));
     ASSERT_FALSE(parent.notices.empty());
     EXPECT_EQ(SCN_FILEDROPPED, parent.notices.back().code);
     EXPECT_EQ(500, parent.notices.back().id);
@@ -360,7 +355,7 @@ TEST(SubclassReadOnly, EditingDoesNothingButCopyingWorks)
     SendMessageA(edit, WM_PASTE, 0, 0);
     SendMessageA(edit, WM_KEYDOWN, VK_BACK, 0);
     SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ("Fehler", TextOf(edit));
+    EXPECT_EQ("Fehler", WindowTextOf(edit));
     EXPECT_EQ(DLGC_WANTARROWS, SendMessageA(edit, WM_GETDLGCODE, 0, 0));
 
     SendMessageA(edit, WM_COPY, 0, 0);
@@ -383,12 +378,12 @@ TEST(SubclassReadOnly, DisabledVariantsKeepTheirLook)
 
     EXPECT_EQ(DLGC_WANTARROWS, SendMessageA(guarded, WM_GETDLGCODE, 0, 0));
     SendMessageA(guarded, WM_CHAR, 'a', 0);
-    EXPECT_EQ("a", TextOf(guarded));
+    EXPECT_EQ("a", WindowTextOf(guarded));
 
     EnableWindow(look, FALSE);
     EnableWindow(guarded, FALSE);
     EXPECT_EQ(DLGC_STATIC, SendMessageA(look, WM_GETDLGCODE, 0, 0));
     SendMessageA(guarded, WM_CHAR, 'b', 0);
     SendMessageA(guarded, WM_KEYDOWN, VK_BACK, 0);
-    EXPECT_EQ("a", TextOf(guarded));
+    EXPECT_EQ("a", WindowTextOf(guarded));
 }

@@ -42,6 +42,13 @@ void PackedImage::Set(int x, int y, DWORD value)
     std::memcpy(Pixel(x, y), &value, m_bpp / 8);
 }
 
+void PackedImage::SetRow(int y, std::initializer_list<DWORD> pixels)
+{
+    int x = 0;
+    for (DWORD value : pixels)
+        Set(x++, y, value);
+}
+
 void PackedImage::Fill(DWORD value)
 {
     for (int y = 0; y < m_height; ++y)

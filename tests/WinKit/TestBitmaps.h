@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace wktest {
@@ -24,6 +25,8 @@ public:
     // Pixels of a 32-bit (or 24-bit, low 24 bits) image, row counted from the top.
     DWORD Get(int x, int y) const;
     void Set(int x, int y, DWORD value);
+    // The pixels of row y from the left, as many as given.
+    void SetRow(int y, std::initializer_list<DWORD> pixels);
     void Fill(DWORD value);
 
 private:

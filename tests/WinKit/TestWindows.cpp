@@ -20,7 +20,33 @@ void RegisterOnce()
     wc.lpszClassName = kClassName;
     registered = RegisterClassA(&wc) != 0;
 }
+
+// The texts of the items of a list, asked with the list's count, length and
+// text messages.
+std::vector<std::string> ItemTexts(HWND control, UINT countMsg, UINT lengthMsg, UINT textMsg)
+{
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(control, countMsg, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        LRESULT length = SendMessageA(control, lengthMsg, static_cast<WPARAM>(i), 0);
+        std::string item(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+        LRESULT copied = SendMessageA(control, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item[0]));
+        item.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+        items.push_back(item);
+    }
+    return items;
+}
 } // namespace
+
+std::vector<std::string> ListBoxItems(HWND list)
+{
+    return ItemTexts(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+std::vector<std::string> ComboBoxItems(HWND combo)
+{
+    return ItemTexts(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+}
 
 HWND HostWindow()
 {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
 namespace wktest {
@@ -18,6 +19,10 @@ struct Notice {
 
 // The top-level window that the test windows live in, kept in the foreground.
 HWND HostWindow();
+
+// The item texts of a list box or of a combo box's list, in order.
+std::vector<std::string> ListBoxItems(HWND list);
+std::vector<std::string> ComboBoxItems(HWND combo);
 
 // A child of the host window standing in for a dialog.
 class RecordingParent {

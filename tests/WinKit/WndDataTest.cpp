@@ -2,6 +2,7 @@
 
 #include "WinKit/Subclass.h"
 
+#include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 #include <string>
 
 using wktest::RecordingParent;
+using qwtest::WindowTextOf;
 
 namespace {
-
-std::string TextOf(HWND hwnd)
-{
-    char buffer[64] = "";
-    GetWindowTextA(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
 
 // A replacement procedure that turns every typed character into upper case
 // and passes it on to the procedure it replaced, found through the user
@@ -66,13 +61,13 @@ TEST(WndData, ReplacedProcedureSeesTheMessagesAndPassesThemOn)
     for (char ch : std::string("ab1"))
         SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(ch), 1);
     EXPECT_EQ(3, hook.seen);
-    EXPECT_EQ("AB1", TextOf(edit));
+    EXPECT_EQ("AB1", WindowTextOf(edit));
 
     // Putting the old procedure back ends the hook.
     Wnd_SetWndProc(edit, hook.previous);
     SendMessageA(edit, WM_CHAR, 'c', 1);
     EXPECT_EQ(3, hook.seen);
-    EXPECT_EQ("AB1c", TextOf(edit));
+    EXPECT_EQ("AB1c", WindowTextOf(edit));
 }
 
 TEST(WndData, SubclassProcedureInstalledByTheProtocol)
@@ -86,7 +81,7 @@ TEST(WndData, SubclassProcedureInstalledByTheProtocol)
     EXPECT_EQ(Subclass_ReadOnlyEditProc, Wnd_GetWndProc(edit));
     EXPECT_EQ(reinterpret_cast<HANDLE>(classProc), GetPropA(edit, "CeData"));
     SendMessageA(edit, WM_CHAR, 'x', 1);
-    EXPECT_EQ("fest", TextOf(edit));
+    EXPECT_EQ("fest", WindowTextOf(edit));
 
     EXPECT_EQ(0, Wnd_SetSubclassProc(edit, nullptr));
     EXPECT_EQ(Subclass_ReadOnlyEditProc, Wnd_GetWndProc(edit));
