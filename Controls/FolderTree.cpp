@@ -681,6 +681,11 @@ int CFolderTreeCtrl::SetCurrentPath(HTREEITEM item, const char *path, int length
 LRESULT CFolderTreeCtrl::OnSelectItem(WPARAM readMode, LPARAM itemArg)
 {
     auto item = reinterpret_cast<HTREEITEM>(itemArg);
+    // A later selection made another item current before this message came:
+    // selecting this one now would make it current again, and the two would
+    // take turns for ever.
+    if (item != currentItem)
+        return 0;
     if (!SendMessage(TLM_SELECTCELL, 0, itemArg))
         return 0;
     MoveOpenIcon(item);

@@ -65,6 +65,7 @@ void PathBar_InitMetrics()
     m.comboRowHeight = (m.iconHeight > fontHeight ? m.iconHeight : fontHeight) + 2;
     m.listRowHeight = (fontHeight + 4 > m.iconHeight + 2) ? fontHeight + 4 : m.iconHeight + 2;
     m.listTextMargin = m.iconWidth + 2 + 8;
+    PathBar_LoadThemeApi();
     ready = true;
 }
 
@@ -115,6 +116,7 @@ BEGIN_MESSAGE_MAP(CPathBarCombo, CComboBox)
     ON_MESSAGE(CB_SELECTSTRING, OnSelectStringMsg)
     ON_MESSAGE(CB_SETCURSEL, OnSetCurSelMsg)
     ON_MESSAGE(WM_PATHBAR_LISTREADY, OnListReadyMsg)
+    ON_MESSAGE(WM_THEMECHANGED, OnThemeChangedMsg)
     ON_CONTROL_REFLECT(CBN_CLOSEUP, OnCloseUp)
 END_MESSAGE_MAP()
 
@@ -138,6 +140,7 @@ CPathBarCombo::~CPathBarCombo()
 {
     StopWorker();
     DestroyDropDown();
+    CloseTheme();
 }
 
 // The drop-down's popup frame passes the list view's notifications on to
@@ -207,6 +210,7 @@ int CPathBarCombo::Create(unsigned flags, HWND combo)
             ::DestroyWindow(own);
         return 0;
     }
+    OpenTheme();
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     ::PostMessageA(m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
@@ -301,6 +305,7 @@ void CPathBarCombo::Detach()
     }
     editProc = nullptr;
     editWindow = nullptr;
+    CloseTheme();
     if (m_hWnd)
         UnsubclassWindow();
 }
@@ -317,6 +322,7 @@ LRESULT CPathBarCombo::OnDestroyMsg(WPARAM, LPARAM)
         RemovePropA(editWindow, "PathBarCombo");
     }
     editProc = nullptr;
+    CloseTheme();
     return Default();
 }
 

@@ -13,6 +13,7 @@
 #include "TextLib/StringChain.h"
 
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <atomic>
 
@@ -164,6 +165,8 @@ public:
     HWND GetDropList() const { return dropList; }
     HWND GetEditWindow() const { return editWindow; }
     bool HasWorker() const { return worker != nullptr; }
+    // The visual style the bar draws with; null in the classic look.
+    HTHEME GetTheme() const { return theme; }
     // The section's text.
     int GetSectionText(int section, char *out, int size) const;
     // Whether the section's list was read for the current path.
@@ -204,6 +207,10 @@ private:
     void DragPath();
     void Paint(HDC dc);
     void PaintElement(HDC dc, int element, const RECT &rect);
+    void OpenTheme();
+    void CloseTheme();
+    void PaintItemFace(HDC dc, RECT rect, int state);
+    void PaintDropButton(HDC dc, RECT rect);
     void ShowDropList(int section);
     void DestroyDropDown();
     void ListReady(int request);
@@ -231,6 +238,7 @@ private:
     LRESULT OnSelectStringMsg(WPARAM, LPARAM);
     LRESULT OnSetCurSelMsg(WPARAM, LPARAM);
     LRESULT OnListReadyMsg(WPARAM, LPARAM);
+    LRESULT OnThemeChangedMsg(WPARAM, LPARAM);
     void OnCloseUp();
 
     friend DWORD WINAPI PathBar_ThreadProc(void *record);
@@ -258,6 +266,7 @@ private:
     int pathIcon = -1;
     int pathKind = PBP_FOLDER;
     int chosenIcon = -1;
+    HTHEME theme = nullptr;     // the combo's "Header" theme, null without visual styles
     HWND editWindow = nullptr;
     int barWidth = 0;
     int buttonLeft = 0;

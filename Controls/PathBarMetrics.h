@@ -22,5 +22,8 @@ struct PathBarMetrics {
 
 extern PathBarMetrics PathBar_Metrics;
 
+// Binds the optional visual-style entry points (PathBar_InitMetrics does).
+void PathBar_LoadThemeApi();
+
 // Width of a text in the bar font; safe on any thread.
 int PathBar_TextWidth(const char *text, int length);

@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <vsstyle.h>
 #include <windowsx.h>
 #include <string.h>
 
@@ -440,9 +441,8 @@ void CPathBarCombo::PaintElement(HDC dc, int element, const RECT &rect)
     bool open = dropOpen && (element == 2 * openSection || partner == 2 * openSection);
     bool hot = hotElement == element || (hotElement == partner && element > 0 && partner > 0) ||
                focusElement == element || focusElement == partner;
-    if (open || hot) {
-        DrawEdge(dc, const_cast<RECT *>(&rect), open ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    }
+    if (open || hot)
+        PaintItemFace(dc, rect, open ? HIS_PRESSED : HIS_HOT);
     RECT text = rect;
     if (arrow) {
         SelectObject(dc, PathBar_Metrics.glyphFont);
@@ -482,16 +482,20 @@ void CPathBarCombo::Paint(HDC dc)
     }
     CPathBarLock::Unlock();
     RestoreDC(dc, save);
-    RECT button = {buttonLeft, 0, clientWidth, clientHeight};
-    DrawFrameControl(dc, &button, DFC_SCROLL,
-                     DFCS_SCROLLCOMBOBOX | (buttonState == 3 ? DFCS_PUSHED : buttonState == 2 ? DFCS_HOT : 0));
+    PaintDropButton(dc, {buttonLeft, 0, clientWidth, clientHeight});
     DrawEdge(dc, &client, EDGE_SUNKEN, BF_RECT);
 }
 
-LRESULT CPathBarCombo::OnPaintMsg(WPARAM, LPARAM)
+LRESULT CPathBarCombo::OnPaintMsg(WPARAM wParam, LPARAM)
 {
     if (textMode || !breadcrumbMode)
         return Default();
+    // As with the common controls, a device context in wParam is painted
+    // into directly.
+    if (wParam) {
+        Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_hWnd, &paint);
     if (dc) {

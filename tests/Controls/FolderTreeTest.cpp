@@ -215,6 +215,24 @@ TEST_F(FolderTreeTest, SelectingADeepPathInsertsAndExpandsExactlyThePath)
     EXPECT_EQ(c, CurrentItem());
 }
 
+TEST_F(FolderTreeTest, TwoSelectionsInARowEndOnTheSecond)
+{
+    MakeDirs(dir.Path(), {"one", "two"});
+    ASSERT_EQ(2, Select(dir.Path(), 1));
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, CurrentItem()) == "one two"; }));
+    parent.selected.clear();
+    // Both before the first selection message is handled.
+    tree.SelectPath(dir.File("one").c_str(), nullptr, 1);
+    tree.SelectPath(dir.File("two").c_str(), nullptr, 1);
+    ASSERT_TRUE(WaitFor([&] { return Idle() && tree.GetSelectedItem() == CurrentItem(); }));
+    WaitFor([] { return false; }, 300); // time for a selection to come back
+    EXPECT_STRCASEEQ(dir.File("two").c_str(), Current().c_str());
+    EXPECT_EQ(CurrentItem(), tree.GetSelectedItem());
+    ASSERT_FALSE(parent.selected.empty());
+    EXPECT_LE(parent.selected.size(), 2u) << "the selections took turns";
+    EXPECT_STRCASEEQ(dir.File("two").c_str(), parent.selected.back().c_str());
+}
+
 TEST_F(FolderTreeTest, ExpandingAFolderWithoutSubfoldersRemovesItsButton)
 {
     MakeDirs(dir.Path(), {"empty", "full", "full\\one", "full\\two"});

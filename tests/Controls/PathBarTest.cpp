@@ -7,11 +7,13 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 using qwtest::TempDir;
+using qwtest::WindowPixels;
 
 namespace {
 
@@ -402,6 +404,118 @@ TEST(PathBar, HistoryStepsBackAndForward)
     EXPECT_EQ(0, host.bar.GoHistory(1));
     EXPECT_EQ(1, host.bar.GoHistory(0));
     EXPECT_STREQ("C:\\windows", host.bar.GetPath());
+}
+
+// What the bar shows of its elements and its drop button.  The section
+// "windows" of C:\windows\system32 (its text is element 3, its arrow 4) is
+// made hot, then opened; "C:" (element 1) stays plain.
+struct Faces {
+    COLORREF hotText, hotArrow, hotArrowRight, plain, buttonHot, buttonPressed, open, openLeft;
+};
+
+Faces PaintFaces(CPathBarCombo &bar)
+{
+    HWND window = bar.m_hWnd;
+    RECT client;
+    GetClientRect(window, &client);
+    int middle = client.bottom / 2;
+    auto moveTo = [&](int x, WPARAM keys) { SendMessageA(window, WM_MOUSEMOVE, keys, MAKELPARAM(x, middle)); };
+    // Inside an element, clear of its centred text or glyph.
+    auto inside = [&](const WindowPixels &image, int element) { return image.At(bar.GetElementLeft(element) + 2, 3); };
+    int button = client.right - 6;
+    Faces faces = {};
+    moveTo(bar.GetElementLeft(3) + 2, 0);
+    {
+        WindowPixels image(window);
+        faces.hotText = inside(image, 3);
+        faces.hotArrow = inside(image, 4);
+        faces.hotArrowRight = image.At(bar.GetElementLeft(5) - 1, middle);
+        faces.plain = inside(image, 1);
+    }
+    moveTo(button, 0);
+    faces.buttonHot = WindowPixels(window).At(button, 4);
+    moveTo(button, MK_LBUTTON);
+    faces.buttonPressed = WindowPixels(window).At(button, 4);
+    moveTo(bar.GetElementLeft(3) + 2, 0);
+    bar.OpenDropDown(2);
+    EXPECT_TRUE(bar.IsDropOpen());
+    {
+        WindowPixels image(window);
+        faces.open = inside(image, 3);
+        faces.openLeft = image.At(bar.GetElementLeft(3), middle);
+    }
+    bar.CloseDropDown();
+    return faces;
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) <= 4 && abs(GetGValue(a) - GetGValue(b)) <= 4 &&
+           abs(GetBValue(a) - GetBValue(b)) <= 4;
+}
+
+bool IsClassicColour(COLORREF c)
+{
+    for (int index : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT})
+        if (c == GetSysColor(index))
+            return true;
+    return false;
+}
+
+TEST(PathBar, DrawsHotAndOpenElementsWithTheVisualStyleOrClassic)
+{
+    BarHost host;
+    PumpUntil([] { return false; }, 50); // the posted size and font
+    ASSERT_EQ(1, SetText(host.bar, "C:\\windows\\system32"));
+    ASSERT_GE(host.bar.GetElementCount(), 6);
+    HMODULE uxtheme = GetModuleHandleA("uxtheme.dll");
+    auto isThemeActive = uxtheme ? reinterpret_cast<BOOL(WINAPI *)()>(
+                                       reinterpret_cast<void *>(GetProcAddress(uxtheme, "IsThemeActive")))
+                                 : nullptr;
+    auto setWindowTheme = uxtheme ? reinterpret_cast<HRESULT(WINAPI *)(HWND, LPCWSTR, LPCWSTR)>(
+                                        reinterpret_cast<void *>(GetProcAddress(uxtheme, "SetWindowTheme")))
+                                  : nullptr;
+    HWND bar = host.bar.m_hWnd;
+    bool themed = isThemeActive && isThemeActive();
+    // A new Wine prefix has Wine's own visual style turned on, so there the
+    // themed look is always tested.
+    bool underWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    ASSERT_TRUE(themed || !underWine) << "no visual style is active under Wine";
+
+    if (themed) {
+        ASSERT_NE(nullptr, host.bar.GetTheme());
+        Faces styled = PaintFaces(host.bar);
+        EXPECT_FALSE(IsClassicColour(styled.hotText)) << std::hex << styled.hotText;
+        EXPECT_TRUE(Near(styled.hotText, styled.hotArrow)) << "a section and its arrow are one button";
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), styled.plain);
+        EXPECT_TRUE(Near(styled.hotText, styled.buttonHot)) << std::hex << styled.buttonHot;
+        EXPECT_FALSE(IsClassicColour(styled.open)) << std::hex << styled.open;
+        EXPECT_FALSE(Near(styled.open, styled.hotText)) << "pressed is not hot";
+        EXPECT_TRUE(Near(styled.open, styled.buttonPressed)) << std::hex << styled.buttonPressed;
+        // Turning the window's visual style off reaches the bar as a theme change.
+        ASSERT_TRUE(setWindowTheme);
+        ASSERT_EQ(S_OK, setWindowTheme(bar, L" ", L" "));
+        EXPECT_EQ(nullptr, host.bar.GetTheme());
+    } else {
+        EXPECT_EQ(nullptr, host.bar.GetTheme());
+    }
+
+    // The classic look: raised and sunken edges on the window colour, the
+    // system's combo button.
+    Faces classic = PaintFaces(host.bar);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), classic.hotText);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), classic.hotArrow);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), classic.hotArrowRight);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), classic.plain);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), classic.buttonHot);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), classic.buttonPressed);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), classic.open);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), classic.openLeft);
+
+    if (themed) {
+        ASSERT_EQ(S_OK, setWindowTheme(bar, nullptr, nullptr));
+        EXPECT_NE(nullptr, host.bar.GetTheme()) << "the theme is opened again";
+    }
 }
 
 TEST(PathBar, ClosingWhileTheWorkerReadsEndsItCleanly)

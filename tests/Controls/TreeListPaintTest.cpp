@@ -4,6 +4,7 @@
 #include "tests/Controls/TreeListTestWindow.h"
 
 #include "Controls/TreeListState.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,41 +101,10 @@ TEST(TreeListRowHeight, FollowsImagesExtendedStylesAndEvenHeight)
 }
 
 // A tree painted into a 32-bit memory bitmap of its client size.
-class Painted {
+class Painted : public qwtest::WindowPixels {
 public:
-    explicit Painted(HWND tree)
-    {
-        RECT client;
-        GetClientRect(tree, &client);
-        m_width = client.right;
-        m_height = client.bottom;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void *bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        memset(bits, 0x5A, static_cast<size_t>(m_width) * m_height * 4);
-        SendMessageA(tree, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-        GdiFlush();
-        const auto *pixels = static_cast<const DWORD *>(bits);
-        m_pixels.assign(pixels, pixels + static_cast<size_t>(m_width) * m_height);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+    using WindowPixels::WindowPixels;
 
-    COLORREF At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return CLR_INVALID;
-        DWORD bgr = m_pixels[static_cast<size_t>(y) * m_width + x];
-        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-    }
     // How many pixels of a rectangle have the colour.
     int Count(const RECT &area, COLORREF color) const
     {
@@ -164,10 +134,6 @@ public:
                     return true;
         return false;
     }
-
-private:
-    int m_width = 0, m_height = 0;
-    std::vector<DWORD> m_pixels;
 };
 
 constexpr COLORREF kBack = RGB(250, 250, 250);

@@ -186,4 +186,43 @@ std::vector<std::string> TextLines(const std::string &bytes)
     return lines;
 }
 
+WindowPixels::WindowPixels(HWND window)
+{
+    RECT client;
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+        return;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (bitmap) {
+        size_t count = static_cast<size_t>(client.right) * client.bottom;
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        memset(bits, 0x5A, count * 4);
+        SendMessageA(window, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        GdiFlush();
+        const auto *pixels = static_cast<const DWORD *>(bits);
+        m_pixels.assign(pixels, pixels + count);
+        m_width = client.right;
+        m_height = client.bottom;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    if (dc)
+        DeleteDC(dc);
+}
+
+COLORREF WindowPixels::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return CLR_INVALID;
+    DWORD bgr = m_pixels[static_cast<size_t>(y) * m_width + x];
+    return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+}
+
 } // namespace qwtest

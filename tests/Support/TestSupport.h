@@ -63,4 +63,21 @@ bool PutClipboardText(const char *text);
 // end adds no empty line.
 std::vector<std::string> TextLines(const std::string &bytes);
 
+// A window painted into a top-down 32-bit memory bitmap of its client size,
+// through WM_PAINT with the bitmap's device context in wParam.  Pixels the
+// window leaves unpainted keep a fill of 0x5A bytes.
+class WindowPixels {
+public:
+    explicit WindowPixels(HWND window);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // The colour of a pixel; CLR_INVALID outside the bitmap.
+    COLORREF At(int x, int y) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<DWORD> m_pixels;
+};
+
 } // namespace qwtest
