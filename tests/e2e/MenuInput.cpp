@@ -17,6 +17,18 @@ void RightClickCell(HWND view, int column, int line)
     PostMessageA(view, WM_RBUTTONUP, 0, point);
 }
 
+namespace {
+
+// Whether the thread runs a menu's modal loop.
+bool InMenuMode(DWORD thread)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE);
+}
+
+} // namespace
+
 HWND WaitForPopupMenu(const EditorProcess &editor)
 {
     HWND found = nullptr;
@@ -24,8 +36,10 @@ HWND WaitForPopupMenu(const EditorProcess &editor)
         for (HWND popup = FindWindowExA(nullptr, nullptr, "#32768", nullptr); popup;
              popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) {
             DWORD pid = 0;
-            GetWindowThreadProcessId(popup, &pid);
-            if (pid == editor.ProcessId() && IsWindowVisible(popup)) {
+            const DWORD thread = GetWindowThreadProcessId(popup, &pid);
+            // A popup window is kept for the next menu: it counts only
+            // while its thread runs the menu.
+            if (pid == editor.ProcessId() && IsWindowVisible(popup) && InMenuMode(thread)) {
                 found = popup;
                 return true;
             }
@@ -40,9 +54,7 @@ bool CloseMenus(HWND owner)
     const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
     int tries = 0;
     return WaitFor([&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        if (GetGUIThreadInfo(thread, &info) && !(info.flags & GUI_INMENUMODE))
+        if (!InMenuMode(thread))
             return true;
         // A cancel that comes while the menu is still being opened is lost:
         // it is sent again now and then.
@@ -63,7 +75,8 @@ bool ChooseMenuItem(const EditorProcess &editor, int item)
     for (int i = 0; i <= item; ++i)
         PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
-    return WaitFor([&] { return !IsWindowVisible(popup); });
+    const DWORD thread = GetWindowThreadProcessId(popup, nullptr);
+    return WaitFor([&] { return !InMenuMode(thread); });
 }
 
 } // namespace qwtest
