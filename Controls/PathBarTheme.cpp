@@ -3,6 +3,7 @@
 // button - header items drawn by the theme, or the classic edges in system
 // colours when no visual style is present.
 #include "Controls/PathBar.h"
+#include "SysLib/SysFunctions.h"
 #include "Controls/PathBarMetrics.h"
 
 #include <vsstyle.h>
@@ -31,13 +32,7 @@ template <class Function> void Bind(HMODULE library, Function *slot, const char 
 // bars draw in the classic look.
 void PathBar_LoadThemeApi()
 {
-    static const char name[] = "\\uxtheme.dll";
-    char file[MAX_PATH];
-    UINT length = GetSystemDirectoryA(file, MAX_PATH);
-    if (length == 0 || length + sizeof name > sizeof file)
-        return;
-    memcpy(file + length, name, sizeof name);
-    HMODULE library = LoadLibraryA(file);
+    HMODULE library = Sys_LoadSystemLibrary("uxtheme.dll");
     if (!library)
         return;
     PathBarThemeApi api = {};

@@ -4,6 +4,8 @@
 // and the editor share, and TVM_GETITEMRECT.
 #include "Controls/TreeListState.h"
 
+#include "SysLib/SysFunctions.h"
+
 #include <cstring>
 #include <type_traits>
 
@@ -22,7 +24,7 @@ void LoadThemeApi()
 {
     if (InterlockedExchange(&g_themeLoaded, 1))
         return;
-    HMODULE library = LoadLibraryA("UxTheme.dll");
+    HMODULE library = Sys_LoadSystemLibrary("uxtheme.dll");
     if (!library)
         return;
     auto load = [library](auto *slot, const char *name) {

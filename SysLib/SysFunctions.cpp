@@ -19,11 +19,11 @@ template <typename Fn> Fn Lookup(HMODULE module, const char *name)
     return module ? reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(module, name))) : nullptr;
 }
 
-// A module already loaded, or loaded now.
+// A module already loaded, or loaded now from the system folder.
 HMODULE Module(const char *name)
 {
     HMODULE module = GetModuleHandleA(name);
-    return module ? module : LoadLibraryA(name);
+    return module ? module : Sys_LoadSystemLibrary(name);
 }
 
 HMODULE Kernel()
@@ -331,6 +331,18 @@ template <typename Char> int GetProcessImageName(DWORD processId, Char *buffer, 
 }
 
 } // namespace
+
+HMODULE Sys_LoadSystemLibrary(const char *fileName)
+{
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    size_t nameLength = strlen(fileName);
+    if (length == 0 || length + 1 + nameLength + 1 > sizeof path)
+        return nullptr;
+    path[length] = '\\';
+    memcpy(path + length + 1, fileName, nameLength + 1);
+    return LoadLibraryA(path);
+}
 
 // ---------------------------------------------------------------------------
 // Versions and Wow64

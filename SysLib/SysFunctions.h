@@ -14,6 +14,11 @@ const int SYS_OBJECT_BY_HANDLE = 0x80;
 // Computer-name format of the workstation's LAN group (workgroup or domain).
 const int SYS_COMPUTER_NAME_LAN_GROUP = -1;
 
+// Loads a library of the system by its file name from the system folder
+// only, so that a library of the same name in the program's or the current
+// folder is never taken; null when it cannot be loaded.
+HMODULE Sys_LoadSystemLibrary(const char *fileName);
+
 DWORD Sys_GetKernelVersion();
 DWORD Sys_GetOsVersion();
 int Sys_IsWow64();

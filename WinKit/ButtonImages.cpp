@@ -1,5 +1,6 @@
 #include "WinKit/ButtonImages.h"
 
+#include "SysLib/SysFunctions.h"
 #include "WinKit/BitmapLayout.h"
 #include "WinKit/BitmapPixels.h"
 #include "WinKit/DibObject.h"
@@ -38,7 +39,7 @@ BOOL WINAPI FindThemeActive()
     static bool looked = false;
     if (!looked) {
         looked = true;
-        HMODULE library = LoadLibraryA("UxTheme.dll");
+        HMODULE library = Sys_LoadSystemLibrary("uxtheme.dll");
         if (library)
             isThemeActive = reinterpret_cast<BOOL(WINAPI *)()>(
                 reinterpret_cast<void *>(GetProcAddress(library, "IsThemeActive")));

@@ -104,7 +104,7 @@ void Theme_Init()
     theme.checkBox = {Theme_ClassicCheckBoxWidth(GetSystemMetrics(SM_CXICON)), kClassicGlyph};
     theme.radioButton = {kClassicGlyph, kClassicGlyph};
     if (!theme.library)
-        theme.library = LoadLibraryA("UxTheme.dll");
+        theme.library = Sys_LoadSystemLibrary("uxtheme.dll");
     if (theme.library) {
         Bind(theme.OpenThemeData, "OpenThemeData");
         Bind(theme.DrawThemeBackground, "DrawThemeBackground");

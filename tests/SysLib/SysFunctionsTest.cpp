@@ -45,6 +45,29 @@ BOOL WINAPI Revert(PVOID old)
     return TRUE;
 }
 
+TEST(SysFunctions, SystemLibrariesComeFromTheSystemFolderOnly)
+{
+    char system[MAX_PATH] = "";
+    ASSERT_NE(0u, GetSystemDirectoryA(system, MAX_PATH));
+    HMODULE library = Sys_LoadSystemLibrary("uxtheme.dll");
+    ASSERT_NE(nullptr, library);
+    char loaded[MAX_PATH] = "";
+    ASSERT_NE(0u, GetModuleFileNameA(library, loaded, MAX_PATH));
+    EXPECT_EQ(0, _strnicmp(system, loaded, strlen(system))) << loaded;
+    FreeLibrary(library);
+
+    // A library that only the current folder holds is not found.
+    TempDir dir;
+    char exe[MAX_PATH] = "";
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, exe, MAX_PATH));
+    ASSERT_TRUE(CopyFileA(exe, dir.File("notsystem.dll").c_str(), FALSE));
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    EXPECT_EQ(nullptr, Sys_LoadSystemLibrary("notsystem.dll"));
+    SetCurrentDirectoryA(previous);
+}
+
 TEST(SysFunctions, RedirectionNests)
 {
     Sys_SetWow64RedirectionEntries(Disable, Enable, Revert);

@@ -45,15 +45,19 @@ bool KeyMovesTo(HWND frame, WORD key, int column, int line)
     return WaitFor([&] { return Caret(frame) == Cell(column, line); });
 }
 
+// The shipped configuration, with its scanner values, imported anew.
+bool ImportShippedConfiguration()
+{
+    EditorProcess import;
+    DWORD exitCode = 1;
+    return import.Start("-A") && import.WaitForExit(15000, exitCode);
+}
+
 } // namespace
 
 TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 {
-    // The shipped configuration, with its scanner values, imported anew.
-    EditorProcess import;
-    ASSERT_TRUE(import.Start("-A"));
-    DWORD exitCode = 1;
-    ASSERT_TRUE(import.WaitForExit(15000, exitCode));
+    ASSERT_TRUE(ImportShippedConfiguration());
 
     TempDir dir;
     std::string path = dir.File("sections.c");
@@ -107,10 +111,7 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 
 TEST(Sections, An8051FileShowsTheCyclesOfTheSelectionInTheStatusBar)
 {
-    EditorProcess import;
-    ASSERT_TRUE(import.Start("-A"));
-    DWORD exitCode = 1;
-    ASSERT_TRUE(import.WaitForExit(15000, exitCode));
+    ASSERT_TRUE(ImportShippedConfiguration());
 
     TempDir dir;
     std::string path = dir.File("timer.a51");
