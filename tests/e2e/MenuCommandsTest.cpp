@@ -334,11 +334,12 @@ TEST(MenuCommandsOfTheFrame, SwitchOnAndOffAgain)
     ASSERT_FALSE(IsSplit(frame));
     const int width = WindowMenuWidth(editor, frame, false);
     EXPECT_GT(width, 0);
+    // Wine may set the window's topmost state a moment after the command.
     SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0); // "Fenster fi&xieren"
-    EXPECT_TRUE(IsTopMost(frame));
+    EXPECT_TRUE(WaitFor([&] { return IsTopMost(frame); }));
     EXPECT_EQ(width, WindowMenuWidth(editor, frame, true));
     SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0);
-    EXPECT_FALSE(IsTopMost(frame));
+    EXPECT_TRUE(WaitFor([&] { return !IsTopMost(frame); }));
     EXPECT_EQ(width, WindowMenuWidth(editor, frame, false));
     SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0); // "Fenster teilen"
     EXPECT_TRUE(IsSplit(frame));
