@@ -16,6 +16,9 @@ const UINT kToolbarResource = 241;
 const COLORREF kMaskColour = RGB(192, 192, 192);
 const COLORREF kGreyTint = RGB(223, 223, 223);
 const int kMaxPending = 64;
+// Loading the menus sets the label column of a popup at its widest label
+// plus this margin; a popup that gets new items when it opens takes the
+// widest label column as it is.
 const int kColumnMargin = 16;
 const int kMinAccelWidth = 24;
 const char kNoIconMark = '\xA0';  // a label ending in a non-breaking space has no icon
@@ -163,7 +166,7 @@ int CMenuIcons::Load(HINSTANCE module, const UINT *ids, int count, HMENU menuBar
         if (HMENU popup = GetSubMenu(menuBar, i))
             pending.push_back(popup);
     for (size_t i = 0; i < pending.size(); ++i)
-        PreparePopup(pending[i], &pending);
+        PreparePopup(pending[i], &pending, kColumnMargin);
     return 1;
 }
 
@@ -243,10 +246,11 @@ MenuItemRecord *CMenuIcons::MakeRecord(const char *text, UINT id) const
     return record;
 }
 
-void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending)
+void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending, int margin)
 {
     std::vector<MenuItemRecord *> records;
     int widest = 0;
+    bool made = false;
     int count = GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i) {
         ItemInfo info;
@@ -282,15 +286,19 @@ void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending)
             }
             widest = std::max(widest, static_cast<int>(record->labelWidth));
             records.push_back(record);
+            made = true;
         }
     }
-    AlignRecords(records, widest + kColumnMargin);
+    // Records aligned before already hold their column: aligning them again
+    // would widen the popup each time it opens.
+    if (made)
+        AlignRecords(records, widest + margin);
 }
 
 void CMenuIcons::OnInitMenuPopup(HMENU popup)
 {
     if (IsLoaded())
-        PreparePopup(popup, nullptr);
+        PreparePopup(popup, nullptr, 0);
 }
 
 bool CMenuIcons::Measure(MEASUREITEMSTRUCT *item, int menuMode) const

@@ -58,7 +58,9 @@ public:
 private:
     bool AddStrip(HINSTANCE module, UINT id);
     // Makes the items of a popup owner-drawn; queues submenus when given.
-    void PreparePopup(HMENU popup, std::vector<HMENU> *pending);
+    // When it made new records, every record of the popup gets the widest
+    // label column plus the margin.
+    void PreparePopup(HMENU popup, std::vector<HMENU> *pending, int margin);
     MenuItemRecord *MakeRecord(const char *text, UINT id) const;
     int TextWidth(const char *text, int length) const;
     int ItemHeight() const;

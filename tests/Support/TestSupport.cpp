@@ -139,6 +139,27 @@ std::string ClipboardData(UINT format)
     return data;
 }
 
+bool PutClipboardText(const char *text)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    bool put = !text;
+    if (text) {
+        const size_t size = strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        if (block) {
+            memcpy(GlobalLock(block), text, size);
+            GlobalUnlock(block);
+            put = SetClipboardData(CF_TEXT, block) != nullptr;
+            if (!put)
+                GlobalFree(block);
+        }
+    }
+    CloseClipboard();
+    return put;
+}
+
 int ClipboardFormatCount()
 {
     if (!OpenClipboard(nullptr))

@@ -55,6 +55,9 @@ bool ReadFileBytes(const std::string &path, std::string &bytes);
 // formats on it (-1 when it cannot be opened).
 std::string ClipboardData(UINT format);
 int ClipboardFormatCount();
+// Puts 8-bit text on the clipboard as CF_TEXT, or empties it when `text` is
+// null; returns success.
+bool PutClipboardText(const char *text);
 
 // The lines of a file's bytes without their LF or CR LF ends; a final line
 // end adds no empty line.

@@ -1,10 +1,13 @@
 // Spell checking in the running editor: misspelt words are underlined on the
 // screen and lose the line when the word goes into the personal list; the
+// context menu offers replacements for a misspelt word; the
 // caret-word highlight marks the other occurrences of the word after its
 // pause.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/MenuInput.h"
 
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
@@ -82,6 +85,23 @@ TEST_F(SpellE2E, MisspeltWordsAreUnderlinedUntilTheWordIsAdopted)
     std::string personal;
     ASSERT_TRUE(ReadFileBytes(m_personal, personal));
     EXPECT_EQ("huas\n", personal);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The context menu of a misspelt word offers the dictionary's words first;
+// choosing one puts it in the word's place.
+TEST_F(SpellE2E, ContextMenuReplacesAMisspeltWord)
+{
+    const std::string path = m_dir.File("vorschlag.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int hauss;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); }, 10000)) << "no word underlined";
+    RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 5, 0);
+    ASSERT_TRUE(ChooseMenuItem(editor, 0));
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = SaveOver(frame, path)) == "int haus;\r\n"; })) << saved;
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

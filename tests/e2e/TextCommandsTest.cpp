@@ -44,25 +44,6 @@ bool SavesAs(HWND frame, const std::string &path, const std::string &expected)
     return WaitFor([&] { return SaveOver(frame, path) == expected; });
 }
 
-bool PutTextOnClipboard(const char *text)
-{
-    if (!OpenClipboard(nullptr))
-        return false;
-    EmptyClipboard();
-    const size_t size = strlen(text) + 1;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    bool put = false;
-    if (memory) {
-        memcpy(GlobalLock(memory), text, size);
-        GlobalUnlock(memory);
-        put = SetClipboardData(CF_TEXT, memory) != nullptr;
-        if (!put)
-            GlobalFree(memory);
-    }
-    CloseClipboard();
-    return put;
-}
-
 // Presses a button of a dialog of the editor and waits until it is gone.
 bool Close(HWND dialog, int button)
 {
@@ -185,7 +166,7 @@ TEST(TextCommands, KeysOfTheMenuTexts)
     EXPECT_TRUE(Close(count, IDOK));
     EXPECT_TRUE(SavesAs(frame, path, "b\tb   \r\na\ta   \r\n"));
 
-    ASSERT_TRUE(PutTextOnClipboard("clip"));
+    ASSERT_TRUE(PutClipboardText("clip"));
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
     PressKeys({VK_CONTROL, 'A'});

@@ -88,7 +88,8 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
     SetForegroundWindow(frame);
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
 
-    // Every button has the command of a menu item and its enabled state.
+    // Every button has the command of a menu item and its enabled state,
+    // but for the two switches of the view that only the toolbar offers.
     // Wine keeps menus inside their process, so another program reads them
     // only on Windows; there the buttons are checked against the states the
     // view's update handlers give the menu items.
@@ -97,7 +98,7 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
     const bool menuReadable = GetMenuState(menu, ID_FILE_NEW, MF_BYCOMMAND) != static_cast<UINT>(-1);
     for (UINT id : kToolbarCommands) {
         EXPECT_GE(SendWithin(toolbar, TB_COMMANDTOINDEX, id, 0), 0) << id;
-        if (!menuReadable)
+        if (!menuReadable || id == ID_SPELL_ENABLE || id == ID_EDIT_CARET_WORD)
             continue;
         UINT menuState = GetMenuState(menu, id, MF_BYCOMMAND);
         ASSERT_NE(menuState, static_cast<UINT>(-1)) << "no menu item for button " << id;

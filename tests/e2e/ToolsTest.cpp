@@ -2,13 +2,16 @@
 // format's "Extras" popup runs its program with the file's path whole, the
 // menu editor adds entries that the popup shows at once and after a
 // restart, F10 moves to a line and refuses one that does not exist, and
-// with "-F:" F4 sends the word at the caret to the caller.
+// with "-F:" F4 and the context menu's "Quellor Suche" send a word to the
+// caller.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/MenuInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -274,7 +277,7 @@ LRESULT CALLBACK CallerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-TEST_F(Tools, F4SendsTheWordAtTheCaretToTheCaller)
+TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CallerProc;
@@ -295,6 +298,11 @@ TEST_F(Tools, F4SendsTheWordAtTheCaretToTheCaller)
     EXPECT_TRUE(WaitFor([&] { return Lookups == std::vector<std::string>({"beta"}); }));
     // No file dialog came instead.
     EXPECT_EQ(nullptr, editor.WaitForDialog("Öffnen", 300));
+    // The context menu's first item "Quellor Suche" sends the word under
+    // the mouse.
+    RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 2, 0);
+    ASSERT_TRUE(ChooseMenuItem(editor, 0));
+    EXPECT_TRUE(WaitFor([&] { return Lookups == std::vector<std::string>({"beta", "alpha"}); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
     DestroyWindow(caller);
 }

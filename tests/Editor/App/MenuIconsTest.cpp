@@ -76,6 +76,28 @@ TEST_F(MenuFixture, ItemsGetRecordsWithTheToolbarImages)
     EXPECT_EQ(0u, recent & 0xFF);
 }
 
+// Every opening of a popup passes it through OnInitMenuPopup: its items
+// keep their columns, and an item added since shares the widest one.
+TEST_F(MenuFixture, OpeningAPopupKeepsItsColumns)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    ASSERT_NE(nullptr, copy);
+    const WORD width = copy->width, labelWidth = copy->labelWidth;
+    icons.OnInitMenuPopup(edit);
+    icons.OnInitMenuPopup(edit);
+    EXPECT_EQ(width, copy->width);
+    EXPECT_EQ(labelWidth, copy->labelWidth);
+
+    AppendMenuA(edit, MF_STRING, kForeign + 1, "Ein neuer Befehl mit einem noch viel l\xE4ngeren Namen");
+    icons.OnInitMenuPopup(edit);
+    const MenuItemRecord *added = CMenuIcons::RecordOf(DataAt(5));
+    ASSERT_NE(nullptr, added);
+    EXPECT_GT(added->labelWidth, labelWidth);
+    EXPECT_EQ(added->labelWidth, copy->labelWidth);
+    EXPECT_EQ(width - labelWidth + added->labelWidth, copy->width);
+    CMenuIcons::ReleaseItem(edit, 5);
+}
+
 TEST_F(MenuFixture, MeasureFollowsTheRecordAndTheLook)
 {
     const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));

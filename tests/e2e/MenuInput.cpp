@@ -1,0 +1,82 @@
+#include "tests/e2e/MenuInput.h"
+
+#include "tests/e2e/EditorProcess.h"
+
+#include "Editor/View/TextView.h"
+
+#include "tests/Support/TestSupport.h"
+
+namespace qwtest {
+
+void RightClickCell(HWND view, int column, int line)
+{
+    const LRESULT size = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0);
+    const int width = LOWORD(size), height = HIWORD(size);
+    const LPARAM point = MAKELPARAM(column * width + width / 2, line * height + height / 2);
+    PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, point);
+    PostMessageA(view, WM_RBUTTONUP, 0, point);
+}
+
+namespace {
+
+// Whether the thread runs a menu's modal loop.
+bool InMenuMode(DWORD thread)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE);
+}
+
+} // namespace
+
+HWND WaitForPopupMenu(const EditorProcess &editor)
+{
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND popup = FindWindowExA(nullptr, nullptr, "#32768", nullptr); popup;
+             popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) {
+            DWORD pid = 0;
+            const DWORD thread = GetWindowThreadProcessId(popup, &pid);
+            // A popup window is kept for the next menu: it counts only
+            // while its thread runs the menu.
+            if (pid == editor.ProcessId() && IsWindowVisible(popup) && InMenuMode(thread)) {
+                found = popup;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool CloseMenus(HWND owner)
+{
+    const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
+    int tries = 0;
+    return WaitFor([&] {
+        if (!InMenuMode(thread))
+            return true;
+        // A cancel that comes while the menu is still being opened is lost:
+        // it is sent again now and then.
+        if (tries++ % 20 == 0)
+            PostMessageA(owner, WM_CANCELMODE, 0, 0);
+        return false;
+    });
+}
+
+bool ChooseMenuItem(const EditorProcess &editor, int item)
+{
+    HWND popup = WaitForPopupMenu(editor);
+    if (!popup)
+        return false;
+    // The menu's own loop reads the keys of its thread: the first step
+    // selects the first item, each further one the next, passing the
+    // separators (disabled items are stepped on like the others).
+    for (int i = 0; i <= item; ++i)
+        PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+    const DWORD thread = GetWindowThreadProcessId(popup, nullptr);
+    return WaitFor([&] { return !InMenuMode(thread); });
+}
+
+} // namespace qwtest
