@@ -264,6 +264,29 @@ TEST(PathBar, DropDownChoosesAndTypesAhead)
     EXPECT_EQ(0, host.bar.ChooseListItem(40, 0));
 }
 
+TEST(PathBar, CopiesItsPathAndTakesDroppedFiles)
+{
+    Folders folders({"sub"});
+    ASSERT_TRUE(qwtest::WriteFileBytes(folders.Path("sub\\file.txt"), "x"));
+    BarHost host(PBF_ACCEPTFILES);
+    ASSERT_EQ(1, SetText(host.bar, folders.Path()));
+    const std::string start = host.bar.GetPath();
+    host.bar.SendMessage(WM_COMMAND, PBC_COPY_PATH, 0);
+    EXPECT_EQ(start, qwtest::ClipboardData(CF_TEXT));
+
+    // A dropped file sets its folder; a name that does not exist changes nothing.
+    host.bar.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(qwtest::MakeFileDrop(folders.Path("sub\\file.txt"))));
+    EXPECT_STRCASEEQ(folders.Path("sub").c_str(), host.bar.GetPath());
+    host.bar.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(qwtest::MakeFileDrop(folders.Path("missing"))));
+    EXPECT_STRCASEEQ(folders.Path("sub").c_str(), host.bar.GetPath());
+
+    // Without the flag a drop is refused.
+    BarHost refusing;
+    ASSERT_EQ(1, SetText(refusing.bar, folders.Path()));
+    refusing.bar.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(qwtest::MakeFileDrop(folders.Path("sub"))));
+    EXPECT_EQ(start, refusing.bar.GetPath());
+}
+
 TEST(PathBar, GoesUpToASection)
 {
     BarHost host;

@@ -628,17 +628,6 @@ TEST_F(PathDlgTest, ClosingWhileTheWorkerListsALargeFolderEndsIt)
 
 namespace {
 
-// A drop of one file name as the shell hands it over.
-HDROP MakeDrop(const std::string &name)
-{
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + name.size() + 2);
-    auto *files = static_cast<DROPFILES *>(GlobalLock(memory));
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(reinterpret_cast<char *>(files + 1), name.c_str(), name.size() + 1);
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
-
 // Chooses an entry of the drive list as the user does.
 void ChooseDrive(DialogDriver &d, HWND window, int index)
 {
@@ -670,7 +659,7 @@ TEST_F(PathDlgTest, DroppedNamesLeadToTheirFolder)
                       std::string path;
                       d.OnTestThread([&] {
                           answer = SendDlgItemMessageA(window, IDC_PATHDLG_DIRS, WM_DROPFILES,
-                                                       (WPARAM)MakeDrop(c.dropped), 0);
+                                                       (WPARAM)qwtest::MakeFileDrop(c.dropped), 0);
                           path = dialog.path;
                       });
                       if (answer != 1 || path != c.listed)

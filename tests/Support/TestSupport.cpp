@@ -1,6 +1,7 @@
 #include "tests/Support/TestSupport.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -223,6 +224,18 @@ COLORREF WindowPixels::At(int x, int y) const
         return CLR_INVALID;
     DWORD bgr = m_pixels[static_cast<size_t>(y) * m_width + x];
     return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+}
+
+HDROP MakeFileDrop(const std::string &name)
+{
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + name.size() + 2);
+    if (!memory)
+        return nullptr;
+    auto *files = static_cast<DROPFILES *>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    memcpy(reinterpret_cast<char *>(files + 1), name.c_str(), name.size() + 1);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
 }
 
 } // namespace qwtest

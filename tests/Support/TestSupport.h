@@ -45,6 +45,10 @@ private:
 // The bytes of UTF-16 text in little- or big-endian order, as a file holds them.
 std::string Utf16Bytes(const std::wstring &text, bool bigEndian);
 
+// A drop of one file name as the shell hands it over (WM_DROPFILES' wParam);
+// the receiver frees it with DragFinish.
+HDROP MakeFileDrop(const std::string &name);
+
 // Writes `bytes` to `path`; returns success.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // Reads the whole file; returns false when it cannot be read.
