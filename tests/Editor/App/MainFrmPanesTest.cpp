@@ -1,5 +1,6 @@
 // The frame's status pane service on a real frame and status bar.
 #include "Editor/App/MainFrm.h"
+#include "Editor/resource.h"
 
 #include "SysLib/RegKeys.h"
 
@@ -101,3 +102,14 @@ TEST_F(FramePanes, GroupsComeAndGoAndColouredPanesKeepTheirRecords)
 }
 
 } // namespace
+
+// "Fenster fixieren" keeps the frame above the others and lets it go again.
+TEST_F(FramePanes, TopMostCommandTogglesTheFramesPlace)
+{
+    auto topMost = [&] { return (::GetWindowLongPtrA(frame->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    ASSERT_FALSE(topMost());
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TOPMOST);
+    EXPECT_TRUE(topMost());
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TOPMOST);
+    EXPECT_FALSE(topMost());
+}
