@@ -118,7 +118,7 @@ BEGIN_MESSAGE_MAP(CPathDlg, CDialog)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CPathDlg::CPathDlg(CWnd *parent, const char *spec)
+CPathDlg::CPathDlg(CWnd *parent, const char *location)
 {
     m_pParentWnd = parent;
     InitializeCriticalSection(&lock);
@@ -126,8 +126,8 @@ CPathDlg::CPathDlg(CWnd *parent, const char *spec)
     entries = new CStringChain(int(sizeof(PathDlgEntry)));
     drives = new CStringChain(int(sizeof(PathDlgDrive)));
     driveLastPath = new CStringChain(0);
-    registrySpec = spec;
-    LoadRegistry(spec, PATHDLG_LOAD_PATH | PATHDLG_LOAD_HISTORY);
+    registrySpec = location;
+    LoadRegistry(location, PATHDLG_LOAD_PATH | PATHDLG_LOAD_HISTORY);
 }
 
 CPathDlg::~CPathDlg()
@@ -148,7 +148,7 @@ INT_PTR CPathDlg::DoModal()
     return DoModalEx(nullptr, kDefaultFlags);
 }
 
-INT_PTR CPathDlg::DoModalEx(const char *spec, int flags)
+INT_PTR CPathDlg::DoModalEx(const char *location, int flags)
 {
     if (!requestSemaphore)
         return -1;
@@ -160,8 +160,8 @@ INT_PTR CPathDlg::DoModalEx(const char *spec, int flags)
         noTree = flags & PATHDLG_NO_TREE;
     }
     const char *savedSpec = registrySpec;
-    if (spec)
-        registrySpec = spec;
+    if (location)
+        registrySpec = location;
     LoadRegistry(registrySpec,
                  path.IsEmpty() ? PATHDLG_LOAD_PATH | PATHDLG_LOAD_HISTORY : PATHDLG_LOAD_HISTORY);
     CMemDialogTemplate builtIn(kDefaultTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 284, 279,

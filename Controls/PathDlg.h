@@ -1,6 +1,6 @@
 // CPathDlg: the modal directory chooser "Verzeichnis wählen".  The caller
 // constructs it on its stack, gives it a start path and, optionally, a
-// registry spec under which the last chosen path and a history of chosen
+// registry location under which the last chosen path and a history of chosen
 // paths are kept, runs it with a set of flags and reads the chosen path.
 //
 // Two views of the folders, one visible at a time: the classic view (a
@@ -93,7 +93,7 @@ struct PathDlgDrive {
 
 class CPathDlg : public CDialog {
 public:
-    explicit CPathDlg(CWnd *parent = nullptr, const char *spec = nullptr);
+    explicit CPathDlg(CWnd *parent = nullptr, const char *location = nullptr);
     ~CPathDlg() override;
     CPathDlg(const CPathDlg &) = delete;
     CPathDlg &operator=(const CPathDlg &) = delete;
@@ -109,16 +109,16 @@ public:
     int GetPathBuf(char *buffer, int size, int withSeparator) const;
     int GetPathString(CString &out, int withSeparator) const;
 
-    // DoModalEx with no spec and PATHDLG_MUST_EXIST | PATHDLG_CREATE.
+    // DoModalEx with no location and PATHDLG_MUST_EXIST | PATHDLG_CREATE.
     INT_PTR DoModal() override;
     // IDOK or IDCANCEL (-1 when the dialog cannot be made); flags -1 keep
-    // the present flags, a spec replaces the registry spec for this run.
-    INT_PTR DoModalEx(const char *spec, int flags);
+    // the present flags, a location replaces the registry location for this run.
+    INT_PTR DoModalEx(const char *location, int flags);
 
     void SetTitle(const char *text);
     void SetPathExtension(const char *text);
     const CString &AppendSubPath(const char *text);
-    void SetRegistrySpec(const char *spec);
+    void SetRegistrySpec(const char *location);
     DWORD GetFlags() const;
     void SetFlags(DWORD flags);
     // The dialog is made from this dialog resource, which carries the same
@@ -130,7 +130,7 @@ public:
     void SetHistory(const CStringChain &list);
     void SetHistoryText(const char *multiString);
     const CStringChain *GetHistory() const { return history; }
-    void LoadRegistry(const char *spec, int what);
+    void LoadRegistry(const char *location, int what);
 
     // Read access for callers and tests.
     bool IsWorkerRunning() const { return workerRunning.load() != 0; }
@@ -224,7 +224,7 @@ private:
     void ChangeDrive(int index);
 
     // History and registry (PathDlgHistory.cpp).
-    bool OpenSpecKey(class CRegKeys &keys, const char *spec, bool create, CString &valueName) const;
+    bool OpenLocationKey(class CRegKeys &keys, const char *location, bool create, CString &valueName) const;
     void WriteRegistry();
     void EnsureHistory();
 

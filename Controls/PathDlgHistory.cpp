@@ -1,7 +1,7 @@
 // CPathDlg: the history of chosen paths and where it is kept.  A registry
-// spec names a key path and a value, separated by '\' or '/' ("Tools\Dir"):
+// location names a key path and a value, separated by '\' or '/' ("Tools\Dir"):
 // the last chosen path is the REG_SZ value of that name, the history the
-// REG_MULTI_SZ value of the name followed by "Last".  A spec starting with
+// REG_MULTI_SZ value of the name followed by "Last".  A location starting with
 // '#' is relative to HKEY_CURRENT_USER itself, any other to the
 // application key (or HKEY_CURRENT_USER when the program has none).
 #include "Controls/PathDlg.h"
@@ -58,22 +58,22 @@ void CPathDlg::SetHistoryText(const char *multiString)
     SetHistory(list);
 }
 
-void CPathDlg::SetRegistrySpec(const char *spec)
+void CPathDlg::SetRegistrySpec(const char *location)
 {
-    registrySpec = spec;
-    LoadRegistry(spec, path.IsEmpty() ? PATHDLG_LOAD_PATH | PATHDLG_LOAD_HISTORY : PATHDLG_LOAD_HISTORY);
+    registrySpec = location;
+    LoadRegistry(location, path.IsEmpty() ? PATHDLG_LOAD_PATH | PATHDLG_LOAD_HISTORY : PATHDLG_LOAD_HISTORY);
 }
 
-// Opens the key of a spec (writable and created when `create`) and gives
+// Opens the key of a location (writable and created when `create`) and gives
 // the value name; false when a key cannot be opened.
-bool CPathDlg::OpenSpecKey(CRegKeys &keys, const char *spec, bool create, CString &valueName) const
+bool CPathDlg::OpenLocationKey(CRegKeys &keys, const char *location, bool create, CString &valueName) const
 {
-    if (!spec || !*spec)
+    if (!location || !*location)
         return false;
     const DWORD mode = create ? REGKEYS_MODE_CREATE : 0;
     bool opened;
-    if (*spec == '#') {
-        spec++;
+    if (*location == '#') {
+        location++;
         opened = keys.Open(HKEY_CURRENT_USER, "", mode);
     } else if (CRegKeys::HasAppKeyNames()) {
         opened = keys.Open(HKEY_CURRENT_USER, nullptr, mode);
@@ -82,7 +82,7 @@ bool CPathDlg::OpenSpecKey(CRegKeys &keys, const char *spec, bool create, CStrin
     }
     if (!opened)
         return false;
-    const char *component = spec;
+    const char *component = location;
     for (;;) {
         const char *end = component;
         while (*end && !IsPathSeparator(*end))
@@ -98,11 +98,11 @@ bool CPathDlg::OpenSpecKey(CRegKeys &keys, const char *spec, bool create, CStrin
     }
 }
 
-void CPathDlg::LoadRegistry(const char *spec, int what)
+void CPathDlg::LoadRegistry(const char *location, int what)
 {
     CRegKeys keys;
     CString name;
-    if (!OpenSpecKey(keys, spec, false, name))
+    if (!OpenLocationKey(keys, location, false, name))
         return;
     if (what & PATHDLG_LOAD_PATH) {
         char text[PATHDLG_PATH_SIZE];
@@ -121,7 +121,7 @@ void CPathDlg::WriteRegistry()
 {
     CRegKeys keys;
     CString name;
-    if (!OpenSpecKey(keys, registrySpec, true, name))
+    if (!OpenLocationKey(keys, registrySpec, true, name))
         return;
     keys.SetString(path, name);
     if (history) {
