@@ -78,20 +78,23 @@ run_suite() {
 
 failed=()
 ran=()
-if qw_can_run_32; then
+if qw_has_build win32 && qw_can_run_32; then
   run_suite win32 "$@" || failed+=(win32)
   ran+=(win32)
   skipped=""
 else
   skipped="the Win32 suite did not run: this machine does not start 32-bit programs (the 32-bit Wine loader fails)"
+  if ! qw_has_build win32; then skipped="the Win32 suite was not asked for (QW_BUILDS)"; fi
 fi
 # The x64 suite also drives an editor of the Win32 build where one can run,
 # so that messages between the two builds are tested.
 if [ ${#ran[@]} -gt 0 ]; then
   export QW_OTHER_BUILD_EDITOR="Z:$(qw_build_dir win32 | tr / '\\')\\bin\\Editor.exe"
 fi
-run_suite x64 "$@" || failed+=(x64)
-ran+=(x64)
+if qw_has_build x64; then
+  run_suite x64 "$@" || failed+=(x64)
+  ran+=(x64)
+fi
 
 summary="test.sh: ran the ${ran[*]} suite(s)"
 if [ -n "$skipped" ]; then summary+="; $skipped"; fi

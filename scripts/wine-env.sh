@@ -7,7 +7,10 @@
 # installed, even on machines that cannot run 32-bit programs, so the loaders
 # are named directly.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qw_builds=(win32 x64)
+# QW_BUILDS narrows the builds to work on (for example "x64" while working
+# on one part); CI builds and tests both.
+read -r -a qw_builds <<<"${QW_BUILDS:-win32 x64}"
+qw_has_build() { [[ " ${qw_builds[*]} " == *" $1 "* ]]; }
 
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts while a prefix is made.
