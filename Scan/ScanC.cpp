@@ -152,29 +152,6 @@ size_t NameStart(const std::string &text, size_t end)
     return IdentStart(text, end);
 }
 
-// The function name at the end of a head: the last identifier (with the
-// template arguments of a specialisation), or "operator" and the symbols
-// after it; a '~' before it and one "::" qualifier (a template's with its
-// arguments) belong to it.  Empty when the head ends in something else.
-std::string FunctionName(const std::string &head)
-{
-    size_t end = head.size();
-    size_t start = NameStart(head, end);
-    if (start == end) {
-        size_t symbols = end;
-        while (symbols > 0 && !IsIdent((unsigned char)head[symbols - 1]) && head[symbols - 1] != ' ')
-            --symbols;
-        start = IdentStart(head, symbols);
-        if (head.compare(start, symbols - start, "operator") != 0)
-            return std::string();
-    }
-    if (start > 0 && head[start - 1] == '~')
-        --start;
-    if (start >= 2 && head.compare(start - 2, 2, "::") == 0)
-        start = NameStart(head, start - 2);
-    return head.substr(start);
-}
-
 // End of the template parameter lists that begin a head ('template<class
 // T>', perhaps more than one), 0 without any, npos while the last one is
 // still open.  The parentheses and brackets of default arguments are
@@ -203,6 +180,183 @@ size_t TemplatePrefixEnd(const std::string &head)
         end = i + 1;
     }
     return end;
+}
+
+// End of the group that opens at `from` ('(' or '<'), npos while it is
+// still open at the end of the text.  Angle brackets count only outside
+// parentheses ('C<(N > 1)>').
+size_t GroupEnd(const std::string &text, size_t from)
+{
+    const char open = text[from];
+    int depth = 0, parens = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(')
+            ++parens;
+        else if (c == ')')
+            --parens;
+        else if (open == '<' && parens == 0 && c == '<')
+            ++depth;
+        else if (open == '<' && parens == 0 && c == '>')
+            --depth;
+        if ((open == '(' ? parens : depth) == 0)
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+// End of the requires-clause at `from` ('requires C<T> && (sizeof(T) > 1)'),
+// `from` when none begins there, npos while it is still open at the end of
+// the head.  Its terms are names with qualifiers and template arguments or
+// parenthesised expressions, joined by "&&" and "||".
+size_t RequiresClauseEnd(const std::string &head, size_t from)
+{
+    const char keyword[] = "requires";
+    const size_t keywordLength = sizeof keyword - 1;
+    const size_t n = head.size();
+    if (head.compare(from, keywordLength, keyword) != 0 ||
+        (from + keywordLength < n && IsIdent((unsigned char)head[from + keywordLength])))
+        return from;
+    size_t i = from + keywordLength;
+    for (;;) {
+        while (i < n && (head[i] == ' ' || head[i] == '!'))
+            ++i;
+        if (i >= n)
+            return std::string::npos;
+        if (head[i] == '(') {
+            i = GroupEnd(head, i);
+        } else {
+            const size_t term = i;
+            for (;;) {
+                while (i < n && (IsIdent((unsigned char)head[i]) || head[i] == ':'))
+                    ++i;
+                if (i >= n || head[i] != '<')
+                    break;
+                i = GroupEnd(head, i);
+                if (i == std::string::npos || head.compare(i, 2, "::") != 0)
+                    break;
+            }
+            if (i == term)
+                return i;
+        }
+        if (i == std::string::npos)
+            return i;
+        while (i < n && head[i] == ' ')
+            ++i;
+        if (head.compare(i, 2, "&&") != 0 && head.compare(i, 2, "||") != 0)
+            return i;
+        i += 2;
+    }
+}
+
+// Where the declaration proper begins: after the template parameter lists
+// and a requires-clause; npos while either is still open.
+size_t DeclarationStart(const std::string &head)
+{
+    const size_t prefixEnd = TemplatePrefixEnd(head);
+    return prefixEnd == std::string::npos ? prefixEnd : RequiresClauseEnd(head, prefixEnd);
+}
+
+bool IsWordAt(const std::string &text, size_t at, const char *word)
+{
+    const size_t length = std::strlen(word);
+    return text.compare(at, length, word) == 0 && (at == 0 || !IsIdent((unsigned char)text[at - 1])) &&
+           (at + length >= text.size() || !IsIdent((unsigned char)text[at + length]));
+}
+
+// True when the head's last word is `word`.
+bool EndsWithWord(const std::string &head, const char *word)
+{
+    const size_t length = std::strlen(word);
+    return head.size() >= length && IsWordAt(head, head.size() - length, word);
+}
+
+// Start of the word "operator" that names the operator function at the end
+// of the head, or npos.  What follows the word is the operator: symbols
+// ('operator+=', 'operator[]'), a type ('operator bool') or a literal
+// suffix ('operator""_km').
+size_t OperatorNameStart(const std::string &head)
+{
+    size_t declared = DeclarationStart(head);
+    if (declared == std::string::npos)
+        declared = 0;
+    const char keyword[] = "operator";
+    for (size_t at = head.rfind(keyword); at != std::string::npos && at >= declared;
+         at = at > 0 ? head.rfind(keyword, at - 1) : std::string::npos) {
+        if (IsWordAt(head, at, keyword))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// True when the head of a class, struct or union ends inside its template
+// arguments, as in 'class Fn<R(A...)>' or 'class Ptr<T[]>'.
+bool ClassArgumentsOpen(const std::string &head)
+{
+    const size_t declared = DeclarationStart(head);
+    if (declared == std::string::npos ||
+        !(head.compare(declared, 6, "class ") == 0 || head.compare(declared, 7, "struct ") == 0 ||
+          head.compare(declared, 6, "union ") == 0))
+        return false;
+    int angles = 0, parens = 0;
+    for (size_t i = declared; i < head.size(); ++i) {
+        const char c = head[i];
+        if (c == '(' || c == '[')
+            ++parens;
+        else if ((c == ')' || c == ']') && parens > 0)
+            --parens;
+        else if (parens == 0 && c == '<')
+            ++angles;
+        else if (parens == 0 && c == '>' && angles > 0)
+            --angles;
+    }
+    return angles > 0 || parens > 0;
+}
+
+// True when a head ends inside the parentheses of "decltype(...)" (the
+// only parentheses that a head keeps after its template parameters).
+bool DecltypeOpen(const std::string &head)
+{
+    const size_t declared = DeclarationStart(head);
+    if (declared == std::string::npos)
+        return false;
+    int parens = 0;
+    for (size_t i = declared; i < head.size(); ++i) {
+        if (head[i] == '(')
+            ++parens;
+        else if (head[i] == ')' && parens > 0)
+            --parens;
+    }
+    return parens > 0;
+}
+
+// True while a head is inside a group that its stop characters do not end:
+// template parameter lists, a requires-clause after them, the template
+// arguments of a class head, or the operand of "decltype".
+bool HeadIsOpen(const std::string &head)
+{
+    return DeclarationStart(head) == std::string::npos || ClassArgumentsOpen(head) || DecltypeOpen(head);
+}
+
+// The function name at the end of a head: the last identifier (with the
+// template arguments of a specialisation), or the operator named after the
+// word "operator" ('operator+', 'operator bool', 'operator""_km'); a '~'
+// before it and one "::" qualifier (a template's with its arguments) belong
+// to it.  Empty when the head ends in something else.
+std::string FunctionName(const std::string &head)
+{
+    size_t end = head.size();
+    size_t start = OperatorNameStart(head);
+    if (start == std::string::npos) {
+        start = NameStart(head, end);
+        if (start == end)
+            return std::string();
+    }
+    if (start > 0 && head[start - 1] == '~')
+        --start;
+    if (start >= 2 && head.compare(start - 2, 2, "::") == 0)
+        start = NameStart(head, start - 2);
+    return head.substr(start);
 }
 
 // Position of the first ':' after `from` that is not part of "::", or the
@@ -249,6 +403,19 @@ enum MacroCall {
     // A macro call that a declaration keyword ends: parsing goes on at the
     // keyword.
     MACRO_CALL_BEFORE_DECLARATION,
+    // A macro call after template parameters that annotates the function
+    // after it ('template <class T> DEPRECATED("x") int f(T)'): the statement
+    // goes on without it.
+    MACRO_ANNOTATION,
+};
+
+// Words that may follow a macro alone on its line: they begin a
+// declaration, so the macro ends at its line.
+const char *const macroLineFollowers[] = {
+    "namespace", "class",  "struct",    "union",     "enum",     "template",
+    "typedef",   "using",  "extern",    "inline",    "static",   "static_assert",
+    "constexpr", "friend", "virtual",   "explicit",  "public",   "protected",
+    "private",
 };
 
 // True when a head is a bare name that may be a macro's: one identifier
@@ -260,6 +427,46 @@ bool IsBareName(const std::string &head, const char *className)
             return false;
     }
     return !head.empty() && head != className;
+}
+
+// True when the text from `from` reads as the head of a function: two
+// names or more ('inline int next', 'unsigned long checksum'), a qualified
+// name counting once, with template arguments, '*' and '&' between them,
+// the last one directly before '('.
+bool DeclaresFunction(const std::string &text, size_t from)
+{
+    int names = 0;
+    bool afterName = false, qualified = false;
+    for (size_t i = from; i < text.size();) {
+        const char c = text[i];
+        if (IsIdent((unsigned char)c)) {
+            if (!qualified)
+                ++names;
+            i += Str_SpanClassNA(text.data() + i, SCAN_IDENT, (int)(text.size() - i));
+            afterName = true;
+            qualified = false;
+        } else if (c == '<') {
+            i = GroupEnd(text, i);
+            if (i == std::string::npos)
+                return false;
+            afterName = false;
+        } else if (c == ':' || c == '*' || c == '&' || c == ' ') {
+            qualified = c == ':';
+            afterName = afterName && c == ' ';
+            ++i;
+        } else {
+            return c == '(' && afterName && names >= 2;
+        }
+    }
+    return false;
+}
+
+// True when the head, after its template parameters, is a single name
+// that is not the current class's (whose constructor it would be).
+bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
+{
+    const size_t declared = DeclarationStart(head);
+    return declared != std::string::npos && declared > 0 && IsBareName(head.substr(declared), className);
 }
 
 // The macro-call test on a function's rest (what follows the head up to the
@@ -304,6 +511,12 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
     if (IsWordOf(word, wordLength, declarationKeywords) &&
         !(restStop == ';' && IsWordOf(word, wordLength, taggedTypeKeywords)))
         return MACRO_CALL_BEFORE_DECLARATION;
+    if (DeclaresFunction(rest, i)) {
+        if (IsBareName(head, className))
+            return MACRO_CALL_BEFORE_DECLARATION;
+        if (IsAnnotatedTemplateHead(head, className))
+            return MACRO_ANNOTATION;
+    }
     if (wordLength >= 5 && Str_CompareNoCaseNA(word, "const", 5) == 0)
         return MACRO_CALL_NONE;
     if (IsTypeName(word, wordLength) || IsWordOf(word, wordLength, functionSuffixes))
@@ -314,16 +527,17 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
     return IsBareName(head, className) ? MACRO_CALL : MACRO_CALL_NONE;
 }
 
-const char attributeKeyword[] = "__attribute__";
-const size_t attributeKeywordLength = sizeof attributeKeyword - 1;
+// Words that take an attribute's argument in parentheses.
+const char *const attributeKeywords[] = {"__attribute__", "alignas"};
 
-// True when a head ends in the word "__attribute__".
+// True when a head ends in an attribute's keyword.
 bool EndsWithAttribute(const std::string &head)
 {
-    const size_t length = attributeKeywordLength;
-    return head.size() >= length &&
-           head.compare(head.size() - length, length, attributeKeyword) == 0 &&
-           (head.size() == length || !IsIdent((unsigned char)head[head.size() - length - 1]));
+    for (const char *keyword : attributeKeywords) {
+        if (EndsWithWord(head, keyword))
+            return true;
+    }
+    return false;
 }
 
 // What stands in parentheses before a parameter list.
@@ -400,7 +614,7 @@ private:
     void SkipBlock();
     void SkipBrackets();
     void SkipParens();
-    void SkipInitialiser();
+    void SkipInitialiser(bool commaEnds = true);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops);
     int CollectHead(std::string &head);
@@ -413,10 +627,14 @@ private:
     bool IsMessageMapCall(const std::string &head) const;
     int AccessMacroArgument(std::string &head);
     void Statement();
+    bool HeadStatement(std::string &head);
+    int TakeOperatorBrackets(std::string &head, int stop);
+    bool AtMacroLine();
+    bool MacroNameAloneOnLine();
     void OpenClass(const std::string &head, size_t nameFrom);
     void EnterBody(char kind, const char *className);
     void CloseBody();
-    void Function(const std::string &head);
+    bool Function(std::string &head);
 
     int accessLevel;
     CStringChain *entries;
@@ -713,9 +931,10 @@ void CParser::SkipParens()
 }
 
 // From the position (a leading '=' passed over) to just past the ';' or ','
-// that ends an initialiser, or just past the '}' that closes the braces it
-// opened.  A '}' of an enclosing body ends it without being taken.
-void CParser::SkipInitialiser()
+// (with commaEnds) that ends an initialiser, or just past the '}' that
+// closes the braces it opened.  A '}' of an enclosing body ends it without
+// being taken.
+void CParser::SkipInitialiser(bool commaEnds)
 {
     if (Cur() == '=')
         ++pos;
@@ -736,7 +955,7 @@ void CParser::SkipInitialiser()
         } else if (c == ';' && braces == 0) {
             ++pos;
             return;
-        } else if (c == ',' && braces == 0 && parens == 0) {
+        } else if (c == ',' && commaEnds && braces == 0 && parens == 0) {
             ++pos;
             return;
         } else if (c == '(') {
@@ -853,24 +1072,33 @@ int CParser::Collect(std::string &out, const char *stops)
     }
 }
 
-// Collects a statement head.  "__attribute__((...))" is dropped from it
-// and collecting goes on, so the identifier after it takes its place;
-// attributes '[[...]]' are dropped as well.  The parentheses, brackets and
-// '=' of a template parameter list ('template<typename T = int>') belong to
-// the head.
+// True when a head names a namespace ('namespace lib', 'inline namespace
+// v2'); an anonymous namespace's head is the bare keyword.
+bool IsNamespaceHead(const std::string &head)
+{
+    return StartsWith(head, "namespace ") || StartsWith(head, "inline namespace ");
+}
+
+// Collects a statement head.  Attributes are dropped from it and
+// collecting goes on, so the identifier after them takes their place:
+// "__attribute__((...))", "alignas(...)" and '[[...]]'; so is a macro call
+// after a namespace's name ('namespace lib LIB_VISIBILITY(default) {').
+// The parentheses, brackets and '=' of a template parameter list
+// ('template<typename T = int>'), of a requires-clause and of a class's
+// template arguments ('class Fn<R(A...)>') belong to the head.
 int CParser::CollectHead(std::string &head)
 {
     for (;;) {
         const int stop = Collect(head, headStops);
-        if (stop == '(' && EndsWithAttribute(head)) {
-            head.resize(head.size() - attributeKeywordLength);
+        if (stop == '(' && (EndsWithAttribute(head) || IsNamespaceHead(head))) {
+            head.resize(IdentStart(head, head.size()));
             if (!head.empty() && head.back() == ' ')
                 head.pop_back();
             SkipParens();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if ((stop == '(' || stop == ')' || stop == '[' || stop == '=') &&
-                   TemplatePrefixEnd(head) == std::string::npos) {
+        } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
+                   ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && HeadIsOpen(head))) {
             head += (char)stop;
             ++pos;
         } else {
@@ -1030,53 +1258,62 @@ int CParser::AccessMacroArgument(std::string &head)
 void CParser::Statement()
 {
     statementLine = rd.line;
+    if (AtMacroLine()) {
+        ToLineEnd();
+        return;
+    }
     std::string head;
+    while (HeadStatement(head)) {
+    }
+}
+
+// A statement from its head on; `head` holds what was taken of it so far.
+// True when an annotation macro was taken out of the head and the
+// statement goes on after its argument.
+bool CParser::HeadStatement(std::string &head)
+{
     int stop = CollectHead(head);
     if (stop == endOfText)
-        return;
-    if (stop == '{' && StartsWith(head, "namespace ")) {
+        return false;
+    if (stop == '{' && IsNamespaceHead(head)) {
         EnterBody(BODY_NAMESPACE, "");
-        return;
+        return false;
     }
     if (stop == '{' && head == "extern\"C\"") {
         EnterBody(BODY_EXTERN, "");
-        return;
+        return false;
     }
     if (StartsWith(head, "typedef ")) {
         SkipInitialiser();
-        return;
+        return false;
     }
     StripAccessLabels(head);
-    // 'template<class T> class X {' and 'template<...> struct' open bodies
-    // as they would without the template parameters.
-    size_t declared = TemplatePrefixEnd(head);
+    if (stop == '(' && (head == "static_assert" || head == "_Static_assert")) {
+        SkipParens();
+        return false;
+    }
+    // 'template<class T> class X {', a requires-clause after it, and
+    // 'template<...> struct' open bodies as they would without them.
+    size_t declared = DeclarationStart(head);
     if (declared == std::string::npos)
         declared = 0;
     if (stop == '{' && head.compare(declared, 6, "class ") == 0) {
         OpenClass(head, declared + 6);
-        return;
+        return false;
     }
-    // A struct body holds declarations as a namespace does; only "class"
-    // names a class.
-    if (stop == '{' && head.compare(declared, 7, "struct ") == 0) {
+    // Struct and union bodies hold declarations as a namespace does; only
+    // "class" names a class.
+    if (stop == '{' && (head.compare(declared, 7, "struct ") == 0 || head.compare(declared, 6, "union ") == 0)) {
         EnterBody(BODY_STRUCT, "");
-        return;
+        return false;
     }
+    stop = TakeOperatorBrackets(head, stop);
     if (stop == '[') {
         SkipBrackets();
-        return;
+        return false;
     }
     if (stop == '(' && IsAccessMacro(head))
         stop = AccessMacroArgument(head);
-    // 'bool operator()(int a)': the first pair of parentheses is part of the
-    // operator's name.
-    if (stop == '(' && NextChar() == ')' &&
-        head.compare(IdentStart(head, head.size()), std::string::npos, "operator") == 0) {
-        head += "()";
-        pos += 2;
-        SkipBlanksAndComments();
-        stop = Cur() == '(' ? '(' : Collect(head, headStops);
-    }
     if (stop == '(') {
         std::string name;
         switch (ParenthesisedDeclarator(name)) {
@@ -1084,7 +1321,7 @@ void CParser::Statement()
             SkipParens();
             SkipBlanksAndComments();
             SkipParens();
-            return;
+            return false;
         case DECLARATOR_NAME:
             if (!head.empty() && IsIdent((unsigned char)head.back()))
                 head += ' ';
@@ -1096,13 +1333,15 @@ void CParser::Statement()
     }
     if (stop == '(' && IsMessageMapCall(head)) {
         SkipParens();
-        return;
+        return false;
     }
     // 'operator=', 'operator+=', 'operator==': the '=' belongs to the name.
     while (stop == '=') {
         if (!EndsWithOperator(head)) {
-            SkipInitialiser();
-            return;
+            // An alias, a variable template or a concept names one thing,
+            // so only ';' ends it: a ',' there is in template arguments.
+            SkipInitialiser(declared == 0 && head.compare(0, 6, "using ") != 0);
+            return false;
         }
         head += '=';
         ++pos;
@@ -1112,7 +1351,7 @@ void CParser::Statement()
     switch (stop) {
     case '{':
         SkipBlock();
-        return;
+        return false;
     case '}':
         // The '}' ends a body once: a head before it is dropped and the '}'
         // is read again as a statement of its own.
@@ -1120,16 +1359,83 @@ void CParser::Statement()
             CloseBody();
             ++pos;
         }
-        return;
+        return false;
     case '(':
-        if (head.empty())
+        if (head.empty()) {
             SkipFunctionRest();
-        else
-            Function(head);
-        return;
+            return false;
+        }
+        return Function(head);
     default:
-        return;
+        return false;
     }
+}
+
+// 'bool operator()(int a)', 'int &operator[](int i)' and 'void *operator
+// new[](size_t)': the first pair of brackets is part of the operator's
+// name.  Returns the stop character after them, or `stop` when the head
+// names no such operator.
+int CParser::TakeOperatorBrackets(std::string &head, int stop)
+{
+    const bool call = stop == '(' && NextChar() == ')' && EndsWithWord(head, "operator");
+    const bool index = stop == '[' && NextChar() == ']' &&
+                       (EndsWithWord(head, "operator") || EndsWithWord(head, "operator new") ||
+                        EndsWithWord(head, "operator delete"));
+    if (!call && !index)
+        return stop;
+    head += (char)stop;
+    head += (char)NextChar();
+    pos += 2;
+    SkipBlanksAndComments();
+    return Cur() == '(' ? '(' : Collect(head, headStops);
+}
+
+// A macro alone on its line before a declaration, such as
+// 'LIB_BEGIN_NAMESPACE_VERSION' above 'class Box {': a name in capitals
+// with nothing but blanks or a comment after it on its line, followed by a
+// word that begins a declaration, perhaps after more such lines.  Other
+// names alone on a line ('BOOL' above 'WINAPI Start(...)') stay part of the
+// statement.  Reads ahead and returns to the position.
+bool CParser::AtMacroLine()
+{
+    const Mark start = Here();
+    bool macro = false;
+    while (MacroNameAloneOnLine()) {
+        SkipBlanksAndComments();
+        const int wordStart = pos;
+        if (!SkipIdentifier())
+            break;
+        const int wordLength = pos - wordStart;
+        if (IsWordOf(rd.text + wordStart, wordLength, macroLineFollowers)) {
+            macro = true;
+            break;
+        }
+        pos = wordStart;
+    }
+    Rewind(start);
+    return macro;
+}
+
+// Passes over a name in capitals, digits and '_' that stands alone on the
+// rest of its line (blanks and a comment may follow); false, with the
+// position anywhere on the line, when none stands there.
+bool CParser::MacroNameAloneOnLine()
+{
+    const int nameStart = pos;
+    bool letter = false;
+    for (; pos < rd.length; ++pos) {
+        const char c = rd.text[pos];
+        if (c >= 'A' && c <= 'Z')
+            letter = true;
+        else if (!(c == '_' || (c >= '0' && c <= '9')))
+            break;
+    }
+    const int nameLength = pos - nameStart;
+    if (!letter || (pos < rd.length && IsIdent((unsigned char)rd.text[pos])) ||
+        IsTypeName(rd.text + nameStart, nameLength))
+        return false;
+    pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
+    return pos >= rd.length || AtComment();
 }
 
 // 'class DLLAPI CView : public CBase {': the name is the identifier before
@@ -1190,7 +1496,10 @@ void CParser::CloseBody()
     access = body.savedAccess;
 }
 
-void CParser::Function(const std::string &head)
+// A function head: its entry and declaration are recorded unless the
+// head turns out to be a macro call.  True when an annotation macro was
+// taken out of the head and the statement goes on.
+bool CParser::Function(std::string &head)
 {
     std::string name = FunctionName(head);
     const bool inClass = classDepth > 0;
@@ -1206,7 +1515,7 @@ void CParser::Function(const std::string &head)
     // A member more private than asked for is not listed either.
     if (name.empty() || (access > 0 && !inClass && !memberOfLastClass) || access > accessLevel) {
         SkipFunctionRest();
-        return;
+        return false;
     }
     std::string entry;
     if (inClass || memberOfLastClass) {
@@ -1226,12 +1535,17 @@ void CParser::Function(const std::string &head)
     case MACRO_CALL:
         Rewind(parameters);
         ToLineEnd();
-        return;
+        return false;
     case MACRO_CALL_BEFORE_DECLARATION:
         Rewind(parameters);
         SkipParens();
         SkipBlanksAndComments();
-        return;
+        return false;
+    case MACRO_ANNOTATION:
+        Rewind(parameters);
+        SkipParens();
+        head.resize(IdentStart(head, head.size()));
+        return true;
     case MACRO_CALL_NONE:
         break;
     }
@@ -1243,6 +1557,74 @@ void CParser::Function(const std::string &head)
     int32_t index = declarations->GetCount();
     declarations->InsertN((int)declaration.size(), declaration.data(), -1, &statementLine);
     entries->InsertN((int)entry.size(), entry.data(), -1, &index);
+    return false;
+}
+
+// Start of an entry's own name: after its last "::" outside template
+// arguments, or at the word "operator" ('Flag::operator std::string'); 0
+// when it has no qualifier.
+size_t OwnNameStart(const std::string &entry)
+{
+    const size_t op = OperatorNameStart(entry);
+    if (op != std::string::npos)
+        return op >= 2 && entry.compare(op - 2, 2, "::") == 0 ? op : 0;
+    size_t start = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < entry.size(); ++i) {
+        if (entry[i] == '<')
+            ++depth;
+        else if (entry[i] == '>' && depth > 0)
+            --depth;
+        else if (depth == 0 && entry.compare(i, 2, "::") == 0)
+            start = i + 2;
+    }
+    return start;
+}
+
+// An entry shortened to `room` bytes that keeps the function's own name:
+// the qualifier's template arguments become "<...>", then its outer parts
+// give way to "..." ('Table<Key, Value>::insert' gives 'Table<...>::insert').
+// A name that does not fit even alone is left to be cut.
+std::string FittedEntry(const std::string &entry, size_t room)
+{
+    const size_t own = OwnNameStart(entry);
+    if (entry.size() <= room || own == 0)
+        return entry;
+    std::string qualifier;
+    int depth = 0;
+    for (size_t i = 0; i + 2 < own; ++i) {
+        const char c = entry[i];
+        if (c == '<' && depth++ == 0)
+            qualifier += "<...>";
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            qualifier += c;
+    }
+    const std::string name = entry.substr(own);
+    for (std::string lead;;) {
+        std::string fitted = lead + qualifier + "::" + name;
+        if (fitted.size() <= room)
+            return fitted;
+        const size_t part = qualifier.find("::");
+        if (part == std::string::npos)
+            return name;
+        qualifier.erase(0, part + 2);
+        lead = "...::";
+    }
+}
+
+// Hands out the next entry, fitted to the request's buffer.
+int32_t NextEntry(ScanRequest *request, ScanState *state)
+{
+    const int index = state->nextEntry;
+    if (index < 0 || index >= state->entryList.GetCount())
+        return SCAN_RESULT_END;
+    state->nextEntry = index + 1;
+    std::string entry(state->entryList.GetText(index), state->entryList.GetLength(index));
+    if (request->bufferSize > 0)
+        entry = FittedEntry(entry, (size_t)request->bufferSize - 1);
+    return Scan_PutEntry(request, entry.data(), (int)entry.size(), state->auxList.GetUserInt(index));
 }
 
 } // namespace
@@ -1267,9 +1649,9 @@ int32_t __stdcall ScanProcC(ScanRequest *request)
         state->reader.Reset();
         ScanCParse(&state->reader, 3, &state->entryList, &state->auxList, &state->checkpointList,
                    request->line);
-        return Scan_NextEntry(request, state, state->auxList);
+        return NextEntry(request, state);
     case SCAN_MODE_NEXT:
-        return state ? Scan_NextEntry(request, state, state->auxList) : SCAN_RESULT_END;
+        return state ? NextEntry(request, state) : SCAN_RESULT_END;
     default:
         return Scan_StateModes(request);
     }

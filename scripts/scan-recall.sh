@@ -88,16 +88,23 @@ for line in open(sys.argv[2], encoding="latin-1"):
     index, number, entry = line.rstrip("\n").split("\t", 2)
     scanned[(files[int(index)], own_name(entry))].append(int(number))
 
-total = found = 0
+total = found = lambdas = 0
 for line in open(sys.argv[3], encoding="latin-1"):
     path, number, name = line.rstrip("\n").split("\t", 2)
     total += 1
+    # ctags names lambdas "__anon<hash>"; they are no sections of a text.
+    if name.startswith("__anon"):
+        lambdas += 1
+        continue
     lines = scanned.get((path, name.replace(" ", "")), [])
-    for i, at in enumerate(lines):
-        if int(number) - 15 <= at <= int(number):
-            del lines[i]
-            found += 1
-            break
-share = 100.0 * found / total if total else 0.0
-print(f"recall: the scanner lists {found} of ctags' {total} functions ({share:.1f}%)")
+    # The nearest entry at or before ctags' line, so that an entry is not
+    # taken from the overload that follows it.
+    near = [at for at in lines if int(number) - 15 <= at <= int(number)]
+    if near:
+        lines.remove(max(near))
+        found += 1
+def share(part, whole):
+    return 100.0 * part / whole if whole else 0.0
+print(f"recall: the scanner lists {found} of ctags' {total} functions ({share(found, total):.1f}%), "
+      f"{share(found, total - lambdas):.1f}% of the {total - lambdas} that are no lambdas")
 EOF

@@ -107,8 +107,16 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "noexcept(true) {", "template <typename T, typename A = Alloc<T>>", "class X final {",
         "int (name)", "    (int a);", "/* note */", "#if 0", "#else", "#endif", "", "public:",
         "extern \"C\" {", "int Area(int w,", "IMPLEMENT(a, b)", "(", ")", "\"",
+        "BEGIN_NS", "LIB_VISIBILITY(default)", "requires C<D>", "requires (N > 1) &&",
+        "inline namespace v2 {", "class Fn<R(A...)> {", "DEPRECATED(\"x\")", "operator",
+        "static_assert(sizeof(int) == 4);", "[[gnu::may_alias]]", "template <class T>",
     };
-    const char *const fixtures[] = {"annotated.cpp", "sample.cpp", "sample.c"};
+    const char *const fixtures[] = {
+        "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
+        "macro-line.cpp",    "specialisation.cpp",   "inline-namespace.cpp", "requires.cpp",
+        "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
+        "long-name.cpp",
+    };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {
         std::vector<std::string> lines = FixtureLines(fixture);
