@@ -45,6 +45,12 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
         {{"template <class T> bool Box<T>::Empty() const { return true; }"}, {{"Box<T>::Empty", 0}}},
         {{"template <> std::string Name<Color>(Color c);"}, {{"Name<Color>", 0}}},
         {{"template <class T> bool operator<(T a, T b);"}, {{"operator<", 0}}},
+        // An alias, a variable template or a concept ends at ';' only, so a
+        // ',' among its template arguments ends nothing.
+        {{"template <class T> using Map = std::map<T, int>;", "template <class T>",
+          "constexpr bool same = is_same<T, int>::value;", "void after();"},
+         {{"after", 3}}},
+        {{"template <class F> constexpr decltype(auto) apply(F f) { return f(); }"}, {{"apply", 0}}},
         {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
         {{"class Leaf final : public Node { void Visit(); };"}, {{"Leaf", 0}, {"Leaf::Visit", 0}}},
         // Parenthesised names, and function pointers beside them.
