@@ -419,14 +419,17 @@ const char *const macroLineFollowers[] = {
 };
 
 // True when a head is a bare name that may be a macro's: one identifier
-// and not the name of the class whose constructor it would be.
+// and not the name of the class or struct (without template arguments)
+// whose constructor it would be.
 bool IsBareName(const std::string &head, const char *className)
 {
     for (char c : head) {
         if (!IsIdent((unsigned char)c))
             return false;
     }
-    return !head.empty() && head != className;
+    const char *arguments = std::strchr(className, '<');
+    const size_t nameLength = arguments ? (size_t)(arguments - className) : std::strlen(className);
+    return !head.empty() && head.compare(0, std::string::npos, className, nameLength) != 0;
 }
 
 // True when the text from `from` reads as the head of a function: two
@@ -540,6 +543,29 @@ bool EndsWithAttribute(const std::string &head)
     return false;
 }
 
+// 'class DLLAPI CView : public CBase {': the name is the identifier before
+// the first single ':' (or the end of the head), which starts at nameFrom.
+// A "final" after it is passed over, and a specialisation keeps its
+// template arguments ('Hash<Key>').  Empty when no name stands there.
+std::string ClassHeadName(const std::string &head, size_t nameFrom)
+{
+    size_t end = SingleColon(head, nameFrom);
+    while (end > nameFrom && head[end - 1] == ' ')
+        --end;
+    const char finalWord[] = " final";
+    const size_t finalLength = sizeof finalWord - 1;
+    if (end >= nameFrom + finalLength && head.compare(end - finalLength, finalLength, finalWord) == 0 &&
+        end - finalLength > nameFrom)
+        end -= finalLength;
+    size_t start = NameStart(head, end);
+    if (start == end || start < nameFrom)
+        return std::string();
+    std::string name = head.substr(start, end - start);
+    if (name.size() > (size_t)maxClassName)
+        name.resize(maxClassName);
+    return name;
+}
+
 // What stands in parentheses before a parameter list.
 enum Declarator {
     DECLARATOR_NONE,
@@ -605,6 +631,7 @@ private:
     std::string BodiesText() const;
     void RestoreBodies(const char *text);
     const char *ClassName() const;
+    const char *BodyName() const;
 
     void SkipBlockDirective();
     void SkipConditionalRest();
@@ -804,6 +831,15 @@ void CParser::RestoreBodies(const char *text)
             ++classDepth;
         text += text[length] ? length + 1 : length;
     }
+}
+
+// The name of the innermost class or struct body, empty in a namespace or
+// at file level.
+const char *CParser::BodyName() const
+{
+    if (bodyCount == 0 || (bodies[bodyCount - 1].kind != BODY_CLASS && bodies[bodyCount - 1].kind != BODY_STRUCT))
+        return "";
+    return bodies[bodyCount - 1].className;
 }
 
 const char *CParser::ClassName() const
@@ -1303,8 +1339,13 @@ bool CParser::HeadStatement(std::string &head)
     }
     // Struct and union bodies hold declarations as a namespace does; only
     // "class" names a class.
-    if (stop == '{' && (head.compare(declared, 7, "struct ") == 0 || head.compare(declared, 6, "union ") == 0)) {
-        EnterBody(BODY_STRUCT, "");
+    // Struct and union bodies keep their name only to tell their
+    // constructors from macro calls.
+    const size_t structName = head.compare(declared, 7, "struct ") == 0  ? declared + 7
+                              : head.compare(declared, 6, "union ") == 0 ? declared + 6
+                                                                         : 0;
+    if (stop == '{' && structName > 0) {
+        EnterBody(BODY_STRUCT, ClassHeadName(head, structName).c_str());
         return false;
     }
     stop = TakeOperatorBrackets(head, stop);
@@ -1438,28 +1479,13 @@ bool CParser::MacroNameAloneOnLine()
     return pos >= rd.length || AtComment();
 }
 
-// 'class DLLAPI CView : public CBase {': the name is the identifier before
-// the first single ':' (or the end of the head), which starts at nameFrom.
-// A "final" after it is passed over, and a specialisation keeps its
-// template arguments ('Hash<Key>').
 void CParser::OpenClass(const std::string &head, size_t nameFrom)
 {
-    size_t end = SingleColon(head, nameFrom);
-    while (end > nameFrom && head[end - 1] == ' ')
-        --end;
-    const char finalWord[] = " final";
-    const size_t finalLength = sizeof finalWord - 1;
-    if (end >= nameFrom + finalLength && head.compare(end - finalLength, finalLength, finalWord) == 0 &&
-        end - finalLength > nameFrom)
-        end -= finalLength;
-    size_t start = NameStart(head, end);
-    if (start == end || start < nameFrom || bodyCount >= maxOpenBodies) {
+    const std::string name = ClassHeadName(head, nameFrom);
+    if (name.empty() || bodyCount >= maxOpenBodies) {
         SkipBlock();
         return;
     }
-    std::string name = head.substr(start, end - start);
-    if (name.size() > (size_t)maxClassName)
-        name.resize(maxClassName);
     int32_t declaration = declarations->GetCount();
     declarations->Insert(head.c_str(), -1, &statementLine);
     entries->Insert(name.c_str(), -1, &declaration);
@@ -1531,7 +1557,7 @@ bool CParser::Function(std::string &head)
     const Mark parameters = Here();
     std::string rest;
     const int restStop = Collect(rest, restStops);
-    switch (MacroCallOf(head, rest, restStop, ClassName())) {
+    switch (MacroCallOf(head, rest, restStop, BodyName())) {
     case MACRO_CALL:
         Rewind(parameters);
         ToLineEnd();

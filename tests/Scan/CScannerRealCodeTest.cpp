@@ -35,6 +35,10 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
          {{"Log", 0}, {"Old", 2}}},
         // Still macro calls: a bare name and a call after its arguments.
         {{"IMPLEMENT_DYNAMIC(CView, CWnd) BEGIN_X(y)", "void h();"}, {{"h", 1}}},
+        // ... but not a struct's constructor with an annotation after it.
+        {{"template <class T> struct Iter<T *> {", "  Iter() NOEXCEPT : node() { }",
+          "  REGISTER(Iter) DECLARE(x)", "};"},
+         {{"Iter", 1}}},
         // Templates: class and struct bodies, defaults with '=' and '('.
         {{"template <typename T = int, int N = (2 > 1)>", "class Box : public Base<T> {",
           "  T Get() const;", "};"},
