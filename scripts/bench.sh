@@ -18,6 +18,8 @@ if [ ${#benches[@]} -eq 0 ]; then
   exit 0
 fi
 for b in "${benches[@]}"; do
+  # The scanner's run over real files needs their list: scan-recall.sh below.
+  [ "$(basename "$b")" = ScanFilesBench.exe ] && continue
   echo "== $(basename "$b")"
   args=()
   # The search benchmark writes its 100 MB text for grep to search too.
@@ -49,3 +51,7 @@ for run in 1 2 3; do
 done
 rm -f "$file"
 echo "== cp of a 100 MB file: $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+# The C and C++ scanner on real C++ headers against universal-ctags (says
+# so and measures nothing when a tool or the headers are missing).
+echo "== scan-recall.sh"
+QW_BUILDS="$which" bash "$root/scripts/scan-recall.sh" || echo "(scan-recall.sh ended with an error)"

@@ -30,6 +30,8 @@ if ! ctags --version 2>/dev/null | grep -q "Universal Ctags"; then
   exit 0
 fi
 
+# Installs nothing: the build uses the tools that setup.sh installed before.
+qw_setup_done=1
 which="${qw_builds[0]}"
 [ -n "${QW_BUILDS:-}" ] || which="$(qw_native_build)"
 dir="$(qw_build_dir "$which")"
