@@ -152,48 +152,18 @@ size_t NameStart(const std::string &text, size_t end)
     return IdentStart(text, end);
 }
 
-// End of the template parameter lists that begin a head ('template<class
-// T>', perhaps more than one), 0 without any, npos while the last one is
-// still open.  The parentheses and brackets of default arguments are
-// passed over.
-size_t TemplatePrefixEnd(const std::string &head)
-{
-    const char keyword[] = "template<";
-    const size_t keywordLength = sizeof keyword - 1;
-    size_t end = 0;
-    while (head.compare(end, keywordLength, keyword) == 0) {
-        int angles = 0, groups = 0;
-        size_t i = end + keywordLength - 1;
-        for (; i < head.size(); ++i) {
-            char c = head[i];
-            if (c == '(' || c == '[')
-                ++groups;
-            else if ((c == ')' || c == ']') && groups > 0)
-                --groups;
-            else if (groups == 0 && c == '<')
-                ++angles;
-            else if (groups == 0 && c == '>' && --angles == 0)
-                break;
-        }
-        if (i >= head.size())
-            return std::string::npos;
-        end = i + 1;
-    }
-    return end;
-}
-
 // End of the group that opens at `from` ('(' or '<'), npos while it is
 // still open at the end of the text.  Angle brackets count only outside
-// parentheses ('C<(N > 1)>').
+// parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
 size_t GroupEnd(const std::string &text, size_t from)
 {
     const char open = text[from];
     int depth = 0, parens = 0;
     for (size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '(')
+        if (c == '(' || c == '[')
             ++parens;
-        else if (c == ')')
+        else if ((c == ')' || c == ']') && parens > 0)
             --parens;
         else if (open == '<' && parens == 0 && c == '<')
             ++depth;
@@ -203,6 +173,20 @@ size_t GroupEnd(const std::string &text, size_t from)
             return i + 1;
     }
     return std::string::npos;
+}
+
+// End of the template parameter lists that begin a head ('template<class
+// T>', perhaps more than one), 0 without any, npos while the last one is
+// still open.  The parentheses and brackets of default arguments are
+// passed over.
+size_t TemplatePrefixEnd(const std::string &head)
+{
+    const char keyword[] = "template<";
+    const size_t keywordLength = sizeof keyword - 1;
+    size_t end = 0;
+    while (end != std::string::npos && head.compare(end, keywordLength, keyword) == 0)
+        end = GroupEnd(head, end + keywordLength - 1);
+    return end;
 }
 
 // End of the requires-clause at `from` ('requires C<T> && (sizeof(T) > 1)'),
@@ -298,19 +282,12 @@ bool ClassArgumentsOpen(const std::string &head)
         !(head.compare(declared, 6, "class ") == 0 || head.compare(declared, 7, "struct ") == 0 ||
           head.compare(declared, 6, "union ") == 0))
         return false;
-    int angles = 0, parens = 0;
-    for (size_t i = declared; i < head.size(); ++i) {
-        const char c = head[i];
-        if (c == '(' || c == '[')
-            ++parens;
-        else if ((c == ')' || c == ']') && parens > 0)
-            --parens;
-        else if (parens == 0 && c == '<')
-            ++angles;
-        else if (parens == 0 && c == '>' && angles > 0)
-            --angles;
+    for (size_t i = head.find('<', declared); i != std::string::npos; i = head.find('<', i)) {
+        i = GroupEnd(head, i);
+        if (i == std::string::npos)
+            return true;
     }
-    return angles > 0 || parens > 0;
+    return false;
 }
 
 // True when a head ends inside the parentheses of "decltype(...)" (the
