@@ -13,6 +13,7 @@
 #include "TextLib/CaseMap.h"
 #include "TextLib/StrBound.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -273,16 +274,21 @@ size_t OperatorNameStart(const std::string &head)
     return std::string::npos;
 }
 
-// True when the head of a class, struct or union ends inside its template
-// arguments, as in 'class Fn<R(A...)>' or 'class Ptr<T[]>'.
-bool ClassArgumentsOpen(const std::string &head)
+// True when a head ends inside template arguments, as in 'class
+// Fn<R(A...)>', 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f':
+// a '<' after a name (not the one of an operator's name) whose group is
+// still open.
+bool TemplateArgumentsOpen(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
-    if (declared == std::string::npos ||
-        !(head.compare(declared, 6, "class ") == 0 || head.compare(declared, 7, "struct ") == 0 ||
-          head.compare(declared, 6, "union ") == 0))
+    if (declared == std::string::npos)
         return false;
-    for (size_t i = head.find('<', declared); i != std::string::npos; i = head.find('<', i)) {
+    const size_t end = std::min(OperatorNameStart(head), head.size());
+    for (size_t i = head.find('<', declared); i < end; i = head.find('<', i)) {
+        if (i == 0 || !IsIdent((unsigned char)head[i - 1])) {
+            ++i;
+            continue;
+        }
         i = GroupEnd(head, i);
         if (i == std::string::npos)
             return true;
@@ -308,11 +314,12 @@ bool DecltypeOpen(const std::string &head)
 }
 
 // True while a head is inside a group that its stop characters do not end:
-// template parameter lists, a requires-clause after them, the template
-// arguments of a class head, or the operand of "decltype".
+// template parameter lists, a requires-clause after them, template
+// arguments, or the operand of "decltype".
 bool HeadIsOpen(const std::string &head)
 {
-    return DeclarationStart(head) == std::string::npos || ClassArgumentsOpen(head) || DecltypeOpen(head);
+    return DeclarationStart(head) == std::string::npos || TemplateArgumentsOpen(head) ||
+           DecltypeOpen(head);
 }
 
 // The function name at the end of a head: the last identifier (with the
@@ -538,6 +545,11 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
     if (start == end || start < nameFrom)
         return std::string();
     std::string name = head.substr(start, end - start);
+    // A specialisation too long for the class name keeps its name and
+    // shortens its arguments ('Fn<...>').
+    const size_t arguments = name.find('<');
+    if (name.size() > (size_t)maxClassName && arguments != std::string::npos)
+        name.replace(arguments, std::string::npos, "<...>");
     if (name.size() > (size_t)maxClassName)
         name.resize(maxClassName);
     return name;

@@ -55,6 +55,8 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
           "constexpr bool same = is_same<T, int>::value;", "void after();"},
          {{"after", 3}}},
         {{"template <class F> constexpr decltype(auto) apply(F f) { return f(); }"}, {{"apply", 0}}},
+        {{"template <class T> enable_if_t<is_void<T>(), int> f(T);", "bool operator<(A, B);"},
+         {{"f", 0}, {"operator<", 1}}},
         {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
         {{"class Leaf final : public Node { void Visit(); };"}, {{"Leaf", 0}, {"Leaf::Visit", 0}}},
         // Parenthesised names, and function pointers beside them.
