@@ -514,13 +514,15 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
     return IsBareName(head, className) ? MACRO_CALL : MACRO_CALL_NONE;
 }
 
-// Words that take an attribute's argument in parentheses.
-const char *const attributeKeywords[] = {"__attribute__", "alignas"};
+// Words whose argument in parentheses says how a declaration is kept or
+// used, not what it is: attributes, alignment and a conditional explicit
+// ('explicit(sizeof(T) > 4)').
+const char *const specifierKeywords[] = {"__attribute__", "alignas", "explicit"};
 
-// True when a head ends in an attribute's keyword.
-bool EndsWithAttribute(const std::string &head)
+// True when a head ends in such a word.
+bool EndsWithSpecifier(const std::string &head)
 {
-    for (const char *keyword : attributeKeywords) {
+    for (const char *keyword : specifierKeywords) {
         if (EndsWithWord(head, keyword))
             return true;
     }
@@ -1104,9 +1106,10 @@ bool IsNamespaceHead(const std::string &head)
     return StartsWith(head, "namespace ") || StartsWith(head, "inline namespace ");
 }
 
-// Collects a statement head.  Attributes are dropped from it and
-// collecting goes on, so the identifier after them takes their place:
-// "__attribute__((...))", "alignas(...)" and '[[...]]'; so is a macro call
+// Collects a statement head.  Attributes and specifiers are dropped from
+// it and collecting goes on, so the identifier after them takes their
+// place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
+// '[[...]]'; so is a macro call
 // after a namespace's name ('namespace lib LIB_VISIBILITY(default) {').
 // The parentheses, brackets and '=' of a template parameter list
 // ('template<typename T = int>'), of a requires-clause and of a class's
@@ -1115,7 +1118,7 @@ int CParser::CollectHead(std::string &head)
 {
     for (;;) {
         const int stop = Collect(head, headStops);
-        if (stop == '(' && (EndsWithAttribute(head) || IsNamespaceHead(head))) {
+        if (stop == '(' && (EndsWithSpecifier(head) || IsNamespaceHead(head))) {
             head.resize(IdentStart(head, head.size()));
             if (!head.empty() && head.back() == ' ')
                 head.pop_back();

@@ -55,6 +55,8 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
           "constexpr bool same = is_same<T, int>::value;", "void after();"},
          {{"after", 3}}},
         {{"template <class F> constexpr decltype(auto) apply(F f) { return f(); }"}, {{"apply", 0}}},
+        {{"class Opt {", "  constexpr explicit(!is_convertible_v<U, T>) Opt(U &&u);", "};"},
+         {{"Opt", 0}, {"Opt::Opt", 1}}},
         {{"template <class T> enable_if_t<is_void<T>(), int> f(T);", "bool operator<(A, B);"},
          {{"f", 0}, {"operator<", 1}}},
         {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
