@@ -296,8 +296,9 @@ bool TemplateArgumentsOpen(const std::string &head)
     return false;
 }
 
-// True when a head ends inside the parentheses of "decltype(...)" (the
-// only parentheses that a head keeps after its template parameters).
+// True when a head ends inside parentheses after its template parameters,
+// as in the operand of "decltype(...)": every other group kept there is
+// closed by the time the head goes on.
 bool DecltypeOpen(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
