@@ -281,10 +281,11 @@ size_t OperatorNameStart(const std::string &head)
 bool TemplateArgumentsOpen(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
-    if (declared == std::string::npos)
+    const size_t first = declared == std::string::npos ? declared : head.find('<', declared);
+    if (first == std::string::npos)
         return false;
     const size_t end = std::min(OperatorNameStart(head), head.size());
-    for (size_t i = head.find('<', declared); i < end; i = head.find('<', i)) {
+    for (size_t i = first; i < end; i = head.find('<', i)) {
         if (i == 0 || !IsIdent((unsigned char)head[i - 1])) {
             ++i;
             continue;
