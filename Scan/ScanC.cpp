@@ -153,6 +153,14 @@ size_t NameStart(const std::string &text, size_t end)
     return IdentStart(text, end);
 }
 
+// True when `word` stands at `at` as a whole word.
+bool IsWordAt(const std::string &text, size_t at, const char *word)
+{
+    const size_t length = std::strlen(word);
+    return text.compare(at, length, word) == 0 && (at == 0 || !IsIdent((unsigned char)text[at - 1])) &&
+           (at + length >= text.size() || !IsIdent((unsigned char)text[at + length]));
+}
+
 // End of the group that opens at `from` ('(' or '<'), npos while it is
 // still open at the end of the text.  Angle brackets count only outside
 // parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
@@ -176,15 +184,15 @@ size_t GroupEnd(const std::string &text, size_t from)
     return std::string::npos;
 }
 
-// End of the template parameter lists that begin a head ('template<class
-// T>', perhaps more than one), 0 without any, npos while the last one is
+// End of the template parameter lists at `from` ('template<class T>',
+// perhaps more than one), `from` without any, npos while the last one is
 // still open.  The parentheses and brackets of default arguments are
 // passed over.
-size_t TemplatePrefixEnd(const std::string &head)
+size_t TemplatePrefixEnd(const std::string &head, size_t from)
 {
     const char keyword[] = "template<";
     const size_t keywordLength = sizeof keyword - 1;
-    size_t end = 0;
+    size_t end = from;
     while (end != std::string::npos && head.compare(end, keywordLength, keyword) == 0)
         end = GroupEnd(head, end + keywordLength - 1);
     return end;
@@ -192,8 +200,9 @@ size_t TemplatePrefixEnd(const std::string &head)
 
 // End of the requires-clause at `from` ('requires C<T> && (sizeof(T) > 1)'),
 // `from` when none begins there, npos while it is still open at the end of
-// the head.  Its terms are names with qualifiers and template arguments or
-// parenthesised expressions, joined by "&&" and "||".
+// the head.  Its terms are names with qualifiers and template arguments,
+// parenthesised expressions or requires-expressions, joined by "&&" and
+// "||".
 size_t RequiresClauseEnd(const std::string &head, size_t from)
 {
     const char keyword[] = "requires";
@@ -208,7 +217,18 @@ size_t RequiresClauseEnd(const std::string &head, size_t from)
             ++i;
         if (i >= n)
             return std::string::npos;
-        if (head[i] == '(') {
+        if (IsWordAt(head, i, keyword)) {
+            // A requires-expression: its parameters and its body, which the
+            // head keeps as "{}".
+            i += keywordLength;
+            if (i < n && head[i] == '(')
+                i = GroupEnd(head, i);
+            if (i == std::string::npos || i >= n)
+                return std::string::npos;
+            if (head.compare(i, 2, "{}") != 0)
+                return i;
+            i += 2;
+        } else if (head[i] == '(') {
             i = GroupEnd(head, i);
         } else {
             const size_t term = i;
@@ -234,19 +254,50 @@ size_t RequiresClauseEnd(const std::string &head, size_t from)
     }
 }
 
-// Where the declaration proper begins: after the template parameter lists
-// and a requires-clause; npos while either is still open.
+// Access labels that may begin a head, with their access level.
+const struct {
+    const char *label;
+    int access;
+} accessLabels[] = {
+    {"public:", 1},      {"protected:", 2},      {"private:", 3},
+    {"public slot:", 1}, {"protected slot:", 2}, {"private slot:", 3},
+};
+
+// Index in accessLabels of the label at `at` in the head, -1 for none.
+int AccessLabelAt(const std::string &head, size_t at)
+{
+    if (at >= head.size() || head[at] != 'p')
+        return -1;
+    for (int i = 0; i < (int)(sizeof accessLabels / sizeof *accessLabels); ++i) {
+        if (head.compare(at, std::strlen(accessLabels[i].label), accessLabels[i].label) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// End of the access labels that begin a head.
+size_t AccessLabelsEnd(const std::string &head)
+{
+    size_t end = 0;
+    for (int label; (label = AccessLabelAt(head, end)) >= 0;)
+        end += std::strlen(accessLabels[label].label);
+    return end;
+}
+
+// Where the declaration proper begins: after access labels, the template
+// parameter lists and a requires-clause; npos while either is still open.
 size_t DeclarationStart(const std::string &head)
 {
-    const size_t prefixEnd = TemplatePrefixEnd(head);
+    const size_t prefixEnd = TemplatePrefixEnd(head, AccessLabelsEnd(head));
     return prefixEnd == std::string::npos ? prefixEnd : RequiresClauseEnd(head, prefixEnd);
 }
 
-bool IsWordAt(const std::string &text, size_t at, const char *word)
+// True when a head ends inside the requires-clause after its template
+// parameters, where a '{' opens the body of a requires-expression.
+bool InRequiresClause(const std::string &head)
 {
-    const size_t length = std::strlen(word);
-    return text.compare(at, length, word) == 0 && (at == 0 || !IsIdent((unsigned char)text[at - 1])) &&
-           (at + length >= text.size() || !IsIdent((unsigned char)text[at + length]));
+    const size_t prefixEnd = TemplatePrefixEnd(head, AccessLabelsEnd(head));
+    return prefixEnd != std::string::npos && RequiresClauseEnd(head, prefixEnd) == std::string::npos;
 }
 
 // True when the head's last word is `word`.
@@ -559,6 +610,14 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
     return name;
 }
 
+// What an initialiser belongs to, which decides where it ends.
+enum Initialiser {
+    // One declarator of a declaration: ',', ';' or its closing '}' ends it.
+    INITIALISER_OF_DECLARATOR,
+    // A declaration of one name (alias, variable template, concept): ';'.
+    INITIALISER_TO_END,
+};
+
 // What stands in parentheses before a parameter list.
 enum Declarator {
     DECLARATOR_NONE,
@@ -634,7 +693,7 @@ private:
     void SkipBlock();
     void SkipBrackets();
     void SkipParens();
-    void SkipInitialiser(bool commaEnds = true);
+    void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops);
     int CollectHead(std::string &head);
@@ -959,12 +1018,13 @@ void CParser::SkipParens()
     SkipGroup('(', ')', ";{}", true, false, functionRestSet);
 }
 
-// From the position (a leading '=' passed over) to just past the ';' or ','
-// (with commaEnds) that ends an initialiser, or just past the '}' that
-// closes the braces it opened.  A '}' of an enclosing body ends it without
-// being taken.
-void CParser::SkipInitialiser(bool commaEnds)
+// From the position (a leading '=' passed over) to just past the ';' that
+// ends an initialiser; a declarator's also ends just past a ',' or the '}'
+// that closes the braces it opened.  A '}' of an enclosing body ends it
+// without being taken.
+void CParser::SkipInitialiser(Initialiser kind)
 {
+    const bool declarator = kind == INITIALISER_OF_DECLARATOR;
     if (Cur() == '=')
         ++pos;
     int braces = 0, parens = 0;
@@ -979,12 +1039,12 @@ void CParser::SkipInitialiser(bool commaEnds)
             if (braces == 0)
                 return;
             ++pos;
-            if (--braces == 0)
+            if (--braces == 0 && declarator)
                 return;
         } else if (c == ';' && braces == 0) {
             ++pos;
             return;
-        } else if (c == ',' && commaEnds && braces == 0 && parens == 0) {
+        } else if (c == ',' && declarator && braces == 0 && parens == 0) {
             ++pos;
             return;
         } else if (c == '(') {
@@ -1127,6 +1187,9 @@ int CParser::CollectHead(std::string &head)
             SkipParens();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
+        } else if (stop == '{' && InRequiresClause(head)) {
+            SkipBlock();
+            head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
                    ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && HeadIsOpen(head))) {
             head += (char)stop;
@@ -1142,25 +1205,9 @@ int CParser::CollectHead(std::string &head)
 // 'public:', 'protected:' and 'private:' before a head set the access level.
 void CParser::StripAccessLabels(std::string &head)
 {
-    static const struct {
-        const char *label;
-        int access;
-    } labels[] = {
-        {"public:", 1},      {"protected:", 2},      {"private:", 3},
-        {"public slot:", 1}, {"protected slot:", 2}, {"private slot:", 3},
-    };
-    while (!head.empty() && head[0] == 'p') {
-        bool found = false;
-        for (const auto &entry : labels) {
-            if (StartsWith(head, entry.label)) {
-                access = entry.access;
-                head.erase(0, std::strlen(entry.label));
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return;
+    for (int label; (label = AccessLabelAt(head, 0)) >= 0;) {
+        access = accessLabels[label].access;
+        head.erase(0, std::strlen(accessLabels[label].label));
     }
 }
 
@@ -1374,8 +1421,10 @@ bool CParser::HeadStatement(std::string &head)
     while (stop == '=') {
         if (!EndsWithOperator(head)) {
             // An alias, a variable template or a concept names one thing,
-            // so only ';' ends it: a ',' there is in template arguments.
-            SkipInitialiser(declared == 0 && head.compare(0, 6, "using ") != 0);
+            // so only ';' ends it: a ',' there is in template arguments and
+            // braces hold a requires-expression's body.
+            SkipInitialiser(declared == 0 && head.compare(0, 6, "using ") != 0 ? INITIALISER_OF_DECLARATOR
+                                                                                : INITIALISER_TO_END);
             return false;
         }
         head += '=';
