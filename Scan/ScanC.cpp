@@ -1171,11 +1171,12 @@ bool IsNamespaceHead(const std::string &head)
 // Collects a statement head.  Attributes and specifiers are dropped from
 // it and collecting goes on, so the identifier after them takes their
 // place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
-// '[[...]]'; so is a macro call
-// after a namespace's name ('namespace lib LIB_VISIBILITY(default) {').
-// The parentheses, brackets and '=' of a template parameter list
-// ('template<typename T = int>'), of a requires-clause and of a class's
-// template arguments ('class Fn<R(A...)>') belong to the head.
+// '[[...]]'; so is a macro call after a namespace's name ('namespace lib
+// LIB_VISIBILITY(default) {').  The parentheses, brackets and '=' of a
+// template parameter list ('template<typename T = int>'), of a
+// requires-clause (with the body of a requires-expression kept as "{}"),
+// of template arguments ('class Fn<R(A...)>') and of "decltype(...)"
+// belong to the head.
 int CParser::CollectHead(std::string &head)
 {
     for (;;) {
@@ -1379,8 +1380,7 @@ bool CParser::HeadStatement(std::string &head)
         return false;
     }
     // Struct and union bodies hold declarations as a namespace does; only
-    // "class" names a class.
-    // Struct and union bodies keep their name only to tell their
+    // "class" names a class.  They keep their name only to tell their
     // constructors from macro calls.
     const size_t structName = head.compare(declared, 7, "struct ") == 0  ? declared + 7
                               : head.compare(declared, 6, "union ") == 0 ? declared + 6
