@@ -1651,9 +1651,10 @@ size_t OwnNameStart(const std::string &entry)
 }
 
 // An entry shortened to `room` bytes that keeps the function's own name:
-// the qualifier's template arguments become "<...>", then its outer parts
-// give way to "..." ('Table<Key, Value>::insert' gives 'Table<...>::insert').
-// A name that does not fit even alone is left to be cut.
+// the qualifier's template arguments become "<...>", then its parts give
+// way to "..." from the outside in ('Table<Key, Value>::insert' gives
+// 'Table<...>::insert', a long class name '...::insert').  A name that does
+// not fit even so is left to be cut.
 std::string FittedEntry(const std::string &entry, size_t room)
 {
     const size_t own = OwnNameStart(entry);
@@ -1671,16 +1672,19 @@ std::string FittedEntry(const std::string &entry, size_t room)
             qualifier += c;
     }
     const std::string name = entry.substr(own);
+    const std::string elided = "...";
     for (std::string lead;;) {
         std::string fitted = lead + qualifier + "::" + name;
         if (fitted.size() <= room)
             return fitted;
         const size_t part = qualifier.find("::");
         if (part == std::string::npos)
-            return name;
+            break;
         qualifier.erase(0, part + 2);
-        lead = "...::";
+        lead = elided + "::";
     }
+    std::string fitted = elided + "::" + name;
+    return fitted.size() <= room ? fitted : name;
 }
 
 // Hands out the next entry, fitted to the request's buffer.
