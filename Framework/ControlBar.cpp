@@ -1,6 +1,7 @@
 #include "Framework/ControlBar.h"
 
 #include "Framework/CmdUI.h"
+#include "Framework/DockContext.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"
 
@@ -29,7 +30,7 @@ CString ToolTipText(UINT nID)
 CControlBar::CControlBar()
     : m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2), m_cyBottomBorder(2), m_nMRUWidth(32767),
       m_bAutoDelete(FALSE), m_bDelayedButtonLayout(TRUE), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr),
-      m_hWndToolTip(nullptr), m_nHitLast(-1), m_bTracking(FALSE)
+      m_dwLastDockSide(0),       m_hWndToolTip(nullptr), m_nHitLast(-1), m_bTracking(FALSE)
 {
 }
 
@@ -177,6 +178,26 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCPAINT:
         OnNcPaintBar();
         return 0;
+    case WM_NCHITTEST: {
+        // Borders and gripper answer as a plain border: presses on them come
+        // here as WM_NCLBUTTONDOWN without starting a move of the window.
+        LRESULT hit = CWnd::WindowProc(message, wParam, lParam);
+        return hit == HTCLIENT || hit == HTTRANSPARENT ? hit : HTBORDER;
+    }
+    case WM_NCLBUTTONDOWN:
+        if (StartDrag(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
+            return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
+    case WM_LBUTTONDOWN: {
+        // The free area of the bar, between and after its items, drags it too.
+        CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
+        if (OnToolHitTest(point, nullptr) < 0) {
+            ClientToScreen(&point);
+            if (StartDrag(point))
+                return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
     case WM_IDLEUPDATECMDUI:
         if (IsVisible()) {
             CFrameWnd *target = m_pDockSite ? m_pDockSite : GetParentFrame();
@@ -191,6 +212,16 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+BOOL CControlBar::StartDrag(CPoint screenPoint)
+{
+    if (!m_pDockSite || !(m_dwDockStyle & m_pDockSite->m_dwDockStyle))
+        return FALSE;
+    // The tip of the item the mouse left would stay up over the drag.
+    SetHit(-1, CRect());
+    TrackBarDrag(this, screenPoint);
+    return TRUE;
 }
 
 void CControlBar::OnNcPaintBar()

@@ -3,7 +3,9 @@
 // for the frame's layout (CalcFixedLayout, CalcDynamicLayout), draws its
 // borders and gripper around its client area, updates its items in idle
 // time (OnUpdateCmdUI through WM_IDLEUPDATECMDUI), and shows tool tips and
-// fly-by status texts for the item under the mouse (OnToolHitTest).
+// fly-by status texts for the item under the mouse (OnToolHitTest).  A
+// press on the gripper or on the bar's free area drags the bar to another
+// side of its frame or out into a floating tool window.
 #pragma once
 
 #include "Framework/Wnd.h"
@@ -64,6 +66,8 @@ public:
     BOOL IsVisible() const;
     // Horizontal unless docked on the left or right side.
     BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_VERT) == 0; }
+    // In a tool window of its own rather than on a side of its frame.
+    BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
 
     // The bar's size; bStretch: as long as the frame's side.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
@@ -92,6 +96,7 @@ public:
     DWORD m_dwStyle;               // CBRS_* bar style
     DWORD m_dwDockStyle;           // sides it may dock on
     CFrameWnd *m_pDockSite;        // the frame that lays the bar out
+    DWORD m_dwLastDockSide;        // CBRS_ALIGN_ side it was last docked on, 0 before
 
 protected:
     CControlBar();
@@ -103,6 +108,8 @@ private:
     // Takes the border edges and the border widths off the rectangle.
     void ApplyBorders(CRect &rect) const;
     void OnNcPaintBar();
+    // Starts dragging the bar when it may be docked elsewhere; FALSE when not.
+    BOOL StartDrag(CPoint screenPoint);
     void SetHit(INT_PTR nHit, const CRect &rect);
     void ShowToolTip(INT_PTR nHit, const CRect &rect);
 

@@ -2,6 +2,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/ControlBar.h"
+#include "Framework/DockContext.h"
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
 #include "Framework/View.h"
@@ -337,7 +338,8 @@ void CFrameWnd::RecalcLayout(BOOL)
         if (bar->m_dwDockStyle)
             order.push_back(bar);
     for (CControlBar *bar : order) {
-        if (!bar->IsVisible())
+        // Floating bars live in tool windows of their own.
+        if (!bar->IsVisible() || ::GetParent(bar->m_hWnd) != m_hWnd)
             continue;
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         BOOL horz = bar->IsHorz();
@@ -565,9 +567,44 @@ void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT)
     // A side the frame or the bar does not allow leaves the bar where it is.
     if (!(side & allowed))
         return;
+    if (pBar->IsFloating()) {
+        HWND mini = ::GetParent(pBar->m_hWnd);
+        ::SetParent(pBar->m_hWnd, m_hWnd);
+        pBar->m_dwStyle &= ~CBRS_FLOATING;
+        if (mini && mini != m_hWnd)
+            ::DestroyWindow(mini);
+    }
+    pBar->m_dwLastDockSide = side;
     AddControlBar(pBar);
     pBar->m_bDelayedButtonLayout = TRUE;
     pBar->SetBarStyle((pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | side);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar *pBar, CPoint point)
+{
+    if (!pBar->m_hWnd || !m_hWnd)
+        return;
+    CMiniDockFrameWnd *mini = nullptr;
+    if (pBar->IsFloating()) {
+        mini = static_cast<CMiniDockFrameWnd *>(FromHandlePermanent(::GetParent(pBar->m_hWnd)));
+    } else {
+        mini = CMiniDockFrameWnd::Create(this, pBar);
+        if (!mini)
+            return;
+        AddControlBar(pBar);
+        if (pBar->m_dwStyle & CBRS_ALIGN_ANY)
+            pBar->m_dwLastDockSide = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+        ::SetParent(pBar->m_hWnd, mini->m_hWnd);
+        pBar->SetBarStyle((pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_FLOATING);
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (!mini)
+        return;
+    pBar->m_bDelayedButtonLayout = TRUE;
+    mini->PlaceAt(point);
+    if (pBar->IsVisible())
+        mini->ShowWindow(SW_SHOWNA);
     RecalcLayout();
 }
 
@@ -576,6 +613,8 @@ void CFrameWnd::ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay)
     pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                            (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (pBar->IsFloating())
+        ::ShowWindow(::GetParent(pBar->m_hWnd), bShow ? SW_SHOWNA : SW_HIDE);
     if (bDelay)
         DelayRecalcLayout();
     else

@@ -84,7 +84,13 @@ public:
     void EnableDocking(DWORD dwDockStyle);
     // nDockBarID: AFX_IDW_DOCKBAR_TOP, _BOTTOM, _LEFT or _RIGHT, or 0 for the
     // first side both the frame and the bar allow (top, bottom, left, right).
+    // A floating bar comes back from its tool window.
     void DockControlBar(CControlBar *pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Puts the bar, laid out horizontally, into a tool window of its own
+    // whose top left corner is at `point` (screen); the window shows when
+    // the bar is visible.
+    void FloatControlBar(CControlBar *pBar, CPoint point);
+    // Shows or hides a floating bar with its tool window.
     void ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay);
     CControlBar *GetControlBar(UINT nID);
     void AddControlBar(CControlBar *pBar);

@@ -1,7 +1,10 @@
 #include "Framework/CmdUI.h"
+#include "Framework/DockContext.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/StatusBar.h"
 #include "Framework/ToolBar.h"
+
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,109 @@ TEST_F(BarsTest, ToolBarDocksOnEachSide)
     frame->EnableDocking(CBRS_ALIGN_TOP);
     frame->DockControlBar(&frame->m_toolBar, AFX_IDW_DOCKBAR_LEFT);
     EXPECT_EQ(CBRS_ALIGN_TOP, frame->m_toolBar.GetBarStyle() & CBRS_ALIGN_ANY);
+}
+
+TEST(DockSide, NearestAllowedEdgeWithinReach)
+{
+    const CRect area(100, 100, 500, 400);
+    struct Case {
+        CPoint point;
+        DWORD allowed;
+        DWORD side;
+    };
+    const Case cases[] = {
+        {CPoint(105, 250), CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT},
+        {CPoint(90, 250), CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT},      // just outside
+        {CPoint(495, 250), CBRS_ALIGN_ANY, CBRS_ALIGN_RIGHT},
+        {CPoint(300, 102), CBRS_ALIGN_ANY, CBRS_ALIGN_TOP},
+        {CPoint(300, 398), CBRS_ALIGN_ANY, CBRS_ALIGN_BOTTOM},
+        {CPoint(104, 102), CBRS_ALIGN_ANY, CBRS_ALIGN_TOP},      // corner: the nearer edge
+        {CPoint(104, 102), CBRS_ALIGN_LEFT, CBRS_ALIGN_LEFT},    // only the side allowed
+        {CPoint(105, 250), CBRS_ALIGN_TOP, 0},                   // far from the allowed side
+        {CPoint(300, 250), CBRS_ALIGN_ANY, 0},                   // the middle floats
+        {CPoint(50, 250), CBRS_ALIGN_ANY, 0},                    // far outside floats
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(c.side, DockSideAt(area, c.point, c.allowed));
+    }
+}
+
+namespace {
+
+// A point on the bar's gripper, in screen coordinates.
+POINT GripperPoint(CControlBar &bar)
+{
+    CRect window;
+    bar.GetWindowRect(&window);
+    POINT client = {0, 0};
+    ::ClientToScreen(bar.m_hWnd, &client);
+    if (bar.IsHorz())
+        return {(window.left + client.x) / 2, (window.top + window.bottom) / 2};
+    return {(window.left + window.right) / 2, (window.top + client.y) / 2};
+}
+
+CRect ScreenRect(HWND hwnd)
+{
+    CRect rect;
+    ::GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+} // namespace
+
+// The gripper drags the bar: to an edge of the frame it docks there, into
+// the open it floats in a tool window, Escape leaves it where it was.  The
+// tool window's close button hides the bar, its command shows it again in
+// the same place, a double-click on its caption docks it back.
+TEST_F(BarsTest, GripperDragDocksFloatsAndCancels)
+{
+    CToolBar &bar = frame->m_toolBar;
+    bar.SetBarStyle(bar.GetBarStyle() | CBRS_GRIPPER);
+    frame->RecalcLayout();
+    ::SetForegroundWindow(frame->m_hWnd);
+    CRect client;
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+
+    qwtest::DragMouse(GripperPoint(bar), {client.left + 4, client.CenterPoint().y});
+    ASSERT_TRUE(qwtest::WaitFor([&] { return (bar.GetBarStyle() & CBRS_ALIGN_ANY) == CBRS_ALIGN_LEFT; }, 30000));
+    EXPECT_EQ(Place(bar.m_hWnd).right, Place(frame->m_pane.m_hWnd).left);
+    EXPECT_GT(Place(bar.m_hWnd).Height(), Place(bar.m_hWnd).Width());
+
+    const POINT open = {client.CenterPoint().x, client.CenterPoint().y};
+    qwtest::DragMouse(GripperPoint(bar), open);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return bar.IsFloating(); }, 30000));
+    HWND mini = ::GetParent(bar.m_hWnd);
+    ASSERT_NE(mini, frame->m_hWnd);
+    EXPECT_EQ(frame->m_hWnd, ::GetWindow(mini, GW_OWNER));
+    EXPECT_TRUE(::IsWindowVisible(mini));
+    EXPECT_TRUE(::GetWindowLongA(mini, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(ScreenRect(mini).PtInRect(open)) << "the window lies under the released mouse";
+    EXPECT_GT(Place(bar.m_hWnd).Width(), Place(bar.m_hWnd).Height()) << "floating bars lie horizontally";
+    EXPECT_EQ(0, Place(frame->m_pane.m_hWnd).left) << "the pane takes the bar's room";
+    EXPECT_EQ(0, Place(frame->m_pane.m_hWnd).top);
+
+    const CRect floating = ScreenRect(mini);
+    qwtest::DragMouse(GripperPoint(bar), {client.left + 4, client.CenterPoint().y}, true);
+    qwtest::WaitFor([] { return false; }, 500);
+    EXPECT_TRUE(bar.IsFloating()) << "Escape cancels the drag";
+    EXPECT_EQ(floating, ScreenRect(mini));
+
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    ::SendMessageA(mini, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindowVisible(mini));
+    EXPECT_FALSE(bar.IsVisible());
+    frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(::IsWindowVisible(mini));
+    EXPECT_EQ(floating, ScreenRect(mini));
+
+    ::SendMessageA(mini, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(floating.left + 20, floating.top + 5));
+    EXPECT_FALSE(::IsWindow(mini));
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ((DWORD)CBRS_ALIGN_LEFT, bar.GetBarStyle() & CBRS_ALIGN_ANY);
+    EXPECT_EQ(frame->m_hWnd, ::GetParent(bar.m_hWnd));
+    EXPECT_EQ(Place(bar.m_hWnd).right, Place(frame->m_pane.m_hWnd).left);
 }
 
 TEST_F(BarsTest, IdleUpdateEnablesButtonsByTheirHandlers)

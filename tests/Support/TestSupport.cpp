@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qwtest {
@@ -236,6 +237,49 @@ HDROP MakeFileDrop(const std::string &name)
     memcpy(reinterpret_cast<char *>(files + 1), name.c_str(), name.size() + 1);
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
+}
+
+namespace {
+
+INPUT MouseInput(POINT point, DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    const int width = std::max(GetSystemMetrics(SM_CXSCREEN) - 1, 1);
+    const int height = std::max(GetSystemMetrics(SM_CYSCREEN) - 1, 1);
+    input.mi.dx = MulDiv(point.x, 65535, width);
+    input.mi.dy = MulDiv(point.y, 65535, height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    return input;
+}
+
+INPUT KeyInput(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+} // namespace
+
+void DragMouse(POINT from, POINT to, bool cancel)
+{
+    std::vector<INPUT> inputs;
+    inputs.push_back(MouseInput(from, 0));
+    inputs.push_back(MouseInput(from, MOUSEEVENTF_LEFTDOWN));
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        POINT step = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        inputs.push_back(MouseInput(step, 0));
+    }
+    if (cancel) {
+        inputs.push_back(KeyInput(VK_ESCAPE, false));
+        inputs.push_back(KeyInput(VK_ESCAPE, true));
+    }
+    inputs.push_back(MouseInput(to, MOUSEEVENTF_LEFTUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 } // namespace qwtest

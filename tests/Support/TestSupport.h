@@ -26,6 +26,11 @@ void PumpMessages();
 // `timeoutMs` has passed.  Returns whether it held.
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
 
+// Drags the mouse with real input: the left button goes down at `from`,
+// the cursor moves to `to` in steps and the button goes up there; with
+// `cancel` Escape is pressed before the button is released.
+void DragMouse(POINT from, POINT to, bool cancel = false);
+
 // A fresh folder below the temporary directory, removed with its contents
 // when the object goes out of scope.
 class TempDir {
