@@ -343,8 +343,10 @@ void CFrameWnd::RecalcLayout(BOOL)
             continue;
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         BOOL horz = bar->IsHorz();
+        // The layout the bar gets here is the one it keeps (LM_COMMIT): a bar
+        // moved to another side lays its buttons out for that side.
         CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)
-                         ? bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK)
+                         ? bar->CalcDynamicLayout(-1, (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | LM_COMMIT)
                          : bar->CalcFixedLayout(TRUE, horz);
         // Each bar takes a full row or column of its side.
         CRect place = rest;
