@@ -3,6 +3,9 @@
 #include "Framework/FrameWnd.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CMiniDockFrameWnd, CWnd)
 
 namespace {
 
@@ -69,7 +72,7 @@ void RestoreLayout(CControlBar *pBar, CFrameWnd *pFrame)
 {
     pBar->m_bDelayedButtonLayout = TRUE;
     if (pBar->IsFloating()) {
-        CMiniDockFrameWnd *mini = static_cast<CMiniDockFrameWnd *>(CWnd::FromHandlePermanent(::GetParent(pBar->m_hWnd)));
+        CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar);
         if (mini) {
             CRect window;
             mini->GetWindowRect(&window);
@@ -168,11 +171,8 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start)
     const BarSizes sizes = MeasureBar(pBar);
     RestoreLayout(pBar, frame);
     CSize floatingWindow = sizes.floating;
-    if (pBar->IsFloating()) {
-        CMiniDockFrameWnd *mini = static_cast<CMiniDockFrameWnd *>(CWnd::FromHandlePermanent(::GetParent(pBar->m_hWnd)));
-        if (mini)
+    if (CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar))
             floatingWindow = mini->WindowSizeFor(sizes.floating);
-    }
 
     pBar->SetCapture();
     CDragRect drag;
@@ -246,6 +246,15 @@ CMiniDockFrameWnd *CMiniDockFrameWnd::Create(CFrameWnd *pFrame, CControlBar *pBa
         return nullptr;
     }
     return mini;
+}
+
+CMiniDockFrameWnd *CMiniDockFrameWnd::Of(CControlBar *pBar)
+{
+    if (!pBar->IsFloating() || !pBar->m_hWnd)
+        return nullptr;
+    CWnd *parent = FromHandlePermanent(::GetParent(pBar->m_hWnd));
+    return parent && parent->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)) ? static_cast<CMiniDockFrameWnd *>(parent)
+                                                                         : nullptr;
 }
 
 void CMiniDockFrameWnd::PostNcDestroy()

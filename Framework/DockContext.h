@@ -31,9 +31,12 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start);
 // its caption docks the bar back on its last side.  Commands and
 // notifications of the bar go on to the frame.
 class CMiniDockFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CMiniDockFrameWnd)
 public:
     // Creates the hidden tool window for pBar, owned by pFrame.
     static CMiniDockFrameWnd *Create(CFrameWnd *pFrame, CControlBar *pBar);
+    // The tool window of a floating bar, null for a docked one.
+    static CMiniDockFrameWnd *Of(CControlBar *pBar);
     // Sizes the window around the bar laid out horizontally, top left at
     // `topLeft` (screen).
     void PlaceAt(CPoint topLeft);

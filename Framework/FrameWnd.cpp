@@ -587,10 +587,8 @@ void CFrameWnd::FloatControlBar(CControlBar *pBar, CPoint point)
 {
     if (!pBar->m_hWnd || !m_hWnd)
         return;
-    CMiniDockFrameWnd *mini = nullptr;
-    if (pBar->IsFloating()) {
-        mini = static_cast<CMiniDockFrameWnd *>(FromHandlePermanent(::GetParent(pBar->m_hWnd)));
-    } else {
+    CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar);
+    if (!pBar->IsFloating()) {
         mini = CMiniDockFrameWnd::Create(this, pBar);
         if (!mini)
             return;
