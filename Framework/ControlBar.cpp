@@ -30,7 +30,7 @@ CString ToolTipText(UINT nID)
 CControlBar::CControlBar()
     : m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2), m_cyBottomBorder(2), m_nMRUWidth(32767),
       m_bAutoDelete(FALSE), m_bDelayedButtonLayout(TRUE), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr),
-      m_dwLastDockSide(0),       m_hWndToolTip(nullptr), m_nHitLast(-1), m_bTracking(FALSE)
+      m_dwLastDockSide(0), m_hWndToolTip(nullptr), m_nHitLast(-1), m_bTracking(FALSE)
 {
 }
 

@@ -570,11 +570,11 @@ void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT)
     if (!(side & allowed))
         return;
     if (pBar->IsFloating()) {
-        HWND mini = ::GetParent(pBar->m_hWnd);
+        CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar);
         ::SetParent(pBar->m_hWnd, m_hWnd);
         pBar->m_dwStyle &= ~CBRS_FLOATING;
-        if (mini && mini != m_hWnd)
-            ::DestroyWindow(mini);
+        if (mini)
+            mini->DestroyWindow();
     }
     pBar->m_dwLastDockSide = side;
     AddControlBar(pBar);
@@ -613,8 +613,8 @@ void CFrameWnd::ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay)
     pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                            (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-    if (pBar->IsFloating())
-        ::ShowWindow(::GetParent(pBar->m_hWnd), bShow ? SW_SHOWNA : SW_HIDE);
+    if (CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar))
+        mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
     if (bDelay)
         DelayRecalcLayout();
     else
