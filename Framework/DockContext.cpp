@@ -165,18 +165,23 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start)
         return FALSE;
     const DWORD allowed = pBar->m_dwDockStyle & frame->m_dwDockStyle;
 
-    CRect barRect;
-    pBar->GetWindowRect(&barRect);
-    const CSize grab(start.x - barRect.left, start.y - barRect.top);
+    // Where the mouse holds the bar: within the tool window of a floating
+    // bar, so that the window stays under the mouse as it was.
+    CMiniDockFrameWnd *current = CMiniDockFrameWnd::Of(pBar);
+    CRect held;
+    if (current)
+        current->GetWindowRect(&held);
+    else
+        pBar->GetWindowRect(&held);
+    const CSize grab(start.x - held.left, start.y - held.top);
     const BarSizes sizes = MeasureBar(pBar);
     RestoreLayout(pBar, frame);
-    CSize floatingWindow = sizes.floating;
-    if (CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(pBar))
-            floatingWindow = mini->WindowSizeFor(sizes.floating);
+    const CSize floatingWindow = CMiniDockFrameWnd::WindowSizeFor(sizes.floating);
 
     pBar->SetCapture();
     CDragRect drag;
     BOOL dropped = FALSE;
+    BOOL moved = FALSE;
     CPoint point = start;
     MSG msg;
     while (::GetCapture() == pBar->m_hWnd) {
@@ -187,6 +192,15 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start)
         }
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
             point = msg.pt;
+            // A press that does not move the mouse beyond the system's drag
+            // distance is a click, which leaves the bar where it is.
+            moved = moved || std::abs(point.x - start.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                    std::abs(point.y - start.y) > ::GetSystemMetrics(SM_CYDRAG);
+            if (!moved) {
+                if (msg.message == WM_LBUTTONUP)
+                    break;
+                continue;
+            }
             CRect area;
             frame->GetClientRect(&area);
             frame->ClientToScreen(&area);
@@ -270,7 +284,7 @@ CControlBar *CMiniDockFrameWnd::Bar() const
     return wnd && wnd->IsKindOf(RUNTIME_CLASS(CControlBar)) ? static_cast<CControlBar *>(wnd) : nullptr;
 }
 
-CSize CMiniDockFrameWnd::WindowSizeFor(CSize barSize) const
+CSize CMiniDockFrameWnd::WindowSizeFor(CSize barSize)
 {
     CRect rect(0, 0, barSize.cx, barSize.cy);
     ::AdjustWindowRectEx(&rect, kMiniFrameStyle, FALSE, kMiniFrameExStyle);

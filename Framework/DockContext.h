@@ -41,7 +41,7 @@ public:
     // `topLeft` (screen).
     void PlaceAt(CPoint topLeft);
     // The window size around a bar of size `barSize`.
-    CSize WindowSizeFor(CSize barSize) const;
+    static CSize WindowSizeFor(CSize barSize);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

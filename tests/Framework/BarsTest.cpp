@@ -274,6 +274,10 @@ TEST_F(BarsTest, GripperDragDocksFloatsAndCancels)
     qwtest::WaitFor([] { return false; }, 500);
     EXPECT_TRUE(bar.IsFloating()) << "Escape cancels the drag";
     EXPECT_EQ(floating, ScreenRect(mini));
+    const POINT grip = GripperPoint(bar);
+    qwtest::DragMouse(grip, grip);
+    qwtest::WaitFor([] { return false; }, 500);
+    EXPECT_EQ(floating, ScreenRect(mini)) << "a click is no drag";
 
     frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     ::SendMessageA(mini, WM_CLOSE, 0, 0);
