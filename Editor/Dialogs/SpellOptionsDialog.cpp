@@ -27,7 +27,21 @@ void SelectName(HWND list, const CString &name)
             return;
 }
 
+// Posted to the dialog once it shows: the note about a missing dictionary.
+const UINT WM_NO_DICTIONARY_NOTE = WM_APP + 0x112;
+
 } // namespace
+
+const char SPELL_NOTE_CAPTION[] = "Rechtschreibprüfung";
+const char SPELL_NO_DICTIONARY_NOTE[] =
+    "Es ist kein Wörterbuch eingerichtet (oder seine Wortliste fehlt): ohne Wörterbuch gilt jedes Wort als "
+    "falsch geschrieben.\n\n"
+    "Ein Wörterbuch ist eine Textdatei mit einem Wort je Zeile, zum Beispiel eine deutsche Wortliste. "
+    "Eingerichtet wird es in der Registrierung unter\n\n"
+    "      HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Dictionary\\Default\n\n"
+    "mit den Werten \"IsDictionary\" (DWORD 1), \"Global\" (Pfad der Wortliste) und, für eigene Wörter, "
+    "\"Local\" (Pfad einer zweiten Textdatei). Danach steht es unter \"Ansicht > Rechstschreibprüfung\" "
+    "als \"Standart\" zur Wahl.";
 
 CString SpellOptions_ShownName(const char *stored, bool personal)
 {
@@ -49,6 +63,7 @@ CString SpellOptions_StoredName(const CString &shown)
 
 BEGIN_MESSAGE_MAP(CSpellOptionsDialog, CDialog)
     ON_BN_CLICKED(IDC_SPELL_ON, OnCheckingClicked)
+    ON_MESSAGE(WM_NO_DICTIONARY_NOTE, OnShowNoDictionaryNote)
 END_MESSAGE_MAP()
 
 CSpellOptionsDialog::CSpellOptionsDialog(CWnd *pParent) : CDialog(IDD_SPELL_OPTIONS, pParent) {}
@@ -96,15 +111,25 @@ unsigned CSpellOptionsDialog::GetFlags() const
 
 BOOL CSpellOptionsDialog::OnInitDialog()
 {
-    FillDictionaryLists();
+    const bool dictionaries = FillDictionaryLists();
     CDialog::OnInitDialog();
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_MAIN), mainName);
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_PERSONAL), personalName);
     EnableOptions();
+    // With nothing to choose the dialog says why and how to set one up,
+    // once it is on the screen.
+    if (!dictionaries)
+        ::PostMessageA(m_hWnd, WM_NO_DICTIONARY_NOTE, 0, 0);
     return TRUE;
 }
 
-void CSpellOptionsDialog::FillDictionaryLists()
+LRESULT CSpellOptionsDialog::OnShowNoDictionaryNote(WPARAM, LPARAM)
+{
+    ::MessageBoxA(m_hWnd, SPELL_NO_DICTIONARY_NOTE, SPELL_NOTE_CAPTION, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+bool CSpellOptionsDialog::FillDictionaryLists()
 {
     HWND mainList = ::GetDlgItem(m_hWnd, IDC_SPELL_MAIN);
     HWND personalList = ::GetDlgItem(m_hWnd, IDC_SPELL_PERSONAL);
@@ -112,7 +137,7 @@ void CSpellOptionsDialog::FillDictionaryLists()
     CRegKeys keys;
     // Opened for writing, so that a machine without dictionaries gets the key.
     if (!keys.Open(HKEY_LOCAL_MACHINE, kDictionaryKey, REGKEYS_MODE_CREATE))
-        return;
+        return false;
     char name[REGKEYS_NAME_MAX];
     for (int index = 0; index < kMaxDictionaries; ++index) {
         if (keys.EnumSubKeyName(name, sizeof(name), index) <= 0)
@@ -130,6 +155,7 @@ void CSpellOptionsDialog::FillDictionaryLists()
         if (hasLocal)
             ::SendMessageA(personalList, CB_ADDSTRING, 0, (LPARAM)shown);
     }
+    return ::SendMessageA(mainList, CB_GETCOUNT, 0, 0) > 0;
 }
 
 void CSpellOptionsDialog::DoDataExchange(CDataExchange *pDX)

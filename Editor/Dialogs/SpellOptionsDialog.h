@@ -31,10 +31,12 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *pDX) override;
     void OnCheckingClicked();
+    LRESULT OnShowNoDictionaryNote(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void FillDictionaryLists();
+    // Fills both lists; false when no dictionary is set up.
+    bool FillDictionaryLists();
     void EnableOptions();
 };
 
@@ -42,3 +44,8 @@ private:
 // default dictionary shows as "Standart", no personal list as "<keines>".
 CString SpellOptions_ShownName(const char *stored, bool personal);
 CString SpellOptions_StoredName(const CString &shown);
+
+// What the spell check says when no dictionary is set up: why every word
+// would count as misspelt, and how a dictionary is set up.
+extern const char SPELL_NO_DICTIONARY_NOTE[];
+extern const char SPELL_NOTE_CAPTION[];

@@ -24,6 +24,20 @@ using namespace qwtest;
 namespace {
 
 const char kSpellTitle[] = "Rechschreibprüfung";
+const char kOptionsTitle[] = "Rechtschreibprüfung";
+
+// A shown box of this process titled like the options dialog but without
+// its list of dictionaries: the note about a missing dictionary.
+HWND FindNote()
+{
+    for (HWND box = nullptr; (box = FindWindowExA(nullptr, box, "#32770", kOptionsTitle)) != nullptr;) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(box, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(box) && !GetDlgItem(box, IDC_SPELL_MAIN))
+            return box;
+    }
+    return nullptr;
+}
 
 class SpellCommands : public ::testing::Test {
 protected:
@@ -95,6 +109,65 @@ TEST_F(SpellCommands, AlwaysChangeReplacesEveryLaterWordInOneUndoStep)
     EXPECT_EQ("Mtt", Line(1));
     m_view->UndoRedo(-1);
     EXPECT_EQ("teh cat sat on teh mat", Line(0)) << "the pass is one undo step";
+}
+
+// A pass that changes nothing leaves no undo step and no change behind,
+// whether it runs to the end or is cancelled.
+TEST_F(SpellCommands, PassWithoutChangesLeavesNothingToUndo)
+{
+    for (int ignored : {3, 2}) {
+        DialogDriver driver([&](DialogDriver &d) {
+            for (int i = 0; i <= ignored && i < 3; ++i) {
+                HWND dialog = d.WaitDialog(kSpellTitle);
+                if (!dialog)
+                    return;
+                d.Click(dialog, i < ignored ? IDC_SPELL_IGNORE : IDCANCEL);
+                d.WaitGone(dialog);
+            }
+        });
+        m_doc.OnSpellCheck();
+        EXPECT_EQ("", driver.Join()) << ignored;
+        EXPECT_EQ("teh cat sat on teh mat", Line(0));
+        EXPECT_EQ(0, m_view->IsModified()) << ignored;
+        EXPECT_EQ(0, m_view->UndoRedo(-1)) << ignored << " ignored: the pass left an undo step";
+    }
+}
+
+// Without a dictionary the pass does not start: a note says why and how to
+// set one up; the options dialog, which then has none to offer, shows the
+// same note once it is open.
+TEST_F(SpellCommands, MissingDictionaryIsExplained)
+{
+    RemoveDictionaries();
+    ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
+    std::string note;
+    auto readNote = [&note](DialogDriver &d) {
+        HWND box = nullptr;
+        if (!d.WaitUntil([&] { return (box = FindNote()) != nullptr; })) {
+            d.Fail("no note about the missing dictionary");
+            return;
+        }
+        note = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+    };
+    DialogDriver command(readNote);
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", command.Join());
+    EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
+    EXPECT_NE(std::string::npos, note.find("HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Dictionary")) << note;
+    EXPECT_EQ("teh cat sat on teh mat", Line(0));
+    EXPECT_EQ(0, m_view->UndoRedo(-1));
+
+    note.clear();
+    DialogDriver options([&](DialogDriver &d) {
+        readNote(d);
+        if (HWND dialog = d.WaitDialog(kOptionsTitle))
+            d.Click(dialog, IDCANCEL);
+    });
+    m_doc.OnSpellOptions();
+    EXPECT_EQ("", options.Join());
+    EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
 }
 
 TEST_F(SpellCommands, CancelEndsThePassAndAdoptAddsToThePersonalList)
