@@ -27,8 +27,13 @@ void SelectName(HWND list, const CString &name)
             return;
 }
 
-// Posted to the dialog once it shows: the note about a missing dictionary.
-const UINT WM_NO_DICTIONARY_NOTE = WM_APP + 0x112;
+// The dialog's short form of SPELL_NO_DICTIONARY_NOTE, sized for the place
+// of the two lists.
+const char kNoDictionaryShort[] =
+    "Es ist kein Wörterbuch eingerichtet: jedes Wort gilt als falsch. Ein Wörterbuch ist eine Textdatei mit "
+    "einem Wort je Zeile; eingetragen wird es unter\n"
+    "HKLM\\SOFTWARE\\QW\\Dictionary\\Default\n"
+    "mit \"IsDictionary\" = 1 und \"Global\" = Pfad der Datei.";
 
 } // namespace
 
@@ -63,7 +68,6 @@ CString SpellOptions_StoredName(const CString &shown)
 
 BEGIN_MESSAGE_MAP(CSpellOptionsDialog, CDialog)
     ON_BN_CLICKED(IDC_SPELL_ON, OnCheckingClicked)
-    ON_MESSAGE(WM_NO_DICTIONARY_NOTE, OnShowNoDictionaryNote)
 END_MESSAGE_MAP()
 
 CSpellOptionsDialog::CSpellOptionsDialog(CWnd *pParent) : CDialog(IDD_SPELL_OPTIONS, pParent) {}
@@ -81,11 +85,12 @@ INT_PTR CSpellOptionsDialog::DoModal()
     t.Add(T::Button, IDC_SPELL_UMLAUTS, "Latex Umlaute ( \"A \"O ... )", check, 20, 60, 150, 10);
     t.Add(T::Button, IDC_SPELL_COMPOUNDS, "Auf zusammengesetzte Worte prüfen", check, 20, 70, 150, 10);
     t.Add(T::Button, IDC_SPELL_CONTEXT, "Rechtschreibprüfung über Kontextmenü", check, 20, 80, 150, 10);
-    t.Add(T::Static, 0xFFFF, "Verwendetes Wörterbuch :", 0, 20, 95, 150, 8);
+    t.Add(T::Static, IDC_SPELL_MAIN_LABEL, "Verwendetes Wörterbuch :", 0, 20, 95, 150, 8);
     t.Add(T::ComboBox, IDC_SPELL_MAIN, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 20, 105, 150, 80);
-    t.Add(T::Static, 0xFFFF, "Persöhnliches Wörterbuch :", 0, 20, 125, 150, 8);
+    t.Add(T::Static, IDC_SPELL_PERSONAL_LABEL, "Persöhnliches Wörterbuch :", 0, 20, 125, 150, 8);
     t.Add(T::ComboBox, IDC_SPELL_PERSONAL, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 20, 135, 150,
           80);
+    t.Add(T::Static, IDC_SPELL_NO_DICTIONARY, kNoDictionaryShort, SS_LEFT, 20, 91, 155, 66);
     t.Add(T::Button, IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 165, 50, 14);
     t.Add(T::Button, IDCANCEL, "Abbrechen", WS_TABSTOP, 130, 165, 50, 14);
     InitModalIndirect(t.Get(), m_pParentWnd);
@@ -116,17 +121,17 @@ BOOL CSpellOptionsDialog::OnInitDialog()
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_MAIN), mainName);
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_PERSONAL), personalName);
     EnableOptions();
-    // With nothing to choose the dialog says why and how to set one up,
-    // once it is on the screen.
-    if (!dictionaries)
-        ::PostMessageA(m_hWnd, WM_NO_DICTIONARY_NOTE, 0, 0);
+    ShowNoDictionaryNote(!dictionaries);
     return TRUE;
 }
 
-LRESULT CSpellOptionsDialog::OnShowNoDictionaryNote(WPARAM, LPARAM)
+// With nothing to choose, the dialog says why and how to set a dictionary
+// up where the lists would be.
+void CSpellOptionsDialog::ShowNoDictionaryNote(bool show)
 {
-    ::MessageBoxA(m_hWnd, SPELL_NO_DICTIONARY_NOTE, SPELL_NOTE_CAPTION, MB_OK | MB_ICONINFORMATION);
-    return 0;
+    for (int id : {IDC_SPELL_MAIN_LABEL, IDC_SPELL_MAIN, IDC_SPELL_PERSONAL_LABEL, IDC_SPELL_PERSONAL})
+        ::ShowWindow(::GetDlgItem(m_hWnd, id), show ? SW_HIDE : SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_SPELL_NO_DICTIONARY), show ? SW_SHOW : SW_HIDE);
 }
 
 bool CSpellOptionsDialog::FillDictionaryLists()

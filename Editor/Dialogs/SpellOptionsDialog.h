@@ -31,12 +31,14 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *pDX) override;
     void OnCheckingClicked();
-    LRESULT OnShowNoDictionaryNote(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Fills both lists; false when no dictionary is set up.
     bool FillDictionaryLists();
+    // Shows the note about setting up a dictionary in place of the lists,
+    // or the lists.
+    void ShowNoDictionaryNote(bool show);
     void EnableOptions();
 };
 
@@ -45,7 +47,7 @@ private:
 CString SpellOptions_ShownName(const char *stored, bool personal);
 CString SpellOptions_StoredName(const CString &shown);
 
-// What the spell check says when no dictionary is set up: why every word
+// What the spell check says when it finds no dictionary: why every word
 // would count as misspelt, and how a dictionary is set up.
 extern const char SPELL_NO_DICTIONARY_NOTE[];
 extern const char SPELL_NOTE_CAPTION[];

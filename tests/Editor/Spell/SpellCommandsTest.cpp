@@ -26,19 +26,6 @@ namespace {
 const char kSpellTitle[] = "Rechschreibprüfung";
 const char kOptionsTitle[] = "Rechtschreibprüfung";
 
-// A shown box of this process titled like the options dialog but without
-// its list of dictionaries: the note about a missing dictionary.
-HWND FindNote()
-{
-    for (HWND box = nullptr; (box = FindWindowExA(nullptr, box, "#32770", kOptionsTitle)) != nullptr;) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(box, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(box) && !GetDlgItem(box, IDC_SPELL_MAIN))
-            return box;
-    }
-    return nullptr;
-}
-
 class SpellCommands : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,24 +121,21 @@ TEST_F(SpellCommands, PassWithoutChangesLeavesNothingToUndo)
 }
 
 // Without a dictionary the pass does not start: a note says why and how to
-// set one up; the options dialog, which then has none to offer, shows the
-// same note once it is open.
+// set one up; the options dialog, which then has none to offer, says so in
+// place of its lists.
 TEST_F(SpellCommands, MissingDictionaryIsExplained)
 {
     RemoveDictionaries();
     ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
     std::string note;
-    auto readNote = [&note](DialogDriver &d) {
-        HWND box = nullptr;
-        if (!d.WaitUntil([&] { return (box = FindNote()) != nullptr; })) {
-            d.Fail("no note about the missing dictionary");
+    DialogDriver command([&](DialogDriver &d) {
+        HWND box = d.WaitDialog(kOptionsTitle);
+        if (!box)
             return;
-        }
         note = d.AllTexts(box);
         d.Click(box, IDOK);
         d.WaitGone(box);
-    };
-    DialogDriver command(readNote);
+    });
     m_doc.OnSpellCheck();
     EXPECT_EQ("", command.Join());
     EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
@@ -159,14 +143,20 @@ TEST_F(SpellCommands, MissingDictionaryIsExplained)
     EXPECT_EQ("teh cat sat on teh mat", Line(0));
     EXPECT_EQ(0, m_view->UndoRedo(-1));
 
-    note.clear();
+    bool listsShown = true, noteShown = false;
     DialogDriver options([&](DialogDriver &d) {
-        readNote(d);
-        if (HWND dialog = d.WaitDialog(kOptionsTitle))
-            d.Click(dialog, IDCANCEL);
+        HWND dialog = d.WaitDialog(kOptionsTitle);
+        if (!dialog)
+            return;
+        listsShown = IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_MAIN)) != FALSE;
+        noteShown = IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_NO_DICTIONARY)) != FALSE;
+        note = d.GetText(dialog, IDC_SPELL_NO_DICTIONARY);
+        d.Click(dialog, IDCANCEL);
     });
     m_doc.OnSpellOptions();
     EXPECT_EQ("", options.Join());
+    EXPECT_FALSE(listsShown);
+    EXPECT_TRUE(noteShown);
     EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
 }
 
@@ -236,6 +226,8 @@ TEST_F(SpellCommands, OptionsDialogSetsTheFlagsAndTheDictionaries)
             return;
         if (d.GetCheck(dialog, IDC_SPELL_ON) != 0)
             d.Fail("checking shown on");
+        if (IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_NO_DICTIONARY)))
+            d.Fail("the note about a missing dictionary shows beside the dictionaries");
         d.Press(dialog, IDC_SPELL_ON);
         d.Press(dialog, IDC_SPELL_COMPOUNDS);
         d.Click(dialog, IDOK);
