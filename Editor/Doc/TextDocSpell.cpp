@@ -12,6 +12,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/WinApp.h"
 #include "TextLib/StringChain.h"
 #include "TextLib/Utf.h"
 

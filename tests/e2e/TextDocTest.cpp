@@ -106,7 +106,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
 
 // A character typed into a file without lines and deleted again leaves the
 // file as it was: no line end appears.
-TEST(Typing, TypedAndDeletedCharacterLeavesAnEmptyFileAsItWas)
+TEST(TextDocument, TypedAndDeletedCharacterLeavesAnEmptyFileAsItWas)
 {
     TempDir dir;
     EditorProcess editor;
