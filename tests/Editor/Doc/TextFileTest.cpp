@@ -161,8 +161,9 @@ TEST(TextFile, TypedAndDeletedLineWritesTheFileUnchanged)
     for (const std::string &bytes : cases) {
         Loaded loaded;
         Load(bytes, 0, loaded);
-        if (loaded.lines->store.GetCount() == 0)
+        if (loaded.lines->store.GetCount() == 0) {
             ASSERT_EQ(1, loaded.lines->AppendLine("", 0, TEXT_LINE_ANSI));
+        }
         ASSERT_EQ(1, loaded.lines->store.GetCount());
         EXPECT_TRUE(Save(loaded) == bytes) << bytes.size() << " bytes";
     }
