@@ -177,6 +177,9 @@
 #define IDC_SPELL_CONTEXT 1059
 #define IDC_SPELL_MAIN 1029
 #define IDC_SPELL_PERSONAL 1036
+#define IDC_SPELL_NO_DICTIONARY 1037 // the note shown instead of the lists when no dictionary is set up
+#define IDC_SPELL_MAIN_LABEL 1038
+#define IDC_SPELL_PERSONAL_LABEL 1039
 // The find and replace dialogs "Text suchen" and "Ändern" (built in memory).
 #define IDC_FIND_TEXT 1029
 #define IDC_FIND_IGNORE_CASE 1030

@@ -344,8 +344,8 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
         Fill(dc, icon, GetSysColor(COLOR_MENU));
         int y = rect.top + 3;
         if (menuMode) {
-            HLine(dc, rect.left + 2, textLeft - 5, y, GetSysColor(COLOR_GRAYTEXT));
-            HLine(dc, rect.left + 2, textLeft - 5, y + 1, GetSysColor(COLOR_CAPTIONTEXT));
+            // The icon column stays one plain band down the popup: the line
+            // runs beside it, under the texts only.
             HLine(dc, textLeft - 2, rect.right - 2, y, colours.dark);
             HLine(dc, textLeft - 2, rect.right - 2, y + 1, colours.light);
         } else {

@@ -264,8 +264,9 @@ BOOL CTextDoc::OnNewDocument()
     return TRUE;
 }
 
-bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
+bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotected)
 {
+    unprotected = false;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
         return true;
@@ -282,21 +283,42 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
                       MB_OK | MB_ICONSTOP);
         return false;
     }
+    unprotected = true;
     return true;
+}
+
+void CTextDoc::Reprotect(const char *path)
+{
+    // The saved file took the place of the old one: its attributes are set
+    // again, now with the protection.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY))
+        ::MessageBoxA(MessageOwner(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
+                      MB_OK | MB_ICONSTOP);
 }
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
-    if (!view || !AllowOverwrite(pszPathName, false))
+    bool unprotected = false;
+    if (!view || !AllowOverwrite(pszPathName, false, unprotected))
         return FALSE;
+    const BOOL saved = SaveUnprotected(pszPathName, *view);
+    if (unprotected)
+        Reprotect(pszPathName);
+    return saved;
+}
+
+BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
+{
     if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
-    view->SetModified(0);
+    view.SetModified(0);
     // The file now holds the text.
     lostOnLoad = 0;
     lostPath.Empty();
@@ -342,9 +364,15 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
 
 BOOL CTextDoc::DoFileSave()
 {
-    if (!GetPathName().IsEmpty() && !AllowOverwrite(GetPathName(), true))
+    // The path is copied: the save may give the document another name.
+    const CString path = GetPathName();
+    bool unprotected = false;
+    if (!path.IsEmpty() && !AllowOverwrite(path, true, unprotected))
         return FALSE;
-    return CDocument::DoFileSave();
+    const BOOL saved = CDocument::DoFileSave();
+    if (unprotected)
+        Reprotect(path);
+    return saved;
 }
 
 void CTextDoc::ForgetEmptyUntitledText()

@@ -221,11 +221,17 @@ private:
     void Load(CArchive &ar, CTextView &view);
     void Save(CArchive &ar, CTextView &view);
     // Asks whether a write-protected file may be overwritten and removes its
-    // protection on "Yes".  False when the save is to fail: "No" in the
-    // Yes/No question, "Cancel" in the Yes/No/Cancel question (where "No"
-    // keeps the protection and lets the save ask for another name), or the
-    // protection could not be removed.
-    bool AllowOverwrite(const char *path, bool withCancel);
+    // protection on "Yes" (setting `unprotected`; the caller puts it back
+    // with Reprotect after the save).  False when the save is to fail: "No"
+    // in the Yes/No question, "Cancel" in the Yes/No/Cancel question (where
+    // "No" keeps the protection and lets the save ask for another name), or
+    // the protection could not be removed.
+    bool AllowOverwrite(const char *path, bool withCancel, bool &unprotected);
+    // Gives the file back the write protection AllowOverwrite took off for
+    // the save, whether the save worked or not.
+    void Reprotect(const char *path);
+    // OnSaveDocument once the file may be written.
+    BOOL SaveUnprotected(const char *pszPathName, CTextView &view);
     // The format the name of the file last loaded or saved selects; after
     // saving only an extension's format replaces the present one.
     void SelectFormatOfPath(bool saved);

@@ -120,31 +120,69 @@ TEST_F(MenuFixture, MeasureFollowsTheRecordAndTheLook)
     EXPECT_FALSE(icons.Measure(&other, 1));
 }
 
+// A 32-bit top-down bitmap that one menu item is drawn into.
+struct ItemCanvas {
+    static const int kWidth = 200, kHeight = 24;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+
+    ItemCanvas()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~ItemCanvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    bool Draw(const CMenuIcons &icons, UINT id, UINT state, ULONG_PTR data, int menuMode)
+    {
+        DRAWITEMSTRUCT item = {ODT_MENU, 0, id, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, kWidth, kHeight}, data};
+        bool drawn = icons.Draw(&item, menuMode);
+        GdiFlush();
+        return drawn;
+    }
+    DWORD Pixel(int x, int y) const { return static_cast<const DWORD *>(bits)[y * kWidth + x] & 0xFFFFFF; }
+};
+
 TEST_F(MenuFixture, DrawsTheIconOnlyForEnabledItemsInItsColours)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(nullptr, bitmap);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    ItemCanvas canvas;
+    ASSERT_NE(nullptr, canvas.bitmap);
     auto countInk = [&](UINT state) {
-        DRAWITEMSTRUCT item = {ODT_MENU, 0, kCopy, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, 200, 24}, DataAt(0)};
-        EXPECT_TRUE(icons.Draw(&item, 1));
-        GdiFlush();
+        EXPECT_TRUE(canvas.Draw(icons, kCopy, state, DataAt(0), 1));
         int ink = 0;
-        const DWORD *pixels = static_cast<const DWORD *>(bits);
-        for (int y = 0; y < 24; ++y)
+        for (int y = 0; y < ItemCanvas::kHeight; ++y)
             for (int x = 0; x < 21; ++x)
-                ink += (pixels[y * 200 + x] & 0xFFFFFF) == 0x282830;  // the drawings' outline colour
+                ink += canvas.Pixel(x, y) == 0x282830;  // the drawings' outline colour
         return ink;
     };
     EXPECT_GT(countInk(0), 10);
     EXPECT_EQ(0, countInk(ODS_GRAYED));  // the grey copy has no outline colour
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+}
+
+// In the flat look a separator's line runs beside the icon column, which
+// stays one plain band (no dash of its own).
+TEST_F(MenuFixture, FlatSeparatorLeavesTheIconColumnPlain)
+{
+    ItemCanvas canvas;
+    ASSERT_NE(nullptr, canvas.bitmap);
+    ASSERT_EQ(0u, DataAt(2));
+    EXPECT_TRUE(canvas.Draw(icons, 0, 0, 0, 1));
+    const int column = icons.ImageSize().cx + 4;
+    const DWORD band = canvas.Pixel(0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < column; ++x)
+            ASSERT_EQ(band, canvas.Pixel(x, y)) << x << ", " << y;
+    const DWORD background = canvas.Pixel(column + 10, 0);
+    for (int x = column + 4; x < ItemCanvas::kWidth - 2; ++x)
+        ASSERT_NE(background, canvas.Pixel(x, 3)) << x;  // the line under the texts
 }
 
 TEST_F(MenuFixture, MnemonicsOfOwnerDrawnItemsAreFound)
