@@ -1040,8 +1040,8 @@ bool CRegExportFile::WriteKeyText(HKEY key, const std::wstring &path)
 
 void CRegExportFile::WriteText(const std::wstring &text)
 {
-    std::string bytes = m_format == REGEXPORT_UNICODE ? Bytes(text)
-                                                           : Narrow(text.data(), text.size(), WC_NO_BEST_FIT_CHARS);
+    std::string bytes =
+        m_format == REGEXPORT_UNICODE ? Bytes(text) : Narrow(text.data(), text.size(), WC_NO_BEST_FIT_CHARS);
     if (m_reader.Write(bytes.data(), int(bytes.size())) != int(bytes.size()))
         m_writeFailed = true;
 }

@@ -24,6 +24,17 @@ const wchar_t kRootW[] = L"Software\\QW-SysLibTests\\RegImport";
 const std::string kSection = std::string("HKEY_CURRENT_USER\\") + kRoot;
 // A key right below the root, which one fixture deletes.
 const char kTopKey[] = "QW-SysLibTests-Top";
+// Where a short root name in that fixture would wrongly lead.
+const char kShortNamePath[] = "HKCU\\Software\\QW-SysLibTests\\RegImport\\Lines\\Short";
+
+bool UserKeyExists(const std::string &path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
 
 class RegExportFileTest : public ::testing::Test {
 protected:
@@ -35,6 +46,11 @@ protected:
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QW-SysLibTests");
         RegDeleteTreeA(HKEY_CURRENT_USER, kTopKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, kTopKey);
+        // Made only by a faulty import; the empty keys above it go too.
+        RegDeleteTreeA(HKEY_CURRENT_USER, "HKCU\\Software\\QW-SysLibTests");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU\\Software\\QW-SysLibTests");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU\\Software");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU");
     }
 
     // Value bytes as the narrow interface reads them; "-" when missing.
@@ -82,15 +98,7 @@ protected:
         return result == ERROR_SUCCESS ? data : L"-";
     }
 
-    static bool KeyExists(const std::string &sub)
-    {
-        HKEY key = nullptr;
-        std::string path = std::string(kRoot) + "\\" + sub;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
+    static bool KeyExists(const std::string &sub) { return UserKeyExists(std::string(kRoot) + "\\" + sub); }
 
     static void Make(const std::string &sub, const char *name, DWORD type, const std::string &bytes)
     {
@@ -427,15 +435,6 @@ void MakeKeysForLines()
     }
 }
 
-bool TopKeyExists()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kTopKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 // Text after a closing quote, a continuation that swallows the next line,
 // short root names, and deletions right below the root or with a final
 // backslash, as the registry editor takes them.
@@ -455,11 +454,10 @@ TEST_F(RegExportFileTest, LinesTakenAsTheRegistryEditorTakesThem)
     EXPECT_EQ("-", Value("Lines", "B11"));
     EXPECT_EQ("-", Value("Lines", "After"));
     EXPECT_EQ(std::string("\2\0\0\0", 4), Value("Lines", "Next"));
-    HKEY key = nullptr;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "HKCU", 0, KEY_READ, &key));
+    EXPECT_FALSE(UserKeyExists(kShortNamePath));
     EXPECT_TRUE(KeyExists("Lines\\Kept"));
     EXPECT_FALSE(KeyExists("Lines\\Gone"));
-    EXPECT_FALSE(TopKeyExists());
+    EXPECT_FALSE(UserKeyExists(kTopKey));
     EXPECT_EQ("y", Text("Lines\\Trailing", "InTrailing"));
 
     // A root alone is no key to delete; nor is a single name without a
@@ -740,15 +738,16 @@ TEST_F(RegExportFileTest, RegistryEditorAsPeer)
     // that line is the fixture's last, so the rest is compared.
     const std::string lines = FixturePath("reg_import_lines.reg");
     MakeKeysForLines();
-    RunProgram(editor, "/s \"" + lines + "\"");
+    if (RunProgram(editor, "/s \"" + lines + "\"") == DWORD(-1))
+        GTEST_SKIP() << "the registry editor does not start here (it may ask for elevation)";
     std::vector<std::wstring> theirs = Snapshot();
-    bool theirTopKey = TopKeyExists();
+    bool theirTopKey = UserKeyExists(kTopKey);
     RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
     MakeKeysForLines();
     CRegExportFile file;
     file.ImportFile(lines.c_str());
     EXPECT_EQ(theirs, Snapshot());
-    EXPECT_EQ(theirTopKey, TopKeyExists());
+    EXPECT_EQ(theirTopKey, UserKeyExists(kTopKey));
     RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
 
     TempDir dir;
