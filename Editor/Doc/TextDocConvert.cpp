@@ -47,13 +47,18 @@ void CTextDoc::OnUpdateFormatBom(CCmdUI *pCmdUI)
 
 void CTextDoc::OnFormatEncoding(UINT id)
 {
-    const int chosen = (int)(id - ID_FORMAT_ANSI) + TEXT_ENCODING_ANSI;
+    int chosen = (int)(id - ID_FORMAT_ANSI) + TEXT_ENCODING_ANSI;
+    // A Unicode text may hold characters the 8-bit format would lose.
+    CTextView *view = GetTextView();
+    if (chosen == TEXT_ENCODING_ANSI && encoding != TEXT_ENCODING_ANSI && !undecodedMark && view &&
+        !SettleUnheldBeforeSwitch(*view, chosen))
+        return;
     // UTF-16 text is written with its mark unless the user takes it away.
     if ((chosen == TEXT_ENCODING_UTF16LE || chosen == TEXT_ENCODING_UTF16BE) &&
         (encoding == TEXT_ENCODING_ANSI || encoding == TEXT_ENCODING_UTF8))
         bom = 1;
     encoding = chosen;
-    MarkFormatChanged(GetTextView());
+    MarkFormatChanged(view);
 }
 
 void CTextDoc::OnUpdateFormatEncoding(CCmdUI *pCmdUI)
