@@ -229,7 +229,11 @@ TEST(UnicodeInput, Saving8BitTextWithCharactersItCannotHoldAsksFirst)
         std::string saved;
         EXPECT_TRUE(ReadFileBytes(path, saved));
         EXPECT_EQ(answer.after, saved);
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+        // A cancelled save leaves the text changed; the editor would ask to
+        // save it before it ends.
+        if (answer.button != IDCANCEL) {
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
     }
 }
 
@@ -241,11 +245,14 @@ TEST(UnicodeFileNames, ANameOutsideTheCodePageSaysWhyItCannotBeOpened)
     const std::string folder = dir.File("");
     std::wstring wide(folder.begin(), folder.end());
     wide += L"\u03A9\u4E2D.txt";
+    // Under Wine the name can be stored only when its Unix locale has a
+    // charset for it; the editor sees the same 8-bit name either way.
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "x\r\n", 3, &written, nullptr);
-    CloseHandle(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, "x\r\n", 3, &written, nullptr);
+        CloseHandle(file);
+    }
     char narrow[MAX_PATH * 2] = "";
     ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow, sizeof(narrow), nullptr, nullptr), 0);
 
@@ -255,8 +262,8 @@ TEST(UnicodeFileNames, ANameOutsideTheCodePageSaysWhyItCannotBeOpened)
     ASSERT_NE(box, nullptr);
     const std::string texts = DialogTexts(box);
     EXPECT_NE(std::string::npos, texts.find("außerhalb der Codepage windows-1252")) << texts;
+    // The file of the command line could not be opened: the editor ends.
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    HWND frame = editor.WaitForMainWindow(kLongWait);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(editor.WaitForExit(kLongWait, exitCode));
 }
