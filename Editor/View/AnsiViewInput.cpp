@@ -201,9 +201,12 @@ void CAnsiView::TakeTypedCharacters()
     // The message loop reads its messages in 8-bit form, which would turn
     // every character the code page lacks into '?'.  The characters of the
     // key just translated wait in the queue; taken in their UTF-16 form
-    // here they arrive as typed, whatever the layout or text format.
+    // here they arrive as typed, whatever the layout or text format.  Only
+    // characters next in line are taken, so that messages queued before
+    // them keep their order.
     MSG msg;
-    while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
+    while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, 0, 0, PM_NOREMOVE) && msg.message == WM_CHAR &&
+           ::PeekMessageW(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
         DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
 }
 
