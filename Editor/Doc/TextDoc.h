@@ -252,16 +252,13 @@ private:
     int AskAboutUnheld(const std::wstring &unheld, const wchar_t *withoutChoice, const wchar_t *cancelChoice);
     // Text typed, pasted or dropped into the view.
     TextAdmission AdmitUnheld(const std::wstring &unheld) override;
-    std::wstring UnheldInText(CTextView &view) const;
-    // Removes those characters from the whole text, one undo step.
-    void RemoveUnheld(CTextView &view);
+    // Lists the characters of the whole text that the code page lacks and
+    // asks; "Nein" removes them from the text (one undo step).  The answer,
+    // IDOK when the text holds none.
+    int SettleUnheldInText(CTextView &view, const wchar_t *withoutChoice, const wchar_t *cancelChoice);
     // Before a save in the code page: false when the save is cancelled;
-    // "Ja" switches to UTF-8, "Nein" removes the characters.
+    // "Ja" switches the text to UTF-8.
     bool SettleUnheldBeforeSave(CTextView &view);
-    // Before "ASCII-Fromat" is chosen for a text held in Unicode: false
-    // when the switch is cancelled; "Ja" makes `chosen` UTF-8, "Nein"
-    // removes the characters.
-    bool SettleUnheldBeforeSwitch(CTextView &view, int &chosen);
 };
 
 // The document's hook of its view's context menu: spelling suggestions for

@@ -80,7 +80,7 @@ TextAdmission CTextDoc::AdmitUnheld(const std::wstring &unheld)
     }
 }
 
-std::wstring CTextDoc::UnheldInText(CTextView &view) const
+int CTextDoc::SettleUnheldInText(CTextView &view, const wchar_t *withoutChoice, const wchar_t *cancelChoice)
 {
     std::wstring unheld;
     const int lines = view.CAnsiView::GetLineCount();
@@ -89,48 +89,21 @@ std::wstring CTextDoc::UnheldInText(CTextView &view) const
         if (const char *text = view.GetLineText(line, &length))
             AnsiCodePage_CollectUnheldUtf8(text, length, unheld);
     }
-    return unheld;
-}
-
-void CTextDoc::RemoveUnheld(CTextView &view)
-{
-    TextCommand_ConvertLines(view, AnsiCodePage_KeepHeldUtf8);
+    if (unheld.empty())
+        return IDOK;
+    const int answer = AskAboutUnheld(unheld, withoutChoice, cancelChoice);
+    if (answer == IDNO)
+        TextCommand_ConvertLines(view, AnsiCodePage_KeepHeldUtf8);
+    return answer;
 }
 
 bool CTextDoc::SettleUnheldBeforeSave(CTextView &view)
 {
     if (!WritesCodePage())
         return true;
-    const std::wstring unheld = UnheldInText(view);
-    if (unheld.empty())
-        return true;
-    switch (AskAboutUnheld(unheld, L"ohne diese Zeichen speichern (sie werden aus dem Text entfernt)",
-                           L"nicht speichern")) {
-    case IDYES:
+    const int answer = SettleUnheldInText(view, L"ohne diese Zeichen speichern (sie werden aus dem Text entfernt)",
+                                          L"nicht speichern");
+    if (answer == IDYES)
         encoding = TEXT_ENCODING_UTF8;
-        return true;
-    case IDNO:
-        RemoveUnheld(view);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CTextDoc::SettleUnheldBeforeSwitch(CTextView &view, int &chosen)
-{
-    const std::wstring unheld = UnheldInText(view);
-    if (unheld.empty())
-        return true;
-    switch (AskAboutUnheld(unheld, L"ins 8-Bit-Format wechseln und diese Zeichen aus dem Text entfernen",
-                           L"das Format nicht wechseln")) {
-    case IDYES:
-        chosen = TEXT_ENCODING_UTF8;
-        return true;
-    case IDNO:
-        RemoveUnheld(view);
-        return true;
-    default:
-        return false;
-    }
+    return answer != IDCANCEL;
 }
