@@ -107,6 +107,24 @@ TEST(UnicodeInput, TypedCharactersReachUnicodeTextsAsTyped)
     }
 }
 
+TEST(UnicodeInput, WholeCodePointsSentAsWmUnicharArrive)
+{
+    TempDir dir;
+    const std::string path = dir.File("unichar.txt");
+    ASSERT_TRUE(WriteFileBytes(path, kUtf8Mark + "x\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    // A sender asks first whether the window takes them.
+    EXPECT_EQ(TRUE, SendWithin(view, WM_UNICHAR, UNICODE_NOCHAR, 0));
+    for (unsigned codePoint : {0x3A9u, 0x4E2Du, 0x1D11Eu})
+        SendWithin(view, WM_UNICHAR, codePoint, 1);
+    EXPECT_EQ(kUtf8Mark + kWideUtf8 + "x\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 TEST(UnicodeInput, PastedCharactersReachUnicodeTextsAsPasted)
 {
     for (const UnicodeFile &file : UnicodeFiles()) {
