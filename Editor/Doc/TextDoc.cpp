@@ -303,7 +303,7 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
     bool unprotected = false;
-    if (!view || !AllowOverwrite(pszPathName, false, unprotected))
+    if (!view || !SettleUnheldBeforeSave(*view) || !AllowOverwrite(pszPathName, false, unprotected))
         return FALSE;
     const BOOL saved = SaveUnprotected(pszPathName, *view);
     if (unprotected)
@@ -360,6 +360,27 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                                  LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
     return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
+void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)
+{
+    // The document's files go through the 8-bit file calls: a name with
+    // characters outside the code page arrives with '?' in their place,
+    // which no file name holds, and the system calls it an invalid name.
+    const bool nameOutsideCodePage =
+        pszPathName && strchr(pszPathName, '?') &&
+        (dwError == ERROR_INVALID_NAME || dwError == ERROR_BAD_PATHNAME || dwError == ERROR_FILE_NOT_FOUND ||
+         dwError == ERROR_PATH_NOT_FOUND);
+    if (!nameOutsideCodePage) {
+        CDocument::ReportSaveLoadException(pszPathName, dwError, bSaving, nIDPDefault);
+        return;
+    }
+    const std::string text = std::string("Die Datei\n\n      ") + pszPathName + "\n\nkann nicht " +
+                             (bSaving ? "gespeichert" : "geöffnet") +
+                             " werden: ihr Name enthält Zeichen außerhalb der Codepage windows-1252 (hier als '?' "
+                             "gezeigt), und der Editor liest und schreibt Dateien nur unter Namen aus Zeichen "
+                             "dieser Codepage.\n\nBitte die Datei umbenennen oder einen anderen Namen wählen.";
+    ::MessageBoxA(MessageOwner(), text.c_str(), AfxGetApp()->m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CTextDoc::DoFileSave()

@@ -160,6 +160,7 @@ int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR document, HMENU menu, i
 void CTextDoc::AttachViewHooks(CTextView &view)
 {
     view.SetHook(VIEWHOOK_CONTEXTMENU, reinterpret_cast<ViewHookProc>(ViewContextMenuHook), (INT_PTR)this);
+    view.SetTextAdmission(this);
 }
 
 void CTextDoc::OnSpellCheck()

@@ -178,6 +178,8 @@ public:
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
     void BeginDragScroll();
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    LRESULT OnUniChar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnTimer(UINT_PTR nIDEvent);
@@ -207,11 +209,18 @@ protected:
     };
     MouseCell LocateMouse(CPoint point) const;
     void ReadKeyState();
+    // Typed characters: one to the character hook (repeated), one UTF-16
+    // unit (a surrogate pair is joined into its character), and the
+    // characters that the key just handled produced, in UTF-16.
+    void DeliverCharacter(UINT character, UINT repeats, UINT flags);
+    void DeliverUnit(UINT unit, UINT repeats, UINT flags);
+    void TakeTypedCharacters();
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);
     void EndDragScroll();
     void TrackSplitBar(int hit, CPoint point);
     unsigned m_keyState = 0;         // 1 Shift, 2 Ctrl
+    wchar_t m_highSurrogate = 0;     // first half of a typed pair, 0: none
     int m_rightMode = 0;             // 0, 1 text, 2 margin, 3 drag-scrolling
     CPoint m_rightPress;
     int m_rightPane = 0;

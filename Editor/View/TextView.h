@@ -11,6 +11,7 @@
 #include "Editor/Clip/TextMemories.h"
 #include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
+#include "Editor/View/TextAdmission.h"
 #include "Editor/View/WordMarks.h"
 #include "Editor/Dialogs/FindDialog.h"
 #include "Editor/Dialogs/ReplaceDialog.h"
@@ -143,6 +144,9 @@ public:
     // --- hooks ---
     ViewHookProc SetHook(int kind, ViewHookProc callback, INT_PTR user);
     ViewHookProc ClearHook(int kind) { return SetHook(kind, nullptr, 0); }
+    // The owner that decides about characters the code page lacks (null:
+    // every text goes in as it is).
+    void SetTextAdmission(ITextAdmission *admission) { m_admission = admission; }
 
     // --- lines ---
     virtual const TextLine *GetLine(int line);
@@ -484,6 +488,9 @@ private:
     int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
     void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
+    // What of a UTF-16 text may go in; with ADMIT_WITHOUT_UNHELD `kept`
+    // holds the text without the characters the code page lacks.
+    TextAdmission AdmitUtf16(const wchar_t *text, int units, std::wstring &kept);
     // Inserts dropped text at a cell as one undo step with a deletion
     // that went before it (paired).
     int InsertDropped(const wchar_t *text, int units, int column, int line, bool paired);
@@ -537,6 +544,7 @@ private:
         INT_PTR user;
     };
     ViewHook m_hooks[VIEWHOOK_COUNT];
+    ITextAdmission *m_admission = nullptr;
     // The stored hook of a kind; callers pass one of the VIEWHOOK_ kinds.
     const ViewHook &Hook(int kind) const
     {

@@ -161,6 +161,26 @@ bool PutClipboardText(const char *text)
     return put;
 }
 
+bool PutClipboardWide(const std::wstring &text)
+{
+    const size_t size = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return false;
+    memcpy(GlobalLock(block), text.c_str(), size);
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!taken)
+        GlobalFree(block);
+    CloseClipboard();
+    return taken;
+}
+
 int ClipboardFormatCount()
 {
     if (!OpenClipboard(nullptr))

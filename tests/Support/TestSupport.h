@@ -62,6 +62,8 @@ int ClipboardFormatCount();
 // Puts 8-bit text on the clipboard as CF_TEXT, or empties it when `text` is
 // null; returns success.
 bool PutClipboardText(const char *text);
+// Puts UTF-16 text on the clipboard as CF_UNICODETEXT; returns success.
+bool PutClipboardWide(const std::wstring &text);
 
 // The lines of a file's bytes without their LF or CR LF ends; a final line
 // end adds no empty line.

@@ -41,26 +41,6 @@ std::wstring ClipboardWide()
     return text;
 }
 
-bool PutClipboardWide(const std::wstring &text)
-{
-    const size_t size = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!block)
-        return false;
-    memcpy(GlobalLock(block), text.c_str(), size);
-    GlobalUnlock(block);
-    if (!OpenClipboard(nullptr)) {
-        GlobalFree(block);
-        return false;
-    }
-    EmptyClipboard();
-    const bool taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    if (!taken)
-        GlobalFree(block);
-    CloseClipboard();
-    return taken;
-}
-
 TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
 {
     TempDir dir;

@@ -25,4 +25,17 @@ void PressKey(WORD key)
     SendInput(2, input, sizeof(INPUT));
 }
 
+void TypeUnits(const std::wstring &units)
+{
+    for (wchar_t unit : units) {
+        INPUT input[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            input[i].type = INPUT_KEYBOARD;
+            input[i].ki.wScan = unit;
+            input[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+        }
+        SendInput(2, input, sizeof(INPUT));
+    }
+}
+
 } // namespace qwtest

@@ -4,10 +4,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace qwtest {
 
 // Presses the key with the modifier held.
 void PressChord(WORD modifier, WORD key);
 void PressKey(WORD key);
+// Types UTF-16 units as an input method hands them over (each unit a key
+// of its own, a pair as two keys).
+void TypeUnits(const std::wstring &units);
 
 } // namespace qwtest

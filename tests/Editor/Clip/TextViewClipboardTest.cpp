@@ -544,6 +544,61 @@ TEST_F(ClipView, ForeignDropsAreBoundedAndRefusedWhereTheyMayNot)
     EXPECT_EQ("awxyzb", Text());
 }
 
+// An owner of the view that decides as told and keeps what it was asked.
+class FixedAdmission : public ITextAdmission {
+public:
+    explicit FixedAdmission(TextAdmission answer) : m_answer(answer) {}
+    TextAdmission AdmitUnheld(const std::wstring &unheld) override
+    {
+        asked += unheld;
+        return m_answer;
+    }
+    std::wstring asked;
+
+private:
+    TextAdmission m_answer;
+};
+
+TEST_F(ClipView, DropsOfCharactersTheFormatLacksGoInAsTheOwnerDecides)
+{
+    // "moΩv" dropped, from another program at cell 1 and as the view's own
+    // selection moved to the line's end; a refused move keeps the selection.
+    const std::wstring dropped = L"mo\u03A9v";
+    const struct {
+        TextAdmission answer;
+        bool own;
+        const char *after;
+    } cases[] = {
+        {ADMIT_NOTHING, false, "mo\xCE\xA9ve"},
+        {ADMIT_WITHOUT_UNHELD, false, "mmovo\xCE\xA9ve"},
+        {ADMIT_ALL, false, "mmo\xCE\xA9vo\xCE\xA9ve"},
+        {ADMIT_NOTHING, true, "mo\xCE\xA9ve"},
+        {ADMIT_WITHOUT_UNHELD, true, "emov"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        view->DeleteAll();
+        Load("mo\xCE\xA9ve");
+        FixedAdmission admission(c.answer);
+        view->SetTextAdmission(&admission);
+        FakeData data;
+        data.Offer(CF_UNICODETEXT, dropped.c_str(), (dropped.size() + 1) * 2);
+        COleDataObject object;
+        object.Attach(&data, FALSE);
+        if (c.own)
+            Select(0, 0, 4, 0);
+        view->SetOwnDrag(c.own);
+        const CPoint cell = c.own ? PointOf(5, 0) : PointOf(1, 0);
+        view->OnDragEnter(&object, 0, cell);
+        EXPECT_EQ(c.answer != ADMIT_NOTHING, view->OnDrop(&object, DROPEFFECT_MOVE, cell) != FALSE);
+        EXPECT_EQ(c.after, Text());
+        EXPECT_EQ(L"\u03A9", admission.asked);
+        view->SetOwnDrag(false);
+        view->SetTextAdmission(nullptr);
+        object.Detach();
+    }
+}
+
 TEST_F(ClipView, ClickIntoTheSelectionArmsADragAndAPlainClickMovesTheCaret)
 {
     Load("drag this text");
