@@ -8,6 +8,8 @@ namespace qwtest {
 
 // Presses the key with the modifier held.
 void PressChord(WORD modifier, WORD key);
+// Presses the key with both modifiers held.
+void PressChord(WORD modifier, WORD modifier2, WORD key);
 void PressKey(WORD key);
 
 } // namespace qwtest
