@@ -188,8 +188,11 @@ static int ClampFirstRow(const TreeListState *state, int row)
 
 static int ClampHScroll(const TreeListState *state, int position)
 {
+    // The last position shows the right end of the last column at the
+    // window's right edge, as the scroll bar's range does (an odd width
+    // halved twice would allow one pixel more).
     int total = state->columnCount > 0 ? state->edges[state->columnCount] : state->widestRow;
-    int last = (total - state->clientWidth / 2) - state->clientWidth / 2;
+    int last = total - state->clientWidth;
     if (position > last)
         position = last;
     return position < 0 ? 0 : position;
@@ -864,7 +867,14 @@ static void ScrollOnlyKey(TreeListState *state, UINT key)
     case VK_LEFT: TreeList_ScrollHorizontal(state, state->hScrollPos - kHScrollLine, SB_LINELEFT); break;
     case VK_RIGHT: TreeList_ScrollHorizontal(state, state->hScrollPos + kHScrollLine, SB_LINERIGHT); break;
     case VK_UP: TreeList_ScrollVertical(state, state->firstRow - 1, SB_LINEUP); break;
-    case VK_DOWN: TreeList_ScrollVertical(state, state->firstRow + 1, SB_LINEDOWN); break;
+    case VK_DOWN: {
+        // A first row within the count of the fixed rows goes past them at once.
+        int row = state->firstRow + 1;
+        if (row < static_cast<int>(state->options[4]))
+            row = static_cast<int>(state->options[4]);
+        TreeList_ScrollVertical(state, row, SB_LINEDOWN);
+        break;
+    }
     }
 }
 
