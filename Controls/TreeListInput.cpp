@@ -669,10 +669,15 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, UINT keys, 
                                ? column
                                : 0;
         bool wasCaret = item == state->selectedItem && state->selectedColumn == selectColumn;
+        bool editNow = false;
         if (!right && onCheck && checkColumn) {
             const TreeListCell *cell = TreeList_Cell(state, item, column);
             bool locked = (record.editFlags & 0x20) && !(cell && (cell->state & 0x8000));
-            if (!locked) {
+            // The caret's own box changes at the release; a box of another
+            // item at once, as the press selects that item.
+            if (!locked && item != state->selectedItem && !dbl && (record.editFlags & 0x40)) {
+                editNow = true;
+            } else if (!locked) {
                 state->pressedCheckItem = item;
                 state->pressedCheckColumn = column;
                 TreeList_RepaintCell(state, item, column);
@@ -683,6 +688,8 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, UINT keys, 
             UINT trigger = asks && record.editMode ? TL_TRIGGER_ACTIVATE : TL_TRIGGER_DOUBLECLICK;
             if (!TreeList_StartEditByTrigger(state, item, column, trigger, point))
                 toggleAfter = true;
+        } else if (editNow) {
+            TreeList_StartEditByTrigger(state, item, column, TL_TRIGGER_ACTIVATE, point);
         } else if (!right && !dbl && (state->exStyle & TL_EX_CLICKEDIT) && (flags & kHitCellText) == kHitCellText &&
                    (wasCaret || (state->options[7] & 0x02)) && plain) {
             state->pendingEdit = true;
