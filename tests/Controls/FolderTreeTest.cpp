@@ -251,6 +251,68 @@ TEST_F(FolderTreeTest, ExpandingAFolderWithoutSubfoldersRemovesItsButton)
     EXPECT_NE(0u, StateOf(tree, full) & FTS_LISTED);
 }
 
+// While an expansion waits for its read, every second tick of the busy
+// timer shows the wait cursor over the tree; once the read is in, the
+// arrow comes back and the timer stops.  (The worker hands its results to
+// the window's thread, so nothing arrives while the test sends the ticks.)
+TEST_F(FolderTreeTest, TheWaitCursorShowsWhileAnExpansionWaits)
+{
+    MakeDirs(dir.Path(), {"full", "full\one"});
+    ASSERT_EQ(2, Select(dir.Path(), 1));
+    HTREEITEM base = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "full"; })) << Children(tree, base);
+    HTREEITEM full = ChildNamed(tree, base, "full");
+    ASSERT_EQ(0u, StateOf(tree, full) & FTS_LISTED);
+    RECT row;
+    ASSERT_TRUE(tree.GetItemRect(full, &row, TRUE));
+    POINT over = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    tree.ClientToScreen(&over);
+    SetCursorPos(over.x, over.y);
+    if (WindowFromPoint(over) != tree.GetSafeHwnd())
+        GTEST_SKIP() << "the mouse cannot be put over the tree here";
+    const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT), arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+
+    tree.Expand(full, TVE_EXPAND);
+    EXPECT_EQ(1, tree.busyTicks);
+    tree.SendMessage(WM_TIMER, FT_TIMER_BUSY);
+    EXPECT_EQ(wait, GetCursor());
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, full) == "one" && Idle(); }));
+    ASSERT_TRUE(WaitFor([&] { return tree.busyTicks == 0; })) << "the timer stops";
+    EXPECT_EQ(arrow, GetCursor());
+}
+
+// Reads of the latest selection that still wait after five ticks of the
+// cancel timer are given up.
+TEST_F(FolderTreeTest, WaitingReadsOfASelectionAreGivenUpByTheCancelTimer)
+{
+    MakeDirs(dir.Path(), {"one", "one\a", "two", "two\b"});
+    ASSERT_EQ(2, Select(dir.Path(), 1));
+    HTREEITEM base = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "one two"; })) << Children(tree, base);
+    HTREEITEM two = ChildNamed(tree, base, "two");
+    // Each selection is handled at once, without the message loop, so that
+    // the worker, which waits for the window, has served none of the first
+    // selection's reads when the second comes.
+    auto selectNow = [&](const char *name) {
+        tree.SelectPath(dir.File(name).c_str(), nullptr, FTP_READ);
+        MSG posted;
+        while (PeekMessageA(&posted, tree.GetSafeHwnd(), WM_FOLDERTREE_SELECT, WM_FOLDERTREE_SELECT, PM_REMOVE))
+            tree.SendMessage(posted.message, posted.wParam, posted.lParam);
+    };
+    selectNow("one");
+    EXPECT_EQ(0, tree.cancelCountdown);
+    selectNow("two");
+    ASSERT_EQ(5, tree.cancelCountdown) << "the first selection's reads still wait";
+    for (int tick = 0; tick < 5; ++tick)
+        tree.SendMessage(WM_TIMER, FT_TIMER_CANCEL);
+    EXPECT_EQ(0, tree.cancelCountdown);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    EXPECT_EQ(0u, StateOf(tree, two) & FTS_LISTED) << "the read of \"two\" was given up";
+    EXPECT_EQ("", Children(tree, two));
+    EXPECT_STRCASEEQ(dir.File("two").c_str(), Current().c_str());
+}
+
 TEST_F(FolderTreeTest, ReadingTheParentAgainShowsFoldersCreatedAndRemovedOutside)
 {
     MakeDirs(dir.Path(), {"b", "d", "gone"});
