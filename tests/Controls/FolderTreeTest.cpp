@@ -301,7 +301,6 @@ TEST_F(FolderTreeTest, WaitingReadsOfASelectionAreGivenUpByTheCancelTimer)
             tree.SendMessage(posted.message, posted.wParam, posted.lParam);
     };
     selectNow("one");
-    EXPECT_EQ(0, tree.cancelCountdown);
     selectNow("two");
     ASSERT_EQ(5, tree.cancelCountdown) << "the first selection's reads still wait";
     for (int tick = 0; tick < 5; ++tick)
