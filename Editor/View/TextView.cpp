@@ -303,13 +303,16 @@ void CTextView::FinishInsertion(int firstLine, bool inserted, bool paired, int m
     for (int line = firstLine; line <= m_caretLine && line < m_lineCount;)
         line = ColorizeLine(line);
     // A refused insertion gets no undo record: a selection it was to
-    // replace stays undoable as the deletion it was.
+    // replace stays undoable as a step of its own, no longer paired.
     if (inserted) {
         UndoRecord &record = m_edit.GetUndoRing().Current();
         record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
         record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
         m_edit.GetUndoRing().NextUndoRecord();
         m_modified = 1;
+    } else if (paired) {
+        if (UndoRecord *deletion = m_edit.GetUndoRing().UndoRecordAt())
+            deletion->type &= ~UNDO_PAIRED;
     }
     InvalidateAll();
     UpdateView(0);
