@@ -146,7 +146,7 @@ bool ReadFileBytes(const std::string &path, std::string &bytes)
 
 // What became of one file.
 struct FileResult {
-    bool applied = false;              // read, accepted and with a section applied
+    bool applied = false;              // read and accepted, not every section left out
     bool unreadable = false;           // not read, or its header not accepted
     std::vector<std::string> refused;  // headers of the sections left out
 };
@@ -172,7 +172,7 @@ FileResult ImportFile(const std::string &path, bool toUser)
     result.refused = std::move(sections.refused);
     CRegExportFile reader;
     result.unreadable = !reader.ImportMemory((int)sections.text.size(), sections.text.data(), 0);
-    result.applied = !result.unreadable && sections.kept > 0;
+    result.applied = !result.unreadable && (sections.kept > 0 || result.refused.empty());
     return result;
 }
 
