@@ -1,5 +1,6 @@
 #include "Controls/PathBar.h"
 
+#include "WinKit/FileIconCache.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,48 +333,62 @@ TEST(PathBar, DraggingTheIconOffersThePath)
     }
 }
 
+DWORD g_drives = 0;
+DWORD g_now = 0;
+DWORD WINAPI FakeDrives() { return g_drives; }
+DWORD WINAPI FakeNow() { return g_now; }
+
 // The drives' list takes a drive that appeared, in the order of the
-// letters, and lets one that went go, when its arrow is pressed.
+// letters and in the form of the others, and lets one that went go, when
+// its arrow is pressed.  The system's drives are played by the shell
+// cache's seam.
 TEST(PathBar, TheDrivesListFollowsTheDrives)
 {
-    Folders folders({"mapped"});
+    Folders folders({"x"});
     BarHost host;
     PumpUntil([] { return false; }, 50);
     ASSERT_EQ(1, SetText(host.bar, folders.Path()));
     ASSERT_TRUE(PumpUntil([&] { return host.bar.IsListReady(0); }));
-    const DWORD drives = GetLogicalDrives();
+    const std::string before = host.Names(0);
+    const DWORD real = GetLogicalDrives();
     char letter = 0;
-    for (char c = 'Y'; c > 'D' && !letter; --c)
-        if (!(drives & (1u << (c - 'A'))))
+    for (char c = 'Y'; c > 'C' && !letter; --c)
+        if (!(real & (1u << (c - 'A'))))
             letter = c;
     ASSERT_NE(0, letter);
-    const char device[3] = {letter, ':', 0};
-    if (!DefineDosDeviceA(0, device, folders.Path("mapped").c_str()) || !(GetLogicalDrives() & (1u << (letter - 'A'))))
-        GTEST_SKIP() << "no drive letter can be defined here";
+    const std::string device = std::string(1, letter) + ":";
+
+    const ShellCacheCalls saved = ShellCache_Calls;
+    ShellCache_Calls.getLogicalDrives = FakeDrives;
+    ShellCache_Calls.getTickCount = FakeNow;
+    g_now = GetTickCount();
     HWND bar = host.bar.m_hWnd;
     RECT client;
     GetClientRect(bar, &client);
-    auto pressDrivesArrow = [&] {
+    // Each press comes after the cached drive mask has run out.
+    auto pressDrivesArrow = [&](DWORD drives) {
+        g_drives = drives;
+        g_now += 60000;
         LPARAM at = MAKELPARAM(host.bar.GetElementLeft(0) + 2, client.bottom / 2);
         SendMessageA(bar, WM_MOUSEMOVE, 0, at);
         SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(bar, WM_LBUTTONUP, 0, at);
         if (host.bar.IsDropOpen())
             host.bar.CloseDropDown();
+        return host.Names(0);
     };
-    pressDrivesArrow();
-    const std::string added = host.Names(0);
-    DefineDosDeviceA(DDD_REMOVE_DEFINITION, device, nullptr);
-    const std::string root = std::string(device) + "\\";
-    const size_t at = added.find(root);
+    const std::string added = pressDrivesArrow(real | (1u << (letter - 'A')));
+    const std::string removed = pressDrivesArrow(real);
+    ShellCache_Calls = saved;
+
+    const size_t at = added.find("|" + device + "|");
     ASSERT_NE(std::string::npos, at) << added;
-    const size_t system = added.find("C:\\");
-    EXPECT_LT(system, at) << added;
-    const size_t later = added.find(":\\", at + 3);
-    if (later != std::string::npos)
-        EXPECT_GT(added[later - 1], letter) << added;
-    pressDrivesArrow();
-    EXPECT_EQ(std::string::npos, host.Names(0).find(root)) << host.Names(0);
+    EXPECT_LT(added.find("C:|"), at) << added;
+    const size_t next = added.find(':', at + 3);
+    if (next != std::string::npos) {
+        EXPECT_GT(added[next - 1], letter) << added;
+    }
+    EXPECT_EQ(before, removed);
 }
 
 TEST(PathBar, GoesUpToASection)
