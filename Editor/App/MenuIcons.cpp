@@ -504,16 +504,24 @@ void CMenuIcons::RefreshImages(HMENU menu) const
 
 int CMenuIcons::SetCommandImage(HMENU menu, UINT id, int image)
 {
-    if (image < -1 || image >= static_cast<int>(m_ids.size()))
+    if (image < -1 || !IsLoaded() || image >= ImageList_GetImageCount(m_normal))
         return 0;
     // One command per image: the image leaves the command that had it.
     for (WORD &owner : m_ids)
         if (owner == id)
             owner = 0;
     if (image >= 0)
-        m_ids[static_cast<size_t>(image)] = static_cast<WORD>(id);
+        GiveImage(image, id);
     RefreshImages(menu);
     return 1;
+}
+
+void CMenuIcons::GiveImage(int image, UINT id)
+{
+    // A strip may hold more images than its toolbar has buttons.
+    if (m_ids.size() <= static_cast<size_t>(image))
+        m_ids.resize(static_cast<size_t>(image) + 1, 0);
+    m_ids[static_cast<size_t>(image)] = static_cast<WORD>(id);
 }
 
 bool CMenuIcons::CanAddImage() const
@@ -525,9 +533,7 @@ int CMenuIcons::TakeImage(HMENU menu, int image, UINT id)
 {
     if (image < 0)
         return -1;
-    if (m_ids.size() <= static_cast<size_t>(image))
-        m_ids.resize(static_cast<size_t>(image) + 1, 0);
-    m_ids[static_cast<size_t>(image)] = static_cast<WORD>(id);
+    GiveImage(image, id);
     RefreshImages(menu);
     return image;
 }

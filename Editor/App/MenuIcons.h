@@ -79,6 +79,8 @@ private:
     int AddImages(HBITMAP bitmap, COLORREF mask);
     // Room for one more image (at most kMaxCommands).
     bool CanAddImage() const;
+    // Makes the image the command's in the command-id list.
+    void GiveImage(int image, UINT id);
     // Gives an added image to its command and shows it in the menu.
     int TakeImage(HMENU menu, int image, UINT id);
     // Every record of the menu and its nested popups takes its command's

@@ -254,7 +254,7 @@ TEST_F(MenuFixture, CommandsTakeImagesAndNewImagesAreAdded)
     EXPECT_EQ(-1, icons.GetCommandImage(kCopy));
     EXPECT_EQ(6, foreign->image);
     EXPECT_EQ(-1, copy->image);
-    EXPECT_EQ(0, icons.SetCommandImage(bar, kCopy, 7)); // not loaded
+    EXPECT_EQ(0, icons.SetCommandImage(bar, kCopy, 99)); // not loaded
     EXPECT_EQ(1, icons.SetCommandImage(bar, kForeign, -1));
     EXPECT_EQ(-1, foreign->image);
 
@@ -263,8 +263,10 @@ TEST_F(MenuFixture, CommandsTakeImagesAndNewImagesAreAdded)
     const SIZE size = icons.ImageSize();
     const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
     HBITMAP bitmap = TwoColourBitmap(size, red, green);
-    EXPECT_EQ(7, icons.AddBitmap(bar, bitmap, green, kForeign));
-    EXPECT_EQ(7, foreign->image);
+    const int added = icons.AddBitmap(bar, bitmap, green, kForeign);
+    EXPECT_GT(added, 6);
+    EXPECT_EQ(added, foreign->image);
+    EXPECT_EQ(added, icons.GetCommandImage(kForeign));
     const std::vector<DWORD> shown = DrawnItem(icons, DataAt(3), 0);
     EXPECT_EQ((size.cx - 1) * size.cy, CountColour(shown, 0xFF0000));
     EXPECT_EQ(0, CountColour(shown, 0x00FF00));
@@ -283,8 +285,8 @@ TEST_F(MenuFixture, CommandsTakeImagesAndNewImagesAreAdded)
     ICONINFO parts = {TRUE, 0, 0, mask, colour};
     HICON icon = CreateIconIndirect(&parts);
     ASSERT_NE(nullptr, icon);
-    EXPECT_EQ(8, icons.AddIcon(bar, icon, kCopy));
-    EXPECT_EQ(8, copy->image);
+    EXPECT_EQ(added + 1, icons.AddIcon(bar, icon, kCopy));
+    EXPECT_EQ(added + 1, copy->image);
     EXPECT_EQ(size.cx * size.cy, CountColour(DrawnItem(icons, DataAt(0), 0), 0x0000FF));
     DestroyIcon(icon);
     DeleteObject(mask);

@@ -124,6 +124,25 @@ std::vector<LOGFONTW> PageFonts(HENHMETAFILE page)
     return fixed;
 }
 
+int CALLBACK CollectRasterFace(const LOGFONTA *font, const TEXTMETRICA *, DWORD type, LPARAM context)
+{
+    if ((type & RASTER_FONTTYPE) && (font->lfPitchAndFamily & 3) == FIXED_PITCH)
+        reinterpret_cast<std::vector<std::string> *>(context)->push_back(font->lfFaceName);
+    return 1;
+}
+
+// The faces of the screen's raster fonts of fixed pitch.
+std::vector<std::string> RasterFaces()
+{
+    std::vector<std::string> faces;
+    LOGFONTA all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = ::GetDC(nullptr);
+    ::EnumFontFamiliesExA(screen, &all, CollectRasterFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ::ReleaseDC(nullptr, screen);
+    return faces;
+}
+
 // Whether the screen gives the font as one that scales (not a raster font).
 bool Scales(HFONT font)
 {
@@ -228,13 +247,20 @@ TEST_F(TextViewPrint, RasterFontGivesWayToOneThatScales)
 {
     CTextView view(2048, 50000, 0, "TextViewPrintRaster");
     Fill(view, 3);
-    view.SetFont(15, "Courier");
-    HFONT shown = AnsiFont_Create(view.GetSettings()->font);
-    ASSERT_NE(nullptr, shown);
-    const bool raster = !Scales(shown);
-    ::DeleteObject(shown);
+    // The first raster face of fixed pitch that the view takes as one.
+    bool raster = false;
+    const std::vector<std::string> faces = RasterFaces();
+    for (const std::string &face : faces) {
+        view.SetFont(15, face.c_str());
+        HFONT shown = AnsiFont_Create(view.GetSettings()->font);
+        raster = shown && AnsiFont_HasFace(shown, face.c_str()) && !Scales(shown);
+        if (shown)
+            ::DeleteObject(shown);
+        if (raster)
+            break;
+    }
     if (!raster)
-        GTEST_SKIP() << "the view's font scales here: no raster font to swap";
+        GTEST_SKIP() << "no raster font the view takes here (" << faces.size() << " raster faces): nothing to swap";
     const struct {
         int flags;
         bool swapped;
