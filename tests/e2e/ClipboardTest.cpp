@@ -100,8 +100,9 @@ TEST(Clipboard, TextMemoryKeysCopyPasteAndLastAcrossARestart)
     TempDir dir;
     const std::string path = dir.File("memories.txt");
     ASSERT_TRUE(WriteFileBytes(path, "alpha beta\r\n"));
+    std::string saved;
     const auto savesAs = [&](HWND frame, const std::string &expected) {
-        return WaitFor([&] { return SaveOver(frame, path) == expected; });
+        return WaitFor([&] { return (saved = SaveOver(frame, path)) == expected; });
     };
     // Keys arrive through the input queue after messages sent meanwhile: a
     // caret key pressed behind a copy key shows when the copy has been done.
@@ -129,9 +130,9 @@ TEST(Clipboard, TextMemoryKeysCopyPasteAndLastAcrossARestart)
 
         SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
         PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
-        ASSERT_TRUE(savesAs(frame, "alpha beta\r\nalpha"));
+        ASSERT_TRUE(savesAs(frame, "alpha beta\r\nalpha\r\n")) << saved;
         PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
-        EXPECT_TRUE(savesAs(frame, "alpha beta\r\nalphabeta"));
+        EXPECT_TRUE(savesAs(frame, "alpha beta\r\nalphabeta\r\n")) << saved;
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
     ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
@@ -141,9 +142,9 @@ TEST(Clipboard, TextMemoryKeysCopyPasteAndLastAcrossARestart)
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
     PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
-    ASSERT_TRUE(savesAs(frame, "beta\r\n"));
+    ASSERT_TRUE(savesAs(frame, "beta\r\n")) << saved;
     PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
-    EXPECT_TRUE(savesAs(frame, "betaalpha\r\n"));
+    EXPECT_TRUE(savesAs(frame, "betaalpha\r\n")) << saved;
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
