@@ -251,39 +251,6 @@ TEST_F(FolderTreeTest, ExpandingAFolderWithoutSubfoldersRemovesItsButton)
     EXPECT_NE(0u, StateOf(tree, full) & FTS_LISTED);
 }
 
-// While an expansion waits for its read, every second tick of the busy
-// timer shows the wait cursor over the tree; once the read is in, the
-// arrow comes back and the timer stops.  (The worker hands its results to
-// the window's thread, so nothing arrives while the test sends the ticks.)
-TEST_F(FolderTreeTest, TheWaitCursorShowsWhileAnExpansionWaits)
-{
-    MakeDirs(dir.Path(), {"full", "full\\one"});
-    ASSERT_EQ(2, Select(dir.Path(), 1));
-    HTREEITEM base = CurrentItem();
-    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "full"; })) << Children(tree, base);
-    HTREEITEM full = ChildNamed(tree, base, "full");
-    ASSERT_EQ(0u, StateOf(tree, full) & FTS_LISTED);
-    tree.Expand(base, TVE_EXPAND);
-    tree.EnsureVisible(full);
-    RECT row;
-    ASSERT_TRUE(tree.GetItemRect(full, &row, TRUE));
-    POINT over = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-    tree.ClientToScreen(&over);
-    SetCursorPos(over.x, over.y);
-    if (WindowFromPoint(over) != tree.GetSafeHwnd())
-        GTEST_SKIP() << "the mouse cannot be put over the tree here";
-    const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT), arrow = LoadCursor(nullptr, IDC_ARROW);
-    SetCursor(arrow);
-
-    tree.Expand(full, TVE_EXPAND);
-    EXPECT_EQ(1, tree.busyTicks);
-    tree.SendMessage(WM_TIMER, FT_TIMER_BUSY);
-    EXPECT_EQ(wait, GetCursor());
-    ASSERT_TRUE(WaitFor([&] { return Children(tree, full) == "one" && Idle(); }));
-    ASSERT_TRUE(WaitFor([&] { return tree.busyTicks == 0; })) << "the timer stops";
-    EXPECT_EQ(arrow, GetCursor());
-}
-
 TEST_F(FolderTreeTest, ReadingTheParentAgainShowsFoldersCreatedAndRemovedOutside)
 {
     MakeDirs(dir.Path(), {"b", "d", "gone"});
@@ -499,6 +466,37 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
     EXPECT_GE(tree.GetCount(), 5000u);
     EXPECT_EQ("f0", Text(tree, tree.GetChildItem(base))) << "natural order";
     EXPECT_EQ("f1", Text(tree, tree.GetNextSiblingItem(tree.GetChildItem(base))));
+}
+
+// While an expansion waits for its read, every second tick of the busy
+// timer shows the wait cursor over the tree; once the read is in, the
+// arrow comes back and the timer stops.  The large folder keeps its read
+// going while the test sends the ticks.
+TEST_F(FolderTreeLargeTest, TheWaitCursorShowsWhileAnExpansionWaits)
+{
+    ASSERT_EQ(2, Select(large->Path(), 0));
+    HTREEITEM base = CurrentItem();
+    ASSERT_EQ(0u, StateOf(tree, base) & FTS_LISTED);
+    RECT client;
+    tree.GetClientRect(&client);
+    POINT over = {(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    tree.ClientToScreen(&over);
+    SetCursorPos(over.x, over.y);
+    if (WindowFromPoint(over) != tree.GetSafeHwnd())
+        GTEST_SKIP() << "the mouse cannot be put over the tree here";
+    const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT), arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+
+    tree.Expand(base, TVE_EXPAND);
+    EXPECT_EQ(1, tree.busyTicks);
+    tree.SendMessage(WM_TIMER, FT_TIMER_BUSY);
+    // The read counts as waiting until its folder is listed.
+    if (StateOf(tree, base) & FTS_LISTED)
+        GTEST_SKIP() << "the large folder was read before the tick";
+    EXPECT_EQ(wait, GetCursor());
+    ASSERT_TRUE(WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) && Idle(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return tree.busyTicks == 0; })) << "the timer stops";
+    EXPECT_EQ(arrow, GetCursor());
 }
 
 // Reads of the latest selection that still wait after five ticks of the
