@@ -192,6 +192,8 @@ int CTextView::OnCtrlKeyDown(UINT virtualKey, bool shift)
     case 'X': OnEditCut(); return 1;
     case 'C': OnEditCopy(); return 1;
     case 'V': OnEditPaste(); return 1;
+    case 'F': OnFind(); return 1;
+    case 'H': OnReplace(); return 1;
     case 'A': SelectAll(); return 1;
     case 'Y': UndoRedo(1); return 1;
     case 'Z': UndoRedo(-1); return 1;

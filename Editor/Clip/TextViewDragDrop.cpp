@@ -160,9 +160,10 @@ BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoin
 int CTextView::InsertDropped(const wchar_t *text, int units, int column, int line, bool paired)
 {
     const int modifiedBefore = m_modified;
-    InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END, units * (int)sizeof(wchar_t));
-    FinishInsertion(line, paired, modifiedBefore);
-    return 1;
+    const bool inserted = InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END,
+                                     units * (int)sizeof(wchar_t)) >= 0;
+    FinishInsertion(line, inserted, paired, modifiedBefore);
+    return inserted ? 1 : 0;
 }
 
 void CTextView::ReplayArmedClick()

@@ -27,6 +27,16 @@ COLORREF s_cornerColor = 0;
 const int kBarIds[4] = {IDC_VIEW_HSCROLL1, IDC_VIEW_VSCROLL1, IDC_VIEW_HSCROLL2, IDC_VIEW_VSCROLL2};
 const int kMaxMargin = 2000;
 
+// A heap copy (malloc) of a terminated text; null when memory runs out.
+char *CopyText(const char *text)
+{
+    const size_t size = strlen(text) + 1;
+    char *copy = (char *)malloc(size);
+    if (copy)
+        memcpy(copy, text, size);
+    return copy;
+}
+
 COLORREF Darkened(COLORREF color)
 {
     int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
@@ -198,7 +208,7 @@ int CAnsiView::BuildRegistryPath(char *buffer, int capacity, const char *name) c
 void CAnsiView::SetRegistryBase(const char *path)
 {
     free(m_registryBase);
-    m_registryBase = path ? strdup(path) : nullptr;
+    m_registryBase = path ? CopyText(path) : nullptr;
 }
 
 int CAnsiView::LoadSettings(const char *path, int fromMachine)
@@ -215,7 +225,11 @@ int CAnsiView::LoadSettings(const char *path, int fromMachine)
             BuildRegistryPath(built, sizeof(built), m_settings->name);
         }
         free(m_settings->registryPath);
-        m_settings->registryPath = strdup(built);
+        m_settings->registryPath = CopyText(built);
+        // Without its own key name the view reads nothing: a missing name
+        // would open the application's key instead.
+        if (!m_settings->registryPath)
+            return 0;
         key = m_settings->registryPath;
     }
     CRegKeys keys;

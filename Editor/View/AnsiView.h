@@ -103,6 +103,9 @@ public:
     void SetLineCount(int count) { m_lineCount = count; }
     int GetColumnCount() const { return m_columnCount; }
     CPoint GetCursorPos() const { return CPoint(m_caretColumn, m_caretLine); }
+    // The cell (column, line) where the right button last went down in a
+    // pane; (-1, -1) before the first press.
+    CPoint GetRButtonCell() const { return m_rightCell; }
     CPoint GetScrollOrigin() const;
     CSize GetPageSize() const;
     unsigned GetStyle() const { return m_style; }
@@ -223,6 +226,7 @@ protected:
     wchar_t m_highSurrogate = 0;     // first half of a typed pair, 0: none
     int m_rightMode = 0;             // 0, 1 text, 2 margin, 3 drag-scrolling
     CPoint m_rightPress;
+    CPoint m_rightCell = CPoint(-1, -1);
     int m_rightPane = 0;
     int m_paneBeforeDrag = 0;
     CPoint m_originBeforeDrag;

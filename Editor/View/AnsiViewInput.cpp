@@ -414,6 +414,7 @@ void CAnsiView::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     m_rightPane = m.hit & 3;
     m_rightPress = point;
+    m_rightCell = CPoint(m.column, m.line);
     bool handled = false;
     if (!(nFlags & MOUSE_SKIP_HOOKS))
         handled = m.margin ? OnMarginMouseHook(0x4400 | nFlags, m.local.x, m.local.y, m.line) != 0

@@ -167,7 +167,8 @@ public:
     // --- text ---
     int InsertText(const void *text, int column, int line, int flags, int length);
     int InsertTextZ(const char *text, int column, int line, int flags);
-    // Replaces the selection by a terminated text as one undo step.
+    // Replaces the selection by a terminated text as one undo step; 1 when
+    // the text went in, 0 when the store refused it (line count limit).
     int InsertAtCaret(const void *text, int flags);
     int DeleteRange(int x1, int y1, int x2, int y2, int flags);
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
@@ -312,6 +313,9 @@ public:
     virtual int CopyToMemoryCmd(UINT id);
     virtual int CopyToMemoryAccel(UINT id);
     virtual int PasteMemoryAccel(UINT id);
+    void OnMemoryCopyAccel(UINT id) { CopyToMemoryAccel(id); }
+    void OnMemoryPasteAccel(UINT id) { PasteMemoryAccel(id); }
+    void OnMemoryCopyCommand(UINT id) { CopyToMemoryCmd(id); }
     int LoadKeySnippets(const char *name);
     const CKeySnippets &GetKeySnippets() const { return m_snippets; }
     const CTextMemories &GetMemories() const { return m_memories; }
@@ -501,9 +505,10 @@ private:
     static void ApplyOptionsToAll();
     void FollowCaretLine(int caretLine);
     // After an insertion with TEXTOP_UNDO_POINTS from `firstLine` to the
-    // caret: colours it, completes its undo record (one step with the
-    // deletion before it when paired), marks the view modified, repaints.
-    void FinishInsertion(int firstLine, bool paired, int modifiedBefore);
+    // caret: colours it; when the text went in (`inserted`) completes its
+    // undo record (one step with the deletion before it when paired) and
+    // marks the view modified; repaints.
+    void FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);

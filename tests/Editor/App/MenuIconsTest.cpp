@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // tests/Editor/EditorTests.rc: toolbar 128 with 7 images; 57634 has image 6.
@@ -204,6 +207,130 @@ TEST_F(MenuFixture, ReleaseMakesAPlainItem)
     EXPECT_EQ(0, CMenuIcons::ReleaseItem(edit, 2));  // a separator has no record
 }
 
+TEST_F(MenuFixture, ItemTextIsSetByCommandId)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    const MenuItemRecord *foreign = CMenuIcons::RecordOf(DataAt(3));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, foreign);
+    const WORD column = foreign->labelWidth;
+    EXPECT_EQ(1, icons.SetItemText(bar, kCopy, "&Kopieren\tStrg+Einf"));
+    EXPECT_EQ(2, icons.SetItemText(bar, kCopy, "\tStrg+C")); // the accelerator alone
+    EXPECT_STREQ("&Kopieren\tStrg+C", copy->text);
+    EXPECT_EQ(9, copy->tabPos);
+    EXPECT_EQ(6, copy->image);
+    // The widest label made short: the popup's column narrows for all.
+    EXPECT_EQ(2, icons.SetItemText(bar, kForeign, "Kurz"));
+    EXPECT_STREQ("Kurz", foreign->text);
+    EXPECT_EQ(-1, foreign->tabPos);
+    EXPECT_LT(foreign->labelWidth, column);
+    EXPECT_EQ(foreign->labelWidth, copy->labelWidth);
+    EXPECT_EQ(foreign->labelWidth, foreign->width);
+    EXPECT_GT(copy->width, copy->labelWidth);
+    EXPECT_EQ(0, icons.SetItemText(bar, kRecent, "x")); // no record
+    EXPECT_EQ(0, icons.SetItemText(bar, 12345, "x"));
+}
+
+// A 32-bit picture of how an item draws itself in 200 x 24 pixels.
+std::vector<DWORD> DrawnItem(const CMenuIcons &icons, ULONG_PTR data, UINT state)
+{
+    std::vector<DWORD> pixels;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item = {ODT_MENU, 0, 0, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, 200, 24}, data};
+        icons.Draw(&item, 1);
+        GdiFlush();
+        const DWORD *drawn = static_cast<const DWORD *>(bits);
+        for (int i = 0; i < 200 * 24; ++i)
+            pixels.push_back(drawn[i] & 0xFFFFFF);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return pixels;
+}
+
+int CountColour(const std::vector<DWORD> &pixels, DWORD rgbQuad)
+{
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), rgbQuad));
+}
+
+// A bitmap of the size in one colour, its left column in another.
+HBITMAP TwoColourBitmap(SIZE size, COLORREF colour, COLORREF leftColumn)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size.cx, size.cy}, left = {0, 0, 1, size.cy};
+    HBRUSH fill = CreateSolidBrush(colour), column = CreateSolidBrush(leftColumn);
+    FillRect(dc, &all, fill);
+    FillRect(dc, &left, column);
+    DeleteObject(fill);
+    DeleteObject(column);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+TEST_F(MenuFixture, CommandsTakeImagesAndNewImagesAreAdded)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    const MenuItemRecord *foreign = CMenuIcons::RecordOf(DataAt(3));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, foreign);
+    EXPECT_EQ(6, icons.GetCommandImage(kCopy));
+    EXPECT_EQ(-1, icons.GetCommandImage(kForeign));
+    EXPECT_EQ(1, icons.SetCommandImage(bar, kForeign, 6)); // the image changes hands
+    EXPECT_EQ(6, icons.GetCommandImage(kForeign));
+    EXPECT_EQ(-1, icons.GetCommandImage(kCopy));
+    EXPECT_EQ(6, foreign->image);
+    EXPECT_EQ(-1, copy->image);
+    EXPECT_EQ(0, icons.SetCommandImage(bar, kCopy, 99)); // not loaded
+    EXPECT_EQ(1, icons.SetCommandImage(bar, kForeign, -1));
+    EXPECT_EQ(-1, foreign->image);
+
+    // A red bitmap whose green left column is its mask colour; the item
+    // shows it red, the disabled item a grey copy, neither the green.
+    const SIZE size = icons.ImageSize();
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+    HBITMAP bitmap = TwoColourBitmap(size, red, green);
+    const int added = icons.AddBitmap(bar, bitmap, green, kForeign);
+    EXPECT_GT(added, 6);
+    EXPECT_EQ(added, foreign->image);
+    EXPECT_EQ(added, icons.GetCommandImage(kForeign));
+    const std::vector<DWORD> shown = DrawnItem(icons, DataAt(3), 0);
+    EXPECT_EQ((size.cx - 1) * size.cy, CountColour(shown, 0xFF0000));
+    EXPECT_EQ(0, CountColour(shown, 0x00FF00));
+    const std::vector<DWORD> greyed = DrawnItem(icons, DataAt(3), ODS_GRAYED);
+    EXPECT_EQ(0, CountColour(greyed, 0xFF0000));
+    EXPECT_EQ(0, CountColour(greyed, 0x00FF00));
+    DeleteObject(bitmap);
+    HBITMAP wrongSize = TwoColourBitmap({size.cx + 1, size.cy}, red, red);
+    EXPECT_EQ(-1, icons.AddBitmap(bar, wrongSize, green, kCopy));
+    DeleteObject(wrongSize);
+
+    // An icon, opaque blue all over.
+    HBITMAP colour = TwoColourBitmap(size, blue, blue);
+    std::vector<BYTE> zeros((size_t)((size.cx + 15) / 16 * 2 * size.cy), 0);
+    HBITMAP mask = CreateBitmap(size.cx, size.cy, 1, 1, zeros.data());
+    ICONINFO parts = {TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&parts);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(added + 1, icons.AddIcon(bar, icon, kCopy));
+    EXPECT_EQ(added + 1, copy->image);
+    EXPECT_EQ(size.cx * size.cy, CountColour(DrawnItem(icons, DataAt(0), 0), 0x0000FF));
+    DestroyIcon(icon);
+    DeleteObject(mask);
+    DeleteObject(colour);
+}
+
 TEST(MenuIcons, MissingToolbarLoadsNothing)
 {
     CMenuIcons icons;
@@ -243,7 +370,9 @@ TEST(MenuBarPopups, InsertCopiesBeforeTheLastMenuAndRemoveTakesItAway)
     EXPECT_EQ(2, GetMenuItemCount(bar));
     EXPECT_FALSE(IsMenu(copy));
     EXPECT_EQ(0, RemoveMenuBarPopup(kToolsId));
+    EXPECT_EQ(5, SendToMainWindow(WM_GETTEXTLENGTH, 0, 0)); // "Menüs"
     app.m_pMainWnd = nullptr;
+    EXPECT_EQ(0, SendToMainWindow(WM_GETTEXTLENGTH, 0, 0));
     DestroyMenu(tools);
     window.DestroyWindow();
 }
