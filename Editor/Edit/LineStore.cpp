@@ -805,7 +805,11 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             memcpy(m_scratch + used, existing->text, existing->length);
             failed = !ReplaceLine(index, m_scratch, used + existing->length);
         } else if (last && used == 0 && !first && !merge) {
-            // A text ending in a line break adds no empty line of its own.
+            // A text ending in a line break adds no empty line of its own:
+            // it ends at the start of the line after its last line.
+            result.endLine = index;
+            result.endColumn = 0;
+            result.lastOnOwnLine = false;
             --index;
             break;
         } else if (AddLine(index, m_scratch, used, appending && index == m_count)) {

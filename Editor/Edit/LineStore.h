@@ -124,7 +124,8 @@ public:
     // Where the last insertion ended and how the caret line moved.
     struct InsertResult {
         int newLines;   // lines added, -1 when the line count limit stopped it
-        int endColumn;  // cell just after the inserted text
+        int endColumn;  // cell just after the inserted text (after a
+                        // final line break: the next line's start)
         int endLine;
         int startColumn; // cell where the inserted text begins
         int startLine;
