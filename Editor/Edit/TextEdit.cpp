@@ -786,6 +786,13 @@ bool CTextEdit::ReplayRecord(UndoRecord &r, bool undo)
         m_replaying = true;
         int changed = EditChar((unsigned)r.replayChar, false);
         m_replaying = false;
+        // The caret's line and cells are repainted where the caret stands
+        // when the view paints, after every record of the step: the line
+        // this record changed is marked as such.
+        if (m_dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS)) {
+            m_dirty &= ~(DIRTY_CARET_LINE | DIRTY_CARET_CELLS);
+            Dirty_MarkLine(m_dirty, m_caretY);
+        }
         if (changed && ((r.type & UNDO_CARET_FIRST) || (undo && (r.type & UNDO_OVERWRITE))))
             PlaceCaret(r.x2, r.y2);
         m_overwrite = overwrite;
