@@ -55,8 +55,10 @@ private:
 
 void CAnsiView::ReadKeyState()
 {
-    m_keyState = ((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
-                 ((GetAsyncKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
+    // The state as it was when the message being handled was sent, not as
+    // the keyboard is now: keys released since then still count.
+    m_keyState = ((GetKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
+                 ((GetKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
 }
 
 CAnsiView::MouseCell CAnsiView::LocateMouse(CPoint point) const
