@@ -185,8 +185,10 @@ void CTextView::ColorAllLines()
 
 void CTextView::ColorChangedLines()
 {
+    // Plain colouring does not depend on the lines' states: the marks
+    // wait for a scheme, which colours every line.
     int first = 0, last = -1;
-    if (!m_lines.TakeRecolourSpan(first, last))
+    if (!m_lines.TakeRecolourSpan(first, last) || m_scheme.IsPlain())
         return;
     for (int line = first; line <= last;) {
         if (!m_lines.NeedsRecolour(line)) {
