@@ -206,7 +206,11 @@ protected:
         bool margin;
     };
     MouseCell LocateMouse(CPoint point) const;
+    // Shift and Ctrl as they were when the message being handled was sent:
+    // of a key or character message from the thread's key state, of a mouse
+    // message from its flags.
     void ReadKeyState();
+    void ReadMouseKeyState(UINT mouseFlags);
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);
     void EndDragScroll();
