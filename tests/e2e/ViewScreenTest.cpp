@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace qwtest;
 
 namespace {
@@ -52,19 +50,25 @@ public:
             SendWithin(view, WM_CHAR, (unsigned char)c, 1);
     }
     void Command(WPARAM id) { SendWithin(frame, WM_COMMAND, id, 0); }
-    // The pixel rows of a line of the text (the view is not scrolled).
+    // The pixel rows of a line of the text (the view is not scrolled), in
+    // the view's left half: the texts here are short, and the view draws
+    // boxes of its own at its right edge.
     RECT Row(int line) const
     {
         RECT client = {};
         GetClientRect(view, &client);
-        return {0, line * cellHeight, client.right, (line + 1) * cellHeight};
+        return {0, line * cellHeight, client.right / 2, (line + 1) * cellHeight};
     }
-    // The colour most of a line's text is drawn in (what is not the view's
-    // background).
+    // The colour most of a line's text is drawn in: what is not the line's
+    // background (its most frequent colour; a comment's rows may have a
+    // background of their own).
     DWORD InkOf(int line)
     {
         const Screenshot shot = CaptureClient(view);
-        return shot.Empty() ? kNoInk : DominantInk(shot, Row(line), Background(shot));
+        if (shot.Empty())
+            return kNoInk;
+        const RECT row = Row(line);
+        return DominantInk(shot, row, DominantInk(shot, row, kNoInk));
     }
     // Waits until the line's text shows in the colour (the editor paints
     // some time after a command).
@@ -75,29 +79,13 @@ public:
         ADD_FAILURE() << "line " << line << " shows " << std::hex << InkOf(line) << ", not " << ink;
         return false;
     }
-    static DWORD Background(const Screenshot &shot)
-    {
-        std::map<DWORD, int> counts;
-        for (DWORD pixel : shot.pixels)
-            ++counts[pixel];
-        DWORD most = 0;
-        int mostCount = 0;
-        for (const auto &entry : counts)
-            if (entry.second > mostCount) {
-                most = entry.first;
-                mostCount = entry.second;
-            }
-        return most;
-    }
-    // The caret bars the view shows over a while on the first lines' left
-    // half (away from the view's bars and boxes at its edges), on white:
-    // the system's caret inverts the cells to black, two pixels wide while
+    // The caret bars the first lines show over a while, on white: the
+    // system's caret inverts the cells to black, two pixels wide while
     // inserting.
     std::vector<POINT> CaretBars(int lines)
     {
-        RECT client = {};
-        GetClientRect(view, &client);
-        const RECT text = {0, 0, client.right / 2, lines * cellHeight};
+        RECT text = Row(0);
+        text.bottom = lines * cellHeight;
         return CaretBarsSeen(view, text, 0x000000, cellHeight, 3);
     }
     bool Ends() { return editor.EndsByRequest(frame); }
@@ -164,6 +152,7 @@ TEST(ViewScreen, ALineBreakInsideACommentKeepsTheRestAComment)
     for (int line : {2, 3, 4})
         EXPECT_TRUE(screen.Shows(line, comment));
     EXPECT_TRUE(screen.Shows(5, code));
+    screen.Command(kFileSaveCommand);
     EXPECT_TRUE(screen.Ends());
 }
 
@@ -187,8 +176,9 @@ TEST(ViewScreen, RedoRepaintsTheWholeLine)
         const Screenshot shot = CaptureClient(screen.view);
         if (shot.Empty())
             return false;
-        for (int y = 0; y < screen.cellHeight; ++y)
-            for (int x = 0; x < shot.width; ++x)
+        const RECT row = screen.Row(0);
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
                 if (shot.At(x, y) != shot.At(x, y + screen.cellHeight))
                     return false;
         return true;
