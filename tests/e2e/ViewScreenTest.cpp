@@ -84,9 +84,18 @@ public:
     // inserting.
     std::vector<POINT> CaretBars(int lines)
     {
+        return CaretBarsSeen(view, FirstLines(lines), 0x000000, cellHeight, 3);
+    }
+    // The caret bars of one look.
+    std::vector<POINT> CaretBarsNow(int lines)
+    {
+        return qwtest::CaretBars(CaptureClient(view), FirstLines(lines), 0x000000, cellHeight, 3);
+    }
+    RECT FirstLines(int lines) const
+    {
         RECT text = Row(0);
         text.bottom = lines * cellHeight;
-        return CaretBarsSeen(view, text, 0x000000, cellHeight, 3);
+        return text;
     }
     bool Ends() { return editor.EndsByRequest(frame); }
     bool Saves(const std::string &path, const std::string &expected)
@@ -109,24 +118,26 @@ TEST(ViewScreen, UndoKeepsTheSyntaxColours)
     ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
     TempDir dir;
     const std::string path = dir.File("undo.c");
-    ASSERT_TRUE(WriteFileBytes(path, "/* gun */\r\nint gun;\r\nint gun2;\r\nint gun3;\r\nint gun4;\r\n"));
+    const std::string text = "int gun;\r\n/* gun gun */\r\nint gun2;\r\n/* gun3 */\r\nint gun4;\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, text));
     ViewScreen screen;
     ASSERT_TRUE(screen.Open(path));
-    const DWORD comment = screen.InkOf(0);
-    const DWORD code = screen.InkOf(3);
+    const DWORD comment = screen.InkOf(1);
+    const DWORD code = screen.InkOf(2);
     ASSERT_NE(kNoInk, comment);
     ASSERT_NE(comment, code) << "the comment and the code show in different colours";
 
     screen.MoveTo(0, 0);
     SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 5));
     screen.Command(ID_TEXT_UPPER);
-    ASSERT_TRUE(screen.Saves(path, "/* GUN */\r\nINT GUN;\r\nINT GUN2;\r\nINT GUN3;\r\nINT GUN4;\r\n"));
+    ASSERT_TRUE(screen.Saves(path, "INT GUN;\r\n/* GUN GUN */\r\nINT GUN2;\r\n/* GUN3 */\r\nINT GUN4;\r\n"));
     screen.Command(ID_EDIT_UNDO);
-    ASSERT_TRUE(screen.Saves(path, "/* gun */\r\nint gun;\r\nint gun2;\r\nint gun3;\r\nint gun4;\r\n"));
-    EXPECT_TRUE(screen.Shows(0, comment));
-    EXPECT_TRUE(screen.Shows(3, code));
+    ASSERT_TRUE(screen.Saves(path, text));
+    for (int line : {1, 3})
+        EXPECT_TRUE(screen.Shows(line, comment));
+    EXPECT_TRUE(screen.Shows(2, code));
     screen.Command(ID_EDIT_REDO);
-    EXPECT_TRUE(screen.Shows(0, comment));
+    EXPECT_TRUE(screen.Shows(3, comment));
     EXPECT_TRUE(screen.Ends());
 }
 
@@ -168,8 +179,9 @@ TEST(ViewScreen, RedoRepaintsTheWholeLine)
     screen.MoveTo(0, 1);
     screen.Type("XYZUVW");
     screen.Command(ID_EDIT_UNDO);
+    ASSERT_EQ(Cell(0, 1), screen.Caret());
     screen.Command(ID_EDIT_REDO);
-    ASSERT_TRUE(screen.Saves(path, "XYZUVWZeile zwei\r\nXYZUVWZeile zwei\r\n\r\n"));
+    ASSERT_EQ(Cell(6, 1), screen.Caret());
     // The caret goes where it draws on neither line.
     screen.MoveTo(0, 2);
     auto rowsAlike = [&] {
@@ -184,6 +196,7 @@ TEST(ViewScreen, RedoRepaintsTheWholeLine)
         return true;
     };
     EXPECT_TRUE(WaitFor(rowsAlike, 20000));
+    EXPECT_TRUE(screen.Saves(path, "XYZUVWZeile zwei\r\nXYZUVWZeile zwei\r\n\r\n"));
     EXPECT_TRUE(screen.Ends());
 }
 
@@ -201,19 +214,26 @@ TEST(ViewScreen, OneCaretAfterALineBreakAndAPaste)
         EXPECT_EQ(1u, bars.size());
         return bars.size() == 1 && bars[0].y == line * screen.cellHeight;
     };
+    // A caret left behind is the image of a caret that showed while its
+    // cells were drawn over: each edit waits for the blinking caret to show.
+    auto caretShows = [&] { return WaitFor([&] { return !screen.CaretBarsNow(5).empty(); }, 20000); };
 
     screen.MoveTo(4, 0);
+    ASSERT_TRUE(caretShows());
     screen.Type("\r");
-    ASSERT_TRUE(screen.Saves(path, "eins\r\n zwei\r\n drei\r\n"));
+    ASSERT_EQ(Cell(0, 1), screen.Caret());
     EXPECT_TRUE(oneCaretOn(1)) << "after the line break";
 
     // The pasted text starts with a blank, so that a caret left behind at
     // the old place would show whole.
     ASSERT_TRUE(PutClipboardText(" neu\r\n"));
     screen.MoveTo(0, 2);
+    ASSERT_TRUE(caretShows());
     screen.Command(ID_EDIT_PASTE);
-    ASSERT_TRUE(screen.Saves(path, "eins\r\n zwei\r\n neu\r\n drei\r\n"));
+    ASSERT_EQ(Cell(0, 3), screen.Caret());
     EXPECT_TRUE(oneCaretOn(3)) << "after the paste";
+    // (Saving repaints the view: only now.)
+    EXPECT_TRUE(screen.Saves(path, "eins\r\n zwei\r\n neu\r\n drei\r\n"));
     EXPECT_TRUE(screen.Ends());
 }
 
