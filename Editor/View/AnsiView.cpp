@@ -1131,7 +1131,10 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
         int line = firstLine + row;
         RECT rect = {columnZero + fromColumn * m_cellWidth, area.top - shiftY + row * m_cellHeight, area.right,
                      area.top - shiftY + (row + 1) * m_cellHeight};
-        if (active && m_caretShown && line == m_caretLine) {
+        // The caret is drawn inverted on the screen: drawing under it while
+        // it shows (also where it stood before a move that is not placed
+        // yet) would leave its image behind once it is hidden.
+        if (m_caretShown) {
             ::HideCaret(m_hWnd);
             m_caretShown = false;
         }

@@ -211,6 +211,9 @@ protected:
         bool margin;
     };
     MouseCell LocateMouse(CPoint point) const;
+    // Shift and Ctrl as they were when the message being handled was sent:
+    // of a key or character message from the thread's key state, of a mouse
+    // message from its flags.
     void ReadKeyState();
     // Typed characters: one to the character hook (repeated), one UTF-16
     // unit (a surrogate pair is joined into its character), and the
@@ -218,6 +221,7 @@ protected:
     void DeliverCharacter(UINT character, UINT repeats, UINT flags);
     void DeliverUnit(UINT unit, UINT repeats, UINT flags);
     void TakeTypedCharacters();
+    void ReadMouseKeyState(UINT mouseFlags);
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);
     void EndDragScroll();

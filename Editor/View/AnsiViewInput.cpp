@@ -58,8 +58,16 @@ private:
 
 void CAnsiView::ReadKeyState()
 {
-    m_keyState = ((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
-                 ((GetAsyncKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
+    // The state as it was when the message being handled was sent, not as
+    // the keyboard is now: keys released since then still count.
+    m_keyState = ((GetKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
+                 ((GetKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
+}
+
+void CAnsiView::ReadMouseKeyState(UINT mouseFlags)
+{
+    // A mouse message carries the state of Shift and Ctrl it was sent with.
+    m_keyState = ((mouseFlags & MK_SHIFT) ? KEY_SHIFT : 0) | ((mouseFlags & MK_CONTROL) ? KEY_CTRL : 0);
 }
 
 CAnsiView::MouseCell CAnsiView::LocateMouse(CPoint point) const
@@ -324,7 +332,7 @@ void CAnsiView::TrackSplitBar(int hit, CPoint point)
 
 void CAnsiView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    ReadKeyState();
+    ReadMouseKeyState(nFlags);
     MouseCell m = LocateMouse(point);
     if (!(m.hit & HIT_PANE)) {
         if (m.hit)
@@ -623,7 +631,7 @@ void CAnsiView::OnMouseMove(UINT nFlags, CPoint point)
 
 BOOL CAnsiView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
 {
-    ReadKeyState();
+    ReadMouseKeyState(nFlags);
     if (OnMouseWheelHook(nFlags, zDelta))
         return TRUE;
     InputBatch batch(m_dirty);

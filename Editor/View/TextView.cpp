@@ -245,6 +245,7 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
         RecordInsertion(result, flags);
     if (result.newLines != 0 || length > 0) {
         ColorizeLine(line < m_lineCount ? line : m_lineCount - 1);
+        ColorChangedLines();
         if (flags & TEXTOP_CARET_TO_START)
             SetCursorPos(column, line < m_lineCount ? line : m_lineCount, 0);
         else if (flags & TEXTOP_CARET_TO_END)
@@ -333,6 +334,7 @@ int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
         return 0;
     SyncLineCount();
     FollowCaretLine(caretLine);
+    ColorChangedLines();
     if (flags & (TEXTOP_CARET_TO_START | TEXTOP_CARET_TO_END))
         SetCursorPos(0, 0, 1); // clamps the caret to the shortened text
     if (y1 == y2)
@@ -352,6 +354,7 @@ int CTextView::SetLine(const void *text, int line, int length, int flags)
     SyncLineCount();
     m_modified = 1;
     ColorizeLine(index);
+    ColorChangedLines();
     InvalidateLine(index);
     CPoint origin = GetScrollOrigin();
     if (index >= origin.y && index <= origin.y + GetPageSize().cy)

@@ -516,6 +516,10 @@ private:
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
     void ColorAllLines();
+    // Colours every line that an edit changed (and the line after each), on
+    // until the colouring state stops changing: the colours then are those
+    // a fresh colouring of the text gives.
+    void ColorChangedLines();
 
     // A word mark as stored: the line painter reads it as a LineMark.
     struct WordMark {

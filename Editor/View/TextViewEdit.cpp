@@ -43,6 +43,7 @@ template <class Op> int CTextView::RunEdit(Op op)
         ColorizeLine(first);
     else if (dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS))
         ColorizeLine(m_edit.GetCaretLine());
+    ColorChangedLines();
     m_dirty |= dirty & ~DIRTY_BATCH;
     if (m_lines.GetCount() != linesBefore)
         SyncLineCount();

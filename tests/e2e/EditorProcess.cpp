@@ -112,6 +112,13 @@ HWND EditorProcess::StartShown(const std::string &arguments)
     return Start(arguments) ? WaitForMainWindow() : nullptr;
 }
 
+bool EditorProcess::ImportShippedConfiguration()
+{
+    EditorProcess import;
+    DWORD exitCode = 1;
+    return import.Start("-A") && import.WaitForExit(30000, exitCode);
+}
+
 bool EditorProcess::EndsByRequest(HWND frame)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0);

@@ -32,6 +32,11 @@ public:
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
 
+    // Imports the configuration shipped beside the program anew (the
+    // editor's "-A" start), with the formats' colours and scanners; true
+    // when that run ended.
+    static bool ImportShippedConfiguration();
+
     DWORD ProcessId() const { return m_info.dwProcessId; }
     HANDLE Process() const { return m_info.hProcess; }
 

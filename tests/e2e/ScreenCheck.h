@@ -31,7 +31,8 @@ Screenshot CaptureClient(HWND window);
 int InkPixels(const Screenshot &shot, const RECT &rect, DWORD background);
 
 // The colour other than the background that most pixels of the rectangle
-// have; kNoInk when all are background.
+// have; kNoInk when all are background.  With kNoInk as the background it
+// is the rectangle's most frequent colour (its own background).
 const DWORD kNoInk = 0xFFFFFFFF;
 DWORD DominantInk(const Screenshot &shot, const RECT &rect, DWORD background);
 

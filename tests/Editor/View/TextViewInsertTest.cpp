@@ -138,6 +138,32 @@ TEST(TextViewInsertLimit, RefusedInsertionLeavesNoUndoStep)
     ViewOptions = saved;
 }
 
+// A text that ends in a line break leaves the caret at the start of the
+// line after it, at the end of the text as inside it: a second insertion
+// follows the first.
+TEST_F(TextViewInsert, TheCaretFollowsATextEndingInALineBreak)
+{
+    const struct {
+        int line;
+        const char *twice;
+        CPoint caret;
+    } cases[] = {
+        {3, "hello world|second|third|AAA|BBB|AAA|BBB|", CPoint(0, 7)},
+        {1, "hello world|AAA|BBB|AAA|BBB|second|third|", CPoint(0, 5)},
+    };
+    for (const auto &c : cases) {
+        view.SetCursorPos(0, c.line, 0);
+        view.InsertAtCaret("AAA\r\nBBB\r\n", TEXT_UTF8);
+        EXPECT_EQ(CPoint(0, c.line + 2), view.GetCursorPos()) << c.line;
+        view.InsertAtCaret("AAA\r\nBBB\r\n", TEXT_UTF8);
+        EXPECT_EQ(c.twice, AllText(view)) << c.line;
+        EXPECT_EQ(c.caret, view.GetCursorPos()) << c.line;
+        EXPECT_EQ(1, view.UndoRedo(-1));
+        EXPECT_EQ(1, view.UndoRedo(-1));
+        EXPECT_EQ("hello world|second|third|", AllText(view)) << c.line;
+    }
+}
+
 TEST_F(TextViewInsert, LineWiseSelectionInsertsTextWithBreaksAsLines)
 {
     SetOptions(VIEWOPT_LINEWISE);
