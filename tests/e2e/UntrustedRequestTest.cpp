@@ -103,9 +103,9 @@ LRESULT SendCopyDataWithin(HWND frame, ULONG_PTR code, const std::string &payloa
     return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), &answered, kAnswerMs);
 }
 
-std::string NameInMessage(const std::string &name)
+std::string InvalidPathMessage(const std::string &name)
 {
-    return name.substr(name.find_last_of('\\') + 1) + " enthält einen ungültigen Pfad.";
+    return name + " enthält einen ungültigen Pfad.";
 }
 
 } // namespace
@@ -122,18 +122,23 @@ TEST(UntrustedRequest, DeviceNamesAreNotOpened)
     HWND frame = editor.StartShown("\"" + text + "\"");
     ASSERT_NE(frame, nullptr);
 
-    for (const std::string name : {"COM1", "AUX", "COM1.txt", "NUL", "\\\\.\\COM1"}) {
-        SCOPED_TRACE(name);
+    // The name asked for, and the device's name as the message shows it.
+    const struct {
+        std::string name, shown;
+    } devices[] = {{"COM1", "COM1"}, {"AUX", "AUX"}, {"COM1.txt", "COM1"}, {"NUL", "NUL"}, {"\\\\.\\COM1", "COM1"}};
+    for (const auto &device : devices) {
+        SCOPED_TRACE(device.name);
         LRESULT result = -1;
         bool answered = false;
-        std::thread sender([&] { result = SendCopyDataWithin(frame, COPYDATA_OPEN_FILE, name + '\0', answered); });
+        std::thread sender(
+            [&] { result = SendCopyDataWithin(frame, COPYDATA_OPEN_FILE, device.name + '\0', answered); });
         HWND report = editor.WaitForDialog("Editor", kDialogMs);
         const std::string message = report ? DialogTexts(report) : std::string();
         if (report)
             PostMessageA(report, WM_COMMAND, IDOK, 0);
         sender.join();
         ASSERT_NE(report, nullptr) << "the editor reported nothing";
-        EXPECT_NE(message.find(NameInMessage(name)), std::string::npos) << message;
+        EXPECT_NE(message.find(InvalidPathMessage(device.shown)), std::string::npos) << message;
         EXPECT_TRUE(answered);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(RequestPath(frame).text, text);
@@ -149,7 +154,7 @@ TEST(UntrustedRequest, DeviceNameOnTheCommandLineIsReported)
     ASSERT_TRUE(editor.Start("COM1"));
     HWND report = editor.WaitForDialog("Editor", kDialogMs);
     ASSERT_NE(report, nullptr) << "the editor reported nothing";
-    EXPECT_NE(DialogTexts(report).find(NameInMessage("COM1")), std::string::npos) << DialogTexts(report);
+    EXPECT_NE(DialogTexts(report).find(InvalidPathMessage("COM1")), std::string::npos) << DialogTexts(report);
     PostMessageA(report, WM_COMMAND, IDOK, 0);
     DWORD exitCode = 1234;
     EXPECT_TRUE(editor.WaitForExit(kDialogMs, exitCode));
