@@ -187,7 +187,7 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     return bytes;
 }
 
-PathAnswer RequestPath(HWND frame)
+PathAnswer RequestPath(HWND frame, bool posted)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ReceiverProc;
@@ -198,7 +198,13 @@ PathAnswer RequestPath(HWND frame)
                                   wc.hInstance, nullptr);
     PathAnswer answer;
     g_pathAnswer = &answer;
-    answer.result = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, reinterpret_cast<LPARAM>(receiver));
+    const LPARAM target = reinterpret_cast<LPARAM>(receiver);
+    if (posted) {
+        answer.result = PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, target);
+        WaitFor([&] { return answer.received; }, 60000);
+    } else {
+        answer.result = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, target);
+    }
     g_pathAnswer = nullptr;
     DestroyWindow(receiver);
     return answer;

@@ -68,35 +68,6 @@ private:
     size_t m_used = 0;
 };
 
-// Posted messages are handled in order: once the editor has answered a
-// posted request for its path, everything posted before it has been handled.
-bool g_pathArrived = false;
-
-LRESULT CALLBACK PathReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COPYDATA) {
-        g_pathArrived = true;
-        return 1;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-bool PostedMessagesHandled(HWND frame)
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PathReceiverProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QwTestPostedReceiver";
-    RegisterClassA(&wc);
-    HWND receiver = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
-                                  nullptr);
-    g_pathArrived = false;
-    PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, reinterpret_cast<LPARAM>(receiver));
-    bool handled = WaitFor([] { return g_pathArrived; }, kAnswerMs);
-    DestroyWindow(receiver);
-    return handled;
-}
-
 LRESULT SendCopyDataWithin(HWND frame, ULONG_PTR code, const std::string &payload, bool &answered)
 {
     COPYDATASTRUCT record = {code, static_cast<DWORD>(payload.size()), const_cast<char *>(payload.data())};
@@ -206,7 +177,7 @@ TEST(UntrustedRequest, PointerMessagesFromOtherProgramsChangeNothing)
         EXPECT_TRUE(answered);
         EXPECT_TRUE(PostMessageA(frame, c.message, c.wParam, c.lParam));
     }
-    ASSERT_TRUE(PostedMessagesHandled(frame));
+    ASSERT_TRUE(RequestPath(frame, true).received);  // all posted before are handled
 
     // An owner-drawn item's data, as the system's copy of WM_MEASUREITEM
     // carries it, naming a record in the editor's memory.
