@@ -233,7 +233,8 @@ void CMainFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 LRESULT CMainFrame::OnDrawStatusPane(WPARAM wParam, LPARAM lParam)
 {
     const DRAWITEMSTRUCT *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
-    if (!item || !IsOwnMessage(WM_DRAW_STATUS_PANE, wParam, lParam) || item->itemID >= static_cast<UINT>(CStatusPaneModel::kMaxPanes))
+    if (!item || !IsOwnMessage(WM_DRAW_STATUS_PANE, wParam, lParam) ||
+        item->itemID >= static_cast<UINT>(CStatusPaneModel::kMaxPanes))
         return 0;
     const StatusPaneRecord *record = m_paneRecords[item->itemID];
     if (!record)
