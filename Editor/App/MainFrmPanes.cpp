@@ -111,7 +111,7 @@ void CMainFrame::FreePaneRecords()
 
 LRESULT CMainFrame::OnStatusBarRequest(WPARAM wParam, LPARAM lParam)
 {
-    if (StatusPanes_PassesPointer(wParam) && lParam && !IsOwnMessage(WM_STATUS_PANES, wParam, lParam))
+    if (StatusPanes_PassesPointer(wParam) && !IsOwnMessage(WM_STATUS_PANES, wParam, lParam))
         return 0;
     if (!m_wndStatusBar.m_hWnd)
         return wParam > STATUS_PANES_SET_COLORS ? 1 : 0;
