@@ -6,6 +6,7 @@
 #include "Framework/AfxRes.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 namespace qwtest {
 
@@ -208,6 +209,11 @@ PathAnswer RequestPath(HWND frame, bool posted)
     g_pathAnswer = nullptr;
     DestroyWindow(receiver);
     return answer;
+}
+
+int FileDialogNameField(HWND dialog)
+{
+    return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
 }
 
 std::string DialogTexts(HWND dialog)

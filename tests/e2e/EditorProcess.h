@@ -77,6 +77,10 @@ PathAnswer RequestPath(HWND frame, bool posted = false);
 // the editor's own memory (the bar's messages carry no data across).
 std::string PaneText(const EditorProcess &editor, HWND frame, int pane);
 
+// The id of the name field of the system's file dialog: the combo box
+// cmb13 in newer dialogs, the edit field edt1 in older ones.
+int FileDialogNameField(HWND dialog);
+
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);
 

@@ -131,6 +131,27 @@ TEST(UntrustedRequest, DeviceNameOnTheCommandLineIsReported)
     EXPECT_TRUE(editor.WaitForExit(kDialogMs, exitCode));
 }
 
+// Typed into "Öffnen", a device name gets the same report, and the editor
+// goes on with its text.
+TEST(UntrustedRequest, DeviceNameTypedIntoTheOpenDialogIsReported)
+{
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    PostMessageA(frame, WM_COMMAND, ID_FILE_OPEN, 0);
+    HWND dialog = editor.WaitForDialog("Öffnen", kDialogMs);
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextA(dialog, FileDialogNameField(dialog), "COM1");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    HWND report = editor.WaitForDialog("Editor", kDialogMs);
+    ASSERT_NE(report, nullptr) << "the editor reported nothing";
+    EXPECT_NE(DialogTexts(report).find(InvalidPathMessage("COM1")), std::string::npos) << DialogTexts(report);
+    PostMessageA(report, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(StillAnswers(frame));
+    EXPECT_EQ(RequestPath(frame).text, "");
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // The frame's messages that carry pointers, sent and posted from here with
 // pointers into the editor's memory, and with stray addresses: each is
 // answered with 0, and the status bar and the menus stay as they were.
