@@ -1,5 +1,6 @@
 #include "Editor/App/MenuIcons.h"
 
+#include "Framework/OwnMessage.h"
 #include "Framework/Wnd.h"
 #include "Framework/WinApp.h"
 #include "WinKit/BitmapPixels.h"
@@ -647,7 +648,7 @@ int RemoveMenuBarPopup(UINT id)
             continue;
         if (HMENU popup = info.mii.hSubMenu)
             for (int n = GetMenuItemCount(popup) - 1; n >= 0; --n)
-                SendMessageA(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
+                SendOwnMessage(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
         RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
         if (info.mii.hSubMenu && info.mii.dwItemData == kInsertedPopup)
             DestroyMenu(info.mii.hSubMenu);

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-// Frees an owner-drawn item's record: wParam the item position, lParam the menu.
+// Frees an owner-drawn item's record: wParam the item position, lParam the
+// menu.  Taken only from the frame's own thread (SendOwnMessage).
 const UINT WM_MENUITEM_RELEASE = 0x5E96;
 
 // One owner-drawn command item.

@@ -8,6 +8,7 @@
 #include "Framework/AfxRes.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
+#include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
 
 #include <cstdlib>
@@ -262,6 +263,16 @@ BOOL CTextDoc::OnNewDocument()
     }
     SelectFormat("");
     return TRUE;
+}
+
+BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
+{
+    // A device's reads may wait forever, and the editor with them.
+    if (File_IsDeviceA(pszPathName)) {
+        ReportSaveLoadException(pszPathName, ERROR_BAD_PATHNAME, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    return CDocument::OnOpenDocument(pszPathName);
 }
 
 bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotected)

@@ -39,6 +39,10 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
+    // Reads only disk files: a name of a device ("COM1", "AUX", "NUL" ...)
+    // is refused with the message for an invalid path, and the text shown
+    // stays as it was.
+    BOOL OnOpenDocument(const char *pszPathName) override;
     // A save over the file whose text was not loaded as it is (part of it,
     // or bytes the text cannot give back) asks first, "Nein" being the
     // default.

@@ -73,11 +73,18 @@ struct PathAnswer {
     DWORD size = 0;         // its cbData
     std::string text;       // its bytes up to the first NUL
 };
-PathAnswer RequestPath(HWND frame);
+// Posted (waited for, bounded), the answer also tells that every message
+// posted before it has been handled: the editor takes posted messages in
+// order.
+PathAnswer RequestPath(HWND frame, bool posted = false);
 
 // The text of a pane of the editor's status bar, read through a buffer in
 // the editor's own memory (the bar's messages carry no data across).
 std::string PaneText(const EditorProcess &editor, HWND frame, int pane);
+
+// The id of the name field of the system's file dialog: the combo box
+// cmb13 in newer dialogs, the edit field edt1 in older ones.
+int FileDialogNameField(HWND dialog);
 
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);
