@@ -16,7 +16,7 @@ using namespace tltest;
 
 namespace {
 
-constexpr DWORD kDeadlockLimitMs = 10000;
+constexpr DWORD kDeadlockLimitMs = 2 * qwtest::kEventWaitMs;
 
 class TreeListThreads : public ::testing::Test {
 protected:

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The comparisons a sort asked for, so that its order of growth shows
+// without a clock.
+long long g_comparisons = 0;
+
+int CountedCompareUserInt(const CStringChain *chain, int i, int j)
+{
+    ++g_comparisons;
+    return CStringChain::CompareUserInt(chain, i, j);
+}
+
 void FillInts(CStringChain &chain, std::initializer_list<int> values)
 {
     for (int value : values)
@@ -262,11 +272,12 @@ TEST(StringChainSearch, QuickSortStaysFastOnOrderedAndEqualInput)
             int value = input.value(i);
             chain.Insert("", -1, &value);
         }
-        DWORD start = GetTickCount();
-        chain.Sort(0, -1, CStringChain::CompareUserInt, true);
-        DWORD took = GetTickCount() - start;
+        g_comparisons = 0;
+        chain.Sort(0, -1, CountedCompareUserInt, true);
         for (int i = 1; i < n; i++)
             ASSERT_GE(chain.GetUserInt(i - 1), chain.GetUserInt(i)) << input.what << " at " << i;
-        EXPECT_LT(took, 3000u) << input.what;
+        // About n log2 n (17 n) comparisons with room for the pivots; a
+        // quadratic sort of these inputs needs thousands of times more.
+        EXPECT_LT(g_comparisons, 8LL * 17 * n) << input.what;
     }
 }

@@ -50,7 +50,7 @@ bool ImportShippedConfiguration()
 {
     EditorProcess import;
     DWORD exitCode = 1;
-    return import.Start("-A") && import.WaitForExit(15000, exitCode);
+    return import.Start("-A") && import.WaitForExit(kEventWaitMs, exitCode);
 }
 
 } // namespace
