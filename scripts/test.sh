@@ -26,7 +26,14 @@ qw_setup
 step_end "setup"
 for b in "${qw_builds[@]}"; do
   step_begin
-  qw_build "$b"
+  if [ "$b" = win32 ] && ! qw_can_run_32; then
+    # No Win32 test can run here: the build makes what ships (the editor,
+    # the scanner library and the libraries they link), so that its compile
+    # errors still show, and leaves out the test and benchmark programs.
+    qw_build win32 Editor Scan
+  else
+    qw_build "$b"
+  fi
   step_end "build $b"
 done
 export TZ=UTC
