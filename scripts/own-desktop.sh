@@ -38,8 +38,18 @@ trap 'exit 143' TERM INT
 
 qw_start_xvfb || exit 1
 # A copy of the prepared prefix: its settings, services and printer list
-# are ready, so the program starts as fast as in the suite's prefix.
-if ! cp -a "$template" "$work/prefix"; then
+# are ready, so the program starts as fast as in the suite's prefix.  The
+# prefix holds over a gigabyte of Wine's program files, which nothing
+# writes: the copy links them and copies every other file (the registry,
+# the ini files, the user's folders), which Wine and the tests may rewrite
+# in place.
+copy_prefix() {
+  cp -al "$template" "$work/prefix" &&
+    (cd "$template" &&
+      find . -type f ! -iregex '.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|ax\|tlb\|nls\|ttf\|ttc\|fon\)' -print0 |
+      xargs -0 -r cp -a --parents --remove-destination -t "$work/prefix")
+}
+if ! copy_prefix; then
   echo "own-desktop.sh: could not copy the Wine prefix $template" >&2
   exit 1
 fi

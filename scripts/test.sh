@@ -118,6 +118,8 @@ if qw_has_build x64; then
   ran+=(x64)
 fi
 
+step_start=0
+step_end "total"
 echo "test.sh: time taken (minutes:seconds)"
 printf '  %s\n' "${step_times[@]}"
 summary="test.sh: ran the ${ran[*]} suite(s)"
