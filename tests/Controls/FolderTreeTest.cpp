@@ -477,7 +477,7 @@ TEST_F(FolderTreeLargeTest, ClosingDuringALargeReadEndsTheWorker)
         DWORD start = GetTickCount();
         other.DestroyWindow();
         EXPECT_FALSE(other.IsWorkerRunning());
-        EXPECT_LT(GetTickCount() - start, kEventWaitMs);
+        EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
     }
     // Nothing of the closed trees arrives later.
     WaitFor([] { return false; }, 300);
