@@ -74,14 +74,18 @@ function(qw_add_test_exe name folder)
   foreach(index RANGE 1 ${ARG_SHARDS})
     if(ARG_SHARDS EQUAL 1)
       set(test ${name})
+      set(cost 0)
     else()
       set(test ${name}_${index}of${ARG_SHARDS})
+      # The shares of a long program start first, so that no long entry
+      # starts last on a fresh checkout (CTest knows no times of it yet).
+      set(cost 100)
     endif()
     add_test(NAME ${test} COMMAND ${command} --gtest_color=no)
     math(EXPR shard "${index} - 1")
     # Under Wine a test program that crashes can end with exit code 0: a run
     # passes only when GoogleTest itself reports it passed and nothing failed.
-    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
       FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
