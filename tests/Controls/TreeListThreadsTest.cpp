@@ -3,6 +3,7 @@
 #include "tests/Controls/TreeListTestWindow.h"
 
 #include "Controls/TreeListState.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
