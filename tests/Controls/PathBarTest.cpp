@@ -20,7 +20,7 @@ using qwtest::WindowPixels;
 namespace {
 
 // Pumps the thread's messages until the condition holds or the time is up.
-template <class Condition> bool PumpUntil(Condition condition, DWORD timeout = 5000)
+template <class Condition> bool PumpUntil(Condition condition, DWORD timeout = qwtest::kEventWaitMs)
 {
     DWORD start = GetTickCount();
     for (;;) {

@@ -117,14 +117,14 @@ bool EditorProcess::ImportShippedConfiguration()
 {
     EditorProcess import;
     DWORD exitCode = 1;
-    return import.Start("-A") && import.WaitForExit(30000, exitCode);
+    return import.Start("-A") && import.WaitForExit(kEventWaitMs, exitCode);
 }
 
 bool EditorProcess::EndsByRequest(HWND frame)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0);
     DWORD exitCode = 1234;
-    return WaitForExit(10000, exitCode) && exitCode == 0;
+    return WaitForExit(kEventWaitMs, exitCode) && exitCode == 0;
 }
 
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered, DWORD timeoutMs)

@@ -2,6 +2,8 @@
 // talks to it through its interprocess messages, as another program would.
 #pragma once
 
+#include "tests/Support/TestSupport.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,9 +22,9 @@ public:
     // `program`) with `arguments`.
     bool Start(const std::string &arguments = std::string(), const std::string &program = std::string());
     // Waits (bounded) for a visible top-level window of the process.
-    HWND WaitForMainWindow(DWORD timeoutMs = 15000);
+    HWND WaitForMainWindow(DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for a visible dialog of the process with the title.
-    HWND WaitForDialog(const char *title, DWORD timeoutMs = 10000);
+    HWND WaitForDialog(const char *title, DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for the process to end; stores its exit code.
     bool WaitForExit(DWORD timeoutMs, DWORD &exitCode);
     // Starts the editor and waits for its main window; null when it showed
@@ -47,7 +49,7 @@ private:
 // Sends a message with a time limit; `answered` tells whether the editor
 // answered in time.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
-                   DWORD timeoutMs = 10000);
+                   DWORD timeoutMs = kEventWaitMs);
 // The pixels of the window as the screen shows them (0xRRGGBB, rows from
 // the top); empty when it cannot be read.
 std::vector<DWORD> WindowPixels(HWND window, int &width, int &height);

@@ -52,7 +52,7 @@ HWND OpenSectionList(EditorProcess &editor, HWND frame)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
     PostMessageA(frame, WM_COMMAND, ID_SCAN_SECTIONS, 0);
-    return editor.WaitForDialog("", 20000);
+    return editor.WaitForDialog("", kEventWaitMs);
 }
 
 // For each line of the list (scrolled to its top) whether it shows text.

@@ -180,7 +180,7 @@ TEST_F(ChangedOnLoad, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "leaving asked a question";
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "leaving asked a question";
     EXPECT_EQ(FileNow(), bytes);
 }
 
@@ -198,7 +198,7 @@ TEST_F(ChangedOnLoad, LeavingAfterAChangeAsksAboutChangingTheFile)
     EXPECT_TRUE(noIsDefault);
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
     EXPECT_EQ(FileNow(), bytes);
 }
 

@@ -35,12 +35,12 @@ public:
             return false;
         view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         SetForegroundWindow(frame);
-        if (!view || !WaitFor([&] { return GetForegroundWindow() == frame; }, 20000))
+        if (!view || !WaitFor([&] { return GetForegroundWindow() == frame; }))
             return false;
         const LRESULT size = SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0);
         cellHeight = HIWORD(size);
         // The first line has text: it shows once the view has painted.
-        return cellHeight > 0 && WaitFor([&] { return InkOf(0) != kNoInk; }, 20000);
+        return cellHeight > 0 && WaitFor([&] { return InkOf(0) != kNoInk; });
     }
     LRESULT Caret() { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
     void MoveTo(int column, int line) { SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(column, line)); }
@@ -74,7 +74,7 @@ public:
     // some time after a command).
     bool Shows(int line, DWORD ink)
     {
-        if (WaitFor([&] { return InkOf(line) == ink; }, 20000))
+        if (WaitFor([&] { return InkOf(line) == ink; }))
             return true;
         ADD_FAILURE() << "line " << line << " shows " << std::hex << InkOf(line) << ", not " << ink;
         return false;
@@ -100,7 +100,7 @@ public:
     bool Ends() { return editor.EndsByRequest(frame); }
     bool Saves(const std::string &path, const std::string &expected)
     {
-        return WaitFor([&] { return SaveOver(frame, path) == expected; }, 20000);
+        return WaitFor([&] { return SaveOver(frame, path) == expected; });
     }
 
     EditorProcess editor;
@@ -195,7 +195,7 @@ TEST(ViewScreen, RedoRepaintsTheWholeLine)
                     return false;
         return true;
     };
-    EXPECT_TRUE(WaitFor(rowsAlike, 20000));
+    EXPECT_TRUE(WaitFor(rowsAlike));
     EXPECT_TRUE(screen.Saves(path, "XYZUVWZeile zwei\r\nXYZUVWZeile zwei\r\n\r\n"));
     EXPECT_TRUE(screen.Ends());
 }
@@ -209,14 +209,20 @@ TEST(ViewScreen, OneCaretAfterALineBreakAndAPaste)
     ASSERT_TRUE(WriteFileBytes(path, "eins zwei\r\n drei\r\n"));
     ViewScreen screen;
     ASSERT_TRUE(screen.Open(path));
+    // The view paints some time after the edit: the old screen may show a
+    // moment longer, but a caret left behind stays in every look.
     auto oneCaretOn = [&](int line) {
-        const std::vector<POINT> bars = screen.CaretBars(5);
+        std::vector<POINT> bars;
+        const bool one = WaitFor([&] {
+            bars = screen.CaretBars(5);
+            return bars.size() == 1 && bars[0].y == line * screen.cellHeight;
+        });
         EXPECT_EQ(1u, bars.size());
-        return bars.size() == 1 && bars[0].y == line * screen.cellHeight;
+        return one;
     };
     // A caret left behind is the image of a caret that showed while its
     // cells were drawn over: each edit waits for the blinking caret to show.
-    auto caretShows = [&] { return WaitFor([&] { return !screen.CaretBarsNow(5).empty(); }, 20000); };
+    auto caretShows = [&] { return WaitFor([&] { return !screen.CaretBarsNow(5).empty(); }); };
 
     screen.MoveTo(4, 0);
     ASSERT_TRUE(caretShows());
@@ -299,8 +305,8 @@ TEST(ViewScreen, CtrlCountsAsItWasWhenTheKeyWasPressed)
                                   nullptr);
     ASSERT_NE(nullptr, receiver);
     PostMessageA(screen.frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, (LPARAM)receiver);
-    EXPECT_TRUE(WaitFor([&] { return GetWindowLongPtrA(receiver, GWLP_USERDATA) == 1; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return screen.Caret() != Cell(3, 2); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return GetWindowLongPtrA(receiver, GWLP_USERDATA) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return screen.Caret() != Cell(3, 2); }));
     EXPECT_EQ(Cell(0, 0), screen.Caret());
     DestroyWindow(receiver);
     EXPECT_TRUE(screen.Ends());

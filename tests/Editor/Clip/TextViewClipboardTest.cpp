@@ -9,6 +9,7 @@
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/EditorRegKey.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,12 @@ public:
         m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
-        WaitForSingleObject(m_opened, 5000);
+        WaitForSingleObject(m_opened, qwtest::kEventWaitMs);
     }
     ~ClipboardHolder()
     {
         SetEvent(m_release);
-        WaitForSingleObject(m_thread, 5000);
+        WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
         CloseHandle(m_thread);
         CloseHandle(m_opened);
         CloseHandle(m_release);
@@ -96,7 +97,7 @@ private:
         HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         holder.m_holding = OpenClipboard(owner) != FALSE;
         SetEvent(holder.m_opened);
-        WaitForSingleObject(holder.m_release, 10000);
+        WaitForSingleObject(holder.m_release, qwtest::kEventWaitMs);
         if (holder.m_holding)
             CloseClipboard();
         DestroyWindow(owner);

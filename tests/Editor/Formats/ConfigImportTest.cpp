@@ -53,7 +53,7 @@ std::vector<std::string> ImportShown(const std::string &folder, std::string &fai
     DialogDriver driver([&](DialogDriver &d) {
         for (;;) {
             HWND box = nullptr;
-            if (!d.WaitUntil([&] { return (box = FindDialog("Meldung")) || (box = FindDialog("Fehler")); }, 10000)) {
+            if (!d.WaitUntil([&] { return (box = FindDialog("Meldung")) || (box = FindDialog("Fehler")); })) {
                 d.Fail("no message box");
                 return;
             }
