@@ -2,8 +2,7 @@
 # build and the Wine prefix are chosen): Editor.exe started with generated
 # C++ files of 1 MB, 10 MB, 100 MB and 1 GB until its window is painted
 # (PaintWatch.exe watches the screen), its peak memory, a burst of 100 typed
-# characters until painted and the save; beside the peer editor `scite` on
-# the same private display where it is installed.  Times are medians of
+# characters until painted and the save.  Times are medians of
 # QW_BENCH_RUNS runs (3; the 1 GB file once).
 
 # Writes a C++ source of about `bytes` bytes, whole lines, to `path`.
@@ -72,25 +71,6 @@ bench_paint_editor() {
   env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$WINELOADER" "$watch" open "$editor" "${args[@]}" 2>/dev/null </dev/null || true
 }
 
-# Opens `file` in scite; prints "painted_ms N" and "peak_mb N".
-bench_paint_peer() {
-  local out; out="$(mktemp)"
-  "$WINELOADER" "$dir/bin/PaintWatch.exe" screen 1500 >"$out" 2>/dev/null </dev/null &
-  local watcher=$! waited=0
-  until grep -q ready "$out" 2>/dev/null || [ $waited -ge 600 ]; do sleep 0.05; waited=$((waited + 1)); done
-  local start; start=$(date +%s%3N)
-  scite "$1" >/dev/null 2>&1 </dev/null &
-  local peer=$!
-  wait "$watcher" || true
-  local painted; painted="$(bench_value "$(cat "$out")" painted_unix_ms)"
-  [ -n "$painted" ] && echo "painted_ms $((painted - start))"
-  local peak; peak="$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$peer/status" 2>/dev/null || true)"
-  [ -n "$peak" ] && echo "peak_mb $peak"
-  kill "$peer" 2>/dev/null || true
-  wait "$peer" 2>/dev/null || true
-  rm -f "$out"
-}
-
 bench_paint() {
   bench_paint_display || return 0
   "$WINESERVER" -p -f &
@@ -108,21 +88,19 @@ bench_paint() {
   else
     echo "1 GB file left out: ${free_mb} MB of disk and ${avail_mb} MB of memory free (4 GB and 8 GB needed)"
   fi
-  local peer=1
-  command -v scite >/dev/null || { peer=0; echo "scite is not installed: no peer figures (apt-get install scite)"; }
 
   local empty empty_ms empty_mb
   empty="$(bench_paint_editor "")"
   empty_ms="$(bench_value "$empty" painted_ms)"
   empty_mb="$(bench_value "$empty" peak_mb)"
   echo "start without a file: ${empty_ms:-?} ms, peak ${empty_mb:-?} MB"
-  printf '%-8s %10s %10s %10s %10s %9s | %10s %10s %7s\n' size open_ms peak+MB x_file burst_ms save_ms peer_ms peer_MB ratio
+  printf '%-8s %10s %10s %10s %10s %9s\n' size open_ms peak+MB x_file burst_ms save_ms
   local size
   for size in "${sizes[@]}"; do
     local file="$work/source-$size.cpp" n=$runs
     [ -f "$file" ] || bench_paint_source "$file" $((size * 1048576))
     [ "$size" -ge 1024 ] && n=1
-    local opens=() bursts=() saves=() peaks=() peer_opens=() peer_peaks=() run
+    local opens=() bursts=() saves=() peaks=() run
     for ((run = 0; run < n; ++run)); do
       # The burst and the save change the file: each run opens a fresh copy.
       cp "$file" "$work/run.cpp"
@@ -131,14 +109,9 @@ bench_paint() {
       bursts+=("$(bench_value "$out" burst_ms)")
       saves+=("$(bench_value "$out" save_ms)")
       peaks+=("$(bench_value "$out" peak_mb)")
-      if [ $peer = 1 ]; then
-        out="$(bench_paint_peer "$file")"
-        peer_opens+=("$(bench_value "$out" painted_ms)")
-        peer_peaks+=("$(bench_value "$out" peak_mb)")
-      fi
     done
     rm -f "$work/run.cpp"
-    local open burst save peak peer_open="-" peer_peak="-" ratio="-" beyond="?" times="?"
+    local open burst save peak beyond="?" times="?"
     open="$(printf '%s\n' "${opens[@]}" | bench_median)"
     burst="$(printf '%s\n' "${bursts[@]}" | bench_median)"
     save="$(printf '%s\n' "${saves[@]}" | bench_median)"
@@ -147,18 +120,11 @@ bench_paint() {
       beyond="$(awk -v p="$peak" -v e="$empty_mb" 'BEGIN { printf "%.0f", p - e }')"
       times="$(awk -v b="$beyond" -v s="$size" 'BEGIN { printf "%.2f", b / s }')"
     fi
-    if [ $peer = 1 ]; then
-      peer_open="$(printf '%s\n' "${peer_opens[@]}" | bench_median)"
-      peer_peak="$(printf '%s\n' "${peer_peaks[@]}" | bench_median)"
-      [ -n "$peer_open" ] && [ -n "$open" ] && [ "$peer_open" -gt 0 ] &&
-        ratio="$(awk -v a="$open" -v b="$peer_open" 'BEGIN { printf "%.1f", a / b }')"
-    fi
-    printf '%-8s %10s %10s %10s %10s %9s | %10s %10s %7s\n' "${size}MB" "${open:-?}" "$beyond" "$times" \
-      "${burst:-?}" "${save:-?}" "${peer_open:--}" "${peer_peak:--}" "$ratio"
+    printf '%-8s %10s %10s %10s %10s %9s\n' "${size}MB" "${open:-?}" "$beyond" "$times" "${burst:-?}" "${save:-?}"
   done
   echo "(open: from starting the program until its window stops changing with the file's text shown;"
   echo " peak+MB: peak working set beyond the start without a file; burst: 100 characters posted at once"
-  echo " until painted; ratio: open time against the peer's; the peer is read from the screen only)"
+  echo " until painted; save: the \"Speichern\" command's round trip)"
   bench_paint_cleanup
   trap - EXIT
 }

@@ -5,22 +5,17 @@
 //       and waits until its window is painted completely; then, with a
 //       file, posts a burst of 100 typed characters to the focused view and
 //       waits until they are painted, and saves with the "Speichern" command.
-//   PaintWatch screen <stable ms>          prints "ready", then waits until
-//       the screen changed and then stayed the same for the given time (for
-//       a program started beside it, such as a peer editor).
 //
 // "Painted" is read from the screen: the pixels of the window no longer
 // change while the editor answers messages, nothing of it waits for a paint
 // message, and the lower half of its view shows text (every line of the
 // benchmark's files holds some).  The time is that of the last change seen;
 // the screen is read every few milliseconds.  Figures go to stdout as
-// "name value" lines; times of the screen mode are Unix milliseconds, so that
-// a shell can set them against its own clock.
+// "name value" lines.
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -42,14 +37,6 @@ double NowMs()
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-long long UnixMs()
-{
-    FILETIME time;
-    GetSystemTimeAsFileTime(&time);
-    const unsigned long long ticks = ((unsigned long long)time.dwHighDateTime << 32) | time.dwLowDateTime;
-    return (long long)(ticks / 10000ULL) - 11644473600000LL;
 }
 
 // The pixels of a screen rectangle, 0xRRGGBB; empty when it cannot be read.
@@ -206,39 +193,12 @@ int RunOpen(const char *editor, const char *file)
     return result;
 }
 
-int RunScreen(double stableMs)
-{
-    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    std::vector<DWORD> first = ScreenPixels(screen), last = first;
-    printf("ready\n");
-    fflush(stdout);
-    long long lastChange = 0;
-    const double since = NowMs();
-    double changedAt = 0;
-    while (NowMs() - since < kGiveUpMs) {
-        std::vector<DWORD> pixels = ScreenPixels(screen);
-        if (pixels != last) {
-            last.swap(pixels);
-            lastChange = UnixMs();
-            changedAt = NowMs();
-        } else if (lastChange && NowMs() - changedAt >= stableMs) {
-            printf("painted_unix_ms %lld\n", lastChange);
-            return 0;
-        }
-        Sleep(2);
-    }
-    printf("error not-painted\n");
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[1], "open") == 0)
         return RunOpen(argv[2], argc >= 4 ? argv[3] : nullptr);
-    if (argc == 3 && strcmp(argv[1], "screen") == 0)
-        return RunScreen(atof(argv[2]));
-    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file] | PaintWatch screen <stable ms>\n");
+    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file]\n");
     return 2;
 }
