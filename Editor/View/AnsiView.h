@@ -42,6 +42,8 @@ const UINT VIEWREQ_GETANCHOR = 5;
 // Timer of the selection auto-scroll and the right-button wait.
 const UINT_PTR ID_TIMER_AUTOSCROLL = 34902;
 const UINT AUTOSCROLL_PERIOD = 165;
+// Timer that paints what keys of a burst left dirty once the queue is empty.
+const UINT_PTR ID_TIMER_KEY_PAINT = 34903;
 
 // Caret mode bits of SetCaretMode; a value above AVCARET_MODE_MASK (such as
 // AVCARET_REAPPLY) keeps the mode and applies it again.
@@ -260,6 +262,10 @@ protected:
 
     // Repaints at once when something is dirty and no batch is collecting.
     void RepaintIfDirty();
+    // After a key: repaints at once, unless more keys for this window are
+    // already waiting; then their handlers collect the repaint marks and the
+    // last key (or a timer that only runs on an empty queue) paints once.
+    void RepaintAfterKey();
     // The colour dialog on the shared colour table with an entry preselected
     // and, when `offered` is given, only its entries offered; with OK the
     // colours are saved and every view of the settings is repainted.

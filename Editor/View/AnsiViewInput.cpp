@@ -152,7 +152,10 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         UpdateView(0);
         const bool last = i == repeats - 1;
         // With many repeats a full repaint waits for the last one.
-        if (batch.End() && (last || repeats <= 3 || !(m_dirty & DIRTY_ALL)))
+        const bool paint = batch.End();
+        if (paint && last)
+            RepaintAfterKey();
+        else if (paint && (repeats <= 3 || !(m_dirty & DIRTY_ALL)))
             RepaintIfDirty();
     }
     if (!handled)
@@ -183,6 +186,21 @@ void CAnsiView::DeliverCharacter(UINT character, UINT repeats, UINT flags)
         OnCharHook(character, flags);
     UpdateView(0);
     if (batch.End())
+        RepaintAfterKey();
+}
+
+void CAnsiView::RepaintAfterKey()
+{
+    MSG waiting;
+    const bool keysWaiting = ::PeekMessageA(&waiting, m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+                             ::PeekMessageA(&waiting, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE | PM_NOYIELD);
+    if (!keysWaiting) {
+        RepaintIfDirty();
+        return;
+    }
+    // A waiting key may never reach this view (an accelerator takes it):
+    // the timer message comes only when nothing else is queued.
+    if ((m_dirty & ~DIRTY_BATCH) && !::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr))
         RepaintIfDirty();
 }
 
@@ -538,6 +556,11 @@ void CAnsiView::OnMButtonDown(UINT, CPoint point)
 
 void CAnsiView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == ID_TIMER_KEY_PAINT) {
+        ::KillTimer(m_hWnd, ID_TIMER_KEY_PAINT);
+        RepaintIfDirty();
+        return;
+    }
     if (nIDEvent != ID_TIMER_AUTOSCROLL) {
         Default();
         return;
