@@ -155,6 +155,8 @@ public:
     FolderListEntry *GetEntry(int index) const;
     // The caller's extra bytes of a result (extraSize bytes), null past the end.
     void *GetExtra(int index) const;
+    // A result's name (terminated), null past the end; its length goes to
+    // `length` unless that is null.
     const char *GetName(int index, int *length) const;
     // Full (or relative) path of a result in the output buffer; null past
     // the end.

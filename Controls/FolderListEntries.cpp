@@ -44,7 +44,8 @@ const char *CFolderList::GetNext(int mode, int *length)
 const char *CFolderList::GetName(int index, int *length) const
 {
     const char *name = results.GetText(index);
-    *length = name ? results.GetLength(index) : 0;
+    if (length)
+        *length = name ? results.GetLength(index) : 0;
     return name;
 }
 

@@ -275,12 +275,13 @@ void CPathBarCombo::ListReady(int request)
         ShowDropList(section);
 }
 
-// Brings list 0 (the drives) up to the drive mask (under the lock).
+// Brings list 0 (the drives) up to the drive mask (under the lock).  A
+// drive goes in as the computer level lists it: "X:".
 void CPathBarCombo::UpdateDrives(DWORD mask)
 {
     CStringChain &drives = sectionLists[0];
     for (int letter = 0; letter < 26; letter++) {
-        char root[4] = {char('A' + letter), ':', '\\', 0};
+        char root[3] = {char('A' + letter), ':', 0};
         int found = -1, insertAt = drives.GetCount();
         for (int i = drives.GetCount() - 1; i >= 0; i--) {
             const char *text = drives.GetText(i);
@@ -294,7 +295,7 @@ void CPathBarCombo::UpdateDrives(DWORD mask)
         bool present = (mask >> letter) & 1;
         if (present && found < 0) {
             int icon = Drive_GetIconIndex(root[0], DRIVE_ICON_SMALL);
-            PathBarEntry entry = {icon >= 0 ? icon : PathBar_Metrics.folderIcon, short(PathBar_TextWidth(root, 3)),
+            PathBarEntry entry = {icon >= 0 ? icon : PathBar_Metrics.folderIcon, short(PathBar_TextWidth(root, 2)),
                                   short(PBK_FOLDER)};
             drives.Insert(root, insertAt, &entry);
         } else if (!present && found >= 0) {

@@ -188,8 +188,11 @@ static int ClampFirstRow(const TreeListState *state, int row)
 
 static int ClampHScroll(const TreeListState *state, int position)
 {
+    // The last position shows the right end of the last column at the
+    // window's right edge, as the scroll bar's range does (an odd width
+    // halved twice would allow one pixel more).
     int total = state->columnCount > 0 ? state->edges[state->columnCount] : state->widestRow;
-    int last = (total - state->clientWidth / 2) - state->clientWidth / 2;
+    int last = total - state->clientWidth;
     if (position > last)
         position = last;
     return position < 0 ? 0 : position;
@@ -666,10 +669,15 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, UINT keys, 
                                ? column
                                : 0;
         bool wasCaret = item == state->selectedItem && state->selectedColumn == selectColumn;
+        bool editNow = false;
         if (!right && onCheck && checkColumn) {
             const TreeListCell *cell = TreeList_Cell(state, item, column);
             bool locked = (record.editFlags & 0x20) && !(cell && (cell->state & 0x8000));
-            if (!locked) {
+            // The caret's own box changes at the release; a box of another
+            // item at once, as the press selects that item.
+            if (!locked && item != state->selectedItem && !dbl && (record.editFlags & 0x40)) {
+                editNow = true;
+            } else if (!locked) {
                 state->pressedCheckItem = item;
                 state->pressedCheckColumn = column;
                 TreeList_RepaintCell(state, item, column);
@@ -680,6 +688,8 @@ static void OnButtonDown(TreeListState *state, bool right, bool dbl, UINT keys, 
             UINT trigger = asks && record.editMode ? TL_TRIGGER_ACTIVATE : TL_TRIGGER_DOUBLECLICK;
             if (!TreeList_StartEditByTrigger(state, item, column, trigger, point))
                 toggleAfter = true;
+        } else if (editNow) {
+            TreeList_StartEditByTrigger(state, item, column, TL_TRIGGER_ACTIVATE, point);
         } else if (!right && !dbl && (state->exStyle & TL_EX_CLICKEDIT) && (flags & kHitCellText) == kHitCellText &&
                    (wasCaret || (state->options[7] & 0x02)) && plain) {
             state->pendingEdit = true;
@@ -864,7 +874,14 @@ static void ScrollOnlyKey(TreeListState *state, UINT key)
     case VK_LEFT: TreeList_ScrollHorizontal(state, state->hScrollPos - kHScrollLine, SB_LINELEFT); break;
     case VK_RIGHT: TreeList_ScrollHorizontal(state, state->hScrollPos + kHScrollLine, SB_LINERIGHT); break;
     case VK_UP: TreeList_ScrollVertical(state, state->firstRow - 1, SB_LINEUP); break;
-    case VK_DOWN: TreeList_ScrollVertical(state, state->firstRow + 1, SB_LINEDOWN); break;
+    case VK_DOWN: {
+        // A first row within the count of the fixed rows goes past them at once.
+        int row = state->firstRow + 1;
+        if (row < static_cast<int>(state->options[4]))
+            row = static_cast<int>(state->options[4]);
+        TreeList_ScrollVertical(state, row, SB_LINEDOWN);
+        break;
+    }
     }
 }
 

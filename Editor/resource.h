@@ -24,11 +24,31 @@
 #define ID_EDIT_SELECT_WORD 34891
 #define ID_EDIT_COPY_WORD 34892  // context menu "&Kopiere Wort"
 
-// Text memories 0 to 9: the first command of each range of ten (Ctrl+F10
-// and Ctrl+F1 to F9 copy, Ctrl+Shift+F10 and Ctrl+Shift+F1 to F9 paste).
+// Text memories 0 to 9: ranges of ten commands, memory n at FIRST + n.
+// Ctrl+F10 copies into memory 0 and Ctrl+F1 to F9 into memories 1 to 9;
+// Ctrl+Shift+F10 and Ctrl+Shift+F1 to F9 paste them.
 #define ID_MEMORY_COPY_ACCEL_FIRST 32804
+#define ID_MEMORY_COPY_ACCEL_1 32805
+#define ID_MEMORY_COPY_ACCEL_2 32806
+#define ID_MEMORY_COPY_ACCEL_3 32807
+#define ID_MEMORY_COPY_ACCEL_4 32808
+#define ID_MEMORY_COPY_ACCEL_5 32809
+#define ID_MEMORY_COPY_ACCEL_6 32810
+#define ID_MEMORY_COPY_ACCEL_7 32811
+#define ID_MEMORY_COPY_ACCEL_8 32812
+#define ID_MEMORY_COPY_ACCEL_LAST 32813
 #define ID_MEMORY_PASTE_ACCEL_FIRST 32814
+#define ID_MEMORY_PASTE_ACCEL_1 32815
+#define ID_MEMORY_PASTE_ACCEL_2 32816
+#define ID_MEMORY_PASTE_ACCEL_3 32817
+#define ID_MEMORY_PASTE_ACCEL_4 32818
+#define ID_MEMORY_PASTE_ACCEL_5 32819
+#define ID_MEMORY_PASTE_ACCEL_6 32820
+#define ID_MEMORY_PASTE_ACCEL_7 32821
+#define ID_MEMORY_PASTE_ACCEL_8 32822
+#define ID_MEMORY_PASTE_ACCEL_LAST 32823
 #define ID_MEMORY_COPY_FIRST 34880
+#define ID_MEMORY_COPY_LAST 34889
 
 // View settings commands of the character-cell view.
 #define ID_VIEW_FONT 32782       // "Schri&ften einstellen"
@@ -177,6 +197,9 @@
 #define IDC_SPELL_CONTEXT 1059
 #define IDC_SPELL_MAIN 1029
 #define IDC_SPELL_PERSONAL 1036
+#define IDC_SPELL_NO_DICTIONARY 1037 // the note shown instead of the lists when no dictionary is set up
+#define IDC_SPELL_MAIN_LABEL 1038
+#define IDC_SPELL_PERSONAL_LABEL 1039
 // The find and replace dialogs "Text suchen" and "Ändern" (built in memory).
 #define IDC_FIND_TEXT 1029
 #define IDC_FIND_IGNORE_CASE 1030

@@ -5,6 +5,7 @@
 #include "Framework/DockContext.h"
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
+#include "Framework/OwnMessage.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
@@ -266,6 +267,20 @@ void CFrameWnd::SetMessageText(UINT nID)
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
+    return ShowMessageString(wParam, lParam, IsOwnMessage(WM_SETMESSAGESTRING, wParam, lParam));
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
+{
+    return ShowMessageString(wParam, lParam, IsOwnMessage(WM_POPMESSAGESTRING, wParam, lParam));
+}
+
+// A string id may come from anywhere; a text is read only when this
+// thread's own code sent its pointer.
+LRESULT CFrameWnd::ShowMessageString(WPARAM wParam, LPARAM lParam, bool ownText)
+{
+    if (!wParam && lParam && !ownText)
+        return 0;
     UINT last = m_nIDTracking;
     if (wParam)
         SetMessageText((UINT)wParam);
@@ -273,11 +288,6 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
         SetMessageText((const char *)lParam);
     m_nIDTracking = (UINT)wParam;
     return last;
-}
-
-LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
-{
-    return OnSetMessageString(wParam, lParam);
 }
 
 LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)

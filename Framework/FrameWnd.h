@@ -17,7 +17,8 @@ class CView;
 struct CCreateContext;
 
 // Framework messages.  WM_SETMESSAGESTRING: wParam a string id, or 0 with
-// the text in lParam; the frame shows it in its status bar's first pane.
+// the text in lParam (sent by SendOwnMessage, Framework/OwnMessage.h); the
+// frame shows it in its status bar's first pane.
 const UINT WM_SETMESSAGESTRING = 0x0362;
 // Sent in idle time to the main frame and by it to its bars; wParam TRUE
 // disables items whose command has no handler.
@@ -136,4 +137,5 @@ protected:
 
 private:
     BOOL OnCreateHelper(LPCREATESTRUCTA lpcs, CCreateContext *pContext);
+    LRESULT ShowMessageString(WPARAM wParam, LPARAM lParam, bool ownText);
 };

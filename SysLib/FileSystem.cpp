@@ -493,6 +493,21 @@ int Tree_CreateExW(const wchar_t *path, int keepLength) { return TreeCreateEx(pa
 
 DWORD File_GetHandleSize(HANDLE file) { return GetFileSize(file, nullptr); }
 
+// Opened without read or write access, which neither reads nor waits for
+// the device.
+bool File_IsDeviceA(const char *path)
+{
+    if (!path || !*path)
+        return false;
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type != FILE_TYPE_DISK;
+}
+
 long File_GetStreamSize(FILE *stream)
 {
     if (!stream)

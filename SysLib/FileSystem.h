@@ -22,6 +22,12 @@ enum {
 int File_PathKindA(const char *path);
 int File_PathKindW(const wchar_t *path);
 
+// True when the name opens something other than a disk file: a device
+// (serial and printer ports and their names with any extension, "NUL", the
+// console, "\\.\" device names) or a pipe, whose reads may wait forever.
+// False for disk files and for names that do not open at all.
+bool File_IsDeviceA(const char *path);
+
 // Creates a directory with all its missing parents: 2 when it exists
 // already (also a drive root or a bare \\server), 1 when created, 0 on
 // failure or when a file is in the way.  A positive keep length takes only

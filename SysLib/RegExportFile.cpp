@@ -33,11 +33,12 @@ const REGSAM kReadAccess = KEY_READ | KEY_WOW64_64KEY;
 // Longest name of a substitution reference; names given to the wide hook.
 const int kMaxSubstituteName = 126;
 const int kMaxWideSubstituteName = 63;
-// Bytes on the first line of a hex value, after the name: (budget - name
-// length) / 3; on every further line.
-const int kHexBudgetNamed = 71;
-const int kHexBudgetDefault = 73;
-const int kHexPerLine = 25;
+// Hex data is wrapped after a byte that brings its line to this column or
+// beyond (the line's start, name and type counted); continuation lines are
+// indented by two blanks, so they hold 25 bytes.
+const size_t kHexWrapColumn = 77;
+const wchar_t kHexContinuation[] = L"\\\r\n  ";
+const size_t kHexIndent = 2;
 const wchar_t kLowerDigits[] = L"0123456789abcdef";
 const wchar_t kUpperDigits[] = L"0123456789ABCDEF";
 
@@ -106,15 +107,18 @@ std::wstring Widen(const char *text, size_t length)
     return out;
 }
 
-std::string Narrow(const wchar_t *text, size_t length)
+// `flags` WC_NO_BEST_FIT_CHARS writes characters outside the code page as
+// its default character ('?') instead of a look-alike, which may be a quote
+// or a backslash.
+std::string Narrow(const wchar_t *text, size_t length, DWORD flags)
 {
     std::string out;
     if (length == 0)
         return out;
-    int n = WideCharToMultiByte(CP_ACP, 0, text, int(length), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_ACP, flags, text, int(length), nullptr, 0, nullptr, nullptr);
     out.resize(size_t(n));
     if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text, int(length), &out[0], n, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, flags, text, int(length), &out[0], n, nullptr, nullptr);
     return out;
 }
 
@@ -172,6 +176,18 @@ bool ReadHexNumber(const std::wstring &line, size_t &at, size_t maxDigits, DWORD
     while (at < line.size() && HexValue(line[at]) >= 0 && at - start < maxDigits)
         value = value << 4 | DWORD(HexValue(line[at++]));
     return at > start && (at >= line.size() || HexValue(line[at]) < 0);
+}
+
+// Short forms of the root names, which export files do not take.
+const wchar_t *const kRootAbbreviations[] = {L"HKCR", L"HKCU", L"HKLM", L"HKU", L"HKCC", L"HKDD"};
+
+bool StartsWithRootAbbreviation(const std::wstring &path)
+{
+    std::wstring first = path.substr(0, path.find('\\'));
+    for (const wchar_t *abbreviation : kRootAbbreviations)
+        if (first.size() == wcslen(abbreviation) && StartsNoCase(first, 0, abbreviation))
+            return true;
+    return false;
 }
 
 // The root key a section path names, and where the rest of the path starts;
@@ -504,8 +520,10 @@ bool CRegExportFile::Parse()
             applied = HandleValue(line, at, lines);
         else
             applied = false;
+        // A value's continuation lines went with it.
         if (!applied)
-            m_skippedLines.push_back(number);
+            for (int taken = number; taken <= lines.Number(); ++taken)
+                m_skippedLines.push_back(taken);
     }
     CloseSection();
     Close();
@@ -523,7 +541,7 @@ std::wstring CRegExportFile::Substituted(const std::wstring &text)
 {
     if (!m_substituting || (!RegSubstituteHookA && !RegSubstituteHookW))
         return text;
-    std::string narrow = Narrow(text.data(), text.size());
+    std::string narrow = Narrow(text.data(), text.size(), 0);
     const char *result = Substitute(narrow.c_str(), int(narrow.size()));
     return Widen(result, strlen(result));
 }
@@ -542,6 +560,10 @@ bool CRegExportFile::HandleSection(const std::wstring &line, size_t at)
     bool remove = !path.empty() && path[0] == '-';
     if (remove)
         path.erase(0, 1);
+    // "HKCU\..." and the like name no root; they are not taken for a key
+    // of that name below HKEY_CURRENT_USER either.
+    if (StartsWithRootAbbreviation(path))
+        return false;
     size_t rest = 0;
     HKEY root = ParseRoot(path, rest);
     std::wstring sub = path.substr(rest);
@@ -555,18 +577,24 @@ bool CRegExportFile::HandleSection(const std::wstring &line, size_t at)
         m_section = SECTION_OPEN;
         return true;
     }
-    // "[-parent\key]": the key goes with everything below it; value lines
-    // after it are ignored.
+    // "[-parent\key]" or "[-parent\key\]": the key goes with everything
+    // below it; value lines after it are ignored.  A key right below a root
+    // is deleted only when the path names that root.
+    if (!sub.empty() && sub.back() == '\\')
+        sub.pop_back();
     size_t last = sub.rfind('\\');
-    if (last == std::wstring::npos || last == 0 || last + 1 >= sub.size())
+    bool belowRoot = last == std::wstring::npos;
+    if (belowRoot ? rest == 0 || sub.empty() : last == 0 || last + 1 >= sub.size())
         return false;
+    m_section = SECTION_DELETED;
+    if (belowRoot)
+        return DeleteTree(root, sub) == ERROR_SUCCESS;
     HKEY parent = nullptr;
     LONG result = RegOpenKeyExW(root, sub.substr(0, last).c_str(), 0, kReadAccess, &parent);
     if (result == ERROR_SUCCESS) {
         result = DeleteTree(parent, sub.substr(last + 1));
         RegCloseKey(parent);
     }
-    m_section = SECTION_DELETED;
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
@@ -627,7 +655,8 @@ bool CRegExportFile::ParseValue(std::wstring line, size_t at, RegTextLines &line
     if (line[i] == '"') {
         std::wstring text;
         ++i;
-        if (!ReadQuoted(line, i, text))
+        // Only blanks or a comment may follow the closing quote.
+        if (!ReadQuoted(line, i, text) || !AtEndOrComment(line, i))
             return false;
         value.type = REG_SZ;
         value.data = Bytes(text);
@@ -750,11 +779,20 @@ const char *CRegExportFile::Substitute(const char *text, int limit)
 
 namespace {
 
+// Text as REGEDIT4 export writes it: in the ANSI code page, characters
+// outside it as '?'.  Converted before escaping, so that no conversion can
+// turn a character into a quote or a backslash after the escapes are set.
+std::wstring InCodePage(const wchar_t *text, size_t length)
+{
+    std::string narrow = Narrow(text, length, WC_NO_BEST_FIT_CHARS);
+    return Widen(narrow.data(), narrow.size());
+}
+
 // The text of one value line (without its line end) in the layout of the
 // registry editor: string data in quotes when it is plain text, a DWORD as
 // eight digits, everything else as hexadecimal bytes wrapped with
-// backslashes.  REGEDIT4 text gets the data of string types in the ANSI
-// code page.
+// backslashes.  REGEDIT4 text gets names and strings, and the data of
+// string types, in the ANSI code page.
 class ValueText {
 public:
     ValueText(RegExportFormat format) : m_unicode(format == REGEXPORT_UNICODE) {}
@@ -764,12 +802,11 @@ public:
         std::wstring out;
         if (name) {
             out += L'"';
-            AppendEscaped(out, name, wcslen(name));
+            AppendText(out, name, wcslen(name));
             out += L'"';
         } else {
             out += L'@';
         }
-        int nameLength = int(out.size()) - (name ? 2 : 1);
         out += L'=';
         const wchar_t *units = reinterpret_cast<const wchar_t *>(data);
         size_t count = size / sizeof(wchar_t);
@@ -777,7 +814,7 @@ public:
             if (count > 0 && units[count - 1] == 0)
                 --count;
             out += L'"';
-            AppendEscaped(out, units, count);
+            AppendText(out, units, count);
             out += L'"';
         } else if (type == REG_DWORD && size == 4) {
             DWORD value;
@@ -789,13 +826,20 @@ public:
         } else {
             std::string bytes(reinterpret_cast<const char *>(data), size);
             if (!m_unicode && IsStringType(type))
-                bytes = Narrow(units, count);
-            AppendHex(out, type, bytes, name ? kHexBudgetNamed - nameLength : kHexBudgetDefault - nameLength);
+                bytes = Narrow(units, count, WC_NO_BEST_FIT_CHARS);
+            AppendHex(out, type, bytes);
         }
         return out;
     }
 
 private:
+    // Appends the text as the format writes it, escaped.
+    void AppendText(std::wstring &out, const wchar_t *text, size_t length) const
+    {
+        std::wstring written = m_unicode ? std::wstring(text, length) : InCodePage(text, length);
+        AppendEscaped(out, written.data(), written.size());
+    }
+
     // Text that a quoted string can carry: whole UTF-16 units, no NUL
     // before a final one.  (A NUL inside would end the string for every
     // reader of the file.)
@@ -809,7 +853,9 @@ private:
         return true;
     }
 
-    static void AppendHex(std::wstring &out, DWORD type, const std::string &bytes, int budget)
+    // "hex:" or "hex(type):" and the bytes after the value's name in `out`,
+    // which holds the line from its start.
+    static void AppendHex(std::wstring &out, DWORD type, const std::string &bytes)
     {
         if (type == REG_BINARY) {
             out += L"hex:";
@@ -818,15 +864,16 @@ private:
             AppendHexNumber(out, type, 1, kLowerDigits);
             out += L"):";
         }
-        budget /= 3;
+        size_t column = out.size();
         for (size_t i = 0; i < bytes.size(); ++i) {
             AppendHexNumber(out, BYTE(bytes[i]), 2, kLowerDigits);
-            if (i + 1 < bytes.size()) {
-                out += L',';
-                if (--budget == 0) {
-                    out += L"\\\r\n  ";
-                    budget = kHexPerLine;
-                }
+            if (i + 1 == bytes.size())
+                break;
+            out += L',';
+            column += 3;
+            if (column >= kHexWrapColumn) {
+                out += kHexContinuation;
+                column = kHexIndent;
             }
         }
     }
@@ -961,7 +1008,8 @@ bool CRegExportFile::WriteKey()
 bool CRegExportFile::WriteKeyText(HKEY key, const std::wstring &path)
 {
     bool unicode = m_format == REGEXPORT_UNICODE;
-    std::wstring text = unicode ? L"\r\n[" + path + L"]\r\n" : L"\r\n\r\n[" + path + L"]";
+    std::wstring text = unicode ? L"\r\n[" + path + L"]\r\n"
+                                : L"\r\n\r\n[" + InCodePage(path.data(), path.size()) + L"]";
     ValueText values(m_format);
     ValueRead value;
     // The default value first; enumeration lists it too, under an empty name.
@@ -992,7 +1040,8 @@ bool CRegExportFile::WriteKeyText(HKEY key, const std::wstring &path)
 
 void CRegExportFile::WriteText(const std::wstring &text)
 {
-    std::string bytes = m_format == REGEXPORT_UNICODE ? Bytes(text) : Narrow(text.data(), text.size());
+    std::string bytes =
+        m_format == REGEXPORT_UNICODE ? Bytes(text) : Narrow(text.data(), text.size(), WC_NO_BEST_FIT_CHARS);
     if (m_reader.Write(bytes.data(), int(bytes.size())) != int(bytes.size()))
         m_writeFailed = true;
 }

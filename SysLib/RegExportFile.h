@@ -5,15 +5,18 @@
 // 5.00" and "CFGEDIT4", 8-bit text (the ANSI code page) or UTF-16LE text,
 // sections "[path]" that open (and create) keys, "[-path]" that delete a key
 // with its subtree, and value lines "name"=data or @=data with the data
-// forms -, dword:, hex:, hex(type): and "text".  Names and strings take the
+// forms -, dword:, hex:, hex(type): and "text".  A path starts with a root
+// name in full (HKEY_LOCAL_MACHINE); without one it is below
+// HKEY_CURRENT_USER, and a short form such as HKCU is refused.  Names and strings take the
 // escapes \\, \", \r and \n; type numbers are hexadecimal.  Under a
 // "Version 5.00" header the bytes of hex(1), hex(2) and hex(7) data are
 // UTF-16, under the others they are 8-bit text.  Text from a UTF-16 file
 // reaches the registry unchanged.
 //
-// Export writes "REGEDIT4" text (8-bit, ANSI code page) or, as the registry
-// editor does by default, "Windows Registry Editor Version 5.00" text in
-// UTF-16LE.
+// Export writes "REGEDIT4" text (8-bit, ANSI code page; characters outside
+// it become '?') or, as the registry editor does by default, "Windows
+// Registry Editor Version 5.00" text in UTF-16LE, in the registry editor's
+// layout.
 #pragma once
 
 #include "SysLib/RegKeys.h"

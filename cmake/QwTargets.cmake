@@ -39,12 +39,21 @@ function(qw_add_library name)
   endif()
 endfunction()
 
+# The command that runs a test program under Wine on a desktop of its own
+# (scripts/own-desktop.sh: its own display, prefix copy and wineserver), so
+# that CTest runs the test programs side by side.
+function(qw_test_command out exe)
+  set(${out} bash ${CMAKE_SOURCE_DIR}/scripts/own-desktop.sh ${QW_WINE} $<TARGET_FILE:${exe}> PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per tests/<Folder>, registered with CTest as one
-# entry that runs the whole executable under Wine.  With RECURSE the tests in
-# the folder's sub-folders belong to it too (the editor's tests mirror its
-# concern folders); otherwise sub-folders hold helper programs of their own.
+# entry that runs the whole executable under Wine, or as SHARDS entries that
+# run a share of its tests each (GoogleTest's sharding), so that a long one
+# spreads over the cores.  With RECURSE the tests in the folder's
+# sub-folders belong to it too (the editor's tests mirror its concern
+# folders); otherwise sub-folders hold helper programs of their own.
 function(qw_add_test_exe name folder)
-  cmake_parse_arguments(ARG "RECURSE" "" "LINKS;RESOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "SHARDS" "LINKS;RESOURCES;PROPERTIES" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   else()
@@ -58,11 +67,28 @@ function(qw_add_test_exe name folder)
     qw_resources_depend_on_images(${ARG_RESOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} TestSupport)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  # Under Wine a test program that crashes can end with exit code 0: a run
-  # passes only when GoogleTest itself reports it passed and nothing failed.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600
-    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
-    ${ARG_PROPERTIES})
+  qw_test_command(command ${name})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  foreach(index RANGE 1 ${ARG_SHARDS})
+    if(ARG_SHARDS EQUAL 1)
+      set(test ${name})
+      set(cost 0)
+    else()
+      set(test ${name}_${index}of${ARG_SHARDS})
+      # The shares of a long program start first, so that no long entry
+      # starts last on a fresh checkout (CTest knows no times of it yet).
+      set(cost 100)
+    endif()
+    add_test(NAME ${test} COMMAND ${command} --gtest_color=no)
+    math(EXPR shard "${index} - 1")
+    # Under Wine a test program that crashes can end with exit code 0: a run
+    # passes only when GoogleTest itself reports it passed and nothing failed.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900 COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+      FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
+      ${ARG_PROPERTIES})
+  endforeach()
 endfunction()

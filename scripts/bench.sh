@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Usage: scripts/bench.sh
+# Usage: scripts/bench.sh [paint]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
-# build.  Benchmarks never fail a build on a time.
+# build (QW_BENCH_BUILD chooses).  Benchmarks never fail a build on a time.
+# "paint" runs only what the user waits for: starting Editor.exe with C++
+# files of 1 MB to 1 GB until its window is painted, a burst of typed
+# characters and the save, beside the peer editor `scite` where installed.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-which="$(qw_native_build)"
+which="${QW_BENCH_BUILD:-$(qw_native_build)}"
 echo "bench.sh: using the $which build"
 qw_build "$which"
 dir="$(qw_build_dir "$which")"
 qw_use_wine "$which" "$dir/wineprefix"
 qw_ensure_prefix
+source "$root/scripts/bench-paint.sh"
+if [ "${1:-}" = paint ]; then
+  bench_paint
+  exit 0
+fi
 shopt -s nullglob
 benches=("$dir"/bin/*Bench.exe)
 if [ ${#benches[@]} -eq 0 ]; then
@@ -55,3 +63,5 @@ echo "== cp of a 100 MB file: $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2
 # so and measures nothing when a tool or the headers are missing).
 echo "== scan-recall.sh"
 QW_BUILDS="$which" bash "$root/scripts/scan-recall.sh" || echo "(scan-recall.sh ended with an error)"
+echo "== start to paint"
+bench_paint

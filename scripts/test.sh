@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
 # Usage: scripts/test.sh [ctest arguments...]
 # Installs what is missing, builds both Windows builds (build/win32 and
-# build/x64) and runs every test under Wine on a private Xvfb display: the x64
-# suite always, the Win32 suite wherever 32-bit programs start.  Exits non-zero
-# when any suite that ran failed.
+# build/x64) and runs every test under Wine: the x64 suite always, the Win32
+# suite wherever 32-bit programs start.  Each test program runs on a desktop
+# of its own (scripts/own-desktop.sh), so CTest runs them side by side
+# (QW_TEST_JOBS at once, the number of cores unless set).  Ends with how
+# long setup, each build and each suite took, then a summary line, and exits
+# non-zero when any suite that ran failed.
 set -euo pipefail
 
 source "$(dirname "$0")/wine-env.sh"
 source "$(dirname "$0")/print-service.sh"
+
+# The durations of the run's steps, printed at its end.
+step_times=()
+step_start=0
+step_begin() { step_start=$SECONDS; }
+step_end() {
+  local took=$((SECONDS - step_start))
+  step_times+=("$(printf '%-14s %3d:%02d' "$1" $((took / 60)) $((took % 60)))")
+}
+
+step_begin
+qw_setup
+step_end "setup"
 for b in "${qw_builds[@]}"; do
-  qw_build "$b"
+  step_begin
+  if [ "$b" = win32 ] && ! qw_can_run_32; then
+    # No Win32 test can run here: the build makes what ships (the editor,
+    # the scanner library and the libraries they link), so that its compile
+    # errors still show, and leaves out the test and benchmark programs.
+    qw_build win32 Editor Scan
+  else
+    qw_build "$b"
+  fi
+  step_end "build $b"
 done
 export TZ=UTC
 
@@ -33,27 +58,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the fifo.
-displayfifo="$(mktemp -u)"
-mkfifo "$displayfifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfifo" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <"$displayfifo" || true
-rm -f "$displayfifo"
-if [ -z "${display:-}" ]; then
-  echo "test.sh: Xvfb did not start" >&2
+# A display for preparing the prefixes; the tests get displays of their own.
+if ! qw_start_xvfb; then
+  echo "test.sh: no display" >&2
   exit 1
 fi
-export DISPLAY=":$display"
 qw_print_start
 
-# Runs one build's CTest suite in its own prefix with a persistent server.
+# Prepares one build's prefix and runs its CTest suite; each test program
+# runs in a copy of that prefix (scripts/own-desktop.sh).
 run_suite() {
   local which="$1"; shift
   local dir; dir="$(qw_build_dir "$which")"
   qw_use_wine "$which" "$dir/wineprefix"
   qw_ensure_prefix
-  # A persistent server for the run makes each process start cheap.
   "$WINESERVER" -p -f &
   wineserver_pid=$!
   # Start Wine's own services now, detached from CTest's output pipes, so that
@@ -66,13 +84,17 @@ run_suite() {
   # time a top-level window is hidden.  Wine then manages the windows itself.
   qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     >/dev/null 2>&1 </dev/null || true
+  # The server writes the registry out as it ends: the copies start from a
+  # complete prefix.
+  stop_wineserver
   local status=0
   echo "== $which suite"
   # Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from
   # LANG; env sets it without asking the C library for the locale.
+  step_begin
   (cd "$dir" && env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-    ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
-  stop_wineserver
+    ctest --output-on-failure -j"${QW_TEST_JOBS:-$(nproc)}" "$@") || status=$?
+  step_end "suite $which"
   return $status
 }
 
@@ -96,6 +118,10 @@ if qw_has_build x64; then
   ran+=(x64)
 fi
 
+step_start=0
+step_end "total"
+echo "test.sh: time taken (minutes:seconds)"
+printf '  %s\n' "${step_times[@]}"
 summary="test.sh: ran the ${ran[*]} suite(s)"
 if [ -n "$skipped" ]; then summary+="; $skipped"; fi
 if [ ${#failed[@]} -gt 0 ]; then summary+="; FAILED: ${failed[*]}"; fi

@@ -86,3 +86,21 @@ qw_ensure_prefix() {
     "$WINESERVER" -w
   fi
 }
+
+# Starts a private Xvfb display (Xvfb picks a free number itself and writes
+# it to a fifo) and points DISPLAY at it; its process id lands in xvfb_pid.
+# Fails when no display came up.
+qw_start_xvfb() {
+  local fifo display=""
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 60 display <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
+}

@@ -6,6 +6,7 @@
 #include "Framework/CmdUI.h"
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
+#include "Framework/OwnMessage.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 #include "SysLib/PathCompare.h"
@@ -265,17 +266,25 @@ void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
 
 void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
+    if (IsSentByOtherThread())
+        return;
     if (!m_menuIcons.Measure(lpMeasureItemStruct, MenuMode))
         CFrameWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
 }
 
 LRESULT CMainFrame::OnMenuItemRelease(WPARAM wParam, LPARAM lParam)
 {
+    // Another program could name any menu, and the item data it holds
+    // would be freed as a record.
+    if (!IsOwnMessage(WM_MENUITEM_RELEASE, wParam, lParam))
+        return 0;
     return CMenuIcons::ReleaseItem(reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam));
 }
 
 LRESULT CMainFrame::OnMenuChar(WPARAM wParam, LPARAM lParam)
 {
+    if (IsSentByOtherThread())
+        return 0;
     if (HIWORD(wParam) & MF_POPUP)
         return m_menuIcons.MenuChar(reinterpret_cast<HMENU>(lParam), static_cast<char>(LOWORD(wParam)));
     return Default();

@@ -3,6 +3,8 @@
 // by the frame from records it keeps per pane.
 #include "Editor/App/MainFrm.h"
 
+#include "Framework/OwnMessage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +111,8 @@ void CMainFrame::FreePaneRecords()
 
 LRESULT CMainFrame::OnStatusBarRequest(WPARAM wParam, LPARAM lParam)
 {
+    if (StatusPanes_PassesPointer(wParam) && !IsOwnMessage(WM_STATUS_PANES, wParam, lParam))
+        return 0;
     if (!m_wndStatusBar.m_hWnd)
         return wParam > STATUS_PANES_SET_COLORS ? 1 : 0;
     switch (wParam) {
@@ -213,21 +217,24 @@ LRESULT CMainFrame::OnMenuIconQuery(WPARAM, LPARAM)
 
 void CMainFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    if (IsSentByOtherThread())
+        return;
     if (nIDCtl == AFX_IDW_STATUS_BAR && lpDrawItemStruct) {
         UINT pane = lpDrawItemStruct->itemID;
         bool coloured = (m_wndStatusBar.GetPaneStyle(static_cast<int>(pane)) & kColouredPane) == kColouredPane;
-        SendMessage(coloured ? WM_DRAW_STATUS_PANE : WM_DRAW_OTHER_PANE,
-                    reinterpret_cast<WPARAM>(m_wndStatusBar.m_hWnd), reinterpret_cast<LPARAM>(lpDrawItemStruct));
+        SendOwnMessage(m_hWnd, coloured ? WM_DRAW_STATUS_PANE : WM_DRAW_OTHER_PANE,
+                       reinterpret_cast<WPARAM>(m_wndStatusBar.m_hWnd), reinterpret_cast<LPARAM>(lpDrawItemStruct));
         return;
     }
     if (!m_menuIcons.Draw(lpDrawItemStruct, MenuMode))
         CFrameWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
-LRESULT CMainFrame::OnDrawStatusPane(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnDrawStatusPane(WPARAM wParam, LPARAM lParam)
 {
     const DRAWITEMSTRUCT *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
-    if (!item || item->itemID >= static_cast<UINT>(CStatusPaneModel::kMaxPanes))
+    if (!item || !IsOwnMessage(WM_DRAW_STATUS_PANE, wParam, lParam) ||
+        item->itemID >= static_cast<UINT>(CStatusPaneModel::kMaxPanes))
         return 0;
     const StatusPaneRecord *record = m_paneRecords[item->itemID];
     if (!record)

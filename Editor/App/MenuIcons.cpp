@@ -1,5 +1,6 @@
 #include "Editor/App/MenuIcons.h"
 
+#include "Framework/OwnMessage.h"
 #include "Framework/Wnd.h"
 #include "Framework/WinApp.h"
 #include "WinKit/BitmapPixels.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -116,6 +118,43 @@ void AlignRecords(std::vector<MenuItemRecord *> &records, int column)
     }
 }
 
+// Calls `visit` (popup, position, item) for every item of the menu and of
+// its nested popups, at most kMaxPending popups deep in all; stops when
+// `visit` returns true.
+template <class Visit> bool VisitItems(HMENU menu, Visit visit)
+{
+    std::vector<HMENU> pending{menu};
+    for (size_t p = 0; p < pending.size(); ++p) {
+        const int count = GetMenuItemCount(pending[p]);
+        for (int i = 0; i < count; ++i) {
+            ItemInfo info;
+            if (!ReadItem(pending[p], static_cast<UINT>(i), &info))
+                continue;
+            if (info.mii.hSubMenu) {
+                if (pending.size() < kMaxPending)
+                    pending.push_back(info.mii.hSubMenu);
+            } else if (visit(pending[p], static_cast<UINT>(i), info)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The records of a popup's owner-drawn items.
+std::vector<MenuItemRecord *> RecordsOf(HMENU popup)
+{
+    std::vector<MenuItemRecord *> records;
+    const int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+        ItemInfo info;
+        if (ReadItem(popup, static_cast<UINT>(i), &info) && (info.mii.fType & MFT_OWNERDRAW))
+            if (MenuItemRecord *record = CMenuIcons::RecordOf(info.mii.dwItemData))
+                records.push_back(record);
+    }
+    return records;
+}
+
 } // namespace
 
 CMenuIcons::~CMenuIcons()
@@ -170,32 +209,43 @@ int CMenuIcons::Load(HINSTANCE module, const UINT *ids, int count, HMENU menuBar
     return 1;
 }
 
-// The strip goes to the normal list as it is and, tinted grey, to the list
-// of disabled images; the mask grey stays transparent in both.
 bool CMenuIcons::AddStrip(HINSTANCE module, UINT id)
 {
     HBITMAP strip = static_cast<HBITMAP>(
         LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!strip)
         return false;
+    const bool ok = AddImages(strip, kMaskColour) >= 0;
+    DeleteObject(strip);
+    return ok;
+}
+
+// The bitmap goes to the normal list as it is and, tinted grey, to the list
+// of disabled images; the mask colour stays transparent in both.
+int CMenuIcons::AddImages(HBITMAP bitmap, COLORREF mask)
+{
+    const int first = ImageList_GetImageCount(m_normal);
     bool ok = false;
     void *bits = nullptr;
-    if (BITMAPINFO *copy = Dib_FromBitmap(nullptr, strip, &bits)) {
-        Dib_Tint(copy, bits, kGreyTint, kMaskColour);
+    if (BITMAPINFO *copy = Dib_FromBitmap(nullptr, bitmap, &bits)) {
+        Dib_Tint(copy, bits, kGreyTint, mask);
         HDC screen = GetDC(nullptr);
         const BITMAPINFOHEADER &header = copy->bmiHeader;
         int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
         HBITMAP grey = CreateCompatibleBitmap(screen, header.biWidth, height);
         if (grey && SetDIBits(screen, grey, 0, static_cast<UINT>(height), bits, copy, DIB_RGB_COLORS))
-            ok = ImageList_AddMasked(m_grey, grey, kMaskColour) >= 0;
+            ok = ImageList_AddMasked(m_grey, grey, mask) >= 0;
         if (grey)
             DeleteObject(grey);
         ReleaseDC(nullptr, screen);
         Dib_Free(copy);
     }
-    ok = ok && ImageList_AddMasked(m_normal, strip, kMaskColour) >= 0;
-    DeleteObject(strip);
-    return ok;
+    if (ok && ImageList_AddMasked(m_normal, bitmap, mask) >= 0)
+        return first;
+    // The grey copies alone would shift every later image.
+    while (ImageList_GetImageCount(m_grey) > first)
+        ImageList_Remove(m_grey, ImageList_GetImageCount(m_grey) - 1);
+    return -1;
 }
 
 int CMenuIcons::ImageOf(UINT id, const char *label) const
@@ -226,13 +276,18 @@ int CMenuIcons::ItemHeight() const
     return std::max(GetSystemMetrics(SM_CYMENU), static_cast<int>(m_image.cy));
 }
 
+int CMenuIcons::LabelColumn(const char *text) const
+{
+    return TextWidth(text, static_cast<int>(std::strcspn(text, "\t"))) + m_image.cx + 4;
+}
+
 MenuItemRecord *CMenuIcons::MakeRecord(const char *text, UINT id) const
 {
     auto *record = new MenuItemRecord();
     lstrcpynA(record->text, text, sizeof record->text);
     const char *tab = std::strchr(record->text, '\t');
     int labelLength = tab ? static_cast<int>(tab - record->text) : static_cast<int>(std::strlen(record->text));
-    int labelWidth = TextWidth(record->text, labelLength) + m_image.cx + 4;
+    int labelWidth = LabelColumn(record->text);
     int accelWidth = 0;
     record->tabPos = -1;
     if (tab) {
@@ -344,8 +399,8 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
         Fill(dc, icon, GetSysColor(COLOR_MENU));
         int y = rect.top + 3;
         if (menuMode) {
-            HLine(dc, rect.left + 2, textLeft - 5, y, GetSysColor(COLOR_GRAYTEXT));
-            HLine(dc, rect.left + 2, textLeft - 5, y + 1, GetSysColor(COLOR_CAPTIONTEXT));
+            // The icon column stays one plain band down the popup: the line
+            // runs beside it, under the texts only.
             HLine(dc, textLeft - 2, rect.right - 2, y, colours.dark);
             HLine(dc, textLeft - 2, rect.right - 2, y + 1, colours.light);
         } else {
@@ -398,6 +453,125 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
     if (oldFont)
         SelectObject(dc, oldFont);
     return true;
+}
+
+int CMenuIcons::SetItemText(HMENU menu, UINT id, const char *text)
+{
+    if (!text)
+        return 0;
+    int result = 0;
+    VisitItems(menu, [&](HMENU popup, UINT position, const ItemInfo &info) {
+        MenuItemRecord *record = (info.mii.fType & MFT_OWNERDRAW) && info.mii.wID == id
+                                     ? RecordOf(info.mii.dwItemData)
+                                     : nullptr;
+        if (!record)
+            return false;
+        char changed[sizeof record->text];
+        if (text[0] == '\t') {
+            const int labelLength = static_cast<int>(std::strcspn(record->text, "\t"));
+            snprintf(changed, sizeof changed, "%.*s%s", labelLength, record->text, text);
+        } else {
+            lstrcpynA(changed, text, sizeof changed);
+        }
+        if (std::strcmp(changed, record->text) == 0) {
+            result = 1;
+            return true;
+        }
+        MenuItemRecord *measured = MakeRecord(changed, id);
+        *record = *measured;
+        delete measured;
+        // The popup's label column follows its widest label now.
+        std::vector<MenuItemRecord *> records = RecordsOf(popup);
+        int widest = 0;
+        for (const MenuItemRecord *each : records)
+            widest = std::max(widest, LabelColumn(each->text));
+        AlignRecords(records, widest + kColumnMargin);
+        // Setting the item again makes the system measure it anew.
+        SetOwnerDraw(popup, position, info.mii.fType, info.mii.dwItemData);
+        result = 2;
+        return true;
+    });
+    return result;
+}
+
+void CMenuIcons::RefreshImages(HMENU menu) const
+{
+    VisitItems(menu, [&](HMENU, UINT, const ItemInfo &info) {
+        if (MenuItemRecord *record = (info.mii.fType & MFT_OWNERDRAW) ? RecordOf(info.mii.dwItemData) : nullptr)
+            record->image = static_cast<short>(ImageOf(info.mii.wID, record->text));
+        return false;
+    });
+}
+
+int CMenuIcons::SetCommandImage(HMENU menu, UINT id, int image)
+{
+    if (image < -1 || !IsLoaded() || image >= ImageList_GetImageCount(m_normal))
+        return 0;
+    // One command per image: the image leaves the command that had it.
+    for (WORD &owner : m_ids)
+        if (owner == id)
+            owner = 0;
+    if (image >= 0)
+        GiveImage(image, id);
+    RefreshImages(menu);
+    return 1;
+}
+
+void CMenuIcons::GiveImage(int image, UINT id)
+{
+    // A strip may hold more images than its toolbar has buttons.
+    if (m_ids.size() <= static_cast<size_t>(image))
+        m_ids.resize(static_cast<size_t>(image) + 1, 0);
+    m_ids[static_cast<size_t>(image)] = static_cast<WORD>(id);
+}
+
+bool CMenuIcons::CanAddImage() const
+{
+    return IsLoaded() && ImageList_GetImageCount(m_normal) < kMaxCommands;
+}
+
+int CMenuIcons::TakeImage(HMENU menu, int image, UINT id)
+{
+    if (image < 0)
+        return -1;
+    GiveImage(image, id);
+    RefreshImages(menu);
+    return image;
+}
+
+int CMenuIcons::AddBitmap(HMENU menu, HBITMAP bitmap, COLORREF mask, UINT id)
+{
+    BITMAP info = {};
+    if (!CanAddImage() || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth != m_image.cx ||
+        info.bmHeight != m_image.cy)
+        return -1;
+    return TakeImage(menu, AddImages(bitmap, mask), id);
+}
+
+int CMenuIcons::AddIcon(HMENU menu, HICON icon, UINT id)
+{
+    if (!CanAddImage() || !icon)
+        return -1;
+    // The icon is drawn on the mask colour, which then stays transparent.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, m_image.cx, m_image.cy);
+    ReleaseDC(nullptr, screen);
+    int image = -1;
+    if (dc && bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, m_image.cx, m_image.cy};
+        Fill(dc, all, kMaskColour);
+        const bool drawn = DrawIconEx(dc, 0, 0, icon, m_image.cx, m_image.cy, 0, nullptr, DI_NORMAL) != FALSE;
+        SelectObject(dc, old);
+        if (drawn)
+            image = TakeImage(menu, AddImages(bitmap, kMaskColour), id);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (dc)
+        DeleteDC(dc);
+    return image;
 }
 
 // The system finds no mnemonics in owner-drawn items: the labels' '&'
@@ -456,6 +630,12 @@ HWND MainWindow()
 
 } // namespace
 
+LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND main = MainWindow();
+    return main ? SendMessageA(main, message, wParam, lParam) : 0;
+}
+
 int RemoveMenuBarPopup(UINT id)
 {
     HWND main = MainWindow();
@@ -468,7 +648,7 @@ int RemoveMenuBarPopup(UINT id)
             continue;
         if (HMENU popup = info.mii.hSubMenu)
             for (int n = GetMenuItemCount(popup) - 1; n >= 0; --n)
-                SendMessageA(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
+                SendOwnMessage(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
         RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
         if (info.mii.hSubMenu && info.mii.dwItemData == kInsertedPopup)
             DestroyMenu(info.mii.hSubMenu);

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-// Frees an owner-drawn item's record: wParam the item position, lParam the menu.
+// Frees an owner-drawn item's record: wParam the item position, lParam the
+// menu.  Taken only from the frame's own thread (SendOwnMessage).
 const UINT WM_MENUITEM_RELEASE = 0x5E96;
 
 // One owner-drawn command item.
@@ -55,8 +56,39 @@ public:
     // The record behind an item's data, or null.
     static MenuItemRecord *RecordOf(ULONG_PTR data);
 
+    // Sets the text of the owner-drawn item of the command in the menu (and
+    // its nested popups); a text starting with a TAB replaces only the
+    // accelerator text.  2 when the text changed (the item is measured
+    // again and its popup gets the widest label column + 16), 1 when it was
+    // the same, 0 when the command has no record.
+    int SetItemText(HMENU menu, UINT id, const char *text);
+    // The image of a command, -1 when it has none.
+    int GetCommandImage(UINT id) const { return ImageOf(id, nullptr); }
+    // Gives a loaded image to the command (-1: takes the command's images
+    // away); the menu's items show it.  0 for an image that is not loaded.
+    int SetCommandImage(HMENU menu, UINT id, int image);
+    // Adds an icon (drawn at the image size), or a bitmap of the image size
+    // with its mask colour, as a new image with its grey copy and gives it
+    // to the command: the new image's index, -1 when it could not be added.
+    int AddIcon(HMENU menu, HICON icon, UINT id);
+    int AddBitmap(HMENU menu, HBITMAP bitmap, COLORREF mask, UINT id);
+
 private:
     bool AddStrip(HINSTANCE module, UINT id);
+    // Adds a bitmap's images to both lists (the grey list a tinted copy),
+    // keeping them in step: the first new index, -1 on failure.
+    int AddImages(HBITMAP bitmap, COLORREF mask);
+    // Room for one more image (at most kMaxCommands).
+    bool CanAddImage() const;
+    // Makes the image the command's in the command-id list.
+    void GiveImage(int image, UINT id);
+    // Gives an added image to its command and shows it in the menu.
+    int TakeImage(HMENU menu, int image, UINT id);
+    // Every record of the menu and its nested popups takes its command's
+    // image from the command-id list again.
+    void RefreshImages(HMENU menu) const;
+    // The label column width of an item text (label up to the TAB).
+    int LabelColumn(const char *text) const;
     // Makes the items of a popup owner-drawn; queues submenus when given.
     // When it made new records, every record of the popup gets the widest
     // label column plus the margin.
@@ -83,3 +115,6 @@ int RemoveMenuBarPopup(UINT id);
 // or past the end: before the last menu), first removing an older one of
 // the command id: 1 when inserted.
 int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position);
+// Sends a message to the application's main window: its answer, 0 when
+// there is no main window.
+LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);

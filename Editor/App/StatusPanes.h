@@ -41,6 +41,13 @@ struct StatusPaneRequest {
     LONG textColor;     // COLORREF, negative: default
 };
 
+// Sends a request to the frame's pane service.  Codes 0, 1, 3 and 4 pass a
+// pointer, which the frame reads only when it comes from its own thread's
+// code through this function; from elsewhere they answer 0.
+LRESULT StatusPanes_Send(HWND frame, WPARAM code, LPARAM argument);
+// Whether the code's lParam is a pointer.
+bool StatusPanes_PassesPointer(WPARAM code);
+
 struct StatusPaneSlot {
     UINT id;
     UINT style;

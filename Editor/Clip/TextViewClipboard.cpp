@@ -95,20 +95,28 @@ int CTextView::PasteFromMemory(int index)
     const void *text = nullptr;
     wchar_t *clipText = nullptr;
     int form = 0;
+    int units = 0;
+    // Memories and snippets are 8-bit text: every character they hold is
+    // one of the code page.  Clipboard text may hold any.
     if (index >= 0 && index < TEXT_MEMORY_COUNT) {
         text = m_memories.Get(index);
     } else if (index >= PASTE_INDEX_SNIPPET && index <= SNIPPET_INDEX_LAST) {
         text = m_snippets.Get(index - PASTE_INDEX_SNIPPET);
     } else {
-        int units = 0;
         if (!ReportClipResult(ClipText_GetAlloc(&clipText, &units)))
             return 0;
         text = clipText;
         form = TEXT_UTF16;
     }
     int inserted = 0;
-    if (text && AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified))
-        inserted = InsertAtCaret(text, form);
+    std::wstring kept;
+    if (text && AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified)) {
+        const TextAdmission admission = clipText ? AdmitUtf16(clipText, units, kept) : ADMIT_ALL;
+        if (admission == ADMIT_ALL)
+            inserted = InsertAtCaret(text, form);
+        else if (admission == ADMIT_WITHOUT_UNHELD && !kept.empty())
+            inserted = InsertAtCaret(kept.c_str(), form);
+    }
     free(clipText);
     return inserted;
 }
@@ -184,6 +192,8 @@ int CTextView::OnCtrlKeyDown(UINT virtualKey, bool shift)
     case 'X': OnEditCut(); return 1;
     case 'C': OnEditCopy(); return 1;
     case 'V': OnEditPaste(); return 1;
+    case 'F': OnFind(); return 1;
+    case 'H': OnReplace(); return 1;
     case 'A': SelectAll(); return 1;
     case 'Y': UndoRedo(1); return 1;
     case 'Z': UndoRedo(-1); return 1;

@@ -15,6 +15,24 @@ bool OffersText(COleDataObject *data)
     return data->IsDataAvailable(CF_UNICODETEXT) || data->IsDataAvailable(CF_TEXT);
 }
 
+// The dropped text as UTF-16 (the 8-bit form only when no other is
+// offered), to be freed; null when none could be read.
+wchar_t *DroppedTextAlloc(COleDataObject *data, int &units)
+{
+    units = 0;
+    for (UINT format : {(UINT)CF_UNICODETEXT, (UINT)CF_TEXT}) {
+        if (!data->IsDataAvailable((CLIPFORMAT)format))
+            continue;
+        HGLOBAL block = data->GetGlobalData((CLIPFORMAT)format);
+        wchar_t *text = ClipText_FromGlobalAlloc(block, format, &units);
+        if (block)
+            GlobalFree(block);
+        if (text)
+            return text;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int CTextView::StartDrag()
@@ -84,9 +102,26 @@ BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoin
         OnDragLeave();
         return FALSE;
     }
+    int units = 0;
+    wchar_t *text = DroppedTextAlloc(pDataObject, units);
+    // Characters the text's format lacks go in only as its owner decides;
+    // nothing (a moved selection neither) changes when nothing goes in.
+    std::wstring kept;
+    const TextAdmission admission = text ? AdmitUtf16(text, units, kept) : ADMIT_NOTHING;
+    if (admission == ADMIT_WITHOUT_UNHELD) {
+        free(text);
+        text = kept.empty() ? nullptr : _wcsdup(kept.c_str());
+        units = (int)kept.size();
+    }
+    if (!text || admission == ADMIT_NOTHING) {
+        free(text);
+        OnDragLeave();
+        return FALSE;
+    }
     bool paired = false;
     if (m_ownDrag && m_edit.GetSelectionMode()) {
         if (HitSelection(column, line)) {
+            free(text);
             OnDragLeave();
             return FALSE;
         }
@@ -110,20 +145,11 @@ BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoin
             }
             paired = DeleteSelection(1) != 0;
             if (!paired) {
+                free(text);
                 OnDragLeave();
                 return FALSE;
             }
         }
-    }
-    int units = 0;
-    wchar_t *text = nullptr;
-    for (UINT format : {(UINT)CF_UNICODETEXT, (UINT)CF_TEXT}) {
-        if (text || !pDataObject->IsDataAvailable((CLIPFORMAT)format))
-            continue;
-        HGLOBAL block = pDataObject->GetGlobalData((CLIPFORMAT)format);
-        text = ClipText_FromGlobalAlloc(block, format, &units);
-        if (block)
-            GlobalFree(block);
     }
     const int inserted = text && units > 0 ? InsertDropped(text, units, column, line, paired) : 0;
     free(text);
@@ -134,9 +160,10 @@ BOOL CTextView::OnDrop(COleDataObject *pDataObject, DROPEFFECT dropEffect, CPoin
 int CTextView::InsertDropped(const wchar_t *text, int units, int column, int line, bool paired)
 {
     const int modifiedBefore = m_modified;
-    InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END, units * (int)sizeof(wchar_t));
-    FinishInsertion(line, paired, modifiedBefore);
-    return 1;
+    const bool inserted = InsertText(text, column, line, TEXT_UTF16 | TEXTOP_UNDO_POINTS | TEXTOP_CARET_TO_END,
+                                     units * (int)sizeof(wchar_t)) >= 0;
+    FinishInsertion(line, inserted, paired, modifiedBefore);
+    return inserted ? 1 : 0;
 }
 
 void CTextView::ReplayArmedClick()

@@ -60,7 +60,7 @@ INT_PTR CCalcLengthDialog::DoModal()
         t.Add(T::Button, modes[i].id, modes[i].text, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 15,
               (short)(88 + 10 * i), 150, 10);
     t.Add(T::Button, IDOK, "OK", WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 35, 140, 50, 14);
-    t.Add(T::Button, IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 95, 140, 50, 14);
+    t.Add(T::Button, IDCANCEL, "Abbrechen", WS_TABSTOP | BS_PUSHBUTTON, 95, 140, 50, 14);
     InitModalIndirect(t.Get(), m_pParentWnd);
     return CDialog::DoModal();
 }

@@ -88,7 +88,7 @@ INT_PTR CSortDialog::DoModal()
     t.Add(T::Static, kStatic, "Spalten :", SS_LEFT | WS_GROUP, 125, 95, 45, 8);
     t.Add(T::Edit, IDC_SORT_COLUMNS, "", WS_BORDER | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, 125, 105, 45, 14);
     t.Add(T::Button, IDOK, "OK", WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 35, 130, 50, 14);
-    t.Add(T::Button, IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 95, 130, 50, 14);
+    t.Add(T::Button, IDCANCEL, "Abbrechen", WS_TABSTOP | BS_PUSHBUTTON, 95, 130, 50, 14);
     InitModalIndirect(t.Get(), m_pParentWnd);
     return CDialog::DoModal();
 }

@@ -27,7 +27,26 @@ void SelectName(HWND list, const CString &name)
             return;
 }
 
+// The dialog's short form of SPELL_NO_DICTIONARY_NOTE, sized for the place
+// of the two lists.
+const char kNoDictionaryShort[] =
+    "Es ist kein Wörterbuch eingerichtet: jedes Wort gilt als falsch. Ein Wörterbuch ist eine Textdatei mit "
+    "einem Wort je Zeile; eingetragen wird es unter\n"
+    "HKLM\\SOFTWARE\\QW\\Dictionary\\Default\n"
+    "mit \"IsDictionary\" = 1 und \"Global\" = Pfad der Datei.";
+
 } // namespace
+
+const char SPELL_NOTE_CAPTION[] = "Rechtschreibprüfung";
+const char SPELL_NO_DICTIONARY_NOTE[] =
+    "Es ist kein Wörterbuch eingerichtet (oder seine Wortliste fehlt): ohne Wörterbuch gilt jedes Wort als "
+    "falsch geschrieben.\n\n"
+    "Ein Wörterbuch ist eine Textdatei mit einem Wort je Zeile, zum Beispiel eine deutsche Wortliste. "
+    "Eingerichtet wird es in der Registrierung unter\n\n"
+    "      HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Dictionary\\Default\n\n"
+    "mit den Werten \"IsDictionary\" (DWORD 1), \"Global\" (Pfad der Wortliste) und, für eigene Wörter, "
+    "\"Local\" (Pfad einer zweiten Textdatei). Danach steht es unter \"Ansicht > Rechstschreibprüfung\" "
+    "als \"Standart\" zur Wahl.";
 
 CString SpellOptions_ShownName(const char *stored, bool personal)
 {
@@ -66,11 +85,12 @@ INT_PTR CSpellOptionsDialog::DoModal()
     t.Add(T::Button, IDC_SPELL_UMLAUTS, "Latex Umlaute ( \"A \"O ... )", check, 20, 60, 150, 10);
     t.Add(T::Button, IDC_SPELL_COMPOUNDS, "Auf zusammengesetzte Worte prüfen", check, 20, 70, 150, 10);
     t.Add(T::Button, IDC_SPELL_CONTEXT, "Rechtschreibprüfung über Kontextmenü", check, 20, 80, 150, 10);
-    t.Add(T::Static, 0xFFFF, "Verwendetes Wörterbuch :", 0, 20, 95, 150, 8);
+    t.Add(T::Static, IDC_SPELL_MAIN_LABEL, "Verwendetes Wörterbuch :", 0, 20, 95, 150, 8);
     t.Add(T::ComboBox, IDC_SPELL_MAIN, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 20, 105, 150, 80);
-    t.Add(T::Static, 0xFFFF, "Persöhnliches Wörterbuch :", 0, 20, 125, 150, 8);
+    t.Add(T::Static, IDC_SPELL_PERSONAL_LABEL, "Persöhnliches Wörterbuch :", 0, 20, 125, 150, 8);
     t.Add(T::ComboBox, IDC_SPELL_PERSONAL, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 20, 135, 150,
           80);
+    t.Add(T::Static, IDC_SPELL_NO_DICTIONARY, kNoDictionaryShort, SS_LEFT, 20, 91, 155, 66);
     t.Add(T::Button, IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 165, 50, 14);
     t.Add(T::Button, IDCANCEL, "Abbrechen", WS_TABSTOP, 130, 165, 50, 14);
     InitModalIndirect(t.Get(), m_pParentWnd);
@@ -96,15 +116,25 @@ unsigned CSpellOptionsDialog::GetFlags() const
 
 BOOL CSpellOptionsDialog::OnInitDialog()
 {
-    FillDictionaryLists();
+    const bool dictionaries = FillDictionaryLists();
     CDialog::OnInitDialog();
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_MAIN), mainName);
     SelectName(::GetDlgItem(m_hWnd, IDC_SPELL_PERSONAL), personalName);
     EnableOptions();
+    ShowNoDictionaryNote(!dictionaries);
     return TRUE;
 }
 
-void CSpellOptionsDialog::FillDictionaryLists()
+// With nothing to choose, the dialog says why and how to set a dictionary
+// up where the lists would be.
+void CSpellOptionsDialog::ShowNoDictionaryNote(bool show)
+{
+    for (int id : {IDC_SPELL_MAIN_LABEL, IDC_SPELL_MAIN, IDC_SPELL_PERSONAL_LABEL, IDC_SPELL_PERSONAL})
+        ::ShowWindow(::GetDlgItem(m_hWnd, id), show ? SW_HIDE : SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_SPELL_NO_DICTIONARY), show ? SW_SHOW : SW_HIDE);
+}
+
+bool CSpellOptionsDialog::FillDictionaryLists()
 {
     HWND mainList = ::GetDlgItem(m_hWnd, IDC_SPELL_MAIN);
     HWND personalList = ::GetDlgItem(m_hWnd, IDC_SPELL_PERSONAL);
@@ -112,7 +142,7 @@ void CSpellOptionsDialog::FillDictionaryLists()
     CRegKeys keys;
     // Opened for writing, so that a machine without dictionaries gets the key.
     if (!keys.Open(HKEY_LOCAL_MACHINE, kDictionaryKey, REGKEYS_MODE_CREATE))
-        return;
+        return false;
     char name[REGKEYS_NAME_MAX];
     for (int index = 0; index < kMaxDictionaries; ++index) {
         if (keys.EnumSubKeyName(name, sizeof(name), index) <= 0)
@@ -130,6 +160,7 @@ void CSpellOptionsDialog::FillDictionaryLists()
         if (hasLocal)
             ::SendMessageA(personalList, CB_ADDSTRING, 0, (LPARAM)shown);
     }
+    return ::SendMessageA(mainList, CB_GETCOUNT, 0, 0) > 0;
 }
 
 void CSpellOptionsDialog::DoDataExchange(CDataExchange *pDX)

@@ -34,7 +34,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void FillDictionaryLists();
+    // Fills both lists; false when no dictionary is set up.
+    bool FillDictionaryLists();
+    // Shows the note about setting up a dictionary in place of the lists,
+    // or the lists.
+    void ShowNoDictionaryNote(bool show);
     void EnableOptions();
 };
 
@@ -42,3 +46,8 @@ private:
 // default dictionary shows as "Standart", no personal list as "<keines>".
 CString SpellOptions_ShownName(const char *stored, bool personal);
 CString SpellOptions_StoredName(const CString &shown);
+
+// What the spell check says when it finds no dictionary: why every word
+// would count as misspelt, and how a dictionary is set up.
+extern const char SPELL_NO_DICTIONARY_NOTE[];
+extern const char SPELL_NOTE_CAPTION[];

@@ -52,7 +52,7 @@ INT_PTR CSuffixDialog::DoModal()
     t.Add(T::Button, IDC_SUFFIX_CLEAR, "Bereits vorhandene Suffixe löschen", WS_TABSTOP | BS_AUTOCHECKBOX, 15, 80,
           130, 10);
     t.Add(T::Button, IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 150, 60, 50, 14);
-    t.Add(T::Button, IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 150, 80, 50, 14);
+    t.Add(T::Button, IDCANCEL, "Abbrechen", WS_TABSTOP | BS_PUSHBUTTON, 150, 80, 50, 14);
     InitModalIndirect(t.Get(), m_pParentWnd);
     return CDialog::DoModal();
 }

@@ -8,6 +8,7 @@
 #include "Framework/AfxRes.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
+#include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
 
 #include <cstdlib>
@@ -264,8 +265,19 @@ BOOL CTextDoc::OnNewDocument()
     return TRUE;
 }
 
-bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
+BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
 {
+    // A device's reads may wait forever, and the editor with them.
+    if (File_IsDeviceA(pszPathName)) {
+        ReportSaveLoadException(pszPathName, ERROR_BAD_PATHNAME, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    return CDocument::OnOpenDocument(pszPathName);
+}
+
+bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotected)
+{
+    unprotected = false;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
         return true;
@@ -282,21 +294,42 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel)
                       MB_OK | MB_ICONSTOP);
         return false;
     }
+    unprotected = true;
     return true;
+}
+
+void CTextDoc::Reprotect(const char *path)
+{
+    // The saved file took the place of the old one: its attributes are set
+    // again, now with the protection.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY))
+        ::MessageBoxA(MessageOwner(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
+                      MB_OK | MB_ICONSTOP);
 }
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
-    if (!view || !AllowOverwrite(pszPathName, false))
+    bool unprotected = false;
+    if (!view || !SettleUnheldBeforeSave(*view) || !AllowOverwrite(pszPathName, false, unprotected))
         return FALSE;
+    const BOOL saved = SaveUnprotected(pszPathName, *view);
+    if (unprotected)
+        Reprotect(pszPathName);
+    return saved;
+}
+
+BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
+{
     if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
-    view->SetModified(0);
+    view.SetModified(0);
     // The file now holds the text.
     lostOnLoad = 0;
     lostPath.Empty();
@@ -340,11 +373,38 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
+void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)
+{
+    // The document's files go through the 8-bit file calls: a name with
+    // characters outside the code page arrives with '?' in their place,
+    // which no file name holds, and the system calls it an invalid name.
+    const bool nameOutsideCodePage =
+        pszPathName && strchr(pszPathName, '?') &&
+        (dwError == ERROR_INVALID_NAME || dwError == ERROR_BAD_PATHNAME || dwError == ERROR_FILE_NOT_FOUND ||
+         dwError == ERROR_PATH_NOT_FOUND);
+    if (!nameOutsideCodePage) {
+        CDocument::ReportSaveLoadException(pszPathName, dwError, bSaving, nIDPDefault);
+        return;
+    }
+    const std::string text = std::string("Die Datei\n\n      ") + pszPathName + "\n\nkann nicht " +
+                             (bSaving ? "gespeichert" : "geöffnet") +
+                             " werden: ihr Name enthält Zeichen außerhalb der Codepage windows-1252 (hier als '?' "
+                             "gezeigt), und der Editor liest und schreibt Dateien nur unter Namen aus Zeichen "
+                             "dieser Codepage.\n\nBitte die Datei umbenennen oder einen anderen Namen wählen.";
+    ::MessageBoxA(MessageOwner(), text.c_str(), AfxGetApp()->m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+
 BOOL CTextDoc::DoFileSave()
 {
-    if (!GetPathName().IsEmpty() && !AllowOverwrite(GetPathName(), true))
+    // The path is copied: the save may give the document another name.
+    const CString path = GetPathName();
+    bool unprotected = false;
+    if (!path.IsEmpty() && !AllowOverwrite(path, true, unprotected))
         return FALSE;
-    return CDocument::DoFileSave();
+    const BOOL saved = CDocument::DoFileSave();
+    if (unprotected)
+        Reprotect(path);
+    return saved;
 }
 
 void CTextDoc::ForgetEmptyUntitledText()

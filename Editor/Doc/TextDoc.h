@@ -7,6 +7,7 @@
 
 #include "Editor/Doc/CallerLink.h"
 #include "Editor/Doc/TextFile.h"
+#include "Editor/View/TextAdmission.h"
 
 #include "Scan/ScanApi.h"
 
@@ -24,7 +25,7 @@ const int SCAN_SECTIONS_LIST = 0;
 const int SCAN_SECTIONS_NEXT = 1;
 const int SCAN_SECTIONS_PREVIOUS = 2;
 
-class CTextDoc : public CDocument {
+class CTextDoc : public CDocument, private ITextAdmission {
     DECLARE_DYNCREATE(CTextDoc)
 public:
     CTextDoc();
@@ -38,6 +39,10 @@ public:
     BOOL IsModified() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
+    // Reads only disk files: a name of a device ("COM1", "AUX", "NUL" ...)
+    // is refused with the message for an invalid path, and the text shown
+    // stays as it was.
+    BOOL OnOpenDocument(const char *pszPathName) override;
     // A save over the file whose text was not loaded as it is (part of it,
     // or bytes the text cannot give back) asks first, "Nein" being the
     // default.
@@ -46,6 +51,10 @@ public:
     // question that says what a save changes in the file.
     BOOL SaveModified() override;
     BOOL DoFileSave() override;
+    // A file name that cannot be used because characters of it lie outside
+    // the code page is reported as such; other failures as the framework
+    // reports them.
+    void ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault) override;
 
     // An untitled text that is one empty line is dropped without the save
     // question: the document and the view forget that it changed.
@@ -82,7 +91,8 @@ public:
     void OnSpellCheck();
     void OnSpellOptions();
     void OnSpellSuggestion(UINT id);
-    // The document's hooks of its view (the context menu's suggestions).
+    // The document's hooks of its view: the context menu's suggestions,
+    // and the decision about characters an 8-bit text cannot hold.
     void AttachViewHooks(CTextView &view);
 
     // "Dateiformat": line ends, byte-order mark and encoding of the next
@@ -221,11 +231,17 @@ private:
     void Load(CArchive &ar, CTextView &view);
     void Save(CArchive &ar, CTextView &view);
     // Asks whether a write-protected file may be overwritten and removes its
-    // protection on "Yes".  False when the save is to fail: "No" in the
-    // Yes/No question, "Cancel" in the Yes/No/Cancel question (where "No"
-    // keeps the protection and lets the save ask for another name), or the
-    // protection could not be removed.
-    bool AllowOverwrite(const char *path, bool withCancel);
+    // protection on "Yes" (setting `unprotected`; the caller puts it back
+    // with Reprotect after the save).  False when the save is to fail: "No"
+    // in the Yes/No question, "Cancel" in the Yes/No/Cancel question (where
+    // "No" keeps the protection and lets the save ask for another name), or
+    // the protection could not be removed.
+    bool AllowOverwrite(const char *path, bool withCancel, bool &unprotected);
+    // Gives the file back the write protection AllowOverwrite took off for
+    // the save, whether the save worked or not.
+    void Reprotect(const char *path);
+    // OnSaveDocument once the file may be written.
+    BOOL SaveUnprotected(const char *pszPathName, CTextView &view);
     // The format the name of the file last loaded or saved selects; after
     // saving only an extension's format replaces the present one.
     void SelectFormatOfPath(bool saved);
@@ -236,6 +252,23 @@ private:
     int AskChangingLoadedFile(const char *path, UINT buttons);
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
+
+    // Characters the 8-bit code page lacks (Editor/Doc/TextDocCharset.cpp).
+    // Whether saving writes the text in the code page.
+    bool WritesCodePage() const;
+    // Lists the characters and asks: "Ja" the text is written as UTF-8 from
+    // now on, "Nein" as the second text says, "Abbrechen" (the default) as
+    // the third says.  IDYES, IDNO or IDCANCEL.
+    int AskAboutUnheld(const std::wstring &unheld, const wchar_t *withoutChoice, const wchar_t *cancelChoice);
+    // Text typed, pasted or dropped into the view.
+    TextAdmission AdmitUnheld(const std::wstring &unheld) override;
+    // Lists the characters of the whole text that the code page lacks and
+    // asks; "Nein" removes them from the text (one undo step).  The answer,
+    // IDOK when the text holds none.
+    int SettleUnheldInText(CTextView &view, const wchar_t *withoutChoice, const wchar_t *cancelChoice);
+    // Before a save in the code page: false when the save is cancelled;
+    // "Ja" switches the text to UTF-8.
+    bool SettleUnheldBeforeSave(CTextView &view);
 };
 
 // The document's hook of its view's context menu: spelling suggestions for

@@ -47,13 +47,24 @@ void CTextDoc::OnUpdateFormatBom(CCmdUI *pCmdUI)
 
 void CTextDoc::OnFormatEncoding(UINT id)
 {
-    const int chosen = (int)(id - ID_FORMAT_ANSI) + TEXT_ENCODING_ANSI;
+    int chosen = (int)(id - ID_FORMAT_ANSI) + TEXT_ENCODING_ANSI;
+    // A Unicode text may hold characters the 8-bit format would lose: "Ja"
+    // keeps it a UTF-8 text, "Nein" removes them.
+    CTextView *view = GetTextView();
+    if (chosen == TEXT_ENCODING_ANSI && encoding != TEXT_ENCODING_ANSI && !undecodedMark && view) {
+        const int answer = SettleUnheldInText(
+            *view, L"ins 8-Bit-Format wechseln und diese Zeichen aus dem Text entfernen", L"das Format nicht wechseln");
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES)
+            chosen = TEXT_ENCODING_UTF8;
+    }
     // UTF-16 text is written with its mark unless the user takes it away.
     if ((chosen == TEXT_ENCODING_UTF16LE || chosen == TEXT_ENCODING_UTF16BE) &&
         (encoding == TEXT_ENCODING_ANSI || encoding == TEXT_ENCODING_UTF8))
         bom = 1;
     encoding = chosen;
-    MarkFormatChanged(GetTextView());
+    MarkFormatChanged(view);
 }
 
 void CTextDoc::OnUpdateFormatEncoding(CCmdUI *pCmdUI)

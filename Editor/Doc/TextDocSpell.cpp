@@ -12,6 +12,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/WinApp.h"
 #include "TextLib/StringChain.h"
 #include "TextLib/Utf.h"
 
@@ -48,7 +49,8 @@ public:
         }
         if (end.y < start.y)
             return;
-        m_view.UndoSnapshotBefore(start.y, end.y + 1);
+        m_first = start.y;
+        m_end = end.y + 1;
         for (int line = start.y; line <= end.y && !m_cancelled; ++line) {
             int length = 0;
             const char *text = m_view.GetLineText(line, &length);
@@ -58,7 +60,8 @@ public:
             const int to = selection && line == end.y ? m_view.ColumnToOffset(line, end.x) : length;
             CheckLine(line, std::string(text, length), from, to < length ? to : length);
         }
-        m_view.UndoSnapshotAfter(start.y, end.y + 1);
+        if (m_snapshot)
+            m_view.UndoSnapshotAfter(m_first, m_end);
         // Back to where the user was.
         m_view.MoveCursor(anchor.x, anchor.y, false);
         if (selection)
@@ -101,6 +104,12 @@ private:
             // the range moves with the text.
             const std::string replacement = Utf8Of(m_dialog.replacement);
             text = text.substr(0, at) + replacement + text.substr(at + taken);
+            // The undo step holds the lines as they were before the first
+            // change: a pass that changes nothing leaves none.
+            if (!m_snapshot) {
+                m_view.UndoSnapshotBefore(m_first, m_end);
+                m_snapshot = true;
+            }
             m_view.SetLine(text.data(), line, (int)text.size(), TEXT_UTF8);
             end += (int)replacement.size() - taken;
             at += (int)replacement.size();
@@ -125,6 +134,8 @@ private:
     CSpellDialog &m_dialog;
     int m_flags;
     bool m_cancelled = false;
+    int m_first = 0, m_end = 0; // the lines of the pass
+    bool m_snapshot = false;    // the lines before the first change are kept for undo
 };
 
 bool IsLetterByte(unsigned char c)
@@ -149,6 +160,7 @@ int __cdecl ViewContextMenuHook(CTextView *view, INT_PTR document, HMENU menu, i
 void CTextDoc::AttachViewHooks(CTextView &view)
 {
     view.SetHook(VIEWHOOK_CONTEXTMENU, reinterpret_cast<ViewHookProc>(ViewContextMenuHook), (INT_PTR)this);
+    view.SetTextAdmission(this);
 }
 
 void CTextDoc::OnSpellCheck()
@@ -156,6 +168,14 @@ void CTextDoc::OnSpellCheck()
     CTextView *view = GetTextView();
     if (!view)
         return;
+    // Without a main word list every word would stop the pass: the user is
+    // told why and how to set one up instead.
+    if (!CTextView::GetDictionary(0)) {
+        CWnd *main = AfxGetMainWnd();
+        ::MessageBoxA(main ? main->m_hWnd : nullptr, SPELL_NO_DICTIONARY_NOTE, SPELL_NOTE_CAPTION,
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CSpellDialog dialog(view);
     const int flags = (int)(CTextView::GetSpellFlags() & 0xFF & ~SPELL_UTF8);
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));

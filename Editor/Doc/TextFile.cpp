@@ -247,6 +247,11 @@ public:
                     m_lost |= TEXT_LOST_ODD_BYTE;
                 if (m_pending.Size() > 0 && Hand(nullptr, 0))
                     m_format.finalLineEnd = 0;
+                // A file without a line (empty, or a mark alone) has no line
+                // end either: the empty line that typing leaves behind in it
+                // is written as nothing.
+                if (!m_lineRead)
+                    m_format.finalLineEnd = 0;
                 return m_lost;
             }
             Unit *text = reinterpret_cast<Unit *>(m_buf.bytes + m_buf.pos);
@@ -334,6 +339,7 @@ private:
         }
         int lines = m_sink.AppendLine(line ? line : "", bytes, m_form);
         m_pending.Clear();
+        m_lineRead = true;
         if (lines < 0) {
             m_lost |= TEXT_LOST_REST;
             return false;
@@ -352,6 +358,7 @@ private:
     LineBuffer m_pending;
     unsigned m_lost = 0;
     unsigned m_ends = 0;
+    bool m_lineRead = false;
 };
 
 } // namespace

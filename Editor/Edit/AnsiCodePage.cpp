@@ -1,5 +1,7 @@
 #include "Editor/Edit/AnsiCodePage.h"
 
+#include "TextLib/Utf.h"
+
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F; the others are their own.
@@ -31,4 +33,86 @@ char AnsiCodePage_Narrow(unsigned codePoint)
 {
     int byte = AnsiCodePage_FromUnicode(codePoint);
     return static_cast<char>(byte == AnsiCodePage_NO_BYTE ? 0xFF : byte);
+}
+
+namespace {
+
+bool Holds(unsigned codePoint) { return AnsiCodePage_FromUnicode(codePoint) != AnsiCodePage_NO_BYTE; }
+
+// Calls visit(codePoint, first unit, units) for every character of a UTF-16
+// text; a pair cut by the end counts as its single unit.
+template <class Visit> void ForEachUtf16(const wchar_t *text, int units, Visit visit)
+{
+    for (int i = 0; i < units;) {
+        unsigned codePoint = 0;
+        const int n = Utf16_SequenceLengthN(text + i, units - i);
+        if (n == 2)
+            Utf16_Decode(text + i, codePoint);
+        else
+            codePoint = (unsigned short)text[i];
+        visit(codePoint, text + i, n);
+        i += n;
+    }
+}
+
+// The same for a UTF-8 text.
+template <class Visit> void ForEachUtf8(const char *text, int length, Visit visit)
+{
+    for (int i = 0; i < length;) {
+        unsigned codePoint = 0;
+        // A sequence cut by the end counts as the byte's own character.
+        int n = Utf8_SequenceLengthN(text + i, length - i);
+        if (n == Utf8_SequenceLength(text + i)) {
+            Utf8_Decode(text + i, codePoint);
+        } else {
+            codePoint = (unsigned char)text[i];
+            n = 1;
+        }
+        visit(codePoint, text + i, n);
+        i += n;
+    }
+}
+
+void AddUnheld(std::wstring &unheld, unsigned codePoint)
+{
+    if (Holds(codePoint))
+        return;
+    wchar_t units[2];
+    const int n = Utf16_Encode(units, codePoint);
+    if (unheld.find(std::wstring(units, (size_t)n)) == std::wstring::npos)
+        unheld.append(units, (size_t)n);
+}
+
+} // namespace
+
+std::wstring AnsiCodePage_UnheldUtf16(const wchar_t *text, int units)
+{
+    std::wstring unheld;
+    ForEachUtf16(text, units, [&](unsigned codePoint, const wchar_t *, int) { AddUnheld(unheld, codePoint); });
+    return unheld;
+}
+
+void AnsiCodePage_CollectUnheldUtf8(const char *text, int length, std::wstring &unheld)
+{
+    ForEachUtf8(text, length, [&](unsigned codePoint, const char *, int) { AddUnheld(unheld, codePoint); });
+}
+
+std::wstring AnsiCodePage_KeepHeldUtf16(const wchar_t *text, int units)
+{
+    std::wstring kept;
+    ForEachUtf16(text, units, [&](unsigned codePoint, const wchar_t *at, int n) {
+        if (Holds(codePoint))
+            kept.append(at, (size_t)n);
+    });
+    return kept;
+}
+
+std::string AnsiCodePage_KeepHeldUtf8(const std::string &text)
+{
+    std::string kept;
+    ForEachUtf8(text.data(), (int)text.size(), [&](unsigned codePoint, const char *at, int n) {
+        if (Holds(codePoint))
+            kept.append(at, (size_t)n);
+    });
+    return kept;
 }

@@ -14,3 +14,16 @@ const int AnsiCodePage_NO_BYTE = -1;
 // The byte of a character, 0xFF for one the code page does not hold (the
 // rule of narrowed text).
 char AnsiCodePage_Narrow(unsigned codePoint);
+
+#include <string>
+
+// The characters of a text that the code page does not hold, each once and
+// in the order they first appear, as UTF-16 (a character beyond the 16-bit
+// range keeps its pair); empty when it holds them all.
+std::wstring AnsiCodePage_UnheldUtf16(const wchar_t *text, int units);
+// The same for a UTF-8 text, added to those of `unheld` that are not there
+// yet (so that the lines of a text give one list).
+void AnsiCodePage_CollectUnheldUtf8(const char *text, int length, std::wstring &unheld);
+// The text without the characters the code page does not hold.
+std::wstring AnsiCodePage_KeepHeldUtf16(const wchar_t *text, int units);
+std::string AnsiCodePage_KeepHeldUtf8(const std::string &text);

@@ -146,7 +146,7 @@ CLineStore::CLineStore(int maxLineLength, int maxLineCount)
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
       m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
-      m_notOwned(false), m_tabWidth(4), m_listener(nullptr)
+      m_notOwned(false), m_tabWidth(4), m_listener(nullptr), m_recolourFirst(0), m_recolourLast(-1)
 {
 }
 
@@ -376,6 +376,30 @@ const TextLine *CLineStore::GetLine(int index) const
     return (index >= 0 && index < m_count) ? m_lines[index] : &s_emptyLine;
 }
 
+void CLineStore::MarkRecolour(int index)
+{
+    if (index < 0 || index >= m_count)
+        return;
+    m_lines[index]->recolour = 1;
+    if (m_recolourFirst > m_recolourLast) {
+        m_recolourFirst = m_recolourLast = index;
+        return;
+    }
+    if (index < m_recolourFirst)
+        m_recolourFirst = index;
+    if (index > m_recolourLast)
+        m_recolourLast = index;
+}
+
+bool CLineStore::TakeRecolourSpan(int &first, int &last)
+{
+    first = m_recolourFirst;
+    last = m_recolourLast < m_count ? m_recolourLast : m_count - 1;
+    m_recolourFirst = 0;
+    m_recolourLast = -1;
+    return first <= last;
+}
+
 TextLine *CLineStore::GetLineForUpdate(int index) const
 {
     return (index >= 0 && index < m_count) ? m_lines[index] : nullptr;
@@ -472,6 +496,10 @@ int CLineStore::AddLine(int index, const char *text, int length, bool inChunk)
         FreeLine(line);
         return 0;
     }
+    // The marked lines below moved down with the rest.
+    if (m_recolourFirst <= m_recolourLast && m_recolourLast >= index)
+        ++m_recolourLast;
+    MarkChanged(index);
     if (m_listener)
         m_listener->OnLineInserted(index);
     return 1;
@@ -496,6 +524,7 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
         MisspeltCount(old) = misspelt;
         MeasureWidths(old->text, length, m_tabWidth, old->indentWidth, old->displayWidth);
         NoteWidth(old);
+        MarkChanged(index);
         return 1;
     }
     old = SwapLine(index, text, length);
@@ -518,6 +547,7 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
         MisspeltCount(line) = MisspeltCount(old);
     m_lines[index] = line;
     NoteWidth(line);
+    MarkChanged(index);
     return old;
 }
 
@@ -525,6 +555,7 @@ TextLine *CLineStore::SwapBack(int index, TextLine *record)
 {
     TextLine *current = m_lines[index];
     m_lines[index] = record;
+    MarkChanged(index);
     return current;
 }
 
@@ -542,6 +573,10 @@ int CLineStore::DeleteLine(int index)
     if (m_count == 0)
         FreeChunks();
     CheckCapacity();
+    // The marked lines below moved up with the rest (the upper bound is cut
+    // to the text when it is taken); the line that now follows the gap has
+    // a new line before it.
+    MarkRecolour(index);
     return 1;
 }
 
@@ -552,6 +587,8 @@ int CLineStore::DeleteAllLines()
     int count = m_count;
     m_count = 0;
     m_widest = 0;
+    m_recolourFirst = 0;
+    m_recolourLast = -1;
     for (int i = count - 1; i >= 0; --i) {
         if (m_listener)
             m_listener->OnLineDeleted(i);
@@ -768,7 +805,11 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             memcpy(m_scratch + used, existing->text, existing->length);
             failed = !ReplaceLine(index, m_scratch, used + existing->length);
         } else if (last && used == 0 && !first && !merge) {
-            // A text ending in a line break adds no empty line of its own.
+            // A text ending in a line break adds no empty line of its own:
+            // it ends at the start of the line after its last line.
+            result.endLine = index;
+            result.endColumn = 0;
+            result.lastOnOwnLine = false;
             --index;
             break;
         } else if (AddLine(index, m_scratch, used, appending && index == m_count)) {

@@ -38,6 +38,8 @@ struct TextLine {
     int displayWidth;             // columns of the whole line
     unsigned char groupBits;      // character-group state at the line's end
     unsigned char openRegion;     // index + 1 of the region open at the end
+    unsigned char recolour;       // 1: the colours may no longer fit the text
+                                  // or the line before (see CLineStore)
     char text[2];                 // the text and its NUL, in the same block
 };
 
@@ -104,11 +106,26 @@ public:
     // Removes every line (the listener hears of each, last first).
     int DeleteAllLines();
 
+    // --- lines to colour again ---
+    // Every line made or changed, and the line after it (its line before
+    // changed), is marked until a colouring pass takes it: colouring that
+    // passes through every marked line ends as a fresh colouring would.
+    bool NeedsRecolour(int index) const { return index >= 0 && index < m_count && m_lines[index]->recolour; }
+    void ClearRecolour(int index)
+    {
+        if (index >= 0 && index < m_count)
+            m_lines[index]->recolour = 0;
+    }
+    // The first and last line that may be marked, and forgets them; false
+    // when none is.
+    bool TakeRecolourSpan(int &first, int &last);
+
     // --- text operations ---
     // Where the last insertion ended and how the caret line moved.
     struct InsertResult {
         int newLines;   // lines added, -1 when the line count limit stopped it
-        int endColumn;  // cell just after the inserted text
+        int endColumn;  // cell just after the inserted text (after a
+                        // final line break: the next line's start)
         int endLine;
         int startColumn; // cell where the inserted text begins
         int startLine;
@@ -203,6 +220,14 @@ private:
     // Gives back a scratch buffer that a long line made large.
     void TrimScratch();
     void NoteWidth(const TextLine *line);
+    // Marks the line (when it exists) for colouring again.
+    void MarkRecolour(int index);
+    // Marks a changed line and the line after it.
+    void MarkChanged(int index)
+    {
+        MarkRecolour(index);
+        MarkRecolour(index + 1);
+    }
 
     TextLine **m_lines;
     int m_capacity;
@@ -222,4 +247,7 @@ private:
     bool m_notOwned;
     int m_tabWidth;
     ILineStoreListener *m_listener;
+    // Bounds of the marked lines; m_recolourFirst > m_recolourLast: none.
+    int m_recolourFirst;
+    int m_recolourLast;
 };

@@ -887,6 +887,19 @@ int CTextEdit::UndoRedo(int count)
     int remaining = undo ? -count : count;
     int replayed = 0;
     const int tabWidth = m_lines.GetTabWidth();
+    // The caret's line and cells are repainted where the caret stands when
+    // the view paints, after the whole step: the lines that records marked
+    // so are gathered and marked as lines.
+    int caretLinesFirst = -1, caretLinesLast = -1;
+    auto takeCaretLineMarks = [&] {
+        if (!(m_dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS)))
+            return;
+        m_dirty &= ~(DIRTY_CARET_LINE | DIRTY_CARET_CELLS);
+        if (caretLinesFirst < 0 || m_caretY < caretLinesFirst)
+            caretLinesFirst = m_caretY;
+        if (m_caretY > caretLinesLast)
+            caretLinesLast = m_caretY;
+    };
     // One requested step: a record, then the records continuing its typing
     // run; after the last step one more when the record is paired.
     bool stopped = false;
@@ -916,7 +929,9 @@ int CTextEdit::UndoRedo(int count)
             }
             const long long position = RunPosition(*r);
             const int kind = RunKind(*r, undo);
-            if (!ReplayRecord(*r, undo)) {
+            const bool played = ReplayRecord(*r, undo);
+            takeCaretLineMarks();
+            if (!played) {
                 stopped = true;
                 break;
             }
@@ -931,7 +946,10 @@ int CTextEdit::UndoRedo(int count)
             runPosition = position;
             if (remaining == 0 && (r->type & UNDO_PAIRED)) {
                 UndoRecord *partner = undo ? m_undo.UndoRecordAt() : m_undo.RedoRecordAt();
-                if (partner && AskVeto(partner->x1, partner->y1) && ReplayRecord(*partner, undo)) {
+                const bool partnerPlayed =
+                    partner && AskVeto(partner->x1, partner->y1) && ReplayRecord(*partner, undo);
+                takeCaretLineMarks();
+                if (partnerPlayed) {
                     if (undo)
                         m_undo.StepBack();
                     else
@@ -943,6 +961,8 @@ int CTextEdit::UndoRedo(int count)
             }
         }
     }
+    if (caretLinesFirst >= 0)
+        Dirty_MarkLines(m_dirty, caretLinesFirst, caretLinesLast);
     if (replayed)
         m_dirty |= DIRTY_CARET;
     return replayed;

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +25,9 @@ const char kUserRoot[] = "HKEY_CURRENT_USER";
 // The part of a section header that the rewrite to the user key matches.
 const char kMachineHeader[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QW";
 const char kUserHeader[] = "HKEY_CURRENT_USER\\SOFTWARE\\QW";
+// The spell check's dictionaries are named in this sibling of the
+// application key; configuration files may carry them.
+const char kDictionarySibling[] = "Dictionary";
 // Larger files are refused rather than read into memory.
 const long kMaxFileBytes = 8 * 1024 * 1024;
 const int kPathCapacity = 260;
@@ -49,17 +53,37 @@ size_t SkipBlanks(const std::string &text, size_t at)
     return at;
 }
 
-// Calls visit(start of line content) for each line of the text.
+// Calls visit(line start, start of its content after blanks, line end)
+// for each line of the text.
 template <class Visit> void ForEachLine(const std::string &text, Visit visit)
 {
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        if (!visit(SkipBlanks(text, start), end))
-            return;
+        visit(start, SkipBlanks(text, start), end);
         start = end + 1;
     }
+}
+
+// Whether the section header at `at` (a '[' on a line ending at `end`) is
+// closed on its line and names the key or a key below it.
+bool HeaderWithin(const std::string &text, size_t at, size_t end, const std::string &key)
+{
+    size_t close = text.find(']', at);
+    size_t name = at + 1 + (at + 1 < end && text[at + 1] == '-' ? 1 : 0);
+    return close < end && close - name >= key.size() && StartsNoCase(text, name, key.c_str()) &&
+           (close - name == key.size() || text[name + key.size()] == '\\');
+}
+
+// The parent of the application key with the sibling's name.
+std::string SiblingOfAppKey(const char *sibling)
+{
+    char app[kPathCapacity];
+    CRegKeys::GetAppKeyPath(app, sizeof app, nullptr);
+    std::string key = app;
+    size_t last = key.rfind('\\');
+    return (last == std::string::npos ? key : key.substr(0, last)) + "\\" + sibling;
 }
 
 HWND MessageOwner()
@@ -92,11 +116,7 @@ std::vector<std::string> FindFiles(const std::string &folder)
 // feed the machine-wide configuration.
 bool ReadToolsFolder(bool toUser, std::string &folder)
 {
-    char app[kPathCapacity];
-    CRegKeys::GetAppKeyPath(app, sizeof app, nullptr);
-    std::string tools = app;
-    size_t last = tools.rfind('\\');
-    tools = (last == std::string::npos ? tools : tools.substr(0, last)) + "\\QW-Tools";
+    const std::string tools = SiblingOfAppKey("QW-Tools");
     CRegKeys keys;
     if (!keys.Open(HKEY_LOCAL_MACHINE, tools.c_str(), 0) &&
         !(toUser && keys.Open(HKEY_CURRENT_USER, tools.c_str(), 0)))
@@ -124,32 +144,49 @@ bool ReadFileBytes(const std::string &path, std::string &bytes)
     return ok;
 }
 
-// Applies one file; false when it cannot be read, names keys outside the
-// application key or its header is not accepted.  Nothing is written then.
-bool ImportFile(const std::string &path, bool toUser)
+// What became of one file.
+struct FileResult {
+    bool applied = false;              // read and accepted, not every section left out
+    bool unreadable = false;           // not read, or its header not accepted
+    std::vector<std::string> refused;  // headers of the sections left out
+};
+
+// Applies the sections of one file that name the application key or the
+// dictionary key; the others are left out.
+FileResult ImportFile(const std::string &path, bool toUser)
 {
+    FileResult result;
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return false;
+    if (!ReadFileBytes(path, bytes)) {
+        result.unreadable = true;
+        return result;
+    }
     std::string text = ConfigImport_NarrowText(bytes);
     if (toUser)
         text = ConfigImport_RewriteToUser(text);
     char app[kPathCapacity];
     CRegKeys::GetAppKeyPath(app, sizeof app, nullptr);
-    if (!ConfigImport_SectionsWithin(text, std::string(toUser ? kUserRoot : kMachineRoot) + "\\" + app))
-        return false;
+    const std::string root = std::string(toUser ? kUserRoot : kMachineRoot) + "\\";
+    ConfigSections sections =
+        ConfigImport_KeepSections(text, {root + app, root + SiblingOfAppKey(kDictionarySibling)});
+    result.refused = std::move(sections.refused);
     CRegExportFile reader;
-    return reader.ImportMemory((int)text.size(), text.data(), 0);
+    result.unreadable = !reader.ImportMemory((int)sections.text.size(), sections.text.data(), 0);
+    result.applied = !result.unreadable && (sections.kept > 0 || result.refused.empty());
+    return result;
 }
 
-void ReportRefused(const std::string &path)
+void ReportRefused(const std::string &path, const FileResult &result)
 {
-    char message[kPathCapacity + 160];
-    snprintf(message, sizeof message,
-             "Die Konfigurationsdatei :\n\n      %s\n\nist fehlerhaft oder nennt fremde Schlüssel.\n"
-             "Sie wurde nicht geladen !",
-             path.c_str());
-    ::MessageBoxA(MessageOwner(), message, "Fehler", MB_OK | MB_ICONSTOP);
+    std::string message = "Die Konfigurationsdatei :\n\n      " + path + "\n\n";
+    if (result.unreadable) {
+        message += "ist fehlerhaft.\nSie wurde nicht geladen !";
+    } else {
+        message += "nennt fremde Schlüssel. Diese Abschnitte wurden nicht geladen :\n";
+        for (const std::string &header : result.refused)
+            message += "\n" + header;
+    }
+    ::MessageBoxA(MessageOwner(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
 }
 
 } // namespace
@@ -173,7 +210,7 @@ std::string ConfigImport_RewriteToUser(const std::string &text)
     std::string out;
     out.reserve(text.size());
     size_t copied = 0;
-    ForEachLine(text, [&](size_t at, size_t) {
+    ForEachLine(text, [&](size_t, size_t at, size_t) {
         if (at < text.size() && text[at] == '[') {
             size_t name = at + 1 + (at + 1 < text.size() && text[at + 1] == '-' ? 1 : 0);
             if (StartsNoCase(text, name, kMachineHeader)) {
@@ -182,25 +219,30 @@ std::string ConfigImport_RewriteToUser(const std::string &text)
                 copied = name + strlen(kMachineHeader);
             }
         }
-        return true;
     });
     out.append(text, copied, std::string::npos);
     return out;
 }
 
-bool ConfigImport_SectionsWithin(const std::string &text, const std::string &key)
+ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vector<std::string> &keys)
 {
-    bool within = true;
-    ForEachLine(text, [&](size_t at, size_t end) {
-        if (at >= end || text[at] != '[')
-            return true;
-        size_t close = text.find(']', at);
-        size_t name = at + 1 + (at + 1 < end && text[at + 1] == '-' ? 1 : 0);
-        within = close < end && close - name >= key.size() && StartsNoCase(text, name, key.c_str()) &&
-                 (close - name == key.size() || text[name + key.size()] == '\\');
-        return within;
+    ConfigSections sections;
+    sections.text.reserve(text.size());
+    bool keep = true;
+    ForEachLine(text, [&](size_t start, size_t at, size_t end) {
+        if (at < end && text[at] == '[') {
+            keep = std::any_of(keys.begin(), keys.end(),
+                               [&](const std::string &key) { return HeaderWithin(text, at, end, key); });
+            if (keep)
+                ++sections.kept;
+            else
+                sections.refused.push_back(text.substr(at, end - at));
+        }
+        // The line goes with its line break.
+        if (keep)
+            sections.text.append(text, start, end + 1 - start);
     });
-    return within;
+    return sections;
 }
 
 int ConfigImport_FromFolder(const char *folder, int show)
@@ -225,18 +267,19 @@ int ConfigImport_FromFolder(const char *folder, int show)
 
     HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     int applied = 0;
-    std::vector<std::string> refused;
+    std::vector<std::pair<std::string, FileResult>> refused;
     for (const std::string &file : files) {
-        if (ImportFile(file, toUser()))
+        FileResult result = ImportFile(file, toUser());
+        if (result.applied)
             ++applied;
-        else
-            refused.push_back(file);
+        if (result.unreadable || !result.refused.empty())
+            refused.emplace_back(file, std::move(result));
     }
     ::SetCursor(previous ? previous : ::LoadCursor(nullptr, IDC_ARROW));
 
     if (show) {
-        for (const std::string &file : refused)
-            ReportRefused(file);
+        for (const auto &file : refused)
+            ReportRefused(file.first, file.second);
         char message[64];
         snprintf(message, sizeof message, "Es wurten %i Formate konfiguriert.", applied);
         ::MessageBoxA(MessageOwner(), message, "Meldung", MB_OK);

@@ -176,10 +176,13 @@ int CTextView::ReplaceCurrent(const std::string &replacement)
         return 0;
     const bool backwards = (ViewOptions & VIEWOPT_FIND_BACKWARDS) != 0;
     const int firstLine = m_caretLine;
-    InsertText(replacement.c_str(), m_caretColumn, firstLine,
-               TEXT_UTF8 | TEXTOP_UNDO_POINTS | (backwards ? TEXTOP_CARET_TO_START : TEXTOP_CARET_TO_END),
-               (int)replacement.size());
-    FinishInsertion(firstLine, true, modifiedBefore);
+    const bool inserted =
+        InsertText(replacement.c_str(), m_caretColumn, firstLine,
+                   TEXT_UTF8 | TEXTOP_UNDO_POINTS | (backwards ? TEXTOP_CARET_TO_START : TEXTOP_CARET_TO_END),
+                   (int)replacement.size()) >= 0;
+    FinishInsertion(firstLine, inserted, true, modifiedBefore);
+    if (!inserted)
+        return 0;
     if (UndoRecord *record = m_edit.GetUndoRing().UndoRecordAt())
         record->type |= UNDO_CARET_FIRST;
     return 1;

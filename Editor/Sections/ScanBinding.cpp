@@ -107,21 +107,21 @@ void ScanBinding_ShowStatus(const char *text)
         const UINT id = SCAN_PANE_ID;
         const int width = g_paneWidth;
         StatusPaneList list = {&id, &width, 1};
-        LRESULT group = ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_INSERT, reinterpret_cast<LPARAM>(&list));
+        LRESULT group = StatusPanes_Send(main, STATUS_PANES_INSERT, reinterpret_cast<LPARAM>(&list));
         if (group == 0 || group == -1)
             return;
         g_paneGroup = group;
     }
     // The pane's index counted from the end is the group value's high half.
     StatusPaneRequest request = {(short)((g_paneGroup >> 16) & 0xFFFF), text, 1, -1, -1};
-    ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_SET_TEXT, reinterpret_cast<LPARAM>(&request));
+    StatusPanes_Send(main, STATUS_PANES_SET_TEXT, reinterpret_cast<LPARAM>(&request));
 }
 
 void ScanBinding_RemovePane()
 {
     HWND main = MainWindow();
     if (g_paneGroup && main)
-        ::SendMessageA(main, WM_STATUS_PANES, STATUS_PANES_REMOVE, g_paneGroup);
+        StatusPanes_Send(main, STATUS_PANES_REMOVE, g_paneGroup);
     g_paneGroup = 0;
 }
 

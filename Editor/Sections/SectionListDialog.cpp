@@ -124,7 +124,6 @@ int SectionList_KeyTarget(UINT key, int current, int matchCount, int pageSize)
 }
 
 BEGIN_MESSAGE_MAP(CSectionListDialog, CDialog)
-    ON_WM_DRAWITEM()
     ON_WM_NCACTIVATE()
     ON_WM_MOUSEWHEEL()
     ON_WM_DESTROY()
@@ -267,12 +266,22 @@ BOOL CSectionListDialog::OnMouseWheel(UINT, short zDelta, CPoint)
     return TRUE;
 }
 
-void CSectionListDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item)
+BOOL CSectionListDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult)
 {
-    if (nIDCtl != IDC_SECTION_LIST) {
-        Default();
-        return;
+    // The list's items are drawn here, before the class library offers the
+    // message to the list's wrapper: the list stores no texts, so the
+    // wrapper's own drawing would paint every item empty.
+    if (message == WM_DRAWITEM && wParam == IDC_SECTION_LIST) {
+        DrawListItem(reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        if (pResult)
+            *pResult = TRUE;
+        return TRUE;
     }
+    return CDialog::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CSectionListDialog::DrawListItem(const DRAWITEMSTRUCT *item)
+{
     HDC dc = item->hDC;
     const RECT &rect = item->rcItem;
     ::SetBkColor(dc, kWhite);

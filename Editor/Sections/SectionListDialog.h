@@ -55,7 +55,9 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
+    // Draws an item of the list: the text of its `shown` entry.
+    void DrawListItem(const DRAWITEMSTRUCT *item);
     BOOL OnNcActivate(BOOL bActive);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnDestroy();

@@ -81,9 +81,12 @@ LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store,
                 result.firstChanged = index;
             result.lastChanged = index;
         }
+        store.ClearRecolour(index);
         SchemeLineState oldEnd = EndState(current);
         ++index;
-        if (oldEnd.groups == end.groups && oldEnd.region == end.region)
+        // The next line keeps its colours when it starts as before and was
+        // not changed itself.
+        if (oldEnd.groups == end.groups && oldEnd.region == end.region && !store.NeedsRecolour(index))
             break;
         oldStart = scheme.StartColor(scheme.StartState(oldEnd, current->text, current->length));
         current->groupBits = end.groups;
@@ -178,6 +181,24 @@ void CTextView::ColorAllLines()
     for (int line = 0; line < m_lines.GetCount();)
         line = ColorizeLine(line);
     InvalidateAll();
+}
+
+void CTextView::ColorChangedLines()
+{
+    // Plain colouring does not depend on the lines' states: the marks
+    // wait for a scheme, which colours every line.
+    int first = 0, last = -1;
+    if (!m_lines.TakeRecolourSpan(first, last) || m_scheme.IsPlain())
+        return;
+    for (int line = first; line <= last;) {
+        if (!m_lines.NeedsRecolour(line)) {
+            ++line;
+            continue;
+        }
+        // ColorizeLine leaves the line it starts at to the caller's repaint.
+        InvalidateLine(line);
+        line = ColorizeLine(line);
+    }
 }
 
 int CTextView::ColorizeLine(int line)

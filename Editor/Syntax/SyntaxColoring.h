@@ -14,7 +14,8 @@ struct LineColoring {
 };
 
 // Colours from `line` on; stops after the first line whose end state stayed
-// the same (or at the end of the text).  Lines without colour change carry
+// the same when the line after it is not marked for colouring again (or at
+// the end of the text).  Lines without colour change carry
 // no colour array.
 LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line);
 

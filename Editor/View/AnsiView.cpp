@@ -27,6 +27,16 @@ COLORREF s_cornerColor = 0;
 const int kBarIds[4] = {IDC_VIEW_HSCROLL1, IDC_VIEW_VSCROLL1, IDC_VIEW_HSCROLL2, IDC_VIEW_VSCROLL2};
 const int kMaxMargin = 2000;
 
+// A heap copy (malloc) of a terminated text; null when memory runs out.
+char *CopyText(const char *text)
+{
+    const size_t size = strlen(text) + 1;
+    char *copy = (char *)malloc(size);
+    if (copy)
+        memcpy(copy, text, size);
+    return copy;
+}
+
 COLORREF Darkened(COLORREF color)
 {
     int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
@@ -57,6 +67,8 @@ BEGIN_MESSAGE_MAP(CAnsiView, CView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
     // input (AnsiViewInput.cpp)
     ON_WM_CHAR()
+    ON_MESSAGE(WM_UNICHAR, OnUniChar)
+    ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
     ON_WM_KEYUP()
     ON_WM_KEYDOWN()
     ON_WM_TIMER()
@@ -196,7 +208,7 @@ int CAnsiView::BuildRegistryPath(char *buffer, int capacity, const char *name) c
 void CAnsiView::SetRegistryBase(const char *path)
 {
     free(m_registryBase);
-    m_registryBase = path ? strdup(path) : nullptr;
+    m_registryBase = path ? CopyText(path) : nullptr;
 }
 
 int CAnsiView::LoadSettings(const char *path, int fromMachine)
@@ -213,7 +225,11 @@ int CAnsiView::LoadSettings(const char *path, int fromMachine)
             BuildRegistryPath(built, sizeof(built), m_settings->name);
         }
         free(m_settings->registryPath);
-        m_settings->registryPath = strdup(built);
+        m_settings->registryPath = CopyText(built);
+        // Without its own key name the view reads nothing: a missing name
+        // would open the application's key instead.
+        if (!m_settings->registryPath)
+            return 0;
         key = m_settings->registryPath;
     }
     CRegKeys keys;
@@ -1115,7 +1131,10 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
         int line = firstLine + row;
         RECT rect = {columnZero + fromColumn * m_cellWidth, area.top - shiftY + row * m_cellHeight, area.right,
                      area.top - shiftY + (row + 1) * m_cellHeight};
-        if (active && m_caretShown && line == m_caretLine) {
+        // The caret is drawn inverted on the screen: drawing under it while
+        // it shows (also where it stood before a move that is not placed
+        // yet) would leave its image behind once it is hidden.
+        if (m_caretShown) {
             ::HideCaret(m_hWnd);
             m_caretShown = false;
         }

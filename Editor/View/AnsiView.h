@@ -42,6 +42,8 @@ const UINT VIEWREQ_GETANCHOR = 5;
 // Timer of the selection auto-scroll and the right-button wait.
 const UINT_PTR ID_TIMER_AUTOSCROLL = 34902;
 const UINT AUTOSCROLL_PERIOD = 165;
+// Timer that paints what keys of a burst left dirty once the queue is empty.
+const UINT_PTR ID_TIMER_KEY_PAINT = 34903;
 
 // Caret mode bits of SetCaretMode; a value above AVCARET_MODE_MASK (such as
 // AVCARET_REAPPLY) keeps the mode and applies it again.
@@ -103,6 +105,9 @@ public:
     void SetLineCount(int count) { m_lineCount = count; }
     int GetColumnCount() const { return m_columnCount; }
     CPoint GetCursorPos() const { return CPoint(m_caretColumn, m_caretLine); }
+    // The cell (column, line) where the right button last went down in a
+    // pane; (-1, -1) before the first press.
+    CPoint GetRButtonCell() const { return m_rightCell; }
     CPoint GetScrollOrigin() const;
     CSize GetPageSize() const;
     unsigned GetStyle() const { return m_style; }
@@ -178,6 +183,8 @@ public:
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);
     void BeginDragScroll();
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    LRESULT OnUniChar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnTimer(UINT_PTR nIDEvent);
@@ -206,14 +213,26 @@ protected:
         bool margin;
     };
     MouseCell LocateMouse(CPoint point) const;
+    // Shift and Ctrl as they were when the message being handled was sent:
+    // of a key or character message from the thread's key state, of a mouse
+    // message from its flags.
     void ReadKeyState();
+    // Typed characters: one to the character hook (repeated), one UTF-16
+    // unit (a surrogate pair is joined into its character), and the
+    // characters that the key just handled produced, in UTF-16.
+    void DeliverCharacter(UINT character, UINT repeats, UINT flags);
+    void DeliverUnit(UINT unit, UINT repeats, UINT flags);
+    void TakeTypedCharacters();
+    void ReadMouseKeyState(UINT mouseFlags);
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);
     void EndDragScroll();
     void TrackSplitBar(int hit, CPoint point);
     unsigned m_keyState = 0;         // 1 Shift, 2 Ctrl
+    wchar_t m_highSurrogate = 0;     // first half of a typed pair, 0: none
     int m_rightMode = 0;             // 0, 1 text, 2 margin, 3 drag-scrolling
     CPoint m_rightPress;
+    CPoint m_rightCell = CPoint(-1, -1);
     int m_rightPane = 0;
     int m_paneBeforeDrag = 0;
     CPoint m_originBeforeDrag;
@@ -243,6 +262,10 @@ protected:
 
     // Repaints at once when something is dirty and no batch is collecting.
     void RepaintIfDirty();
+    // After a key: repaints at once, unless more keys for this window are
+    // already waiting; then their handlers collect the repaint marks and the
+    // last key (or a timer that only runs on an empty queue) paints once.
+    void RepaintAfterKey();
     // The colour dialog on the shared colour table with an entry preselected
     // and, when `offered` is given, only its entries offered; with OK the
     // colours are saved and every view of the settings is repainted.

@@ -16,7 +16,10 @@
 #include "WinKit/BitmapCutOut.h"
 #include "WinKit/MouseTrack.h"
 
+#include <imm.h>
 #include <shellapi.h>
+
+#include <string>
 
 namespace {
 
@@ -55,8 +58,16 @@ private:
 
 void CAnsiView::ReadKeyState()
 {
-    m_keyState = ((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
-                 ((GetAsyncKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
+    // The state as it was when the message being handled was sent, not as
+    // the keyboard is now: keys released since then still count.
+    m_keyState = ((GetKeyState(VK_SHIFT) & 0x8000) ? KEY_SHIFT : 0) |
+                 ((GetKeyState(VK_CONTROL) & 0x8000) ? KEY_CTRL : 0);
+}
+
+void CAnsiView::ReadMouseKeyState(UINT mouseFlags)
+{
+    // A mouse message carries the state of Shift and Ctrl it was sent with.
+    m_keyState = ((mouseFlags & MK_SHIFT) ? KEY_SHIFT : 0) | ((mouseFlags & MK_CONTROL) ? KEY_CTRL : 0);
 }
 
 CAnsiView::MouseCell CAnsiView::LocateMouse(CPoint point) const
@@ -141,11 +152,15 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         UpdateView(0);
         const bool last = i == repeats - 1;
         // With many repeats a full repaint waits for the last one.
-        if (batch.End() && (last || repeats <= 3 || !(m_dirty & DIRTY_ALL)))
+        const bool paint = batch.End();
+        if (paint && last)
+            RepaintAfterKey();
+        else if (paint && (repeats <= 3 || !(m_dirty & DIRTY_ALL)))
             RepaintIfDirty();
     }
     if (!handled)
         Default();
+    TakeTypedCharacters();
 }
 
 void CAnsiView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -157,16 +172,101 @@ void CAnsiView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CAnsiView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    // A character message that reached the window through the 8-bit path
+    // carries a windows-1252 byte; the hooks get the character it stands for.
+    DeliverCharacter(nChar <= 0xFF ? AnsiCodePage_ToUnicode(static_cast<unsigned char>(nChar)) : nChar, nRepCnt,
+                     nFlags);
+}
+
+void CAnsiView::DeliverCharacter(UINT character, UINT repeats, UINT flags)
+{
     ReadKeyState();
     InputBatch batch(m_dirty);
-    // The window's character messages carry windows-1252 bytes; the hooks
-    // get the characters the user typed.
-    const UINT character = nChar <= 0xFF ? AnsiCodePage_ToUnicode(static_cast<unsigned char>(nChar)) : nChar;
-    for (UINT i = 0; i < (nRepCnt ? nRepCnt : 1); ++i)
-        OnCharHook(character, nFlags);
+    for (UINT i = 0; i < (repeats ? repeats : 1); ++i)
+        OnCharHook(character, flags);
     UpdateView(0);
     if (batch.End())
+        RepaintAfterKey();
+}
+
+void CAnsiView::RepaintAfterKey()
+{
+    MSG waiting;
+    const bool keysWaiting = ::PeekMessageA(&waiting, m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+                             ::PeekMessageA(&waiting, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE | PM_NOYIELD);
+    if (!keysWaiting) {
         RepaintIfDirty();
+        return;
+    }
+    // A waiting key may never reach this view (an accelerator takes it):
+    // the timer message comes only when nothing else is queued.
+    if ((m_dirty & ~DIRTY_BATCH) && !::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr))
+        RepaintIfDirty();
+}
+
+void CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
+{
+    if (IS_HIGH_SURROGATE(unit)) {
+        m_highSurrogate = (wchar_t)unit;
+        return;
+    }
+    const wchar_t high = m_highSurrogate;
+    m_highSurrogate = 0;
+    if (IS_LOW_SURROGATE(unit)) {
+        // Half a pair cannot be stored: a low surrogate without its high
+        // one is dropped.
+        if (high)
+            DeliverCharacter(0x10000 + (((UINT)high - 0xD800) << 10) + (unit - 0xDC00), repeats, flags);
+        return;
+    }
+    DeliverCharacter(unit, repeats, flags);
+}
+
+void CAnsiView::TakeTypedCharacters()
+{
+    // The message loop reads its messages in 8-bit form, which would turn
+    // every character the code page lacks into '?'.  The characters of the
+    // key just translated wait in the queue; taken in their UTF-16 form
+    // here they arrive as typed, whatever the layout or text format.  Only
+    // characters next in line are taken, so that messages queued before
+    // them keep their order.
+    MSG msg;
+    while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, 0, 0, PM_NOREMOVE) && msg.message == WM_CHAR &&
+           ::PeekMessageW(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
+        DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
+}
+
+LRESULT CAnsiView::OnUniChar(WPARAM wParam, LPARAM lParam)
+{
+    // Programs and input methods that send whole code points ask first
+    // whether the window takes them.
+    if (wParam == UNICODE_NOCHAR)
+        return TRUE;
+    if (wParam <= 0x10FFFF && !IS_HIGH_SURROGATE(wParam) && !IS_LOW_SURROGATE(wParam))
+        DeliverCharacter((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+    return FALSE;
+}
+
+LRESULT CAnsiView::OnImeComposition(WPARAM, LPARAM lParam)
+{
+    // The result of an input method is taken in UTF-16; left to the
+    // default handling it would come as 8-bit characters of the code page.
+    if (!(lParam & GCS_RESULTSTR))
+        return Default();
+    HIMC context = ::ImmGetContext(m_hWnd);
+    if (!context)
+        return Default();
+    const LONG bytes = ::ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    std::wstring result(bytes > 0 ? (size_t)bytes / sizeof(wchar_t) : 0, L'\0');
+    const LONG read =
+        result.empty() ? 0 : ::ImmGetCompositionStringW(context, GCS_RESULTSTR, &result[0], (DWORD)bytes);
+    ::ImmReleaseContext(m_hWnd, context);
+    if (read < 0)
+        return Default();
+    result.resize((size_t)read / sizeof(wchar_t));
+    for (wchar_t unit : result)
+        DeliverUnit(unit, 1, 0);
+    return 0;
 }
 
 void CAnsiView::OnXButtonDown(UINT, UINT nButton, CPoint)
@@ -250,7 +350,7 @@ void CAnsiView::TrackSplitBar(int hit, CPoint point)
 
 void CAnsiView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    ReadKeyState();
+    ReadMouseKeyState(nFlags);
     MouseCell m = LocateMouse(point);
     if (!(m.hit & HIT_PANE)) {
         if (m.hit)
@@ -340,6 +440,7 @@ void CAnsiView::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     m_rightPane = m.hit & 3;
     m_rightPress = point;
+    m_rightCell = CPoint(m.column, m.line);
     bool handled = false;
     if (!(nFlags & MOUSE_SKIP_HOOKS))
         handled = m.margin ? OnMarginMouseHook(0x4400 | nFlags, m.local.x, m.local.y, m.line) != 0
@@ -455,6 +556,11 @@ void CAnsiView::OnMButtonDown(UINT, CPoint point)
 
 void CAnsiView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == ID_TIMER_KEY_PAINT) {
+        ::KillTimer(m_hWnd, ID_TIMER_KEY_PAINT);
+        RepaintIfDirty();
+        return;
+    }
     if (nIDEvent != ID_TIMER_AUTOSCROLL) {
         Default();
         return;
@@ -548,7 +654,7 @@ void CAnsiView::OnMouseMove(UINT nFlags, CPoint point)
 
 BOOL CAnsiView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
 {
-    ReadKeyState();
+    ReadMouseKeyState(nFlags);
     if (OnMouseWheelHook(nFlags, zDelta))
         return TRUE;
     InputBatch batch(m_dirty);

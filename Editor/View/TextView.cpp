@@ -240,10 +240,12 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
     CLineStore::InsertResult result = m_lines.InsertText(text, column, line, flags, length, caretLine);
     SyncLineCount();
     FollowCaretLine(caretOnText ? caretLine : m_edit.GetCaretLine());
-    if (flags & TEXTOP_UNDO_POINTS)
+    // A refused insertion changed nothing and leaves the undo ring alone.
+    if ((flags & TEXTOP_UNDO_POINTS) && result.newLines >= 0)
         RecordInsertion(result, flags);
     if (result.newLines != 0 || length > 0) {
         ColorizeLine(line < m_lineCount ? line : m_lineCount - 1);
+        ColorChangedLines();
         if (flags & TEXTOP_CARET_TO_START)
             SetCursorPos(column, line < m_lineCount ? line : m_lineCount, 0);
         else if (flags & TEXTOP_CARET_TO_END)
@@ -291,21 +293,28 @@ int CTextView::InsertAtCaret(const void *text, int flags)
         column = 0;
     }
     const int firstLine = m_caretLine;
-    InsertText(text, column, firstLine, flags & ~TEXTOP_REPAINT, length);
+    const bool inserted = InsertText(text, column, firstLine, flags & ~TEXTOP_REPAINT, length) >= 0;
     // Undo takes the insertion back together with the selection it replaced.
-    FinishInsertion(firstLine, replaced, modifiedBefore);
-    return 1;
+    FinishInsertion(firstLine, inserted, replaced, modifiedBefore);
+    return inserted ? 1 : 0;
 }
 
-void CTextView::FinishInsertion(int firstLine, bool paired, int modifiedBefore)
+void CTextView::FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore)
 {
     for (int line = firstLine; line <= m_caretLine && line < m_lineCount;)
         line = ColorizeLine(line);
-    UndoRecord &record = m_edit.GetUndoRing().Current();
-    record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
-    record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
-    m_edit.GetUndoRing().NextUndoRecord();
-    m_modified = 1;
+    // A refused insertion gets no undo record: a selection it was to
+    // replace stays undoable as a step of its own, no longer paired.
+    if (inserted) {
+        UndoRecord &record = m_edit.GetUndoRing().Current();
+        record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
+        record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
+        m_edit.GetUndoRing().NextUndoRecord();
+        m_modified = 1;
+    } else if (paired) {
+        if (UndoRecord *deletion = m_edit.GetUndoRing().UndoRecordAt())
+            deletion->type &= ~UNDO_PAIRED;
+    }
     InvalidateAll();
     UpdateView(0);
     RepaintIfDirty();
@@ -325,6 +334,7 @@ int CTextView::DeleteRange(int x1, int y1, int x2, int y2, int flags)
         return 0;
     SyncLineCount();
     FollowCaretLine(caretLine);
+    ColorChangedLines();
     if (flags & (TEXTOP_CARET_TO_START | TEXTOP_CARET_TO_END))
         SetCursorPos(0, 0, 1); // clamps the caret to the shortened text
     if (y1 == y2)
@@ -344,6 +354,7 @@ int CTextView::SetLine(const void *text, int line, int length, int flags)
     SyncLineCount();
     m_modified = 1;
     ColorizeLine(index);
+    ColorChangedLines();
     InvalidateLine(index);
     CPoint origin = GetScrollOrigin();
     if (index >= origin.y && index <= origin.y + GetPageSize().cy)

@@ -11,6 +11,7 @@
 #include "Editor/Clip/TextMemories.h"
 #include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
+#include "Editor/View/TextAdmission.h"
 #include "Editor/View/WordMarks.h"
 #include "Editor/Dialogs/FindDialog.h"
 #include "Editor/Dialogs/ReplaceDialog.h"
@@ -143,6 +144,9 @@ public:
     // --- hooks ---
     ViewHookProc SetHook(int kind, ViewHookProc callback, INT_PTR user);
     ViewHookProc ClearHook(int kind) { return SetHook(kind, nullptr, 0); }
+    // The owner that decides about characters the code page lacks (null:
+    // every text goes in as it is).
+    void SetTextAdmission(ITextAdmission *admission) { m_admission = admission; }
 
     // --- lines ---
     virtual const TextLine *GetLine(int line);
@@ -163,7 +167,8 @@ public:
     // --- text ---
     int InsertText(const void *text, int column, int line, int flags, int length);
     int InsertTextZ(const char *text, int column, int line, int flags);
-    // Replaces the selection by a terminated text as one undo step.
+    // Replaces the selection by a terminated text as one undo step; 1 when
+    // the text went in, 0 when the store refused it (line count limit).
     int InsertAtCaret(const void *text, int flags);
     int DeleteRange(int x1, int y1, int x2, int y2, int flags);
     int GetText(char **out, int x1, int y1, int x2, int y2, int flags) const;
@@ -308,6 +313,9 @@ public:
     virtual int CopyToMemoryCmd(UINT id);
     virtual int CopyToMemoryAccel(UINT id);
     virtual int PasteMemoryAccel(UINT id);
+    void OnMemoryCopyAccel(UINT id) { CopyToMemoryAccel(id); }
+    void OnMemoryPasteAccel(UINT id) { PasteMemoryAccel(id); }
+    void OnMemoryCopyCommand(UINT id) { CopyToMemoryCmd(id); }
     int LoadKeySnippets(const char *name);
     const CKeySnippets &GetKeySnippets() const { return m_snippets; }
     const CTextMemories &GetMemories() const { return m_memories; }
@@ -484,6 +492,9 @@ private:
     int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
     void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
+    // What of a UTF-16 text may go in; with ADMIT_WITHOUT_UNHELD `kept`
+    // holds the text without the characters the code page lacks.
+    TextAdmission AdmitUtf16(const wchar_t *text, int units, std::wstring &kept);
     // Inserts dropped text at a cell as one undo step with a deletion
     // that went before it (paired).
     int InsertDropped(const wchar_t *text, int units, int column, int line, bool paired);
@@ -494,9 +505,10 @@ private:
     static void ApplyOptionsToAll();
     void FollowCaretLine(int caretLine);
     // After an insertion with TEXTOP_UNDO_POINTS from `firstLine` to the
-    // caret: colours it, completes its undo record (one step with the
-    // deletion before it when paired), marks the view modified, repaints.
-    void FinishInsertion(int firstLine, bool paired, int modifiedBefore);
+    // caret: colours it; when the text went in (`inserted`) completes its
+    // undo record (one step with the deletion before it when paired) and
+    // marks the view modified; repaints.
+    void FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);
@@ -504,6 +516,10 @@ private:
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
     void ColorAllLines();
+    // Colours every line that an edit changed (and the line after each), on
+    // until the colouring state stops changing: the colours then are those
+    // a fresh colouring of the text gives.
+    void ColorChangedLines();
 
     // A word mark as stored: the line painter reads it as a LineMark.
     struct WordMark {
@@ -537,6 +553,7 @@ private:
         INT_PTR user;
     };
     ViewHook m_hooks[VIEWHOOK_COUNT];
+    ITextAdmission *m_admission = nullptr;
     // The stored hook of a kind; callers pass one of the VIEWHOOK_ kinds.
     const ViewHook &Hook(int kind) const
     {

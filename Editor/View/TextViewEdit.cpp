@@ -4,6 +4,9 @@
 // its caret and line count with the engine's and repaints once.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Edit/AnsiCodePage.h"
+#include "TextLib/Utf.h"
+
 namespace {
 
 // Set while a scroll re-evaluates the bracket pair.
@@ -40,6 +43,7 @@ template <class Op> int CTextView::RunEdit(Op op)
         ColorizeLine(first);
     else if (dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS))
         ColorizeLine(m_edit.GetCaretLine());
+    ColorChangedLines();
     m_dirty |= dirty & ~DIRTY_BATCH;
     if (m_lines.GetCount() != linesBefore)
         SyncLineCount();
@@ -72,8 +76,29 @@ int CTextView::OnCharHook(UINT character, UINT keyFlags)
     if (character < 32 && character != '\t' && character != '\r' && character != '\b' &&
         (GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
+    // A character the code page lacks goes into an 8-bit text only as the
+    // owner decides.
+    if (character >= 0x80 && !m_readOnly) {
+        wchar_t units[2];
+        std::wstring kept;
+        if (AdmitUtf16(units, Utf16_Encode(units, character), kept) != ADMIT_ALL)
+            return 1;
+    }
     EditChar(character == 127 ? 8 : character, 1);
     return 0;
+}
+
+TextAdmission CTextView::AdmitUtf16(const wchar_t *text, int units, std::wstring &kept)
+{
+    if (!m_admission)
+        return ADMIT_ALL;
+    const std::wstring unheld = AnsiCodePage_UnheldUtf16(text, units);
+    if (unheld.empty())
+        return ADMIT_ALL;
+    const TextAdmission admission = m_admission->AdmitUnheld(unheld);
+    if (admission == ADMIT_WITHOUT_UNHELD)
+        kept = AnsiCodePage_KeepHeldUtf16(text, units);
+    return admission;
 }
 
 int CTextView::OnKeyDownHook(UINT virtualKey, UINT)

@@ -33,7 +33,7 @@ void CTextView::SendStatusPanes(WPARAM code, LPARAM request)
     if (!frame)
         frame = AfxGetMainWnd();
     if (frame && frame->m_hWnd)
-        ::SendMessageA(frame->m_hWnd, WM_STATUS_PANES, code, request);
+        StatusPanes_Send(frame->m_hWnd, code, request);
 }
 
 int CTextView::UpdateStatus()

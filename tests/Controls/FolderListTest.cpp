@@ -411,6 +411,8 @@ TEST(FolderList, AddPathRemoveAndRename)
 
     EXPECT_EQ(1, list.SetName(1, "renamed.txt"));
     EXPECT_STREQ("renamed.txt", list.GetName(1, &length));
+    EXPECT_STREQ("renamed.txt", list.GetName(1, nullptr)) << "the length is optional";
+    EXPECT_EQ(nullptr, list.GetName(9, nullptr));
     EXPECT_EQ(-1, list.sortKey);
     int ext;
     EXPECT_STREQ("txt", list.GetExtension(list.GetEntry(1), &ext));

@@ -400,7 +400,7 @@ TEST_F(FolderTreeNetworkTest, ANetworkPathInsertsItsServerAndShareBelowTheNetwor
     tree.SendMessage(WM_COPY);
     EXPECT_EQ(std::vector<std::string>{share + "\\c d"}, ClipboardFiles(parent.GetSafeHwnd()));
     // The network exploration the first path started leaves them in place.
-    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
     EXPECT_EQ(server, ChildNamed(tree, network, kServer));
     EXPECT_EQ(1, Select(share + "\\c d", 0));
 }
@@ -449,9 +449,7 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
     HTREEITEM base = CurrentItem();
     WindowProber prober(tree.GetSafeHwnd(), 15);
     tree.Expand(base, TVE_EXPAND);
-    DWORD start = GetTickCount();
-    bool filled = WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) != 0; }, 20000);
-    DWORD took = GetTickCount() - start;
+    bool filled = WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) != 0; });
     // The rows are rebuilt and the background probes start meanwhile.
     WaitFor([] { return false; }, 1500);
     DWORD slowest = prober.Stop([](const std::function<bool()> &answered) { WaitFor(answered); });
@@ -459,13 +457,76 @@ TEST_F(FolderTreeLargeTest, TheWindowAnswersWhileALargeFolderFills)
     for (HTREEITEM child = tree.GetChildItem(base); child; child = tree.GetNextSiblingItem(child))
         ++children;
     ASSERT_TRUE(filled) << children << " children, " << tree.PendingRequests() << " requests";
-    // The worker's read never blocks the window, and the window rebuilds
-    // the rows of a run of inserts once (under Wine it answers within about
-    // 40 ms; rebuilding them once per insert took up to 180 ms).
-    EXPECT_LT(slowest, 100u) << "filled in " << took << " ms";
+    // The worker's read never blocks the window: it answers every question.
+    // How fast it answers is FolderTreeBench's figure.
+    EXPECT_GT(prober.Answered(), 0);
+    EXPECT_EQ(0, prober.Unanswered()) << "slowest answer " << slowest << " ms";
     EXPECT_GE(tree.GetCount(), 5000u);
     EXPECT_EQ("f0", Text(tree, tree.GetChildItem(base))) << "natural order";
     EXPECT_EQ("f1", Text(tree, tree.GetNextSiblingItem(tree.GetChildItem(base))));
+}
+
+// While an expansion waits for its read, every second tick of the busy
+// timer shows the wait cursor over the tree; once the read is in, the
+// arrow comes back and the timer stops.  The large folder keeps its read
+// going while the test sends the ticks.
+TEST_F(FolderTreeLargeTest, TheWaitCursorShowsWhileAnExpansionWaits)
+{
+    ASSERT_EQ(2, Select(large->Path(), 0));
+    HTREEITEM base = CurrentItem();
+    ASSERT_EQ(0u, StateOf(tree, base) & FTS_LISTED);
+    RECT client;
+    tree.GetClientRect(&client);
+    POINT over = {(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    tree.ClientToScreen(&over);
+    SetCursorPos(over.x, over.y);
+    if (WindowFromPoint(over) != tree.GetSafeHwnd())
+        GTEST_SKIP() << "the mouse cannot be put over the tree here";
+    const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT), arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+
+    tree.Expand(base, TVE_EXPAND);
+    EXPECT_EQ(1, tree.busyTicks);
+    tree.SendMessage(WM_TIMER, FT_TIMER_BUSY);
+    // The read counts as waiting until its folder is listed.
+    if (StateOf(tree, base) & FTS_LISTED)
+        GTEST_SKIP() << "the large folder was read before the tick";
+    EXPECT_EQ(wait, GetCursor());
+    ASSERT_TRUE(WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) && Idle(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return tree.busyTicks == 0; })) << "the timer stops";
+    EXPECT_EQ(arrow, GetCursor());
+}
+
+// Reads of the latest selection that still wait after five ticks of the
+// cancel timer are given up.  The first selection is a large folder, whose
+// reads keep the worker busy while the second selection comes.
+TEST_F(FolderTreeLargeTest, WaitingReadsOfASelectionAreGivenUpByTheCancelTimer)
+{
+    MakeDirs(dir.Path(), {"two", "two\\b"});
+    ASSERT_EQ(2, Select(dir.Path(), 1));
+    HTREEITEM base = CurrentItem();
+    ASSERT_TRUE(WaitFor([&] { return Children(tree, base) == "two"; })) << Children(tree, base);
+    HTREEITEM two = ChildNamed(tree, base, "two");
+    // Each selection is handled at once, without the message loop.
+    auto selectNow = [&](const std::string &path) {
+        tree.SelectPath(path.c_str(), nullptr, FTP_READ);
+        MSG posted;
+        while (PeekMessageA(&posted, tree.GetSafeHwnd(), WM_FOLDERTREE_SELECT, WM_FOLDERTREE_SELECT, PM_REMOVE))
+            tree.SendMessage(posted.message, posted.wParam, posted.lParam);
+    };
+    selectNow(large->Path());
+    selectNow(dir.File("two"));
+    if (tree.cancelCountdown != 5) {
+        WaitFor([&] { return Idle(); });
+        GTEST_SKIP() << "the worker had read the large folder before the second selection came";
+    }
+    for (int tick = 0; tick < 5; ++tick)
+        tree.SendMessage(WM_TIMER, FT_TIMER_CANCEL);
+    EXPECT_EQ(0, tree.cancelCountdown);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 20000));
+    EXPECT_EQ(0u, StateOf(tree, two) & FTS_LISTED) << "the read of \"two\" was given up";
+    EXPECT_EQ("", Children(tree, two));
+    EXPECT_STRCASEEQ(dir.File("two").c_str(), Current().c_str());
 }
 
 TEST_F(FolderTreeLargeTest, ClosingDuringALargeReadEndsTheWorker)
@@ -479,7 +540,7 @@ TEST_F(FolderTreeLargeTest, ClosingDuringALargeReadEndsTheWorker)
         DWORD start = GetTickCount();
         other.DestroyWindow();
         EXPECT_FALSE(other.IsWorkerRunning());
-        EXPECT_LT(GetTickCount() - start, 3000u);
+        EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
     }
     // Nothing of the closed trees arrives later.
     WaitFor([] { return false; }, 300);

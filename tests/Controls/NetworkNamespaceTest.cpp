@@ -254,7 +254,7 @@ TEST(ShellFolderEnum, NeedsAComApartment)
     int opened = -1;
     HANDLE thread = CreateThread(nullptr, 0, OpenWithoutApartment, &opened, 0, nullptr);
     ASSERT_NE(nullptr, thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, qwtest::kEventWaitMs));
     CloseHandle(thread);
     if (Shell_ThreadInApartment())
         GTEST_SKIP() << "the process runs a multithreaded apartment: every thread is in it";

@@ -1,11 +1,13 @@
 #include "Controls/PathBar.h"
 
+#include "WinKit/FileIconCache.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -18,7 +20,7 @@ using qwtest::WindowPixels;
 namespace {
 
 // Pumps the thread's messages until the condition holds or the time is up.
-template <class Condition> bool PumpUntil(Condition condition, DWORD timeout = 5000)
+template <class Condition> bool PumpUntil(Condition condition, DWORD timeout = qwtest::kEventWaitMs)
 {
     DWORD start = GetTickCount();
     for (;;) {
@@ -36,11 +38,22 @@ template <class Condition> bool PumpUntil(Condition condition, DWORD timeout = 5
 }
 
 std::vector<UINT> notices;
+// The path and kind of the last drag offered; the parent refuses drags, so
+// that no drag loop starts in the tests.
+std::string draggedPath;
+int draggedKind = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NOTIFY)
+    if (message == WM_NOTIFY) {
         notices.push_back(reinterpret_cast<NMHDR *>(lParam)->code);
+        if (reinterpret_cast<NMHDR *>(lParam)->code == PBN_BEGINDRAG) {
+            const auto *drag = reinterpret_cast<const FolderTreeNotify *>(lParam);
+            draggedPath = drag->path;
+            draggedKind = drag->flag;
+            return 1;
+        }
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -285,6 +298,97 @@ TEST(PathBar, CopiesItsPathAndTakesDroppedFiles)
     ASSERT_EQ(1, SetText(refusing.bar, folders.Path()));
     refusing.bar.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(qwtest::MakeFileDrop(folders.Path("sub"))));
     EXPECT_EQ(start, refusing.bar.GetPath());
+}
+
+// Pressing on the icon and moving more than 3 pixels offers the path for
+// dragging once; smaller moves and bars without dragging offer nothing.
+TEST(PathBar, DraggingTheIconOffersThePath)
+{
+    Folders folders({"drag"});
+    for (unsigned flags : {PBF_DRAG, 0u}) {
+        BarHost host(flags);
+        PumpUntil([] { return false; }, 50); // the posted size and font
+        ASSERT_EQ(1, SetText(host.bar, folders.Path("drag")));
+        HWND bar = host.bar.m_hWnd;
+        RECT client;
+        GetClientRect(bar, &client);
+        const int x = host.bar.GetElementLeft(PBE_ICON) + 4, y = client.bottom / 2;
+        draggedPath.clear();
+        notices.clear();
+        SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 3, y + 3));
+        EXPECT_EQ("", draggedPath) << "a move of 3 pixels is no drag";
+        SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 4, y));
+        SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 6, y));
+        SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x + 6, y));
+        const size_t offered = std::count(notices.begin(), notices.end(), UINT(PBN_BEGINDRAG));
+        if (flags & PBF_DRAG) {
+            EXPECT_EQ(1u, offered) << "once per press";
+            EXPECT_STRCASEEQ(folders.Path("drag").c_str(), draggedPath.c_str());
+            EXPECT_EQ(PBP_FOLDER, draggedKind);
+        } else {
+            EXPECT_EQ(0u, offered) << "a bar without dragging";
+        }
+    }
+}
+
+DWORD g_drives = 0;
+DWORD g_now = 0;
+DWORD WINAPI FakeDrives() { return g_drives; }
+DWORD WINAPI FakeNow() { return g_now; }
+
+// The drives' list takes a drive that appeared, in the order of the
+// letters and in the form of the others, and lets one that went go, when
+// its arrow is pressed.  The system's drives are played by the shell
+// cache's seam.
+TEST(PathBar, TheDrivesListFollowsTheDrives)
+{
+    Folders folders({"x"});
+    BarHost host;
+    PumpUntil([] { return false; }, 50);
+    ASSERT_EQ(1, SetText(host.bar, folders.Path()));
+    ASSERT_TRUE(PumpUntil([&] { return host.bar.IsListReady(0); }));
+    const std::string before = host.Names(0);
+    const DWORD real = GetLogicalDrives();
+    char letter = 0;
+    for (char c = 'Y'; c > 'C' && !letter; --c)
+        if (!(real & (1u << (c - 'A'))))
+            letter = c;
+    ASSERT_NE(0, letter);
+    const std::string device = std::string(1, letter) + ":";
+
+    const ShellCacheCalls saved = ShellCache_Calls;
+    ShellCache_Calls.getLogicalDrives = FakeDrives;
+    ShellCache_Calls.getTickCount = FakeNow;
+    g_now = GetTickCount();
+    HWND bar = host.bar.m_hWnd;
+    RECT client;
+    GetClientRect(bar, &client);
+    // Each press comes after the cached drive mask has run out.
+    auto pressDrivesArrow = [&](DWORD drives) {
+        g_drives = drives;
+        g_now += 60000;
+        LPARAM at = MAKELPARAM(host.bar.GetElementLeft(0) + 2, client.bottom / 2);
+        SendMessageA(bar, WM_MOUSEMOVE, 0, at);
+        SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(bar, WM_LBUTTONUP, 0, at);
+        if (host.bar.IsDropOpen())
+            host.bar.CloseDropDown();
+        return host.Names(0);
+    };
+    const std::string added = pressDrivesArrow(real | (1u << (letter - 'A')));
+    const std::string removed = pressDrivesArrow(real);
+    ShellCache_Calls = saved;
+
+    const size_t at = added.find("|" + device + "|");
+    ASSERT_NE(std::string::npos, at) << added;
+    EXPECT_LT(added.find("C:|"), at) << added;
+    const size_t next = added.find(':', at + 3);
+    if (next != std::string::npos) {
+        EXPECT_GT(added[next - 1], letter) << added;
+    }
+    EXPECT_EQ(before, removed);
 }
 
 TEST(PathBar, GoesUpToASection)

@@ -615,7 +615,7 @@ TEST_F(PathDlgTest, ClosingWhileTheWorkerListsALargeFolderEndsIt)
                   took = GetTickCount() - start;
               }));
     EXPECT_FALSE(dialog.IsWorkerRunning());
-    EXPECT_LT(took, 3000u);
+    EXPECT_LT(took, kEventWaitMs);
     // The object runs again: OK at once accepts the start path while the
     // worker still lists it.
     EXPECT_EQ(IDOK, Run(dialog, 0, [&](DialogDriver &d, HWND window) {

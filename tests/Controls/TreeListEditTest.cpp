@@ -142,6 +142,8 @@ TEST_F(TreeListEdit, CheckBoxClickTogglesAtTheRelease)
 {
     ASSERT_TRUE(Send(TLM_SETCOLUMNEDITMODE, EditMode(6, 1, 0x40), 0));
     ASSERT_TRUE(SetCellText(tree, first, 1, ""));
+    Send(TVM_SELECTITEM, TVGN_CARET, first);
+    parent.notices.clear();
     RECT cell = ItemRect(tree, first, 0x80 | (1u << 24));
     LPARAM box = MAKELPARAM(cell.left + 8, (cell.top + cell.bottom) / 2);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
@@ -159,6 +161,27 @@ TEST_F(TreeListEdit, CheckBoxClickTogglesAtTheRelease)
     Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
     Send(WM_LBUTTONUP, 0, box);
     EXPECT_EQ(1u, parent.Only(TLN_CHECKCHANGED).size());
+}
+
+// The box of an item other than the caret's changes with the press that
+// selects the item, and the release changes it no further.
+TEST_F(TreeListEdit, CheckBoxOfAnotherItemTogglesAtThePress)
+{
+    ASSERT_TRUE(Send(TLM_SETCOLUMNEDITMODE, EditMode(6, 1, 0x40), 0));
+    ASSERT_TRUE(SetCellText(tree, first, 1, ""));
+    ASSERT_TRUE(SetCellText(tree, second, 1, ""));
+    Send(TVM_SELECTITEM, TVGN_CARET, first);
+    parent.notices.clear();
+    RECT cell = ItemRect(tree, second, 0x80 | (1u << 24));
+    LPARAM box = MAKELPARAM(cell.left + 8, (cell.top + cell.bottom) / 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    EXPECT_EQ(second, Number(Send(TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    std::vector<Notice> changes = parent.Only(TLN_CHECKCHANGED);
+    ASSERT_EQ(1u, changes.size()) << "the toggle at the press";
+    EXPECT_EQ(0x10001u, changes[0].action);
+    EXPECT_EQ(second, changes[0].newItem);
+    Send(WM_LBUTTONUP, 0, box);
+    EXPECT_EQ(1u, parent.Only(TLN_CHECKCHANGED).size()) << "nothing more at the release";
 }
 
 TEST_F(TreeListEdit, ReturnCommitsWhenTheParentAccepts)

@@ -327,6 +327,19 @@ TEST_F(TreeListInput, CtrlPageDownScrollsAndLeavesTheCaret)
     WithKeyHeld(VK_CONTROL, [&] { Key(VK_NEXT); });
     EXPECT_EQ(State()->wholeRows, State()->firstRow);
     EXPECT_EQ(items[3], Caret());
+
+    // Ctrl+Down from within the count of the fixed rows goes past them,
+    // then on by single rows; Ctrl+Up goes back one row.
+    Send(TLM_OPTION, 4 | TL_OPTION_WRITE, 3);
+    const struct {
+        UINT key;
+        int firstRow;
+    } steps[] = {{VK_HOME, 0}, {VK_DOWN, 3}, {VK_DOWN, 4}, {VK_UP, 3}, {VK_UP, 2}, {VK_DOWN, 3}};
+    for (const auto &step : steps) {
+        WithKeyHeld(VK_CONTROL, [&] { Key(step.key); });
+        EXPECT_EQ(step.firstRow, State()->firstRow) << "key " << step.key;
+    }
+    EXPECT_EQ(items[3], Caret());
 }
 
 UINT g_now = 0;

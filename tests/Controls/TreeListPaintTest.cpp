@@ -272,6 +272,41 @@ TEST_F(TreeListPaint, LongTextIsCutWithDotsInsideItsColumn)
     EXPECT_EQ(cell, painted.At(240, Centre(a))) << "a cell's own background";
 }
 
+// Scrolled to the right end, by the bar's last position or by a request
+// beyond it, the last column ends exactly at the window's right edge: its
+// grid line on the left and its background in the last pixel column show.
+TEST_F(TreeListPaint, HorizontalScrollingReachesTheLastColumnAndNoFurther)
+{
+    const COLORREF cell = RGB(10, 120, 10);
+    const int lastWidth = 120;
+    ASSERT_EQ(0, AddColumn(tree, "Name", 150));
+    ASSERT_EQ(1, AddColumn(tree, "Wert", 100));
+    ASSERT_EQ(2, AddColumn(tree, "Ende", lastWidth));
+    Send(TVM_SETEXTENDEDSTYLE, 0, TL_EX_GRID);
+    Send(TLM_SETCELLBKCOLOR, a | (2u << 24), cell);
+    RECT window;
+    GetWindowRect(tree, &window);
+    for (int extra : {0, 1}) {  // an even and an odd client width
+        SetWindowPos(tree, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        const int width = State()->clientWidth;
+        SCROLLINFO bar = {sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &bar));
+        const int barEnd = bar.nMax - static_cast<int>(bar.nPage) + 1;
+        for (int request : {barEnd, 10000}) {
+            Send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+            Send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, request), 0);
+            EXPECT_EQ(barEnd, State()->hScrollPos) << "width " << width << " request " << request;
+            Painted painted(tree);
+            const int y = Centre(a) - 2;
+            EXPECT_EQ(cell, painted.At(width - 1, y)) << "width " << width << " request " << request;
+            EXPECT_EQ(State()->colors[TL_COLOR_GRID], painted.At(width - lastWidth, y))
+                << "width " << width << " request " << request;
+            EXPECT_EQ(cell, painted.At(width - lastWidth + 1, y)) << "width " << width << " request " << request;
+        }
+    }
+}
+
 TEST_F(TreeListPaint, PaintingAskOnlyForTheVisibleRows)
 {
     TreeView_DeleteAllItems(tree);

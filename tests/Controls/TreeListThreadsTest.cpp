@@ -3,6 +3,7 @@
 #include "tests/Controls/TreeListTestWindow.h"
 
 #include "Controls/TreeListState.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace tltest;
 
 namespace {
 
-constexpr DWORD kDeadlockLimitMs = 10000;
+constexpr DWORD kDeadlockLimitMs = 2 * qwtest::kEventWaitMs;
 
 class TreeListThreads : public ::testing::Test {
 protected:

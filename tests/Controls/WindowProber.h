@@ -1,7 +1,10 @@
 // Asks a window for an answer (WM_NULL) every few milliseconds from a thread
-// of its own and keeps the slowest answer, so that a test or a benchmark
-// sees how long the window's thread stayed busy.
+// of its own and keeps the slowest answer, so that a benchmark sees how long
+// the window's thread stayed busy, and counts the answers, so that a test
+// sees that the window answered at all.
 #pragma once
+
+#include "tests/Support/TestSupport.h"
 
 #include <windows.h>
 
@@ -30,6 +33,10 @@ public:
         thread.join();
         return slowest;
     }
+    // The questions answered, and those left unanswered for the generous
+    // bound of the tests' waits.
+    int Answered() const { return answered; }
+    int Unanswered() const { return unanswered; }
 
 private:
     void Run(HWND window, DWORD intervalMs)
@@ -37,7 +44,10 @@ private:
         while (!done) {
             DWORD start = GetTickCount();
             DWORD_PTR answer = 0;
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+            if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, qwtest::kEventWaitMs, &answer))
+                ++answered;
+            else
+                ++unanswered;
             DWORD took = GetTickCount() - start;
             if (took > slowest)
                 slowest = took;
@@ -48,5 +58,6 @@ private:
 
     std::atomic<bool> done{false}, finished{false};
     std::atomic<DWORD> slowest{0};
+    std::atomic<int> answered{0}, unanswered{0};
     std::thread thread; // last, so that it starts after the flags exist
 };

@@ -40,7 +40,7 @@ TEST(ControlsTest, OwnerDrawnListBoxGetsItsDrawingMessagesBack)
     EXPECT_EQ(21, list.GetItemHeight(1));
     list.Invalidate();
     list.UpdateWindow();
-    EXPECT_TRUE(qwtest::WaitFor([&] { return list.drawn >= 3; }, 3000));
+    EXPECT_TRUE(qwtest::WaitFor([&] { return list.drawn >= 3; }));
 
     CString text;
     list.GetText(2, text);

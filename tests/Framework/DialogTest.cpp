@@ -169,7 +169,7 @@ TEST_F(DialogTest, InvalidFieldKeepsTheDialogOpenWithTheFocusOnIt)
             if (!IsWindowVisible(h))
                 d.Fail(std::string("dialog closed after ") + c.text);
             HWND field = GetDlgItem(h, c.field);
-            if (!d.WaitUntil([&] { return d.Focus(h) == field; }, 2000))
+            if (!d.WaitUntil([&] { return d.Focus(h) == field; }))
                 d.Fail(std::string("focus not on the field after ") + c.text);
             // Put the field right again for the next case.
             d.SetText(h, c.field, c.field == kName ? "ok" : "50");

@@ -134,14 +134,14 @@ TEST(FileDialogTest, TheSystemOpenDialogRunsWithItsHookWindowBound)
     ASSERT_TRUE(qwtest::WriteFileBytes(file, "x"));
     CWatchedFileDialog dlg;
     qwtest::DialogDriver driver([&file](qwtest::DialogDriver &d) {
-        HWND h = d.WaitDialog(nullptr, 10000);
+        HWND h = d.WaitDialog(nullptr);
         if (!h)
             return;
         // The name field of the system's dialog: the combo box cmb13 in
         // newer dialogs, the edit field edt1 in older ones.
         d.SetText(h, GetDlgItem(h, cmb13) ? cmb13 : edt1, file);
         d.Click(h, IDOK);
-        d.WaitGone(h, 10000);
+        d.WaitGone(h);
     });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("", driver.Join());
@@ -155,11 +155,11 @@ TEST(FileDialogTest, ColorDialogReturnsTheChosenColour)
 {
     CColorDialog dlg(RGB(10, 20, 30), CC_FULLOPEN);
     qwtest::DialogDriver driver([](qwtest::DialogDriver &d) {
-        HWND h = d.WaitDialog(nullptr, 10000);
+        HWND h = d.WaitDialog(nullptr);
         if (!h)
             return;
         d.Click(h, IDOK);
-        d.WaitGone(h, 10000);
+        d.WaitGone(h);
     });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("", driver.Join());

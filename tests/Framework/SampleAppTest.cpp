@@ -84,7 +84,7 @@ public:
     }
     bool WaitForExit(DWORD *pExitCode = nullptr)
     {
-        if (WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(m_pi.hProcess, qwtest::kEventWaitMs) != WAIT_OBJECT_0)
             return false;
         if (pExitCode)
             GetExitCodeProcess(m_pi.hProcess, pExitCode);

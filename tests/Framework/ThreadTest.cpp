@@ -1,4 +1,5 @@
 #include "Framework/WinThread.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(ThreadTest, WorkerRunsItsProcedure)
     EXPECT_NE(0u, thread->m_nThreadID);
     thread->m_bAutoDelete = FALSE;
     thread->ResumeThread();
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread->m_hThread, 5000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread->m_hThread, qwtest::kEventWaitMs));
     DWORD code = 0;
     GetExitCodeThread(thread->m_hThread, &code);
     EXPECT_EQ(42u, code);
@@ -43,7 +44,7 @@ TEST(ThreadTest, WorkerRunsItsProcedure)
     // The usual form deletes its object itself.
     Signal s = {CreateEventA(nullptr, TRUE, FALSE, nullptr), 0};
     ASSERT_NE(nullptr, AfxBeginThread(SetSignal, &s));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s.event, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s.event, qwtest::kEventWaitMs));
     EXPECT_EQ(1, s.ran);
     CloseHandle(s.event);
 }

@@ -131,10 +131,12 @@ std::string DialogDriver::Join()
         // The test thread must keep its dialogs alive meanwhile; a driver
         // that never ends is a failure of its own.  Steps sent to this
         // thread still run, so a late one cannot block the driver.
+        // Its own waits are bounded each, so the bound here covers several.
+        const DWORD limit = 4 * kEventWaitMs;
         const DWORD start = GetTickCount();
         DWORD result = WAIT_TIMEOUT;
-        for (DWORD waited = 0; waited < 30000; waited = GetTickCount() - start) {
-            result = MsgWaitForMultipleObjects(1, &m_thread, FALSE, 30000 - waited, QS_SENDMESSAGE);
+        for (DWORD waited = 0; waited < limit; waited = GetTickCount() - start) {
+            result = MsgWaitForMultipleObjects(1, &m_thread, FALSE, limit - waited, QS_SENDMESSAGE);
             if (result != WAIT_OBJECT_0 + 1)
                 break;
             MSG msg;
@@ -289,7 +291,7 @@ std::string DialogDriver::AllTexts(HWND hDlg)
 std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> action, const char *title)
 {
     return [action, title](DialogDriver &d) {
-        if (HWND dialog = d.WaitDialog(title, 10000))
+        if (HWND dialog = d.WaitDialog(title))
             d.OnTestThread([&] { action(dialog); });
     };
 }

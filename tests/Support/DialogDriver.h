@@ -7,6 +7,8 @@
 // used on the driver thread).
 #pragma once
 
+#include "tests/Support/TestSupport.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -35,9 +37,9 @@ public:
     // Steps (called on the driver thread).
     // Waits up to timeoutMs for a dialog with the title; null (and a failure)
     // when none opened.
-    HWND WaitDialog(const char *title, DWORD timeoutMs = 5000);
+    HWND WaitDialog(const char *title, DWORD timeoutMs = kEventWaitMs);
     // Waits until the window is gone; false (and a failure) on timeout.
-    bool WaitGone(HWND hWnd, DWORD timeoutMs = 5000);
+    bool WaitGone(HWND hWnd, DWORD timeoutMs = kEventWaitMs);
     void SetText(HWND hDlg, int id, const std::string &text);
     std::string GetText(HWND hDlg, int id);
     // Presses a push button as the user does; returns at once, so the button
@@ -53,7 +55,7 @@ public:
     HWND Focus(HWND hDlg);
     // Waits up to timeoutMs for the condition (polling; the dialog's thread
     // works meanwhile); false when it did not come true.
-    bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+    bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = kEventWaitMs);
     // The texts of all child windows, joined by '\n' (for message boxes).
     std::string AllTexts(HWND hDlg);
     // Runs `action` on the test thread, inside the modal loop it sits in

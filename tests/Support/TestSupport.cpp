@@ -112,8 +112,8 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes)
 
 bool ReadFileBytes(const std::string &path, std::string &bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     bytes.clear();
@@ -160,6 +160,26 @@ bool PutClipboardText(const char *text)
     }
     CloseClipboard();
     return put;
+}
+
+bool PutClipboardWide(const std::wstring &text)
+{
+    const size_t size = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return false;
+    memcpy(GlobalLock(block), text.c_str(), size);
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!taken)
+        GlobalFree(block);
+    CloseClipboard();
+    return taken;
 }
 
 int ClipboardFormatCount()

@@ -22,9 +22,14 @@ std::string WindowTextOf(HWND hwnd);
 // Runs the messages waiting for this thread's windows.
 void PumpMessages();
 
+// The bound of a wait for something that must happen: generous, so that
+// only an event that never comes fails a test, however slow or busy the
+// machine is.  Speed is measured by the benchmarks, not by the tests.
+constexpr DWORD kEventWaitMs = 30000;
+
 // Polls `condition` while pumping this thread's messages, until it holds or
 // `timeoutMs` has passed.  Returns whether it held.
-bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = kEventWaitMs);
 
 // Drags the mouse with real input: the left button goes down at `from`,
 // the cursor moves to `to` in steps and the button goes up there; with
@@ -56,7 +61,9 @@ HDROP MakeFileDrop(const std::string &name);
 
 // Writes `bytes` to `path`; returns success.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
-// Reads the whole file; returns false when it cannot be read.
+// Reads the whole file; returns false when it cannot be read.  The file
+// stays open to writers meanwhile, so that a program under test that writes
+// it while a test polls it is not refused.
 bool ReadFileBytes(const std::string &path, std::string &bytes);
 
 // The clipboard's data of a format up to its first NUL (empty when the
@@ -67,6 +74,8 @@ int ClipboardFormatCount();
 // Puts 8-bit text on the clipboard as CF_TEXT, or empties it when `text` is
 // null; returns success.
 bool PutClipboardText(const char *text);
+// Puts UTF-16 text on the clipboard as CF_UNICODETEXT; returns success.
+bool PutClipboardWide(const std::wstring &text);
 
 // The lines of a file's bytes without their LF or CR LF ends; a final line
 // end adds no empty line.

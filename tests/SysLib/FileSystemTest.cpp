@@ -53,6 +53,28 @@ private:
     std::string m_path;
 };
 
+// Names that open a device or a pipe are told from disk files without
+// reading them; names that do not open count as no device.
+TEST(FileKind, DevicesAndPipesAreNoDiskFiles)
+{
+    TempDir temp;
+    ASSERT_TRUE(WriteFileBytes(temp.File("f.txt"), "x"));
+    const std::string pipeName = "\\\\.\\pipe\\QwFileKindTest" + std::to_string(GetCurrentProcessId());
+    HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const struct {
+        std::string name;
+        bool device;
+    } cases[] = {
+        {temp.File("f.txt"), false}, {temp.File("missing.txt"), false}, {"", false},
+        {"NUL", true},               {pipeName, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(File_IsDeviceA(c.name.c_str()), c.device) << c.name;
+    EXPECT_FALSE(File_IsDeviceA(nullptr));
+    CloseHandle(pipe);
+}
+
 TEST(FileKind, FilesDirectoriesDrives)
 {
     TempDir temp;

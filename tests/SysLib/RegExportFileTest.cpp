@@ -22,6 +22,19 @@ namespace {
 const char kRoot[] = "Software\\QW-SysLibTests\\RegImport";
 const wchar_t kRootW[] = L"Software\\QW-SysLibTests\\RegImport";
 const std::string kSection = std::string("HKEY_CURRENT_USER\\") + kRoot;
+// A key right below the root, which one fixture deletes.
+const char kTopKey[] = "QW-SysLibTests-Top";
+// Where a short root name in that fixture would wrongly lead.
+const char kShortNamePath[] = "HKCU\\Software\\QW-SysLibTests\\RegImport\\Lines\\Short";
+
+bool UserKeyExists(const std::string &path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
 
 class RegExportFileTest : public ::testing::Test {
 protected:
@@ -31,6 +44,13 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
         RegDeleteKeyA(HKEY_CURRENT_USER, kRoot);
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QW-SysLibTests");
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTopKey);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kTopKey);
+        // Made only by a faulty import; the empty keys above it go too.
+        RegDeleteTreeA(HKEY_CURRENT_USER, "HKCU\\Software\\QW-SysLibTests");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU\\Software\\QW-SysLibTests");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU\\Software");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "HKCU");
     }
 
     // Value bytes as the narrow interface reads them; "-" when missing.
@@ -78,15 +98,7 @@ protected:
         return result == ERROR_SUCCESS ? data : L"-";
     }
 
-    static bool KeyExists(const std::string &sub)
-    {
-        HKEY key = nullptr;
-        std::string path = std::string(kRoot) + "\\" + sub;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
+    static bool KeyExists(const std::string &sub) { return UserKeyExists(std::string(kRoot) + "\\" + sub); }
 
     static void Make(const std::string &sub, const char *name, DWORD type, const std::string &bytes)
     {
@@ -143,7 +155,7 @@ TEST_F(RegExportFileTest, ImportsEveryDataForm)
     CRegExportFile file;
     // The good lines are applied; the others are reported by number.
     EXPECT_FALSE(file.ImportFile(FixturePath("reg_import.reg").c_str()));
-    EXPECT_EQ(file.SkippedLines(), (std::vector<int>{5, 10, 20, 21, 22, 23, 25, 26}));
+    EXPECT_EQ(file.SkippedLines(), (std::vector<int>{5, 10, 15, 20, 21, 22, 23, 25, 26}));
 
     DWORD type = 0;
     EXPECT_EQ("x", Text("Main", nullptr));
@@ -155,7 +167,7 @@ TEST_F(RegExportFileTest, ImportsEveryDataForm)
     EXPECT_EQ(std::string("A\0\0", 3), Value("Main", "Multi", &type));
     EXPECT_EQ(static_cast<DWORD>(REG_MULTI_SZ), type);
     EXPECT_EQ("a\r\nb\"c\\d\\q", Text("Main", "Esc"));
-    EXPECT_EQ("in", Text("Main", "Tail"));
+    EXPECT_EQ("-", Value("Main", "Tail"));
     EXPECT_EQ("-", Value("Main", "Gone"));
     EXPECT_EQ(std::string("\x0a\x0b", 2), Value("Main", "Stop"));
     EXPECT_EQ("yes", Text("Main", "Spaced"));
@@ -361,8 +373,9 @@ TEST_F(RegExportFileTest, MalformedInputIsHarmless)
     EXPECT_EQ(std::string("\1", 1), Value("Huge", "H"));
 }
 
-// Each kind of malformed line stores nothing, is reported by its number,
-// and the good line after it is applied all the same.
+// Each kind of malformed line stores nothing, is reported by its number
+// (with the continuation lines it took), and the good line after it is
+// applied all the same.
 TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
 {
     const std::string longName(16384, 'n');
@@ -375,6 +388,7 @@ TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
         "\"v\"=hex(7:41",
         "\"v\"=hex(123456789):41",
         "\"v\"=hex:01,\\\r\n  0x",
+        "\"v\"=hex:01,\\\r\n\"v\"=\"a\"",
         "\"v\"=dword:123456789",
         "\"v\"=dword:1ffffffff",
         "\"v\"=dword:12 junk",
@@ -392,7 +406,10 @@ TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
         CRegExportFile file;
         std::string shown = line.substr(0, 40);
         EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size()))) << shown;
-        EXPECT_EQ(file.SkippedLines(), std::vector<int>{3}) << shown;
+        std::vector<int> skipped;
+        for (int number = 3; number <= 3 + std::count(line.begin(), line.end(), '\n'); ++number)
+            skipped.push_back(number);
+        EXPECT_EQ(file.SkippedLines(), skipped) << shown;
         EXPECT_EQ("-", Value("M", "v")) << shown;
         EXPECT_EQ(std::string("\1\0\0\0", 4), Value("M", "ok")) << shown;
         RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
@@ -404,6 +421,76 @@ TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
     EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size())));
     EXPECT_EQ(file.SkippedLines(), (std::vector<int>{2, 3, 4}));
     EXPECT_FALSE(KeyExists("B"));
+}
+
+// Keys that the sections of "reg_import_lines.reg" delete or keep.
+void MakeKeysForLines()
+{
+    for (std::string path : {std::string(kRoot) + "\\Lines\\Kept", std::string(kRoot) + "\\Lines\\Gone\\Sub",
+                             std::string(kTopKey) + "\\Sub"}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &key, nullptr));
+        RegCloseKey(key);
+    }
+}
+
+// Text after a closing quote, a continuation that swallows the next line,
+// short root names, and deletions right below the root or with a final
+// backslash, as the registry editor takes them.
+TEST_F(RegExportFileTest, LinesTakenAsTheRegistryEditorTakesThem)
+{
+    MakeKeysForLines();
+    CRegExportFile file;
+    EXPECT_FALSE(file.ImportFile(FixturePath("reg_import_lines.reg").c_str()));
+    // "a"b", the continued value and the line it swallowed, the short root
+    // name with the value under it, and the deletion under a short name.
+    EXPECT_EQ(file.SkippedLines(), (std::vector<int>{7, 8, 9, 12, 13, 22}));
+
+    EXPECT_EQ("a", Text("Lines", "Plain"));
+    EXPECT_EQ("a", Text("Lines", "Blanks"));
+    EXPECT_EQ("a", Text("Lines", "Comment"));
+    EXPECT_EQ("-", Value("Lines", "U4"));
+    EXPECT_EQ("-", Value("Lines", "B11"));
+    EXPECT_EQ("-", Value("Lines", "After"));
+    EXPECT_EQ(std::string("\2\0\0\0", 4), Value("Lines", "Next"));
+    EXPECT_FALSE(UserKeyExists(kShortNamePath));
+    EXPECT_TRUE(KeyExists("Lines\\Kept"));
+    EXPECT_FALSE(KeyExists("Lines\\Gone"));
+    EXPECT_FALSE(UserKeyExists(kTopKey));
+    EXPECT_EQ("y", Text("Lines\\Trailing", "InTrailing"));
+
+    // A root alone is no key to delete; nor is a single name without a
+    // root, which would otherwise take a key right below HKEY_CURRENT_USER.
+    for (const char *section : {"[-HKEY_CURRENT_USER]", "[-HKEY_CURRENT_USER\\]", "[-Single]"}) {
+        std::string text = std::string("REGEDIT4\r\n") + section + "\r\n";
+        EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size()))) << section;
+        EXPECT_EQ(file.SkippedLines(), std::vector<int>{2}) << section;
+    }
+}
+
+// REGEDIT4 export writes characters outside the code page as '?', never
+// as a look-alike quote or backslash that would change the file's syntax.
+TEST_F(RegExportFileTest, Regedit4ExportWritesNoLookAlikes)
+{
+    CRegExportFile file;
+    ASSERT_TRUE(file.ImportFile(FixturePath("reg_lookalikes_unicode.reg").c_str()));
+    TempDir dir;
+    ASSERT_TRUE(file.ExportPath(dir.File("fit.reg").c_str(), (kSection + "\\Fit").c_str(), false));
+    std::string exported;
+    ASSERT_TRUE(ReadFileBytes(dir.File("fit.reg"), exported));
+    EXPECT_EQ("REGEDIT4\r\n\r\n[" + kSection + "\\Fit]\r\n"
+              "\"a?b\"=\"x?y?z\"\r\n"
+              "\"???\"=hex(7):3f,3f,00,00\r\n\r\n[" + kSection + "\\Fit\\k?l]\r\n"
+              "@=\"\xE4\x80\"",
+              exported);
+
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    EXPECT_TRUE(file.ImportFile(dir.File("fit.reg").c_str()));
+    EXPECT_EQ("x?y?z", Text("Fit", "a?b"));
+    EXPECT_EQ(std::string("??\0\0", 4), Value("Fit", "???"));
+    EXPECT_EQ("\xE4\x80", Text("Fit\\k?l", nullptr));
+    EXPECT_FALSE(KeyExists("Fit\\k"));
 }
 
 // Registry contents below the test key as sortable lines: key path, value
@@ -541,39 +628,56 @@ TEST_F(RegExportFileTest, DeepTrees)
     EXPECT_TRUE(Import("REGEDIT4\r\n[-" + kSection + "\\Deep]\r\n"));
 }
 
+// A program of the system, "" when it is not there.
+std::string SystemProgram(const char *name, bool inSystemFolder)
+{
+    char folder[MAX_PATH];
+    UINT n = inSystemFolder ? GetSystemDirectoryA(folder, MAX_PATH) : GetWindowsDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return "";
+    std::string program = std::string(folder) + "\\" + name;
+    return GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES ? "" : program;
+}
+
+// Runs a program to its end; its exit code, -1 when it could not start or
+// did not end within a minute.
+DWORD RunProgram(const std::string &program, const std::string &arguments)
+{
+    std::string command = "\"" + program + "\" " + arguments;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESHOWWINDOW;
+    start.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &start,
+                        &process))
+        return DWORD(-1);
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
 // The system's registry tool as a peer: what it imports from a fixture
 // equals what this class imports, and each imports what the other exports.
 TEST_F(RegExportFileTest, RegistryToolAsPeer)
 {
-    char system[MAX_PATH];
-    UINT n = GetSystemDirectoryA(system, MAX_PATH);
-    ASSERT_GT(n, 0u);
-    std::string tool = std::string(system) + "\\reg.exe";
-    if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::string tool = SystemProgram("reg.exe", true);
+    if (tool.empty())
         GTEST_SKIP() << "no registry tool on this system";
-    auto run = [&](const std::string &arguments) {
-        std::string command = "\"" + tool + "\" " + arguments;
-        STARTUPINFOA start = {};
-        start.cb = sizeof start;
-        start.dwFlags = STARTF_USESHOWWINDOW;
-        start.wShowWindow = SW_HIDE;
-        PROCESS_INFORMATION process = {};
-        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                            &start, &process))
-            return DWORD(-1);
-        DWORD code = DWORD(-1);
-        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return code;
-    };
-    // Wine's tool cuts string data given as hex(1) at its first NUL: that
-    // one value is left out of the comparisons with the tool.
+    auto run = [&](const std::string &arguments) { return RunProgram(tool, arguments); };
+    // Wine's tool cuts string data given as hex(1) at its first NUL and
+    // exports a two-byte REG_DWORD as four bytes (two of them from beyond
+    // the data): those values are left out of the comparisons with the tool.
     auto shared = [] {
         std::vector<std::wstring> entries = Snapshot();
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const std::wstring &e) { return e.find(L"|Nul|") != std::wstring::npos; }),
+                                     [](const std::wstring &e) {
+                                         return e.find(L"|Nul|") != std::wstring::npos ||
+                                                e.find(L"|Dw2|") != std::wstring::npos;
+                                     }),
                       entries.end());
         return entries;
     };
@@ -608,6 +712,57 @@ TEST_F(RegExportFileTest, RegistryToolAsPeer)
         EXPECT_EQ(ours, shared());
         RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
     }
+}
+
+// Export text without the lines of the named values.
+std::wstring WithoutValues(std::wstring text, std::initializer_list<const wchar_t *> names)
+{
+    for (const wchar_t *name : names) {
+        std::wstring start = L"\r\n\"" + std::wstring(name) + L"\"=";
+        size_t at = text.find(start);
+        if (at != std::wstring::npos)
+            text.erase(at, text.find(L"\r\n", at + 2) - at);
+    }
+    return text;
+}
+
+// The system's registry editor as a peer: it takes the lines of a fixture
+// as this class does, and its export of a tree is this class's export byte
+// for byte.
+TEST_F(RegExportFileTest, RegistryEditorAsPeer)
+{
+    std::string editor = SystemProgram("regedit.exe", false);
+    if (editor.empty())
+        GTEST_SKIP() << "no registry editor on this system";
+    // Wine's editor stops reading at the deletion under a short root name;
+    // that line is the fixture's last, so the rest is compared.
+    const std::string lines = FixturePath("reg_import_lines.reg");
+    MakeKeysForLines();
+    if (RunProgram(editor, "/s \"" + lines + "\"") == DWORD(-1))
+        GTEST_SKIP() << "the registry editor does not start here (it may ask for elevation)";
+    std::vector<std::wstring> theirs = Snapshot();
+    bool theirTopKey = UserKeyExists(kTopKey);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    MakeKeysForLines();
+    CRegExportFile file;
+    file.ImportFile(lines.c_str());
+    EXPECT_EQ(theirs, Snapshot());
+    EXPECT_EQ(theirTopKey, UserKeyExists(kTopKey));
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+
+    TempDir dir;
+    const std::string round = kSection + "\\Round";
+    ASSERT_TRUE(file.ImportFile(FixturePath("reg_roundtrip_unicode.reg").c_str()));
+    ASSERT_TRUE(file.ExportPath(dir.File("ours.reg").c_str(), round.c_str(), false, REGEXPORT_UNICODE));
+    RunProgram(editor, "/e \"" + dir.File("theirs.reg") + "\" \"" + round + "\"");
+    std::string ours, editors;
+    ASSERT_TRUE(ReadFileBytes(dir.File("ours.reg"), ours));
+    ASSERT_TRUE(ReadFileBytes(dir.File("theirs.reg"), editors));
+    // Wine's editor writes string data only up to its first NUL ("Nul"
+    // holds "a", NUL, "b") and a two-byte REG_DWORD as a dword: of four
+    // bytes, two of them read from beyond the data ("Dw2"): this class
+    // writes both as hex so that nothing is lost.
+    EXPECT_EQ(WithoutValues(Units(editors), {L"Nul", L"Dw2"}), WithoutValues(Units(ours), {L"Nul", L"Dw2"}));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ std::string RunCaptured(CStartProg &prog, DWORD flags = 0)
         return "";
     }
     std::string text = ReadToEnd(out);
-    EXPECT_TRUE(prog.WaitExit(10000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
     prog.CloseStreams(2);
     return text;
 }
@@ -189,7 +189,7 @@ TEST(StartProg, StdinPipeEndsSoTheChildSeesEndOfFile)
     EXPECT_EQ(written, sizeof text - 1);
     prog.CloseStreams(1);
     EXPECT_EQ(ReadToEnd(out), text);
-    EXPECT_TRUE(prog.WaitExit(5000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
 }
 
 TEST(StartProg, LargeOutputIsReadWithoutDeadlock)
@@ -216,14 +216,14 @@ TEST(StartProg, NamedAndRuntimePipes)
     ASSERT_TRUE(prog.PipeStdout(&out, PROG_PIPE_NAMED | 4096, nullptr, 1000));
     ASSERT_TRUE(prog.StartF(0, nullptr));
     EXPECT_EQ(ReadToEnd(out), "<named>\n");
-    EXPECT_TRUE(prog.WaitExit(5000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
 
     HANDLE overlappedEnd;
     ASSERT_TRUE(prog.PipeStderr(&overlappedEnd, PROG_PIPE_NAMED | PROG_PIPE_OVERLAPPED | 512,
                                 nullptr, 1000));
     HANDLE connected = HANDLE(prog.GetStreamHandle(2, 2));
     ASSERT_NE(connected, nullptr);
-    EXPECT_EQ(WaitForSingleObject(connected, 1000), WAIT_OBJECT_0) << "the client end connected";
+    EXPECT_EQ(WaitForSingleObject(connected, qwtest::kEventWaitMs), WAIT_OBJECT_0) << "the client end connected";
     prog.CloseStreams(4);
     EXPECT_EQ(prog.GetStreamHandle(2, 2), 0);
 
@@ -238,7 +238,7 @@ TEST(StartProg, NamedAndRuntimePipes)
     while ((n = _read(fd, buffer, sizeof buffer)) > 0)
         text.append(buffer, size_t(n));
     EXPECT_EQ(text.substr(0, 5), "<crt>");
-    EXPECT_TRUE(prog.WaitExit(5000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
 }
 
 TEST(StartProg, KeptStreamEndsLiveUntilClosed)
@@ -271,7 +271,7 @@ TEST(StartProg, KeptPipeServesOneChildUntilMadeAnew)
     ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
     ASSERT_TRUE(prog.StartF(0, nullptr));
     EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
-    EXPECT_TRUE(prog.WaitExit(10000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
 
     // The kept child end went to the first child: a second start would give
     // its child no output stream.
@@ -283,7 +283,7 @@ TEST(StartProg, KeptPipeServesOneChildUntilMadeAnew)
     ASSERT_TRUE(prog.PipeStdout(&out, 0, nullptr, 0));
     ASSERT_TRUE(prog.StartF(0, nullptr));
     EXPECT_EQ(ReadToEnd(out), Lines({"first"}));
-    EXPECT_TRUE(prog.WaitExit(10000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
 }
 
 TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
@@ -292,7 +292,9 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     DWORD pid = 99;
     prog.m_processIdTarget = &pid;
     prog.m_waitTime = 100;
-    prog.AddArgs("sleep 5000", -1);
+    // The child outlasts every wait below by far, so only a cancel or a
+    // termination ends them, however slow the machine.
+    prog.AddArgs("sleep 120000", -1);
     ASSERT_TRUE(prog.StartF(PROG_START_WAIT, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
     EXPECT_NE(pid, 0u);
@@ -307,7 +309,7 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     });
     EXPECT_FALSE(prog.WaitExit(INFINITE));
     canceller.join();
-    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
     EXPECT_FALSE(prog.WaitExit(INFINITE)) << "stays cancelled";
 
     EXPECT_TRUE(prog.Terminate(7));
@@ -353,7 +355,7 @@ TEST(StartProg, MainWindowAndMessages)
     EXPECT_EQ(prog.FindMainWindow(0), window) << "cached";
     EXPECT_EQ(prog.SendMessage(WM_GETTEXTLENGTH, 0, 0, 1000), LRESULT(strlen("QwChildWindow")));
     EXPECT_NE(prog.PostMessage(WM_CLOSE, 0, 0, 1000), 0);
-    EXPECT_TRUE(prog.WaitExit(10000));
+    EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs));
     EXPECT_EQ(prog.m_exitCode, 5u);
     EXPECT_EQ(prog.PostMessage(WM_CLOSE, 0, 0, 0), 0) << "no child";
 }

@@ -1,5 +1,6 @@
 // Base64 in one piece and in chunks.
 #include "TextLib/Base64.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +142,7 @@ TEST(Base64, LargeBufferInLinearTime)
     std::string text = Encode(bytes, 76);
     EXPECT_EQ(Base64_DecodedLengthA(text.c_str(), -1), (int)bytes.size());
     EXPECT_EQ(Decode(text, (int)bytes.size()), bytes);
-    EXPECT_LT(GetTickCount() - start, 3000u);
+    // A quadratic coder would take hours on a megabyte; the bound only has
+    // to tell that apart on a busy machine (the benchmarks give the figure).
+    EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
 }

@@ -3,6 +3,7 @@
 #include "TextLib/PatternMatch.h"
 
 #include "tests/TextLib/WideText.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -248,8 +249,10 @@ TEST(PatternMatch, AdversarialPatternsFinishQuickly)
         {"*\\|b|*\\|b|*\\|b|*\\|b|*\\|b|c", as, 1},
         {"*a\\.*a\\.*a\\.*a\\.*a\\.*b", as, 1},
     };
+    // Tried in every way, each would not end in years; the bound only has to
+    // tell that apart on a busy machine (PatternMatchBench gives the figures).
     for (const Timed &c : cases)
-        EXPECT_LT(MillisecondsFor(c.pattern, c.text, 0, c.result), 500.0) << c.pattern;
+        EXPECT_LT(MillisecondsFor(c.pattern, c.text, 0, c.result), double(qwtest::kEventWaitMs)) << c.pattern;
 }
 
 TEST(PatternMatch, TooManyNestedAlternativesDoNotMatch)

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The comparisons a sort asked for, so that its order of growth shows
+// without a clock.
+long long g_comparisons = 0;
+
+int CountedCompareUserInt(const CStringChain *chain, int i, int j)
+{
+    ++g_comparisons;
+    return CStringChain::CompareUserInt(chain, i, j);
+}
+
 void FillInts(CStringChain &chain, std::initializer_list<int> values)
 {
     for (int value : values)
@@ -262,11 +272,13 @@ TEST(StringChainSearch, QuickSortStaysFastOnOrderedAndEqualInput)
             int value = input.value(i);
             chain.Insert("", -1, &value);
         }
-        DWORD start = GetTickCount();
-        chain.Sort(0, -1, CStringChain::CompareUserInt, true);
-        DWORD took = GetTickCount() - start;
+        g_comparisons = 0;
+        chain.Sort(0, -1, CountedCompareUserInt, true);
         for (int i = 1; i < n; i++)
             ASSERT_GE(chain.GetUserInt(i - 1), chain.GetUserInt(i)) << input.what << " at " << i;
-        EXPECT_LT(took, 3000u) << input.what;
+        // A quicksort whose pivots fail on such input needs n * n / 2
+        // comparisons; this one stays well below a tenth of that (the organ
+        // pipe costs it the most, about n * n / 80).
+        EXPECT_LT(g_comparisons, 1LL * n * n / 20) << input.what;
     }
 }

@@ -1,5 +1,6 @@
 // Wildcard matching of names: whole matches, measured prefixes, lists.
 #include "TextLib/Wildcard.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,9 @@ TEST(Wildcard, ManyStarsStayFast)
     EXPECT_EQ(Match(pattern.c_str(), (text + "b").c_str()), 0);
     EXPECT_EQ(Wild_MatchSimpleA(text.c_str(), pattern.c_str()), 1);
     EXPECT_EQ(Wild_MatchSimpleA((text + "b").c_str(), pattern.c_str()), 0);
-    EXPECT_LT(GetTickCount() - start, 2000u);
+    // Backtracking over a hundred stars would not end in years; the bound
+    // only has to tell that apart on a busy machine.
+    EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
 }
 
 TEST(Wildcard, Lists)

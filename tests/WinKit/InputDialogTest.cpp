@@ -105,7 +105,7 @@ Seen RunTextDialog(CTextInputDialog &dialog, const char *title, const char *type
         seen.width = r.right - r.left;
         GetWindowRect(seen.edit, &r);
         seen.editWidth = r.right - r.left;
-        d.WaitUntil([&] { return d.Focus(h) == seen.edit; }, 2000);
+        d.WaitUntil([&] { return d.Focus(h) == seen.edit; });
         seen.focus = d.Focus(h);
         d.SetText(h, INPUT_DIALOG_EDIT, typed);
         d.Click(h, button);

@@ -194,7 +194,7 @@ TEST(MsgBoxShow, TimeoutEndsTheBox)
     EXPECT_EQ(IDMSGBOX_TIMEOUT, MsgBox_ShowIndirect(&params, nullptr, 300));
     DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 250u);
-    EXPECT_LT(elapsed, 5000u);
+    EXPECT_LT(elapsed, qwtest::kEventWaitMs);
 }
 
 TEST(MsgBoxShow, YesNoIgnoresEscapeAndCloseButOkCancelDoesNot)

@@ -3,6 +3,7 @@
 // formats, clipboard text is pasted into the file, and this test process
 // drops text and a file onto the editor's view through OLE.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -41,26 +42,6 @@ std::wstring ClipboardWide()
     return text;
 }
 
-bool PutClipboardWide(const std::wstring &text)
-{
-    const size_t size = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!block)
-        return false;
-    memcpy(GlobalLock(block), text.c_str(), size);
-    GlobalUnlock(block);
-    if (!OpenClipboard(nullptr)) {
-        GlobalFree(block);
-        return false;
-    }
-    EmptyClipboard();
-    const bool taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    if (!taken)
-        GlobalFree(block);
-    CloseClipboard();
-    return taken;
-}
-
 TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
 {
     TempDir dir;
@@ -88,6 +69,62 @@ TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
     SendWithin(frame, WM_COMMAND, ID_EDIT_CUT, 0);
     EXPECT_EQ(L"sec", ClipboardWide());
     EXPECT_EQ(std::string(kBom) + "first \xCE\xA9 line\r\nond\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Strg+F1 to F9 and Strg+F10 copy the selection into the ten text
+// memories, Strg+Shift with the same key pastes it, and the memories are
+// there again after a restart.
+TEST(Clipboard, TextMemoryKeysCopyPasteAndLastAcrossARestart)
+{
+    TempDir dir;
+    const std::string path = dir.File("memories.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "alpha beta\r\n"));
+    std::string saved;
+    const auto savesAs = [&](HWND frame, const std::string &expected) {
+        return WaitFor([&] { return (saved = SaveOver(frame, path)) == expected; });
+    };
+    // Keys arrive through the input queue after messages sent meanwhile: a
+    // caret key pressed behind a copy key shows when the copy has been done.
+    const auto pressThenMove = [](HWND view, WORD key, WORD move, LRESULT caret) {
+        PressChord(VK_CONTROL, key);
+        PressKey(move);
+        return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == caret; });
+    };
+    {
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ASSERT_NE(view, nullptr);
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(5, 0));
+        ASSERT_TRUE(pressThenMove(view, VK_F1, VK_END, Cell(10, 0))); // memory 1: "alpha"
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(6, 0));
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(10, 0));
+        ASSERT_TRUE(pressThenMove(view, VK_F10, VK_HOME, Cell(0, 0))); // memory 0: "beta"
+        EXPECT_EQ("alpha beta\r\n", SaveOver(frame, path));
+
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
+        PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
+        ASSERT_TRUE(savesAs(frame, "alpha beta\r\nalpha\r\n")) << saved;
+        PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
+        EXPECT_TRUE(savesAs(frame, "alpha beta\r\nalphabeta\r\n")) << saved;
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
+    ASSERT_TRUE(savesAs(frame, "beta\r\n")) << saved;
+    PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
+    EXPECT_TRUE(savesAs(frame, "betaalpha\r\n")) << saved;
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

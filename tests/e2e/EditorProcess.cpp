@@ -6,6 +6,7 @@
 #include "Framework/AfxRes.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 namespace qwtest {
 
@@ -112,11 +113,18 @@ HWND EditorProcess::StartShown(const std::string &arguments)
     return Start(arguments) ? WaitForMainWindow() : nullptr;
 }
 
+bool EditorProcess::ImportShippedConfiguration()
+{
+    EditorProcess import;
+    DWORD exitCode = 1;
+    return import.Start("-A") && import.WaitForExit(kEventWaitMs, exitCode);
+}
+
 bool EditorProcess::EndsByRequest(HWND frame)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0);
     DWORD exitCode = 1234;
-    return WaitForExit(10000, exitCode) && exitCode == 0;
+    return WaitForExit(kEventWaitMs, exitCode) && exitCode == 0;
 }
 
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered, DWORD timeoutMs)
@@ -187,7 +195,7 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     return bytes;
 }
 
-PathAnswer RequestPath(HWND frame)
+PathAnswer RequestPath(HWND frame, bool posted)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ReceiverProc;
@@ -198,10 +206,21 @@ PathAnswer RequestPath(HWND frame)
                                   wc.hInstance, nullptr);
     PathAnswer answer;
     g_pathAnswer = &answer;
-    answer.result = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, reinterpret_cast<LPARAM>(receiver));
+    const LPARAM target = reinterpret_cast<LPARAM>(receiver);
+    if (posted) {
+        answer.result = PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, target);
+        WaitFor([&] { return answer.received; }, 60000);
+    } else {
+        answer.result = SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_SEND_PATH, target);
+    }
     g_pathAnswer = nullptr;
     DestroyWindow(receiver);
     return answer;
+}
+
+int FileDialogNameField(HWND dialog)
+{
+    return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
 }
 
 std::string DialogTexts(HWND dialog)

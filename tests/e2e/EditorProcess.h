@@ -2,6 +2,8 @@
 // talks to it through its interprocess messages, as another program would.
 #pragma once
 
+#include "tests/Support/TestSupport.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,9 +22,9 @@ public:
     // `program`) with `arguments`.
     bool Start(const std::string &arguments = std::string(), const std::string &program = std::string());
     // Waits (bounded) for a visible top-level window of the process.
-    HWND WaitForMainWindow(DWORD timeoutMs = 15000);
+    HWND WaitForMainWindow(DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for a visible dialog of the process with the title.
-    HWND WaitForDialog(const char *title, DWORD timeoutMs = 10000);
+    HWND WaitForDialog(const char *title, DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for the process to end; stores its exit code.
     bool WaitForExit(DWORD timeoutMs, DWORD &exitCode);
     // Starts the editor and waits for its main window; null when it showed
@@ -31,6 +33,11 @@ public:
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
+
+    // Imports the configuration shipped beside the program anew (the
+    // editor's "-A" start), with the formats' colours and scanners; true
+    // when that run ended.
+    static bool ImportShippedConfiguration();
 
     DWORD ProcessId() const { return m_info.dwProcessId; }
     HANDLE Process() const { return m_info.hProcess; }
@@ -42,7 +49,7 @@ private:
 // Sends a message with a time limit; `answered` tells whether the editor
 // answered in time.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
-                   DWORD timeoutMs = 10000);
+                   DWORD timeoutMs = kEventWaitMs);
 // The pixels of the window as the screen shows them (0xRRGGBB, rows from
 // the top); empty when it cannot be read.
 std::vector<DWORD> WindowPixels(HWND window, int &width, int &height);
@@ -68,11 +75,18 @@ struct PathAnswer {
     DWORD size = 0;         // its cbData
     std::string text;       // its bytes up to the first NUL
 };
-PathAnswer RequestPath(HWND frame);
+// Posted (waited for, bounded), the answer also tells that every message
+// posted before it has been handled: the editor takes posted messages in
+// order.
+PathAnswer RequestPath(HWND frame, bool posted = false);
 
 // The text of a pane of the editor's status bar, read through a buffer in
 // the editor's own memory (the bar's messages carry no data across).
 std::string PaneText(const EditorProcess &editor, HWND frame, int pane);
+
+// The id of the name field of the system's file dialog: the combo box
+// cmb13 in newer dialogs, the edit field edt1 in older ones.
+int FileDialogNameField(HWND dialog);
 
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);

@@ -10,25 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <dlgs.h>
-
 #include <cctype>
 
 using namespace qwtest;
 
 namespace {
 
-// The name field of the system's file dialog: the combo box cmb13 in newer
-// dialogs, the edit field edt1 in older ones.
-int NameField(HWND dialog)
-{
-    return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
-}
-
 std::string NameOf(HWND dialog)
 {
     char name[MAX_PATH] = "";
-    GetDlgItemTextA(dialog, NameField(dialog), name, sizeof name);
+    GetDlgItemTextA(dialog, FileDialogNameField(dialog), name, sizeof name);
     return name;
 }
 
@@ -44,7 +35,7 @@ HWND OpenExportDialog(EditorProcess &editor, HWND frame)
 bool Accept(HWND dialog, const std::string &name = std::string())
 {
     if (!name.empty())
-        SetDlgItemTextA(dialog, NameField(dialog), name.c_str());
+        SetDlgItemTextA(dialog, FileDialogNameField(dialog), name.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     return WaitFor([&] { return !IsWindow(dialog); }, 10000);
 }

@@ -104,7 +104,7 @@ TEST_F(Formats, SwitchAImportsSilentlyAndEnds)
     EditorProcess editor;
     ASSERT_TRUE(editor.Start("-A"));
     DWORD exitCode = 0;
-    ASSERT_TRUE(editor.WaitForExit(15000, exitCode));
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
     EXPECT_EQ(nullptr, editor.WaitForMainWindow(0));
     EXPECT_TRUE(MachineKeyExists("Cpp"));
     EXPECT_TRUE(MachineKeyExists("Colors\\10"));

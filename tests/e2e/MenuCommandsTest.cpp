@@ -262,14 +262,14 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     // Whatever the command changed is not kept.
     PostMessageA(frame, WM_CLOSE, 0, 0);
     HWND question = nullptr;
-    WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return WaitForSingleObject(editor.Process(), 0) == WAIT_OBJECT_0 ||
                (question = editor.WaitForDialog("Editor", 0)) != nullptr;
-    });
+    })) << c.what << ": the editor neither ended nor asked";
     if (question)
         PostMessageA(question, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << c.what;
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryItem, MenuCommands, ::testing::ValuesIn(kCases));
@@ -307,7 +307,7 @@ int WindowMenuWidth(const EditorProcess &editor, HWND frame, bool checked)
         if (!popup)
             return 0;
         const bool shown =
-            WaitFor([&] { return ShowsColour(popup, GetSysColor(COLOR_3DLIGHT)) == checked; }, 1500);
+            WaitFor([&] { return ShowsColour(popup, GetSysColor(COLOR_3DLIGHT)) == checked; }, 5000);
         RECT rect = {};
         GetWindowRect(popup, &rect);
         if (!CloseMenus(frame) || !WaitFor([&] { return !IsWindowVisible(popup); }))

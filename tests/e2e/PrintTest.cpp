@@ -89,5 +89,5 @@ TEST(Print, PrintSwitchWithoutPrinterSaysSoAndEnds)
     EXPECT_NE(std::string::npos, DialogTexts(box).find(kNoPrinter)) << DialogTexts(box);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on after /p";
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "the editor went on after /p";
 }

@@ -1,16 +1,28 @@
 // Resources that the editor's code loads by number are in Editor.exe.
 #include "tests/Support/TestSupport.h"
 
+#include "Editor/resource.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
+
+// Editor.exe loaded for its resources only; the caller frees it.
+HMODULE LoadEditorResources()
+{
+    std::string exe = qwtest::BinDir() + "\\Editor.exe";
+    return LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
 
 // Checks that Editor.exe holds bitmap `id` as a strip of `images` images of
 // 13 x 13 pixels.
 void ExpectThirteenPixelStrip(int id, int images)
 {
-    std::string exe = qwtest::BinDir() + "\\Editor.exe";
-    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadEditorResources();
     ASSERT_NE(module, nullptr);
     HBITMAP strip = static_cast<HBITMAP>(
         LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -23,6 +35,22 @@ void ExpectThirteenPixelStrip(int id, int images)
     FreeLibrary(module);
 }
 
+// Adds the key names shown after the tab of every item of the menu and its
+// popups.
+void CollectKeyNames(HMENU menu, std::vector<std::string> &keys)
+{
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+        if (HMENU popup = GetSubMenu(menu, i)) {
+            CollectKeyNames(popup, keys);
+            continue;
+        }
+        char text[256] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        if (const char *tab = std::strchr(text, '\t'))
+            keys.push_back(tab + 1);
+    }
+}
+
 } // namespace
 
 TEST(EditorResources, ViewMenuImagesHoldThreeImagesOfThirteenPixels)
@@ -33,4 +61,20 @@ TEST(EditorResources, ViewMenuImagesHoldThreeImagesOfThirteenPixels)
 TEST(EditorResources, EditMenuImagesHoldFiveImagesOfThirteenPixels)
 {
     ExpectThirteenPixelStrip(181, 5); // cut, paste, copy, delete, find
+}
+
+TEST(EditorResources, MainMenuNamesKeysInGerman)
+{
+    HMODULE module = LoadEditorResources();
+    ASSERT_NE(module, nullptr);
+    HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> keys;
+    CollectKeyNames(menu, keys);
+    DestroyMenu(menu);
+    FreeLibrary(module);
+    ASSERT_FALSE(keys.empty());
+    for (const std::string &key : keys)
+        for (const char *english : {"Ctrl", "Del", "Ins"})
+            EXPECT_EQ(std::string::npos, key.find(english)) << key;
 }

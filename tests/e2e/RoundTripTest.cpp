@@ -231,5 +231,5 @@ TEST(SaveOverLoadedFile, FailedSaveLeavesNoTemporaryFile)
     ASSERT_NE(ask, nullptr);
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode));
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
 }

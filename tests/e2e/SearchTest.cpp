@@ -1,7 +1,7 @@
 // Finding and replacing in the running editor with the keys its menu
-// names: Shift+F3 opens "Text suchen", F3 finds again, Strg+F3 finds the
-// word at the caret, Strg+H opens "Ändern", whose "&Alles ändern" replaces
-// every hit as one undo step.
+// names: Shift+F3 (and Strg+F in the view) opens "Text suchen", F3 finds
+// again, Strg+F3 finds the word at the caret, Strg+H opens "Ändern", whose
+// "&Alles ändern" replaces every hit as one undo step.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 
@@ -74,6 +74,15 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     ASSERT_NE(find, nullptr);
     SetDlgItemTextA(find, IDC_FIND_TEXT, "beta");
     PostMessageA(find, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    EXPECT_EQ(MAKELONG(6, 0), Caret(view));
+
+    // Strg+F in the view opens the same dialog.
+    SetForegroundWindow(frame);
+    PressChord(VK_CONTROL, 'F');
+    find = editor.WaitForDialog("Text suchen");
+    ASSERT_NE(find, nullptr);
+    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
     EXPECT_EQ(MAKELONG(6, 0), Caret(view));
 

@@ -1,9 +1,10 @@
 // The sections of a C file in the running editor: the format binds the C
 // scanner of Scan.dll, the next and previous section commands move the
-// caret through the functions, the section list filters and chooses one,
-// and an edit shows in the next list.
+// caret through the functions, the section list shows, filters and chooses
+// one, and an edit shows in the next list.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -45,19 +46,70 @@ bool KeyMovesTo(HWND frame, WORD key, int column, int line)
     return WaitFor([&] { return Caret(frame) == Cell(column, line); });
 }
 
-// The shipped configuration, with its scanner values, imported anew.
-bool ImportShippedConfiguration()
+// Opens the section list of the file's text with the mouse pointer in the
+// middle of the screen; the popup, or null.
+HWND OpenSectionList(EditorProcess &editor, HWND frame)
 {
-    EditorProcess import;
-    DWORD exitCode = 1;
-    return import.Start("-A") && import.WaitForExit(15000, exitCode);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    PostMessageA(frame, WM_COMMAND, ID_SCAN_SECTIONS, 0);
+    return editor.WaitForDialog("", kEventWaitMs);
+}
+
+// For each line of the list (scrolled to its top) whether it shows text.
+std::vector<bool> LinesWithText(HWND list)
+{
+    const Screenshot shot = CaptureClient(list);
+    const int itemHeight = (int)SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+    const int count = (int)SendWithin(list, LB_GETCOUNT, 0, 0);
+    std::vector<bool> lines;
+    for (int i = 0; i < count && !shot.Empty(); ++i) {
+        const RECT row = {0, i * itemHeight, shot.width, (i + 1) * itemHeight};
+        lines.push_back(InkPixels(shot, row, PixelOf(RGB(255, 255, 255))) > 0);
+    }
+    return lines;
 }
 
 } // namespace
 
+// The list draws the text of every section, in a C file and, filtered, in
+// a Python file.
+TEST(Sections, TheListShowsEverySectionAndWhatTheFilterLeaves)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    TempDir dir;
+    const struct {
+        const char *name;
+        const char *text;
+        const char *filter;
+        std::vector<bool> shown;
+    } cases[] = {
+        {"list.c", "int alpha(int a)\r\n{\r\n}\r\nvoid beta(void)\r\n{\r\n}\r\nint gamma(void)\r\n{\r\n}\r\n",
+         "", {true, true, true}},
+        {"list.py", "class Shape:\r\n    def area(self):\r\n        pass\r\ndef draw():\r\n    pass\r\n"
+                    "def redraw():\r\n    pass\r\n",
+         "DRAW", {true, true, false}},
+    };
+    for (const auto &c : cases) {
+        const std::string path = dir.File(c.name);
+        ASSERT_TRUE(WriteFileBytes(path, c.text));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame) << c.name;
+        SetForegroundWindow(frame);
+        HWND popup = OpenSectionList(editor, frame);
+        ASSERT_NE(nullptr, popup) << c.name;
+        HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
+        SendWithin(GetDlgItem(popup, IDC_SECTION_FILTER), WM_SETTEXT, 0, (LPARAM)c.filter);
+        EXPECT_TRUE(WaitFor([&] { return LinesWithText(list) == c.shown; }, 20000)) << c.name;
+        PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup); }, 20000)) << c.name;
+        EXPECT_TRUE(editor.EndsByRequest(frame)) << c.name;
+    }
+}
+
 TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 {
-    ASSERT_TRUE(ImportShippedConfiguration());
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
 
     TempDir dir;
     std::string path = dir.File("sections.c");
@@ -111,7 +163,7 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 
 TEST(Sections, An8051FileShowsTheCyclesOfTheSelectionInTheStatusBar)
 {
-    ASSERT_TRUE(ImportShippedConfiguration());
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
 
     TempDir dir;
     std::string path = dir.File("timer.a51");

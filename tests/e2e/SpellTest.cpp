@@ -68,7 +68,7 @@ TEST_F(SpellE2E, MisspeltWordsAreUnderlinedUntilTheWordIsAdopted)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); }, 10000)) << "no word underlined";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); })) << "no word underlined";
 
     // The spell check offers "huas"; "Übernehmen" with the word itself puts
     // it into the personal list, and the underline goes.
@@ -81,7 +81,7 @@ TEST_F(SpellE2E, MisspeltWordsAreUnderlinedUntilTheWordIsAdopted)
     SetDlgItemTextA(dialog, IDC_SPELL_REPLACEMENT, "huas");
     PostMessageA(dialog, WM_COMMAND, IDC_SPELL_ADD, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-    EXPECT_TRUE(WaitFor([&] { return !ShowsColour(frame, kMisspeltLine); }, 10000)) << "the underline stayed";
+    EXPECT_TRUE(WaitFor([&] { return !ShowsColour(frame, kMisspeltLine); })) << "the underline stayed";
     std::string personal;
     ASSERT_TRUE(ReadFileBytes(m_personal, personal));
     EXPECT_EQ("huas\n", personal);
@@ -97,7 +97,7 @@ TEST_F(SpellE2E, ContextMenuReplacesAMisspeltWord)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); }, 10000)) << "no word underlined";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); })) << "no word underlined";
     RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 5, 0);
     ASSERT_TRUE(ChooseMenuItem(editor, 0));
     std::string saved;
@@ -132,8 +132,7 @@ TEST_F(SpellE2E, CaretWordHighlightFollowsTheCaretAfterThePause)
         [&] {
             std::vector<DWORD> after = WindowPixels(frame, width, height);
             return ChangedPixels(before, after, width, 0, topRows) > 50;
-        },
-        5000))
+        }))
         << "no other occurrence highlighted";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -20,7 +20,7 @@ TEST(Startup, ShowsMainWindowAndEndsOnClose)
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Editor.exe did not end after WM_CLOSE";
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "Editor.exe did not end after WM_CLOSE";
     EXPECT_EQ(exitCode, 0u);
 }
 
@@ -51,7 +51,7 @@ TEST(Startup, ImportSwitchEndsWithoutWindow)
     EditorProcess editor;
     ASSERT_TRUE(editor.Start("-T:.cpp /a \"" + file + "\""));
     DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor did not end after -A";
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "the editor did not end after -A";
     EXPECT_EQ(editor.WaitForMainWindow(0), nullptr);
 }
 
@@ -128,7 +128,7 @@ TEST(Startup, F1ShowsAboutAndEscEnds)
 
     PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
     DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode)) << "Esc did not end the editor";
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "Esc did not end the editor";
     EXPECT_EQ(exitCode, 0u);
 }
 
@@ -141,5 +141,5 @@ TEST(Startup, MissingFileIsReportedAndEndsTheProgram)
     ASSERT_NE(report, nullptr) << "the missing file was not reported";
     PostMessageA(report, WM_COMMAND, IDOK, 0);
     DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "the editor went on without its file";
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "the editor went on without its file";
 }

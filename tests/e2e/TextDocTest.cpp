@@ -90,7 +90,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_EQ(bytes, "stale");
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
-    // Yes: the protection goes and the text is written.
+    // Yes: the text is written, and the file is write-protected again.
     PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
     question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr);
@@ -99,7 +99,30 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "text\r\n");
-    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A character typed into a file without lines and deleted again leaves the
+// file as it was: no line end appears.
+TEST(TextDocument, TypedAndDeletedCharacterLeavesAnEmptyFileAsItWas)
+{
+    TempDir dir;
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    const std::string cases[] = {"", "\xEF\xBB\xBF", "\xFF\xFE"};
+    for (const std::string &bytes : cases) {
+        const std::string path = dir.File("empty" + std::to_string(bytes.size()) + ".txt");
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        ASSERT_TRUE(Open(frame, path));
+        SendWithin(view, WM_CHAR, 'x', 1);
+        SendWithin(view, WM_CHAR, '\b', 1);
+        EXPECT_TRUE(SaveOver(frame, path) == bytes) << bytes.size() << " bytes";
+    }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -157,7 +180,7 @@ TEST_F(ChangedOnLoad, LeavingWithoutChangesAsksNothingAndKeepsTheFile)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
     DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode)) << "leaving asked a question";
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "leaving asked a question";
     EXPECT_EQ(FileNow(), bytes);
 }
 
@@ -175,7 +198,7 @@ TEST_F(ChangedOnLoad, LeavingAfterAChangeAsksAboutChangingTheFile)
     EXPECT_TRUE(noIsDefault);
     PostMessageA(ask, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1234;
-    ASSERT_TRUE(editor.WaitForExit(10000, exitCode));
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
     EXPECT_EQ(FileNow(), bytes);
 }
 

@@ -126,7 +126,7 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(10000, exitCode));
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
 }
 
 TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)

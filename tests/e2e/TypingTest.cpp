@@ -74,7 +74,7 @@ TEST(Typing, UndoKeysOfTheMenuWork)
     EXPECT_TRUE(SavesAs(frame, path, "alpha\r\n"));
     PressChord(VK_CONTROL, 'Y'); // "Strg+Y" of "Wi&ederherstellen"
     EXPECT_TRUE(SavesAs(frame, path, "xyalpha\r\n"));
-    PressChord(VK_CONTROL, 'A'); // select all, then "Del" of "&Löschen"
+    PressChord(VK_CONTROL, 'A'); // select all, then "Entf" of "&Löschen"
     PressKey(VK_DELETE);
     EXPECT_TRUE(SavesAs(frame, path, ""));
     EXPECT_TRUE(editor.EndsByRequest(frame));

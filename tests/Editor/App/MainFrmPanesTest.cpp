@@ -32,7 +32,7 @@ protected:
     }
     LRESULT Request(WPARAM code, const void *argument)
     {
-        return frame->SendMessage(WM_STATUS_PANES, code, reinterpret_cast<LPARAM>(argument));
+        return StatusPanes_Send(frame->m_hWnd, code, reinterpret_cast<LPARAM>(argument));
     }
     UINT IdAt(int index)
     {

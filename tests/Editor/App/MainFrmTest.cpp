@@ -3,6 +3,7 @@
 #include "Editor/App/MainFrm.h"
 
 #include "SysLib/RegKeys.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct AddressRequest {
 DWORD WINAPI SendAddressRequest(void *parameter)
 {
     auto *request = static_cast<AddressRequest *>(parameter);
-    SendMessageTimeoutA(request->window, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, SMTO_NORMAL, 10000,
+    SendMessageTimeoutA(request->window, WM_EDITOR_REQUEST, EDITOR_REQUEST_STRING_ADDRESS, 0, SMTO_NORMAL, qwtest::kEventWaitMs,
                         &request->answer);
     return 0;
 }
@@ -97,7 +98,7 @@ TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
     // The sent message is handled here while this thread waits for the
     // sender to end.
     MSG msg;
-    while (MsgWaitForMultipleObjects(1, &sender, FALSE, 10000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+    while (MsgWaitForMultipleObjects(1, &sender, FALSE, qwtest::kEventWaitMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     CloseHandle(sender);
     DWORD_PTR answer = request.answer;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // tests/Editor/EditorTests.rc: toolbar 128 with 7 images; 57634 has image 6.
@@ -120,31 +123,69 @@ TEST_F(MenuFixture, MeasureFollowsTheRecordAndTheLook)
     EXPECT_FALSE(icons.Measure(&other, 1));
 }
 
+// A 32-bit top-down bitmap that one menu item is drawn into.
+struct ItemCanvas {
+    static const int kWidth = 200, kHeight = 24;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+
+    ItemCanvas()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~ItemCanvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    bool Draw(const CMenuIcons &icons, UINT id, UINT state, ULONG_PTR data, int menuMode)
+    {
+        DRAWITEMSTRUCT item = {ODT_MENU, 0, id, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, kWidth, kHeight}, data};
+        bool drawn = icons.Draw(&item, menuMode);
+        GdiFlush();
+        return drawn;
+    }
+    DWORD Pixel(int x, int y) const { return static_cast<const DWORD *>(bits)[y * kWidth + x] & 0xFFFFFF; }
+};
+
 TEST_F(MenuFixture, DrawsTheIconOnlyForEnabledItemsInItsColours)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(nullptr, bitmap);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    ItemCanvas canvas;
+    ASSERT_NE(nullptr, canvas.bitmap);
     auto countInk = [&](UINT state) {
-        DRAWITEMSTRUCT item = {ODT_MENU, 0, kCopy, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, 200, 24}, DataAt(0)};
-        EXPECT_TRUE(icons.Draw(&item, 1));
-        GdiFlush();
+        EXPECT_TRUE(canvas.Draw(icons, kCopy, state, DataAt(0), 1));
         int ink = 0;
-        const DWORD *pixels = static_cast<const DWORD *>(bits);
-        for (int y = 0; y < 24; ++y)
+        for (int y = 0; y < ItemCanvas::kHeight; ++y)
             for (int x = 0; x < 21; ++x)
-                ink += (pixels[y * 200 + x] & 0xFFFFFF) == 0x282830;  // the drawings' outline colour
+                ink += canvas.Pixel(x, y) == 0x282830;  // the drawings' outline colour
         return ink;
     };
     EXPECT_GT(countInk(0), 10);
     EXPECT_EQ(0, countInk(ODS_GRAYED));  // the grey copy has no outline colour
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+}
+
+// In the flat look a separator's line runs beside the icon column, which
+// stays one plain band (no dash of its own).
+TEST_F(MenuFixture, FlatSeparatorLeavesTheIconColumnPlain)
+{
+    ItemCanvas canvas;
+    ASSERT_NE(nullptr, canvas.bitmap);
+    ASSERT_EQ(0u, DataAt(2));
+    EXPECT_TRUE(canvas.Draw(icons, 0, 0, 0, 1));
+    const int column = icons.ImageSize().cx + 4;
+    const DWORD band = canvas.Pixel(0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < column; ++x)
+            ASSERT_EQ(band, canvas.Pixel(x, y)) << x << ", " << y;
+    const DWORD background = canvas.Pixel(column + 10, 0);
+    for (int x = column + 4; x < ItemCanvas::kWidth - 2; ++x)
+        ASSERT_NE(background, canvas.Pixel(x, 3)) << x;  // the line under the texts
 }
 
 TEST_F(MenuFixture, MnemonicsOfOwnerDrawnItemsAreFound)
@@ -164,6 +205,130 @@ TEST_F(MenuFixture, ReleaseMakesAPlainItem)
     EXPECT_EQ(0u, type & MFT_OWNERDRAW);
     EXPECT_EQ(0, CMenuIcons::ReleaseItem(edit, 0));  // nothing left to free
     EXPECT_EQ(0, CMenuIcons::ReleaseItem(edit, 2));  // a separator has no record
+}
+
+TEST_F(MenuFixture, ItemTextIsSetByCommandId)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    const MenuItemRecord *foreign = CMenuIcons::RecordOf(DataAt(3));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, foreign);
+    const WORD column = foreign->labelWidth;
+    EXPECT_EQ(1, icons.SetItemText(bar, kCopy, "&Kopieren\tStrg+Einf"));
+    EXPECT_EQ(2, icons.SetItemText(bar, kCopy, "\tStrg+C")); // the accelerator alone
+    EXPECT_STREQ("&Kopieren\tStrg+C", copy->text);
+    EXPECT_EQ(9, copy->tabPos);
+    EXPECT_EQ(6, copy->image);
+    // The widest label made short: the popup's column narrows for all.
+    EXPECT_EQ(2, icons.SetItemText(bar, kForeign, "Kurz"));
+    EXPECT_STREQ("Kurz", foreign->text);
+    EXPECT_EQ(-1, foreign->tabPos);
+    EXPECT_LT(foreign->labelWidth, column);
+    EXPECT_EQ(foreign->labelWidth, copy->labelWidth);
+    EXPECT_EQ(foreign->labelWidth, foreign->width);
+    EXPECT_GT(copy->width, copy->labelWidth);
+    EXPECT_EQ(0, icons.SetItemText(bar, kRecent, "x")); // no record
+    EXPECT_EQ(0, icons.SetItemText(bar, 12345, "x"));
+}
+
+// A 32-bit picture of how an item draws itself in 200 x 24 pixels.
+std::vector<DWORD> DrawnItem(const CMenuIcons &icons, ULONG_PTR data, UINT state)
+{
+    std::vector<DWORD> pixels;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item = {ODT_MENU, 0, 0, ODA_DRAWENTIRE, state, nullptr, dc, {0, 0, 200, 24}, data};
+        icons.Draw(&item, 1);
+        GdiFlush();
+        const DWORD *drawn = static_cast<const DWORD *>(bits);
+        for (int i = 0; i < 200 * 24; ++i)
+            pixels.push_back(drawn[i] & 0xFFFFFF);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return pixels;
+}
+
+int CountColour(const std::vector<DWORD> &pixels, DWORD rgbQuad)
+{
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), rgbQuad));
+}
+
+// A bitmap of the size in one colour, its left column in another.
+HBITMAP TwoColourBitmap(SIZE size, COLORREF colour, COLORREF leftColumn)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size.cx, size.cy}, left = {0, 0, 1, size.cy};
+    HBRUSH fill = CreateSolidBrush(colour), column = CreateSolidBrush(leftColumn);
+    FillRect(dc, &all, fill);
+    FillRect(dc, &left, column);
+    DeleteObject(fill);
+    DeleteObject(column);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+TEST_F(MenuFixture, CommandsTakeImagesAndNewImagesAreAdded)
+{
+    const MenuItemRecord *copy = CMenuIcons::RecordOf(DataAt(0));
+    const MenuItemRecord *foreign = CMenuIcons::RecordOf(DataAt(3));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, foreign);
+    EXPECT_EQ(6, icons.GetCommandImage(kCopy));
+    EXPECT_EQ(-1, icons.GetCommandImage(kForeign));
+    EXPECT_EQ(1, icons.SetCommandImage(bar, kForeign, 6)); // the image changes hands
+    EXPECT_EQ(6, icons.GetCommandImage(kForeign));
+    EXPECT_EQ(-1, icons.GetCommandImage(kCopy));
+    EXPECT_EQ(6, foreign->image);
+    EXPECT_EQ(-1, copy->image);
+    EXPECT_EQ(0, icons.SetCommandImage(bar, kCopy, 99)); // not loaded
+    EXPECT_EQ(1, icons.SetCommandImage(bar, kForeign, -1));
+    EXPECT_EQ(-1, foreign->image);
+
+    // A red bitmap whose green left column is its mask colour; the item
+    // shows it red, the disabled item a grey copy, neither the green.
+    const SIZE size = icons.ImageSize();
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+    HBITMAP bitmap = TwoColourBitmap(size, red, green);
+    const int added = icons.AddBitmap(bar, bitmap, green, kForeign);
+    EXPECT_GT(added, 6);
+    EXPECT_EQ(added, foreign->image);
+    EXPECT_EQ(added, icons.GetCommandImage(kForeign));
+    const std::vector<DWORD> shown = DrawnItem(icons, DataAt(3), 0);
+    EXPECT_EQ((size.cx - 1) * size.cy, CountColour(shown, 0xFF0000));
+    EXPECT_EQ(0, CountColour(shown, 0x00FF00));
+    const std::vector<DWORD> greyed = DrawnItem(icons, DataAt(3), ODS_GRAYED);
+    EXPECT_EQ(0, CountColour(greyed, 0xFF0000));
+    EXPECT_EQ(0, CountColour(greyed, 0x00FF00));
+    DeleteObject(bitmap);
+    HBITMAP wrongSize = TwoColourBitmap({size.cx + 1, size.cy}, red, red);
+    EXPECT_EQ(-1, icons.AddBitmap(bar, wrongSize, green, kCopy));
+    DeleteObject(wrongSize);
+
+    // An icon, opaque blue all over.
+    HBITMAP colour = TwoColourBitmap(size, blue, blue);
+    std::vector<BYTE> zeros((size_t)((size.cx + 15) / 16 * 2 * size.cy), 0);
+    HBITMAP mask = CreateBitmap(size.cx, size.cy, 1, 1, zeros.data());
+    ICONINFO parts = {TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&parts);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(added + 1, icons.AddIcon(bar, icon, kCopy));
+    EXPECT_EQ(added + 1, copy->image);
+    EXPECT_EQ(size.cx * size.cy, CountColour(DrawnItem(icons, DataAt(0), 0), 0x0000FF));
+    DestroyIcon(icon);
+    DeleteObject(mask);
+    DeleteObject(colour);
 }
 
 TEST(MenuIcons, MissingToolbarLoadsNothing)
@@ -205,7 +370,9 @@ TEST(MenuBarPopups, InsertCopiesBeforeTheLastMenuAndRemoveTakesItAway)
     EXPECT_EQ(2, GetMenuItemCount(bar));
     EXPECT_FALSE(IsMenu(copy));
     EXPECT_EQ(0, RemoveMenuBarPopup(kToolsId));
+    EXPECT_EQ(5, SendToMainWindow(WM_GETTEXTLENGTH, 0, 0)); // "Menüs"
     app.m_pMainWnd = nullptr;
+    EXPECT_EQ(0, SendToMainWindow(WM_GETTEXTLENGTH, 0, 0));
     DestroyMenu(tools);
     window.DestroyWindow();
 }

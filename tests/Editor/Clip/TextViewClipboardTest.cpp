@@ -9,6 +9,7 @@
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/EditorRegKey.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,12 @@ public:
         m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
-        WaitForSingleObject(m_opened, 5000);
+        WaitForSingleObject(m_opened, qwtest::kEventWaitMs);
     }
     ~ClipboardHolder()
     {
         SetEvent(m_release);
-        WaitForSingleObject(m_thread, 5000);
+        WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
         CloseHandle(m_thread);
         CloseHandle(m_opened);
         CloseHandle(m_release);
@@ -96,7 +97,7 @@ private:
         HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         holder.m_holding = OpenClipboard(owner) != FALSE;
         SetEvent(holder.m_opened);
-        WaitForSingleObject(holder.m_release, 10000);
+        WaitForSingleObject(holder.m_release, qwtest::kEventWaitMs);
         if (holder.m_holding)
             CloseClipboard();
         DestroyWindow(owner);
@@ -542,6 +543,61 @@ TEST_F(ClipView, ForeignDropsAreBoundedAndRefusedWhereTheyMayNot)
     EXPECT_FALSE(view->OnDrop(&object, DROPEFFECT_COPY, PointOf(0, 0)));
     object.Detach();
     EXPECT_EQ("awxyzb", Text());
+}
+
+// An owner of the view that decides as told and keeps what it was asked.
+class FixedAdmission : public ITextAdmission {
+public:
+    explicit FixedAdmission(TextAdmission answer) : m_answer(answer) {}
+    TextAdmission AdmitUnheld(const std::wstring &unheld) override
+    {
+        asked += unheld;
+        return m_answer;
+    }
+    std::wstring asked;
+
+private:
+    TextAdmission m_answer;
+};
+
+TEST_F(ClipView, DropsOfCharactersTheFormatLacksGoInAsTheOwnerDecides)
+{
+    // "moΩv" dropped, from another program at cell 1 and as the view's own
+    // selection moved to the line's end; a refused move keeps the selection.
+    const std::wstring dropped = L"mo\u03A9v";
+    const struct {
+        TextAdmission answer;
+        bool own;
+        const char *after;
+    } cases[] = {
+        {ADMIT_NOTHING, false, "mo\xCE\xA9ve"},
+        {ADMIT_WITHOUT_UNHELD, false, "mmovo\xCE\xA9ve"},
+        {ADMIT_ALL, false, "mmo\xCE\xA9vo\xCE\xA9ve"},
+        {ADMIT_NOTHING, true, "mo\xCE\xA9ve"},
+        {ADMIT_WITHOUT_UNHELD, true, "emov"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        view->DeleteAll();
+        Load("mo\xCE\xA9ve");
+        FixedAdmission admission(c.answer);
+        view->SetTextAdmission(&admission);
+        FakeData data;
+        data.Offer(CF_UNICODETEXT, dropped.c_str(), (dropped.size() + 1) * 2);
+        COleDataObject object;
+        object.Attach(&data, FALSE);
+        if (c.own)
+            Select(0, 0, 4, 0);
+        view->SetOwnDrag(c.own);
+        const CPoint cell = c.own ? PointOf(5, 0) : PointOf(1, 0);
+        view->OnDragEnter(&object, 0, cell);
+        EXPECT_EQ(c.answer != ADMIT_NOTHING, view->OnDrop(&object, DROPEFFECT_MOVE, cell) != FALSE);
+        EXPECT_EQ(c.after, Text());
+        EXPECT_EQ(L"\u03A9", admission.asked);
+        view->SetOwnDrag(false);
+        view->SetTextAdmission(nullptr);
+        object.Detach();
+    }
 }
 
 TEST_F(ClipView, ClickIntoTheSelectionArmsADragAndAPlainClickMovesTheCaret)

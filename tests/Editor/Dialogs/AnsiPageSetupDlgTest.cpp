@@ -91,7 +91,7 @@ void ExpectRefusal(DialogDriver &d, HWND dlg, const char *message, int focusId)
         d.Fail("message: " + d.AllTexts(box));
     d.Click(box, IDOK);
     d.WaitGone(box);
-    if (!d.WaitUntil([&] { return d.Focus(dlg) == GetDlgItem(dlg, focusId); }, 3000))
+    if (!d.WaitUntil([&] { return d.Focus(dlg) == GetDlgItem(dlg, focusId); }))
         d.Fail("focus not on control " + std::to_string(focusId));
     if (qwtest::FindDialog("Editor"))
         d.Fail("a second message box");

@@ -235,7 +235,7 @@ TEST_F(SearchDialogs, TextOutsideTheCodePageIsFoundFromItsDialogForm)
         if (d.GetText(dlg, IDC_FIND_TEXT) != "\xffmega")
             d.Fail("dialog text: " + d.GetText(dlg, IDC_FIND_TEXT));
         d.Click(dlg, IDOK);
-        if (!d.WaitGone(dlg, 3000))
+        if (!d.WaitGone(dlg))
             ExpectMessage(d, "");
     });
     EXPECT_EQ(IDOK, view->ShowFindDialog());
@@ -314,7 +314,7 @@ TEST_F(SearchDialogs, OptionsDialogChecksTheTabWidthAndKeepsCaretWordModeThree)
         d.SetText(dlg, IDC_OPTIONS_TAB_WIDTH, "33");
         d.Click(dlg, IDOK);
         ExpectMessage(d, "Tabulator muss zwischen 1 und 32 liegen !");
-        if (!d.WaitUntil([&] { return d.Focus(dlg) == GetDlgItem(dlg, IDC_OPTIONS_TAB_WIDTH); }, 3000))
+        if (!d.WaitUntil([&] { return d.Focus(dlg) == GetDlgItem(dlg, IDC_OPTIONS_TAB_WIDTH); }))
             d.Fail("focus not on the tab width");
         d.SetText(dlg, IDC_OPTIONS_TAB_WIDTH, "8");
         d.Press(dlg, IDC_OPTIONS_VIRTUAL_SPACE);

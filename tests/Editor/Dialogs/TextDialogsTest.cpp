@@ -220,4 +220,33 @@ TEST_F(TextDialogs, CalcLengthDialogChecksInOrder)
     EXPECT_EQ(1u, ReadDword("CalcLenghtDialog", "RightAlign"));
 }
 
+// The buttons of all three dialogs speak German, and their cancel button
+// ends the dialog with IDCANCEL.
+TEST_F(TextDialogs, CancelButtonsAreGerman)
+{
+    struct Case {
+        const char *title;
+        std::function<INT_PTR()> run;
+    } cases[] = {
+        {"Zeilen sortieren", [] { return CSortDialog().DoModal(); }},
+        {"Suffixe anhängen", [] { return CSuffixDialog().DoModal(); }},
+        {"Textlängen berechnen", [] { return CCalcLengthDialog().DoModal(); }},
+    };
+    for (const Case &c : cases) {
+        std::string cancel, texts;
+        DialogDriver driver([&](DialogDriver &d) {
+            HWND dialog = d.WaitDialog(c.title);
+            if (!dialog)
+                return;
+            cancel = d.GetText(dialog, IDCANCEL);
+            texts = d.AllTexts(dialog);
+            d.Click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, c.run()) << c.title;
+        EXPECT_EQ("", driver.Join()) << c.title;
+        EXPECT_EQ("Abbrechen", cancel) << c.title;
+        EXPECT_EQ(std::string::npos, texts.find("Cancel")) << c.title << ": " << texts;
+    }
+}
+
 } // namespace

@@ -152,6 +152,23 @@ TEST(TextFile, LineEndsAndEncodings)
     }
 }
 
+// Typing a character into a file and deleting it again leaves one empty
+// line: a file that had no line gets back exactly its bytes, one that had
+// an empty line keeps its line end.
+TEST(TextFile, TypedAndDeletedLineWritesTheFileUnchanged)
+{
+    const std::string cases[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\n", "\r\n", "\xEF\xBB\xBF\r\n"};
+    for (const std::string &bytes : cases) {
+        Loaded loaded;
+        Load(bytes, 0, loaded);
+        if (loaded.lines->store.GetCount() == 0) {
+            ASSERT_EQ(1, loaded.lines->AppendLine("", 0, TEXT_LINE_ANSI));
+        }
+        ASSERT_EQ(1, loaded.lines->store.GetCount());
+        EXPECT_TRUE(Save(loaded) == bytes) << bytes.size() << " bytes";
+    }
+}
+
 TEST(TextFile, TextsOfManyWriteBlocksComeBackWhole)
 {
     // A few megabytes of short lines, written in several blocks, in each

@@ -42,10 +42,10 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // The colour pointer, 18 bytes of fields, then the text, its terminator
+    // The colour pointer, 19 bytes of fields, then the text, its terminator
     // and the mark count, the block rounded up to 8 bytes so that records
     // follow each other aligned.
-    const size_t header = sizeof(void *) + 18;
+    const size_t header = sizeof(void *) + 19;
     EXPECT_EQ(header, offsetof(TextLine, text));
     for (int length : {0, 1, 5, 6, 7, 16, 17, 1000}) {
         const size_t size = CLineStore::BlockSize(length);

@@ -1,5 +1,7 @@
 #include "Editor/Edit/TextEdit.h"
 
+#include "Editor/View/AnsiDirty.h"
+
 #include "tests/Editor/StoreText.h"
 #include "tests/TextLib/AllocFailure.h"
 
@@ -60,6 +62,25 @@ TEST(TextEdit, TypingRunsUndoAsWordsAndBlanks)
     EXPECT_EQ("ab cd|", e.Text());
     EXPECT_CARET(e, 5, 0);
     EXPECT_TRUE(e.edit.IsModified());
+}
+
+// Undo and redo of a run of typed characters repaint the whole line the
+// run was typed on: the caret's cells alone would miss the run's start.
+TEST(TextEdit, UndoAndRedoOfTypingRepaintTheirLine)
+{
+    Editor e({"eins", "Zeile zwei"});
+    e.Caret(0, 1);
+    e.Type("XYZUVW");
+    for (int step : {-1, 1}) {
+        e.edit.TakeDirty();
+        EXPECT_EQ(6, e.edit.UndoRedo(step));
+        const unsigned dirty = e.edit.TakeDirty();
+        int first = -1, last = -1;
+        ASSERT_TRUE(Dirty_LineSpan(dirty, first, last)) << step;
+        EXPECT_TRUE(first <= 1 && (last == -1 || last >= 1)) << step;
+        EXPECT_EQ(0u, dirty & (DIRTY_CARET_CELLS | DIRTY_CARET_LINE)) << step;
+    }
+    EXPECT_EQ("eins|XYZUVWZeile zwei|", e.Text());
 }
 
 TEST(TextEdit, TabAfterBlanksReplacesThemAndUndoesInOneStep)

@@ -1,6 +1,6 @@
 // The configuration import: section headers rewritten to the user's key,
-// UTF-16 files narrowed as the reader narrows them, files that name keys
-// outside the application key refused whole, and the import run on files
+// UTF-16 files narrowed as the reader narrows them, sections of keys other
+// than the application and dictionary keys left out, and the import run on files
 // in a folder or in the tool collection's folder, to the machine's key or,
 // without the right to write it, to the user's.
 #include "Editor/Formats/ConfigImport.h"
@@ -53,7 +53,7 @@ std::vector<std::string> ImportShown(const std::string &folder, std::string &fai
     DialogDriver driver([&](DialogDriver &d) {
         for (;;) {
             HWND box = nullptr;
-            if (!d.WaitUntil([&] { return (box = FindDialog("Meldung")) || (box = FindDialog("Fehler")); }, 10000)) {
+            if (!d.WaitUntil([&] { return (box = FindDialog("Meldung")) || (box = FindDialog("Fehler")); })) {
                 d.Fail("no message box");
                 return;
             }
@@ -102,27 +102,47 @@ TEST(ConfigImportText, NarrowsUtf16AsTheReaderDoes)
     EXPECT_EQ("REGEDIT4", ConfigImport_NarrowText(Utf16Bytes(L"REGEDIT4", false)));
 }
 
-TEST(ConfigImportText, AcceptsOnlySectionsBelowTheKey)
+TEST(ConfigImportText, KeepsOnlySectionsBelowTheKeys)
 {
-    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\QW\\Editor";
+    const std::vector<std::string> keys = {"HKEY_LOCAL_MACHINE\\Software\\QW\\Editor",
+                                           "HKEY_LOCAL_MACHINE\\Software\\QW\\Dictionary"};
+    const std::string body = "\r\n\"a\"=\"[x]\"\r\n";
     struct Case {
-        const char *text;
-        bool within;
+        const char *header;
+        bool kept;
     } cases[] = {
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]\r\n\"a\"=\"[x]\"", true},
-        {"REGEDIT4\r\n[hkey_local_machine\\software\\qw\\editor]", true},
-        {"REGEDIT4\r\n [-HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\Old]", true},
-        {"REGEDIT4\r\n; [HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft] in a comment", true},
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\EditorX]", false},
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW]", false},
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows]", false},
-        {"REGEDIT4\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE]", false},
-        {"REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\QW\\Editor]", false},
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text", false},
-        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\r\n]", false},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]", true},
+        {"[hkey_local_machine\\software\\qw\\editor]", true},
+        {" [-HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\Old]", true},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Dictionary\\Deutsch]", true},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\EditorX]", false},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW]", false},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows]", false},
+        {"[-HKEY_LOCAL_MACHINE\\SOFTWARE]", false},
+        {"[HKEY_CURRENT_USER\\Software\\QW\\Editor]", false},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text", false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.within, ConfigImport_SectionsWithin(c.text, key)) << c.text;
+    for (const Case &c : cases) {
+        const std::string text = "REGEDIT4\r\n" + std::string(c.header) + body;
+        ConfigSections sections = ConfigImport_KeepSections(text, keys);
+        EXPECT_EQ(c.kept ? text : "REGEDIT4\r\n", sections.text) << c.header;
+        EXPECT_EQ(c.kept ? 1 : 0, sections.kept) << c.header;
+        EXPECT_EQ(c.kept ? std::vector<std::string>{} : std::vector<std::string>{c.header}, sections.refused)
+            << c.header;
+    }
+
+    // A foreign section between two kept ones goes with all its lines; a
+    // bracket in a comment starts no section.
+    ConfigSections mixed = ConfigImport_KeepSections(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\A]\n\"a\"=\"1\"\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]\n@=\"x\"\n; [HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor]\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\B]\n\"b\"=\"2\"",
+        keys);
+    EXPECT_EQ("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\A]\n\"a\"=\"1\"\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\B]\n\"b\"=\"2\"",
+              mixed.text);
+    EXPECT_EQ(2, mixed.kept);
+    EXPECT_EQ(std::vector<std::string>{"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]"}, mixed.refused);
 }
 
 class ConfigImport : public FormatRegistry {
@@ -172,28 +192,45 @@ TEST_F(ConfigImport, WithoutMachineRightsTheUserKeyGetsTheFiles)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "B"));
 }
 
-TEST_F(ConfigImport, RefusedFilesAreReportedAndLeaveNothing)
+TEST_F(ConfigImport, ForeignSectionsAreLeftOutAndReported)
 {
-    ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_1.reg"), FormatFile("Good")));
+    const std::string root = std::string("HKEY_LOCAL_MACHINE\\") + kFormatTestRoot;
+    const std::string dictionary = root + "\\Dictionary\\Deutsch";
+    ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_1.reg"),
+                               FormatFile("Good") + "\r\n[" + dictionary + "]\r\n\"IsDictionary\"=dword:00000001\r\n"));
     ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_2.reg"), FormatFile("BadHeader", "REGEDIT9")));
-    // A file that also names a key outside the application key is refused
-    // whole: its format key is not written either.
+    // The format key of a file goes in; its sections for other keys do not.
     ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_3.reg"),
-                               FormatFile("Foreign") + "\r\n[HKEY_LOCAL_MACHINE\\" + kFormatTestRoot +
-                                   "\\Other]\r\n\"x\"=\"y\"\r\n"));
+                               FormatFile("Mixed") + "\r\n[" + root + "\\Other]\r\n\"x\"=\"y\"\r\n[" + root +
+                                   "\\Third]\r\n\"z\"=\"w\"\r\n"));
+    // A file of foreign sections alone applies nothing and is not counted.
+    ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_4.reg"),
+                               "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.qw]\r\n@=\"x\"\r\n"));
     std::string failures;
     std::vector<std::string> texts = ImportShown(m_dir.Path() + "\\", failures);
     EXPECT_EQ("", failures);
-    ASSERT_EQ(3u, texts.size());
-    EXPECT_TRUE(Contains(texts[0], "QW_Editor_2.reg") && Contains(texts[0], "Fehler")) << texts[0];
-    EXPECT_TRUE(Contains(texts[1], "QW_Editor_3.reg")) << texts[1];
-    EXPECT_TRUE(Contains(texts[2], "Es wurten 1 Formate konfiguriert.")) << texts[2];
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_TRUE(Contains(texts[0], "QW_Editor_2.reg") && Contains(texts[0], "ist fehlerhaft")) << texts[0];
+    EXPECT_TRUE(Contains(texts[1], "QW_Editor_3.reg") && Contains(texts[1], ("[" + root + "\\Other]").c_str()) &&
+                Contains(texts[1], ("[" + root + "\\Third]").c_str()) && !Contains(texts[1], "Mixed"))
+        << texts[1];
+    EXPECT_TRUE(Contains(texts[2], "QW_Editor_4.reg") && Contains(texts[2], "Classes\\.qw]")) << texts[2];
+    EXPECT_TRUE(Contains(texts[3], "Es wurten 2 Formate konfiguriert.")) << texts[3];
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Good"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Mixed"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "BadHeader"));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Foreign"));
-    HKEY other = nullptr;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kFormatTestRoot) + "\\Other").c_str(), 0,
-                                           KEY_READ, &other));
+    DWORD isDictionary = 0, size = sizeof isDictionary;
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_LOCAL_MACHINE, (std::string(kFormatTestRoot) + "\\Dictionary\\Deutsch").c_str(),
+                                          "IsDictionary", RRF_RT_REG_DWORD, nullptr, &isDictionary, &size));
+    EXPECT_EQ(1u, isDictionary);
+    for (const char *foreign : {"\\Other", "\\Third"}) {
+        HKEY other = nullptr;
+        EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kFormatTestRoot) + foreign).c_str(), 0,
+                                               KEY_READ, &other))
+            << foreign;
+    }
+    HKEY classes = nullptr;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, ".qw", 0, KEY_READ, &classes));
 }
 
 TEST_F(ConfigImport, FallsBackToTheToolCollectionFolder)

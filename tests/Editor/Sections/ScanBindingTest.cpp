@@ -258,7 +258,7 @@ TEST_F(ScanBinding, The8051ScannerCountsCyclesInTheMarginAndInItsPane)
     app.m_pMainWnd = frame;
     const UINT user[] = {5, 0};
     StatusPaneList userList = {user, nullptr, -1};
-    frame->SendMessage(WM_STATUS_PANES, STATUS_PANES_SET_USER, reinterpret_cast<LPARAM>(&userList));
+    StatusPanes_Send(frame->m_hWnd, STATUS_PANES_SET_USER, reinterpret_cast<LPARAM>(&userList));
 
     const char *lines[] = {"  nop", "  mul ab", "  nop"};
     for (int line = 0; line < 3; ++line)

@@ -24,6 +24,7 @@ using namespace qwtest;
 namespace {
 
 const char kSpellTitle[] = "Rechschreibprüfung";
+const char kOptionsTitle[] = "Rechtschreibprüfung";
 
 class SpellCommands : public ::testing::Test {
 protected:
@@ -97,6 +98,68 @@ TEST_F(SpellCommands, AlwaysChangeReplacesEveryLaterWordInOneUndoStep)
     EXPECT_EQ("teh cat sat on teh mat", Line(0)) << "the pass is one undo step";
 }
 
+// A pass that changes nothing leaves no undo step and no change behind,
+// whether it runs to the end or is cancelled.
+TEST_F(SpellCommands, PassWithoutChangesLeavesNothingToUndo)
+{
+    for (int ignored : {3, 2}) {
+        DialogDriver driver([&](DialogDriver &d) {
+            for (int i = 0; i <= ignored && i < 3; ++i) {
+                HWND dialog = d.WaitDialog(kSpellTitle);
+                if (!dialog)
+                    return;
+                d.Click(dialog, i < ignored ? IDC_SPELL_IGNORE : IDCANCEL);
+                d.WaitGone(dialog);
+            }
+        });
+        m_doc.OnSpellCheck();
+        EXPECT_EQ("", driver.Join()) << ignored;
+        EXPECT_EQ("teh cat sat on teh mat", Line(0));
+        EXPECT_EQ(0, m_view->IsModified()) << ignored;
+        EXPECT_EQ(0, m_view->UndoRedo(-1)) << ignored << " ignored: the pass left an undo step";
+    }
+}
+
+// Without a dictionary the pass does not start: a note says why and how to
+// set one up; the options dialog, which then has none to offer, says so in
+// place of its lists.
+TEST_F(SpellCommands, MissingDictionaryIsExplained)
+{
+    RemoveDictionaries();
+    ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
+    std::string note;
+    DialogDriver command([&](DialogDriver &d) {
+        HWND box = d.WaitDialog(kOptionsTitle);
+        if (!box)
+            return;
+        note = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+    });
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", command.Join());
+    EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
+    EXPECT_NE(std::string::npos, note.find("HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Dictionary")) << note;
+    EXPECT_EQ("teh cat sat on teh mat", Line(0));
+    EXPECT_EQ(0, m_view->UndoRedo(-1));
+
+    bool listsShown = true, noteShown = false;
+    DialogDriver options([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog(kOptionsTitle);
+        if (!dialog)
+            return;
+        listsShown = IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_MAIN)) != FALSE;
+        noteShown = IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_NO_DICTIONARY)) != FALSE;
+        note = d.GetText(dialog, IDC_SPELL_NO_DICTIONARY);
+        d.Click(dialog, IDCANCEL);
+    });
+    m_doc.OnSpellOptions();
+    EXPECT_EQ("", options.Join());
+    EXPECT_FALSE(listsShown);
+    EXPECT_TRUE(noteShown);
+    EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
+}
+
 TEST_F(SpellCommands, CancelEndsThePassAndAdoptAddsToThePersonalList)
 {
     DialogDriver cancel(OnNextDialog([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, kSpellTitle));
@@ -163,6 +226,8 @@ TEST_F(SpellCommands, OptionsDialogSetsTheFlagsAndTheDictionaries)
             return;
         if (d.GetCheck(dialog, IDC_SPELL_ON) != 0)
             d.Fail("checking shown on");
+        if (IsWindowVisible(GetDlgItem(dialog, IDC_SPELL_NO_DICTIONARY)))
+            d.Fail("the note about a missing dictionary shows beside the dictionaries");
         d.Press(dialog, IDC_SPELL_ON);
         d.Press(dialog, IDC_SPELL_COMPOUNDS);
         d.Click(dialog, IDOK);

@@ -87,15 +87,16 @@ TEST_F(SyntaxColoringTest, RecolouringStopsWhenTheEndStateHolds)
     LoadText(".c", "sample.c");
     int count = m_store.GetCount();
     // One-character edits and the lines they recolour, counted from the
-    // edited line: outside any region, inside the block comment, and one
-    // that removes the comment's end so that it runs to the end of the text.
+    // edited line: outside any region and inside the block comment the line
+    // and the one after it (its line before changed), and one that removes
+    // the comment's end so that it runs to the end of the text.
     const struct {
         int line;
         const char *edited;
         int recoloured;
     } cases[] = {
-        {3, "int main(voi)", 1},
-        {1, "/* count", 1},
+        {3, "int main(voi)", 2},
+        {1, "/* count", 2},
         {2, "   the \"lines\" *", count - 2},
     };
     for (const auto &c : cases) {

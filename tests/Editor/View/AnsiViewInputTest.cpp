@@ -254,6 +254,8 @@ TEST_F(InputView, RightClickOpensTheMenuAndHoldingDragScrolls)
     view->UpdateWindow();
     const int ch = view->GetCellHeight();
     const LPARAM press = MAKELPARAM(view->GetMarginWidth() + 40, 5 * ch);
+    const int column = 40 / view->GetCellWidth();
+    EXPECT_EQ(CPoint(-1, -1), view->GetRButtonCell());
 
     g_menuItems.clear();
     UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadOpenMenu);
@@ -261,6 +263,7 @@ TEST_F(InputView, RightClickOpensTheMenuAndHoldingDragScrolls)
     view->SendMessageA(WM_RBUTTONUP, 0, press);
     KillTimer(nullptr, timer);
     EXPECT_EQ("&Seite einrichten;&Farben einstellen;Schri&ften einstellen;", g_menuItems);
+    EXPECT_EQ(CPoint(column, 5), view->GetRButtonCell());
 
     // Held still for five timer ticks: the hand cursor and drag-scrolling.
     POINT screen = {LOWORD(press), HIWORD(press)};
@@ -277,6 +280,13 @@ TEST_F(InputView, RightClickOpensTheMenuAndHoldingDragScrolls)
     EXPECT_EQ("", g_menuItems); // ending a drag opens no menu
     EXPECT_EQ(7, view->GetScrollOrigin().y);
     EXPECT_NE(view->m_hWnd, GetCapture());
+
+    // The cell of a press counts from the scrolled origin.
+    timer = SetTimer(nullptr, 0, 50, ReadOpenMenu);
+    view->SendMessageA(WM_RBUTTONDOWN, MK_RBUTTON, press);
+    view->SendMessageA(WM_RBUTTONUP, 0, press);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(CPoint(column, 12), view->GetRButtonCell());
 }
 
 // Dragging by part of a cell shifts the painted cells by pixels; whole

@@ -6,6 +6,7 @@
 
 #include "tests/Editor/ViewHost.h"
 #include "tests/Support/DialogDriver.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,28 @@ TEST_F(ViewWindow, SettingsSaveAndLoad)
     ASSERT_EQ(1, fresh.GetColor(1, text, background, style));
     EXPECT_EQ((COLORREF)0x123456, text);
     EXPECT_EQ(COLOR_STYLE_ITALIC, style);
+}
+
+TEST_F(ViewWindow, SettingsKeyNameWithoutMemoryReadsNothing)
+{
+    // Colours that only a load from the application's own key would find.
+    const std::string stray = "Software\\QW-EditorTests\\Colors\\77";
+    RegSetKeyValueA(HKEY_CURRENT_USER, stray.c_str(), "Name", REG_SZ, "Fremd", 6);
+    const DWORD green = 0x00FF00;
+    RegSetKeyValueA(HKEY_CURRENT_USER, stray.c_str(), "TX", REG_DWORD, &green, sizeof(green));
+
+    CArrayView view("Ohne");
+    const int colours = CColorTable::Count(view.GetSettings()->colors.m_entries);
+    const std::string views = Path();
+    {
+        // The settings key's name ("<views>\Ohne") cannot be kept.
+        CAllocFailure failure(views.size() + 1 + 4 + 1);
+        EXPECT_EQ(0, view.LoadSettings(views.c_str(), 0));
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW-EditorTests\\Colors");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QW-EditorTests\\Colors");
+    EXPECT_EQ(colours, CColorTable::Count(view.GetSettings()->colors.m_entries));
+    EXPECT_EQ(0, view.SaveSettings(nullptr)); // no key to write to either
 }
 
 TEST_F(ViewWindow, ScrollingStopsHalfAPageBeyondTheEnd)

@@ -139,10 +139,11 @@ TEST_F(TextViewColoringTest, ColorizeLineCallsTheHookAndMarksLinesBelow)
     EXPECT_EQ(4, first);
     EXPECT_EQ(-1, last);
 
-    // An edit that keeps the end state colours its own line only.
+    // An edit that keeps the end state colours its own line and the line
+    // after it (whose line before changed), no further.
     m_view->ReplaceLine(0, "#include <stdlib.h>", 19);
     m_view->ClearDirty();
-    EXPECT_EQ(1, m_view->ColorizeLine(0));
+    EXPECT_EQ(2, m_view->ColorizeLine(0));
     EXPECT_EQ(0u, m_view->GetDirty());
     // Past the end nothing is coloured and the result still moves on.
     EXPECT_EQ(count + 6, m_view->ColorizeLine(count + 5));
@@ -355,5 +356,84 @@ TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
         EXPECT_EQ(Pixel(range), canvas.Background(3));
         EXPECT_EQ(Pixel(range), canvas.Background(6));
         EXPECT_NE(Pixel(range), canvas.Background(8));
+    }
+}
+
+namespace {
+
+// What every line shows and the state it ends in, as one text per line.
+std::vector<std::string> ColouringOf(CTextView &view)
+{
+    CLineStore &store = view.GetLineStore();
+    std::vector<std::string> lines;
+    for (int line = 0; line < store.GetCount(); ++line) {
+        const TextLine *record = store.GetLine(line);
+        CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(view.GetScheme(), store, line);
+        std::string shown(record->text, record->length);
+        shown += " |";
+        for (int i = 0; i < record->length; ++i) {
+            unsigned char colour = static_cast<unsigned char>(store.GetColorAt(i, line, defaults));
+            shown += ColorLetters(&colour, 1);
+        }
+        shown += "| " + std::to_string(record->groupBits) + "/" + std::to_string(record->openRegion);
+        lines.push_back(shown);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Typing, pasting, deleting, undoing and redoing at random places of a C
+// text (comments, strings with escapes, a continued line): after every
+// step each line shows what a fresh colouring of the same text shows.
+TEST_F(TextViewColoringTest, ColouringAfterEditsUndoAndRedoEqualsAFreshColouring)
+{
+    LoadLines("sample.c");
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    const char typed[] = "/*\"\\\r\x08 x#";
+    const char *pasted[] = {"/* a\r\n b */", "\"s\\\r\n", "*/\r\n", "int y; // c\r\n/*", "\r\n\r\n"};
+    unsigned seed = 76;
+    auto next = [&](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int lines = m_view->GetLineStore().GetCount();
+        const int line = static_cast<int>(next(static_cast<unsigned>(lines + 1)));
+        const int column = static_cast<int>(next(24));
+        std::string what;
+        switch (next(6)) {
+        case 0:
+        case 1:
+            m_view->MoveCursor(column, line, false);
+            what = std::string("type ") + typed[next(sizeof typed - 1)];
+            m_view->EditChar(static_cast<unsigned char>(what.back()), 1);
+            break;
+        case 2: {
+            m_view->MoveCursor(column, line, false);
+            const char *text = pasted[next(sizeof pasted / sizeof *pasted)];
+            what = std::string("paste ") + text;
+            m_view->InsertAtCaret(text, TEXT_UTF8);
+            break;
+        }
+        case 3:
+            m_view->MoveCursor(column, line, false);
+            m_view->SelectTo(static_cast<int>(next(24)), line + static_cast<int>(next(4)));
+            what = "delete selection";
+            m_view->DeleteSelection(0);
+            break;
+        case 4:
+            what = "undo";
+            m_view->UndoRedo(-1 - static_cast<int>(next(3)));
+            break;
+        default:
+            what = "redo";
+            m_view->UndoRedo(1 + static_cast<int>(next(3)));
+            break;
+        }
+        const std::vector<std::string> edited = ColouringOf(*m_view);
+        ASSERT_EQ(1, m_view->LoadScheme(".c"));
+        const std::vector<std::string> fresh = ColouringOf(*m_view);
+        ASSERT_EQ(fresh, edited) << "step " << step << ": " << what << " at " << column << "," << line;
     }
 }

@@ -106,6 +106,64 @@ TEST_F(TextViewInsert, InsertAtCaretReplacesTheSelectionAsOneStep)
     EXPECT_EQ("hello big|new|second|third|", AllText(view));
 }
 
+TEST(TextViewInsertLimit, RefusedInsertionLeavesNoUndoStep)
+{
+    const unsigned saved = ViewOptions;
+    ViewOptions &= ~(VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO);
+    CTextView view{2048, 4, 0, "TextViewInsert"};
+    view.InsertTextZ("one\r\ntwo\r\nthree", 0, 0, TEXT_UTF8);
+    view.SetModified(0);
+    view.InsertTextZ("X", 0, 0, TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE);
+
+    // Three more lines do not fit: the selection is gone, nothing went in,
+    // and undo brings the selection back as a step of its own.
+    view.SetCursorPos(0, 1, 0);
+    view.SelectTo(3, 1);
+    EXPECT_EQ(0, view.InsertAtCaret("a\r\nb\r\nc\r\nd", TEXT_UTF8));
+    EXPECT_EQ("Xone||three|", AllText(view));
+    EXPECT_EQ(1, view.UndoRedo(-1));
+    EXPECT_EQ("Xone|two|three|", AllText(view));
+    EXPECT_EQ(1, view.UndoRedo(-1));
+    EXPECT_EQ("one|two|three|", AllText(view));
+    EXPECT_EQ(0, view.IsModified());
+    EXPECT_EQ(1, view.UndoRedo(1));
+
+    // Without a selection a refusal leaves the ring and the flag alone.
+    view.SetModified(0);
+    EXPECT_EQ(-1, view.InsertTextZ("a\r\nb\r\nc", 0, 0, TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE));
+    EXPECT_EQ(0, view.InsertAtCaret("a\r\nb\r\nc", TEXT_UTF8));
+    EXPECT_EQ(0, view.IsModified());
+    EXPECT_EQ(1, view.UndoRedo(-1)); // the "X" again, nothing of the refusals
+    EXPECT_EQ("one|two|three|", AllText(view));
+    ViewOptions = saved;
+}
+
+// A text that ends in a line break leaves the caret at the start of the
+// line after it, at the end of the text as inside it: a second insertion
+// follows the first.
+TEST_F(TextViewInsert, TheCaretFollowsATextEndingInALineBreak)
+{
+    const struct {
+        int line;
+        const char *twice;
+        CPoint caret;
+    } cases[] = {
+        {3, "hello world|second|third|AAA|BBB|AAA|BBB|", CPoint(0, 7)},
+        {1, "hello world|AAA|BBB|AAA|BBB|second|third|", CPoint(0, 5)},
+    };
+    for (const auto &c : cases) {
+        view.SetCursorPos(0, c.line, 0);
+        view.InsertAtCaret("AAA\r\nBBB\r\n", TEXT_UTF8);
+        EXPECT_EQ(CPoint(0, c.line + 2), view.GetCursorPos()) << c.line;
+        view.InsertAtCaret("AAA\r\nBBB\r\n", TEXT_UTF8);
+        EXPECT_EQ(c.twice, AllText(view)) << c.line;
+        EXPECT_EQ(c.caret, view.GetCursorPos()) << c.line;
+        EXPECT_EQ(1, view.UndoRedo(-1));
+        EXPECT_EQ(1, view.UndoRedo(-1));
+        EXPECT_EQ("hello world|second|third|", AllText(view)) << c.line;
+    }
+}
+
 TEST_F(TextViewInsert, LineWiseSelectionInsertsTextWithBreaksAsLines)
 {
     SetOptions(VIEWOPT_LINEWISE);

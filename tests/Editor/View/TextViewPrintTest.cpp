@@ -2,6 +2,7 @@
 // screen's DC, each page is recorded as a metafile, and the texts the page
 // draws are read back from its records by their place on the sheet.
 #include "Editor/Print/PrintSettings.h"
+#include "Editor/View/AnsiViewSettings.h"
 #include "Editor/View/TextView.h"
 
 #include "Framework/AfxRes.h"
@@ -103,6 +104,57 @@ PageText ReadPage(HENHMETAFILE page)
     return text;
 }
 
+int CALLBACK CollectFont(HDC, HANDLETABLE *, const ENHMETARECORD *record, int, LPARAM context)
+{
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+        reinterpret_cast<std::vector<LOGFONTW> *>(context)->push_back(
+            reinterpret_cast<const EMREXTCREATEFONTINDIRECTW *>(record)->elfw.elfLogFont);
+    return 1;
+}
+
+// The fixed-pitch fonts a page makes to draw its text with (the header's
+// font is not fixed).
+std::vector<LOGFONTW> PageFonts(HENHMETAFILE page)
+{
+    std::vector<LOGFONTW> fonts, fixed;
+    ::EnumEnhMetaFile(nullptr, page, CollectFont, &fonts, nullptr);
+    for (const LOGFONTW &font : fonts)
+        if ((font.lfPitchAndFamily & 3) == FIXED_PITCH)
+            fixed.push_back(font);
+    return fixed;
+}
+
+int CALLBACK CollectRasterFace(const LOGFONTA *font, const TEXTMETRICA *, DWORD type, LPARAM context)
+{
+    if ((type & RASTER_FONTTYPE) && (font->lfPitchAndFamily & 3) == FIXED_PITCH)
+        reinterpret_cast<std::vector<std::string> *>(context)->push_back(font->lfFaceName);
+    return 1;
+}
+
+// The faces of the screen's raster fonts of fixed pitch.
+std::vector<std::string> RasterFaces()
+{
+    std::vector<std::string> faces;
+    LOGFONTA all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = ::GetDC(nullptr);
+    ::EnumFontFamiliesExA(screen, &all, CollectRasterFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ::ReleaseDC(nullptr, screen);
+    return faces;
+}
+
+// Whether the screen gives the font as one that scales (not a raster font).
+bool Scales(HFONT font)
+{
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICA metrics = {};
+    bool vector = ::GetTextMetricsA(screen, &metrics) && (metrics.tmPitchAndFamily & TMPF_VECTOR);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    return vector;
+}
+
 class TextViewPrint : public ::testing::Test {
 protected:
     // The six settings of the process's record.
@@ -187,6 +239,49 @@ TEST_F(TextViewPrint, PagesWithoutWrappingHoldTheirLinesHeaderAndFooter)
     }
     PageText last = ReadPage(recorder.pages[2]);
     EXPECT_EQ("", last.Row(rowsTop + print.lineHeight)) << "page 3 holds line 121 alone";
+}
+
+// A raster font does not scale to the printer: the pages are drawn with a
+// font that scales, unless the settings ask for the view's own font.
+TEST_F(TextViewPrint, RasterFontGivesWayToOneThatScales)
+{
+    CTextView view(2048, 50000, 0, "TextViewPrintRaster");
+    Fill(view, 3);
+    // The first raster face of fixed pitch that the view takes as one.
+    bool raster = false;
+    const std::vector<std::string> faces = RasterFaces();
+    for (const std::string &face : faces) {
+        view.SetFont(15, face.c_str());
+        HFONT shown = AnsiFont_Create(view.GetSettings()->font);
+        raster = shown && AnsiFont_HasFace(shown, face.c_str()) && !Scales(shown);
+        if (shown)
+            ::DeleteObject(shown);
+        if (raster)
+            break;
+    }
+    if (!raster)
+        GTEST_SKIP() << "no raster font the view takes here (" << faces.size() << " raster faces): nothing to swap";
+    const struct {
+        int flags;
+        bool swapped;
+    } cases[] = {{PRINT_BLACK_WHITE, true}, {PRINT_BLACK_WHITE | PRINT_SAME_FONT, false}};
+    for (const auto &c : cases) {
+        PrintSettings_Get().flags = c.flags;
+        ASSERT_TRUE(Print(view));
+        const std::vector<LOGFONTW> fonts = PageFonts(recorder.pages.back());
+        ASSERT_FALSE(fonts.empty());
+        int scaling = 0;
+        for (const LOGFONTW &font : fonts) {
+            HFONT made = ::CreateFontIndirectW(&font);
+            scaling += Scales(made);
+            ::DeleteObject(made);
+        }
+        if (c.swapped)
+            EXPECT_EQ((int)fonts.size(), scaling) << "every font of the page scales";
+        else
+            EXPECT_LT(scaling, (int)fonts.size()) << "the view's raster font is kept";
+        EXPECT_EQ("Zeile 1", ReadPage(recorder.pages.back()).Row(PrintSettings_Get().topEdge)) << c.flags;
+    }
 }
 
 TEST_F(TextViewPrint, WrappingContinuesLongLinesOnFurtherRows)

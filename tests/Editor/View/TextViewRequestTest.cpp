@@ -1,6 +1,7 @@
 #include "Editor/View/TextView.h"
 
 #include "tests/Editor/ViewHost.h"
+#include "tests/Support/TestSupport.h"
 
 #include "Framework/CmdUI.h"
 
@@ -81,7 +82,7 @@ TEST_F(TextViewWindow, OptionsAreSharedAndChangedOnlyByTheOwnThreadsBlocks)
         fromThread = SendViewRequest(hwnd, VIEWREQ_SETOPTIONS, off);
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i) {
+    for (DWORD i = 0; i < qwtest::kEventWaitMs / 10 && !done; ++i) {
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // answers the sent message
         Sleep(10);

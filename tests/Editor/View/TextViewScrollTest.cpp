@@ -1,7 +1,7 @@
 // Typing past the right edge of a real text view: the view scrolls ahead by
 // a step, moves what it painted sideways and paints only the columns that
 // came into view (and the caret's row); what is on the screen then is what
-// a full repaint draws.
+// a full repaint draws.  A burst of keys queued at once is painted once.
 #include "Editor/View/TextView.h"
 
 #include "Framework/Dc.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,28 @@ std::vector<unsigned> Pixels(HDC source, const RECT &rect)
     return pixels;
 }
 
+// Whether the view's text area on the screen is what painting the whole
+// view afresh (into a picture of the screen's kind) draws.
+bool ShowsAFullRepaint(CTextView *view)
+{
+    RECT client;
+    view->GetClientRect(&client);
+    const RECT text = {0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL),
+                       client.bottom - GetSystemMetrics(SM_CYHSCROLL)};
+    HDC screen = GetDC(view->m_hWnd);
+    const std::vector<unsigned> shown = Pixels(screen, text);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    view->OnDraw(CDC::FromHandle(memory));
+    const std::vector<unsigned> repainted = Pixels(memory, text);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(view->m_hWnd, screen);
+    return !shown.empty() && shown == repainted;
+}
+
 class EdgeView : public qwtest::ViewHostTest {
 protected:
     void SetUp() override
@@ -69,20 +92,33 @@ protected:
         view->SetCaretMode(0); // no caret in the pictures
     }
 
+    // Lines that differ in every column, so that text moved to the wrong
+    // place shows.
+    void FillLines(int count)
+    {
+        std::string lines;
+        for (int line = 0; line < count; ++line) {
+            for (int column = 0; column < 120; ++column)
+                lines += static_cast<char>(column % 7 == 6 ? ' ' : 'a' + (line * 3 + column) % 26);
+            lines += "\r\n";
+        }
+        view->InsertText(lines.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(lines.size()));
+    }
+    std::string Line(int line)
+    {
+        char *text = nullptr;
+        const int length = view->GetText(&text, 0, line, 0, line + 1, TEXT_UTF8);
+        std::string all(text ? text : "", length > 0 ? length : 0);
+        free(text);
+        return all;
+    }
+
     CNotingView *view = nullptr;
 };
 
 TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
 {
-    // Lines that differ in every column, so that text moved to the wrong
-    // place shows.
-    std::string lines;
-    for (int line = 0; line < 30; ++line) {
-        for (int column = 0; column < 120; ++column)
-            lines += static_cast<char>(column % 7 == 6 ? ' ' : 'a' + (line * 3 + column) % 26);
-        lines += "\r\n";
-    }
-    view->InsertText(lines.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(lines.size()));
+    FillLines(30);
     view->MoveCursor(120, 4, false);
     // Painted whole, and nothing left for a paint message.
     view->Refresh(0);
@@ -90,10 +126,12 @@ TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
     const int originBefore = view->GetScrollOrigin().x;
     ASSERT_GT(originBefore, 0);
 
+    // Key by key, each painted before the next comes.
     view->painted.clear();
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>('A' + i % 26), 1);
-    host.Pump();
+        host.Pump();
+    }
     const int origin = view->GetScrollOrigin().x;
     EXPECT_GT(origin, originBefore);
     // Other rows than the caret's only from a column well right of the
@@ -102,24 +140,32 @@ TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
         EXPECT_TRUE(row.line == 4 || row.fromColumn > row.origin + 10)
             << "line " << row.line << " from column " << row.fromColumn << " at " << row.origin;
 
-    RECT client;
-    view->GetClientRect(&client);
-    const RECT text = {0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL),
-                       client.bottom - GetSystemMetrics(SM_CYHSCROLL)};
-    HDC screen = GetDC(view->m_hWnd);
-    const std::vector<unsigned> shown = Pixels(screen, text);
-    // The whole view painted afresh into a picture of the screen's kind.
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    view->OnDraw(CDC::FromHandle(memory));
-    const std::vector<unsigned> repainted = Pixels(memory, text);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(view->m_hWnd, screen);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown == repainted);
+    EXPECT_TRUE(ShowsAFullRepaint(view));
+}
+
+TEST_F(EdgeView, BurstOfKeysIsPaintedOnceWithAllItsText)
+{
+    FillLines(30);
+    view->MoveCursor(10, 4, false);
+    view->Refresh(0);
+    view->UpdateWindow();
+    const std::string before = Line(4);
+
+    // 100 keys queued at once, as when typing outruns painting: one paint
+    // (a row painted once) with all of them, and the screen right.
+    view->painted.clear();
+    std::string typed;
+    for (int i = 0; i < 100; ++i) {
+        typed += static_cast<char>('A' + i % 26);
+        PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>(typed.back()), 1);
+    }
+    host.Pump();
+    EXPECT_EQ(before.substr(0, 10) + typed + before.substr(10), Line(4));
+    int caretRowPaints = 0;
+    for (const CNotingView::Row &row : view->painted)
+        caretRowPaints += row.line == 4;
+    EXPECT_EQ(1, caretRowPaints);
+    EXPECT_TRUE(ShowsAFullRepaint(view));
 }
 
 } // namespace

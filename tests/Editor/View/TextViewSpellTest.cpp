@@ -179,6 +179,6 @@ TEST_F(CaretWordWindow, TheTimerHighlightsAfterTheCommand)
     view->SetOptions(0, VIEWOPT_CARET_WORD_MODE | CARETWORD_KEPT_MASK);
     ::SendMessageA(view->m_hWnd, WM_COMMAND, ID_EDIT_CARET_WORD, 0);
     EXPECT_EQ(CARETWORD_AT_CARET, ViewOptions & VIEWOPT_CARET_WORD_MODE);
-    EXPECT_TRUE(WaitFor([&] { ViewHost::Pump(); return strcmp(view->GetMarkText(true), "haus") == 0; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { ViewHost::Pump(); return strcmp(view->GetMarkText(true), "haus") == 0; }));
     ViewOptions = saved;
 }

@@ -1,0 +1,54 @@
+// What a user sees of a window: its client area as the screen shows it, and
+// checks on those pixels (text drawn in a row, the colour of a region, the
+// caret bars).  The window must be visible and uncovered.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace qwtest {
+
+// Pixels as 0xRRGGBB, rows from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+
+    bool Empty() const { return pixels.empty(); }
+    DWORD At(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+// The pixel value of a COLORREF.
+DWORD PixelOf(COLORREF colour);
+
+// The client area of the window as the screen shows it; empty when it
+// cannot be read.
+Screenshot CaptureClient(HWND window);
+
+// The pixels of the rectangle (cut to the shot) that differ from the
+// background: the ink of what is drawn there.
+int InkPixels(const Screenshot &shot, const RECT &rect, DWORD background);
+
+// The colour other than the background that most pixels of the rectangle
+// have; kNoInk when all are background.  With kNoInk as the background it
+// is the rectangle's most frequent colour (its own background).
+const DWORD kNoInk = 0xFFFFFFFF;
+DWORD DominantInk(const Screenshot &shot, const RECT &rect, DWORD background);
+
+// The pixels of the rectangle that have exactly the colour.
+int CountColour(const Screenshot &shot, const RECT &rect, DWORD colour);
+
+// Caret bars in the rectangle: vertical runs of at least `minHeight`
+// pixels of the colour, at most `maxWidth` columns side by side; the top
+// left of each bar.  Text strokes are shorter than a line, so a bar of a
+// line's height is a caret.
+std::vector<POINT> CaretBars(const Screenshot &shot, const RECT &rect, DWORD colour, int minHeight, int maxWidth);
+
+// The caret bars seen in any of several shots over `spanMs` milliseconds:
+// a blinking caret shows in some of them, a stale one in all.  Each bar
+// once.
+std::vector<POINT> CaretBarsSeen(HWND window, const RECT &rect, DWORD colour, int minHeight, int maxWidth,
+                                 DWORD spanMs = 1500);
+
+} // namespace qwtest
