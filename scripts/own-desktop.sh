@@ -19,7 +19,9 @@ fi
 loader="$1"
 shift
 template="$WINEPREFIX"
-work="$(mktemp -d "${TMPDIR:-/tmp}/qw-desktop.XXXXXX")"
+# Beside the prepared prefix, so that the copy can link its files (a link
+# cannot cross file systems, and the temporary folder may be another one).
+work="$(mktemp -d "$(dirname "$template")/qw-desktop.XXXXXX")"
 xvfb_pid=""
 server_pid=""
 cleanup() {
