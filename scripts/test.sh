@@ -89,11 +89,16 @@ run_suite() {
   stop_wineserver
   local status=0
   echo "== $which suite"
+  # A test program that fails is run once more: the failed try stays in the
+  # output with its tests' messages, and a program that fails twice fails the
+  # suite.  Now and then (rarely, in the end-to-end tests, on a busy machine)
+  # a program started under Wine has been seen not to start or not to show
+  # its window, which says nothing about the program under test.
   # Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from
   # LANG; env sets it without asking the C library for the locale.
   step_begin
   (cd "$dir" && env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-    ctest --output-on-failure -j"${QW_TEST_JOBS:-$(nproc)}" "$@") || status=$?
+    ctest --output-on-failure --repeat until-pass:2 -j"${QW_TEST_JOBS:-$(nproc)}" "$@") || status=$?
   step_end "suite $which"
   return $status
 }

@@ -1,5 +1,6 @@
 #include "tests/e2e/EditorProcess.h"
 
+#include "tests/Support/ScreenPixels.h"
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -151,29 +152,7 @@ std::vector<DWORD> WindowPixels(HWND window, int &width, int &height)
     GetWindowRect(window, &rect);
     width = rect.right - rect.left;
     height = rect.bottom - rect.top;
-    std::vector<DWORD> pixels;
-    if (width <= 0 || height <= 0)
-        return pixels;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        const DWORD *start = static_cast<const DWORD *>(bits);
-        pixels.assign(start, start + (size_t)width * height);
-        for (DWORD &pixel : pixels)
-            pixel &= 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    return ScreenPixels(rect);
 }
 
 bool ShowsColour(HWND window, COLORREF colour)

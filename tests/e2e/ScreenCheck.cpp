@@ -1,5 +1,7 @@
 #include "tests/e2e/ScreenCheck.h"
 
+#include "tests/Support/ScreenPixels.h"
+
 #include <algorithm>
 #include <map>
 
@@ -46,34 +48,12 @@ Screenshot CaptureClient(HWND window)
         return shot;
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    const int width = client.right, height = client.bottom;
-    // A copy from the screen, not PrintWindow: it shows what the user sees,
-    // leftovers of earlier drawing and the caret included.
-    HDC screen = GetDC(nullptr);
-    if (!screen)
-        return shot;
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = memory ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        if (BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
-            GdiFlush();
-            const DWORD *start = static_cast<const DWORD *>(bits);
-            shot.width = width;
-            shot.height = height;
-            shot.pixels.assign(start, start + (size_t)width * height);
-            for (DWORD &pixel : shot.pixels)
-                pixel &= 0xFFFFFF;
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
+    const RECT onScreen = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    shot.pixels = ScreenPixels(onScreen);
+    if (!shot.pixels.empty()) {
+        shot.width = client.right;
+        shot.height = client.bottom;
     }
-    if (memory)
-        DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return shot;
 }
 

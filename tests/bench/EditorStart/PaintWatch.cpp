@@ -12,6 +12,8 @@
 // benchmark's files holds some).  The time is that of the last change seen;
 // the screen is read every few milliseconds.  Figures go to stdout as
 // "name value" lines.
+#include "tests/Support/ScreenPixels.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -37,35 +39,6 @@ double NowMs()
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-// The pixels of a screen rectangle, 0xRRGGBB; empty when it cannot be read.
-std::vector<DWORD> ScreenPixels(const RECT &rect)
-{
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    std::vector<DWORD> pixels;
-    if (width <= 0 || height <= 0)
-        return pixels;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        const DWORD *start = static_cast<const DWORD *>(bits);
-        pixels.assign(start, start + (size_t)width * height);
-        for (DWORD &pixel : pixels)
-            pixel &= 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
 }
 
 // Whether rows of the lower half show more than one colour (text is drawn).
@@ -123,7 +96,7 @@ double WaitPainted(HWND window, HWND view, bool needText, double since, std::vec
         HWND watched = view ? view : window;
         if (!IsWindow(watched) || !GetWindowRect(watched, &rect))
             return -1;
-        std::vector<DWORD> pixels = ScreenPixels(rect);
+        std::vector<DWORD> pixels = qwtest::ScreenPixels(rect);
         const double now = NowMs();
         if (pixels != last) {
             last.swap(pixels);
@@ -169,7 +142,7 @@ int RunOpen(const char *editor, const char *file)
         view = FocusOf(frame);
         RECT viewRect;
         if (file && view && GetWindowRect(view, &viewRect)) {
-            std::vector<DWORD> before = ScreenPixels(viewRect);
+            std::vector<DWORD> before = qwtest::ScreenPixels(viewRect);
             const double posted = NowMs();
             for (int i = 0; i < kBurstLength; ++i)
                 PostMessageA(view, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
