@@ -127,7 +127,7 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
     };
     const char *const fixtures[] = {
         "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
-        "macro-line.cpp",    "specialisation.cpp",   "inline-namespace.cpp", "requires.cpp",
+        "macro-line.cpp",    "template-heads.cpp",   "inline-namespace.cpp", "requires.cpp",
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
         "long-name.cpp",
     };
