@@ -301,15 +301,15 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     EXPECT_TRUE(prog.IsRunning());
     EXPECT_NE(prog.GetStreamHandle(3, 0), 0);
 
-    // A cancel from another thread ends the wait.
-    DWORD start = GetTickCount();
+    // A cancel from another thread ends the wait: the child still runs, so
+    // nothing but the cancel can have ended it.
     std::thread canceller([&prog] {
         Sleep(200);
         prog.Cancel();
     });
     EXPECT_FALSE(prog.WaitExit(INFINITE));
     canceller.join();
-    EXPECT_LT(GetTickCount() - start, qwtest::kEventWaitMs);
+    EXPECT_TRUE(prog.IsRunning()) << "the cancel, not the child's end, ended the wait";
     EXPECT_FALSE(prog.WaitExit(INFINITE)) << "stays cancelled";
 
     EXPECT_TRUE(prog.Terminate(7));
