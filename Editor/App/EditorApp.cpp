@@ -19,8 +19,6 @@
 #include <ole2.h>
 #include <stdlib.h>
 
-int DecodeMode = 0;
-
 BEGIN_MESSAGE_MAP(CEditorApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
@@ -149,6 +147,21 @@ const char *CEditorApp::GetRecentFileName(int index)
         return nullptr;
     m_recentName = (*m_pRecentFileList)[index];
     return m_recentName.IsEmpty() ? nullptr : m_recentName.GetString();
+}
+
+// The document's switch to the last other file works on the recent-file
+// list of the application.
+void CTextDoc::OpenLastOtherFile()
+{
+    CEditorApp *app = EditorApp();
+    const char *first = app->GetRecentFileName(0);
+    if (!first)
+        return;
+    CWnd *main = AfxGetMainWnd();
+    if (_stricmp(first, GetPathName()) != 0)
+        main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+    else if (app->GetRecentFileName(1))
+        main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
 }
 
 void CEditorApp::OnAppAbout()

@@ -10,11 +10,6 @@ class CDocument;
 class CSingleDocTemplate;
 class CView;
 
-// How text files are read, set by "-U" (1: unmarked text as UTF-8) or "-V"
-// (2: byte-order marks not decoded either) when the command line opens a
-// file; read on every load.
-extern int DecodeMode;
-
 class CEditorApp : public CWinApp {
 public:
     CEditorApp();

@@ -1,8 +1,7 @@
 #include "Editor/App/MenuIcons.h"
 
-#include "Framework/OwnMessage.h"
-#include "Framework/Wnd.h"
-#include "Framework/WinApp.h"
+#include "Editor/Tools/MenuBarPopup.h"
+
 #include "WinKit/BitmapPixels.h"
 #include "WinKit/ControlFaces.h"
 #include "WinKit/DibObject.h"
@@ -24,8 +23,6 @@ const int kMaxPending = 64;
 const int kColumnMargin = 16;
 const int kMinAccelWidth = 24;
 const char kNoIconMark = '\xA0';  // a label ending in a non-breaking space has no icon
-// Item data that marks a menu-bar popup made by InsertMenuBarPopup.
-const ULONG_PTR kInsertedPopup = 0xFF55AA88;
 // Bit 0 of an item's data marks a record's address.
 const ULONG_PTR kRecordTag = 1;
 
@@ -77,22 +74,6 @@ ULONG_PTR PackedRecent(int width, int height, UINT id)
            static_cast<ULONG_PTR>(id - CMenuIcons::kFirstRecent) * 4;
 }
 
-// An item's type, id, submenu and data, with its text when asked.
-struct ItemInfo {
-    MENUITEMINFOA mii;
-    char text[64];
-};
-
-bool ReadItem(HMENU menu, UINT position, ItemInfo *info)
-{
-    std::memset(info, 0, sizeof *info);
-    info->mii.cbSize = sizeof info->mii;
-    info->mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-    info->mii.dwTypeData = info->text;
-    info->mii.cch = sizeof info->text;
-    return GetMenuItemInfoA(menu, position, TRUE, &info->mii) != FALSE;
-}
-
 bool SetOwnerDraw(HMENU menu, UINT position, UINT type, ULONG_PTR data)
 {
     MENUITEMINFOA mii = {};
@@ -127,8 +108,8 @@ template <class Visit> bool VisitItems(HMENU menu, Visit visit)
     for (size_t p = 0; p < pending.size(); ++p) {
         const int count = GetMenuItemCount(pending[p]);
         for (int i = 0; i < count; ++i) {
-            ItemInfo info;
-            if (!ReadItem(pending[p], static_cast<UINT>(i), &info))
+            MenuItemInfo info;
+            if (!ReadMenuItem(pending[p], static_cast<UINT>(i), &info))
                 continue;
             if (info.mii.hSubMenu) {
                 if (pending.size() < kMaxPending)
@@ -147,8 +128,8 @@ std::vector<MenuItemRecord *> RecordsOf(HMENU popup)
     std::vector<MenuItemRecord *> records;
     const int count = GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i) {
-        ItemInfo info;
-        if (ReadItem(popup, static_cast<UINT>(i), &info) && (info.mii.fType & MFT_OWNERDRAW))
+        MenuItemInfo info;
+        if (ReadMenuItem(popup, static_cast<UINT>(i), &info) && (info.mii.fType & MFT_OWNERDRAW))
             if (MenuItemRecord *record = CMenuIcons::RecordOf(info.mii.dwItemData))
                 records.push_back(record);
     }
@@ -308,8 +289,8 @@ void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending, int marg
     bool made = false;
     int count = GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i) {
-        ItemInfo info;
-        if (!ReadItem(popup, static_cast<UINT>(i), &info))
+        MenuItemInfo info;
+        if (!ReadMenuItem(popup, static_cast<UINT>(i), &info))
             continue;
         if (info.mii.hSubMenu) {
             if (pending && pending->size() < kMaxPending)
@@ -460,7 +441,7 @@ int CMenuIcons::SetItemText(HMENU menu, UINT id, const char *text)
     if (!text)
         return 0;
     int result = 0;
-    VisitItems(menu, [&](HMENU popup, UINT position, const ItemInfo &info) {
+    VisitItems(menu, [&](HMENU popup, UINT position, const MenuItemInfo &info) {
         MenuItemRecord *record = (info.mii.fType & MFT_OWNERDRAW) && info.mii.wID == id
                                      ? RecordOf(info.mii.dwItemData)
                                      : nullptr;
@@ -496,7 +477,7 @@ int CMenuIcons::SetItemText(HMENU menu, UINT id, const char *text)
 
 void CMenuIcons::RefreshImages(HMENU menu) const
 {
-    VisitItems(menu, [&](HMENU, UINT, const ItemInfo &info) {
+    VisitItems(menu, [&](HMENU, UINT, const MenuItemInfo &info) {
         if (MenuItemRecord *record = (info.mii.fType & MFT_OWNERDRAW) ? RecordOf(info.mii.dwItemData) : nullptr)
             record->image = static_cast<short>(ImageOf(info.mii.wID, record->text));
         return false;
@@ -587,8 +568,8 @@ LRESULT CMenuIcons::MenuChar(HMENU popup, char key) const
 {
     int count = popup ? GetMenuItemCount(popup) : 0;
     for (int i = 0; i < count; ++i) {
-        ItemInfo info;
-        if (!ReadItem(popup, static_cast<UINT>(i), &info) || (info.mii.fState & MFS_DISABLED))
+        MenuItemInfo info;
+        if (!ReadMenuItem(popup, static_cast<UINT>(i), &info) || (info.mii.fState & MFS_DISABLED))
             continue;
         const char *text = (info.mii.fType & MFT_OWNERDRAW) ? TextOf(info.mii.dwItemData) : nullptr;
         const char *amp = text ? std::strchr(text, '&') : nullptr;
@@ -602,8 +583,8 @@ LRESULT CMenuIcons::MenuChar(HMENU popup, char key) const
 
 LRESULT CMenuIcons::ReleaseItem(HMENU menu, UINT position)
 {
-    ItemInfo info;
-    if (!ReadItem(menu, position, &info) || !(info.mii.fType & MFT_OWNERDRAW))
+    MenuItemInfo info;
+    if (!ReadMenuItem(menu, position, &info) || !(info.mii.fType & MFT_OWNERDRAW))
         return 0;
     MenuItemRecord *record = RecordOf(info.mii.dwItemData);
     if (!record)
@@ -618,79 +599,4 @@ LRESULT CMenuIcons::ReleaseItem(HMENU menu, UINT position)
     LRESULT result = SetMenuItemInfoA(menu, position, TRUE, &mii);
     delete record;
     return result;
-}
-
-namespace {
-
-HWND MainWindow()
-{
-    CWnd *main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
-
-} // namespace
-
-LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND main = MainWindow();
-    return main ? SendMessageA(main, message, wParam, lParam) : 0;
-}
-
-int RemoveMenuBarPopup(UINT id)
-{
-    HWND main = MainWindow();
-    HMENU bar = main ? GetMenu(main) : nullptr;
-    if (!bar)
-        return 0;
-    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
-        ItemInfo info;
-        if (!ReadItem(bar, static_cast<UINT>(i), &info) || info.mii.wID != id)
-            continue;
-        if (HMENU popup = info.mii.hSubMenu)
-            for (int n = GetMenuItemCount(popup) - 1; n >= 0; --n)
-                SendOwnMessage(main, WM_MENUITEM_RELEASE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(popup));
-        RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
-        if (info.mii.hSubMenu && info.mii.dwItemData == kInsertedPopup)
-            DestroyMenu(info.mii.hSubMenu);
-        DrawMenuBar(main);
-        return 1;
-    }
-    return 0;
-}
-
-int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position)
-{
-    HWND main = MainWindow();
-    HMENU bar = main ? GetMenu(main) : nullptr;
-    if (!bar || !popup)
-        return 0;
-    RemoveMenuBarPopup(id);
-    HMENU copy = CreatePopupMenu();
-    if (!copy)
-        return 0;
-    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
-        ItemInfo info;
-        if (!ReadItem(popup, static_cast<UINT>(i), &info))
-            continue;
-        info.mii.dwTypeData = info.text;
-        InsertMenuItemA(copy, static_cast<UINT>(i), TRUE, &info.mii);
-    }
-    int count = GetMenuItemCount(bar);
-    // The last menu stays last.
-    UINT at = position < 0 || position >= count ? static_cast<UINT>(std::max(count - 1, 0)) : static_cast<UINT>(position);
-    MENUITEMINFOA item = {};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-    item.wID = id;
-    item.hSubMenu = copy;
-    item.dwItemData = kInsertedPopup;
-    char text[64] = "";
-    lstrcpynA(text, caption ? caption : "", sizeof text);
-    item.dwTypeData = text;
-    if (!InsertMenuItemA(bar, at, TRUE, &item)) {
-        DestroyMenu(copy);
-        return 0;
-    }
-    DrawMenuBar(main);
-    return 1;
 }

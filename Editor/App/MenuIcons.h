@@ -3,14 +3,12 @@
 // toolbar resources once and hands its menu messages here.
 #pragma once
 
+#include "Editor/Messages/RequestCodes.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include <vector>
-
-// Frees an owner-drawn item's record: wParam the item position, lParam the
-// menu.  Taken only from the frame's own thread (SendOwnMessage).
-const UINT WM_MENUITEM_RELEASE = 0x5E96;
 
 // One owner-drawn command item.
 struct MenuItemRecord {
@@ -106,15 +104,3 @@ private:
     HFONT m_font = nullptr;
     char m_recent[16][64] = {};
 };
-
-// Menu-bar popups of other parts (tool menus), in the main window's menu.
-// Removes the menu-bar item of the command id (searched from the last),
-// releasing its items' records: 1 when removed.
-int RemoveMenuBarPopup(UINT id);
-// Inserts a copy of the popup with the caption at the position (negative
-// or past the end: before the last menu), first removing an older one of
-// the command id: 1 when inserted.
-int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position);
-// Sends a message to the application's main window: its answer, 0 when
-// there is no main window.
-LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);

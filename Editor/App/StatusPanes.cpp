@@ -1,7 +1,5 @@
 #include "Editor/App/StatusPanes.h"
 
-#include "Framework/OwnMessage.h"
-
 #include <algorithm>
 
 namespace {
@@ -19,17 +17,6 @@ StatusPaneSlot Kept(const StatusPaneSlot &pane, int from)
 }
 
 } // namespace
-
-LRESULT StatusPanes_Send(HWND frame, WPARAM code, LPARAM argument)
-{
-    return SendOwnMessage(frame, WM_STATUS_PANES, code, argument);
-}
-
-bool StatusPanes_PassesPointer(WPARAM code)
-{
-    return code == STATUS_PANES_SET_USER || code == STATUS_PANES_SET_TEXT || code == STATUS_PANES_INSERT ||
-           code == STATUS_PANES_SET_COLORS;
-}
 
 void CStatusPaneModel::Reset()
 {

@@ -1,52 +1,22 @@
-// The status bar's pane groups: the bookkeeping behind WM_STATUS_PANES.
+// The status bar's pane groups: the bookkeeping behind WM_STATUS_PANES
+// (its requests: Editor/Messages/StatusPaneRequests.h).
 // Pane 0 is the message pane; after it come up to eight user panes (group
 // 1, set by code 0), then groups inserted by code 3, and last the caps-lock
 // and num-lock indicators.  The model rearranges a plain list of panes;
 // the frame applies the list to its status bar.
 #pragma once
 
+#include "Editor/Messages/StatusPaneRequests.h"
+
 #include <windows.h>
 
 #include <vector>
 
-// The frame's pane service (wParam: a STATUS_PANES_ code).
-const UINT WM_STATUS_PANES = 0x524;
 // Draws a coloured pane: wParam the status bar, lParam its DRAWITEMSTRUCT.
 const UINT WM_DRAW_STATUS_PANE = 0x523;
 // Answered by the frame with MENUICON_QUERY_ANSWER: colours may be used.
 const UINT WM_MENUICON_QUERY = 0x5E97;
 const LRESULT MENUICON_QUERY_ANSWER = 0x12345678;
-
-enum : WPARAM {
-    STATUS_PANES_SET_USER = 0,  // lParam StatusPaneList: replaces the user panes
-    STATUS_PANES_SET_TEXT = 1,  // lParam StatusPaneRequest: text and colours
-    STATUS_PANES_REMOVE = 2,    // lParam a group value of code 3: removes its panes
-    STATUS_PANES_INSERT = 3,    // lParam StatusPaneList: inserts a new group
-    STATUS_PANES_SET_COLORS = 4 // lParam StatusPaneRequest: colours, keeping the text
-};
-
-// lParam of codes 0 and 3.
-struct StatusPaneList {
-    const UINT *ids;
-    const int *widths;  // pixels; -n: n character widths; null: 50 pixels each
-    int count;          // negative: the number of non-zero ids
-};
-
-// lParam of codes 1 and 4.
-struct StatusPaneRequest {
-    int pane;           // 0: the first pane after the message pane; -1: the last before the indicators
-    const char *text;   // code 1 only
-    int redraw;         // non-zero: redraw now
-    LONG background;    // COLORREF, negative: default
-    LONG textColor;     // COLORREF, negative: default
-};
-
-// Sends a request to the frame's pane service.  Codes 0, 1, 3 and 4 pass a
-// pointer, which the frame reads only when it comes from its own thread's
-// code through this function; from elsewhere they answer 0.
-LRESULT StatusPanes_Send(HWND frame, WPARAM code, LPARAM argument);
-// Whether the code's lParam is a pointer.
-bool StatusPanes_PassesPointer(WPARAM code);
 
 struct StatusPaneSlot {
     UINT id;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-enum ClipTextResult {
+enum ClipTextResult : int {
     CLIPTEXT_OK = 0,
     CLIPTEXT_NO_TEXT,   // the clipboard holds no text
     CLIPTEXT_BUSY,      // another program holds the clipboard open

@@ -4,6 +4,7 @@
 // one undo step.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Clip/ClipText.h"
 #include "Editor/Clip/ColumnPaste.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -32,6 +33,19 @@ bool CTextView::ReportClipResult(ClipTextResult result)
         return result == CLIPTEXT_OK;
     s_reportClipError(m_hWnd, ClipText_ErrorText(result));
     return false;
+}
+
+// The misspelt word the last context menu found, onto the clipboard.
+void CTextView::OnCopyContextWord()
+{
+    int first = 0, end = 0;
+    if (!WordColumnsAt(m_contextCell.x, m_contextCell.y, first, end))
+        return;
+    char *text = nullptr;
+    const int length = GetText(&text, first, m_contextCell.y, end, m_contextCell.y, TEXT_UTF16);
+    if (text && length > 0)
+        ReportClipResult(ClipText_Put((const wchar_t *)text, length / (int)sizeof(wchar_t)));
+    free(text);
 }
 
 char *CTextView::SelectionTextAlloc(int form, int *length) const

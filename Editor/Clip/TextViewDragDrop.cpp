@@ -2,11 +2,29 @@
 // view, another view or another program) and files onto the view.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Clip/ClipText.h"
+#include "Editor/Clip/TextDropTarget.h"
 #include "WinKit/OleDrag.h"
 
 #include <cstdlib>
 
 CTextView *CTextView::s_dropView = nullptr;
+
+void CTextView::RegisterDropTarget()
+{
+    if (!m_dropTarget)
+        m_dropTarget = new CTextDropTarget(this);
+    m_dropTarget->Register(this);
+}
+
+void CTextView::RevokeDropTarget()
+{
+    if (!m_dropTarget)
+        return;
+    m_dropTarget->Revoke();
+    delete m_dropTarget;
+    m_dropTarget = nullptr;
+}
 
 namespace {
 

@@ -3,7 +3,7 @@
 // settings record.  The record changes only when every value checks out.
 #pragma once
 
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "Editor/resource.h"
 #include "Framework/Dialog.h"

@@ -1,7 +1,7 @@
 #include "Editor/Dialogs/FindDialog.h"
 
 #include "WinKit/MemDialogTemplate.h"
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 

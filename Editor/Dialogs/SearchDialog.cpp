@@ -3,7 +3,7 @@
 #include "Editor/Dialogs/DropArrowImage.h"
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/Search/FindHistory.h"
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 

@@ -2,7 +2,7 @@
 // selection sent to the caller window) and go to a line.
 #include "Editor/Doc/TextDoc.h"
 
-#include "Editor/App/InstanceRequest.h"
+#include "Editor/Messages/RequestCodes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 

@@ -1,6 +1,5 @@
 #include "Editor/Doc/TextDoc.h"
 
-#include "Editor/App/EditorApp.h"
 #include "Editor/Doc/RecentPosition.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+int DecodeMode = 0;
 
 namespace {
 
@@ -418,19 +419,6 @@ void CTextDoc::ForgetEmptyUntitledText()
         return;
     SetModifiedFlag(FALSE);
     view->SetModified(0);
-}
-
-void CTextDoc::OpenLastOtherFile()
-{
-    CEditorApp *app = EditorApp();
-    const char *first = app->GetRecentFileName(0);
-    if (!first)
-        return;
-    CWnd *main = AfxGetMainWnd();
-    if (_stricmp(first, GetPathName()) != 0)
-        main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
-    else if (app->GetRecentFileName(1))
-        main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
 }
 
 void CTextDoc::OnSaveKey()

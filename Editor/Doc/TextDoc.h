@@ -25,6 +25,11 @@ const int SCAN_SECTIONS_LIST = 0;
 const int SCAN_SECTIONS_NEXT = 1;
 const int SCAN_SECTIONS_PREVIOUS = 2;
 
+// How text files are read, set by "-U" (1: unmarked text as UTF-8) or "-V"
+// (2: byte-order marks not decoded either) when the command line opens a
+// file; read on every load.
+extern int DecodeMode;
+
 class CTextDoc : public CDocument, private ITextAdmission {
     DECLARE_DYNCREATE(CTextDoc)
 public:
@@ -60,7 +65,8 @@ public:
     // question: the document and the view forget that it changed.
     void ForgetEmptyUntitledText();
 
-    // F2: switches to the newest recent file other than this one.
+    // F2: switches to the newest recent file other than this one
+    // (Editor/App/EditorApp.cpp, beside the application's recent-file list).
     void OpenLastOtherFile();
     // Ctrl+S: saves the text.  A key snippet of the format for 'S' is to
     // take precedence once the view offers key snippets.
@@ -77,7 +83,7 @@ public:
     // "&Konfigurationen laden".
     void OnImportConfigurations();
 
-    // Export and copies in other forms (Editor/Export/TextDocExport.cpp):
+    // Export and copies in other forms (Editor/Doc/TextDocExport.cpp):
     // the whole text as an HTML or RTF file; the selection on the clipboard
     // as RTF, as HTML source, as C string literals; the document's path.
     void OnExport();

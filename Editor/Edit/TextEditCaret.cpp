@@ -1,7 +1,7 @@
 // Caret, selection and navigation of the editing engine.
 #include "Editor/Edit/TextEdit.h"
 
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/Edit/AnsiDirty.h"
 #include "TextLib/Utf.h"
 
 #include <windows.h>

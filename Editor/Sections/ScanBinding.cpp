@@ -3,8 +3,8 @@
 // request record and lists the text's sections for the section commands.
 #include "Editor/Sections/ScanBinding.h"
 
-#include "Editor/App/StatusPanes.h"
 #include "Editor/Doc/TextDoc.h"
+#include "Editor/Messages/StatusPaneRequests.h"
 #include "Editor/Sections/SectionListDialog.h"
 #include "Editor/View/LineMargin.h"
 #include "Editor/View/TextView.h"

@@ -2,9 +2,9 @@
 // their steps, and "Menüs bearbeiten".
 #include "Editor/Doc/TextDoc.h"
 
-#include "Editor/App/MenuIcons.h"
 #include "Editor/Formats/FormatList.h"
 #include "Editor/Formats/FormatSelectDialog.h"
+#include "Editor/Tools/MenuBarPopup.h"
 #include "Editor/Tools/MenuEditDialog.h"
 #include "Editor/Tools/ToolMessage.h"
 #include "Editor/Tools/ToolMenu.h"

@@ -1,7 +1,7 @@
 #include "Editor/View/AnsiCells.h"
 
 #include "Editor/View/AnsiViewSettings.h"
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "TextLib/Utf.h"
 

@@ -1,8 +1,7 @@
 #include "Editor/View/AnsiView.h"
 
-#include "Editor/Dialogs/AnsiColorDlg.h"
-#include "Editor/App/InstanceRequest.h"
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/Messages/RequestCodes.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "Framework/AfxRes.h"
 #include "Framework/Dc.h"
@@ -421,19 +420,6 @@ void CAnsiView::NotifySettingsChanged(unsigned what)
 INT_PTR CAnsiView::EditColors()
 {
     return RunColorDialog(0, nullptr);
-}
-
-INT_PTR CAnsiView::RunColorDialog(int entry, const unsigned char *offered)
-{
-    CAnsiColorDlg dlg(this);
-    INT_PTR result = dlg.DoModal(m_settings->colors.m_entries, m_settings->baseFont, entry, offered);
-    SetCaretMode(AVCARET_REAPPLY);
-    if (result == IDOK) {
-        SaveSettings(nullptr);
-        PropagateCellSize();
-    }
-    RepaintIfDirty();
-    return result;
 }
 
 void CAnsiView::OnEditColors()

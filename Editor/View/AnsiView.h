@@ -6,10 +6,10 @@
 // through the hooks; the base owns panes, scrolling and painting.
 #pragma once
 
+#include "Editor/Edit/AnsiDirty.h"
 #include "Editor/Edit/CaretFlags.h"
-#include "Editor/Print/PageLayout.h"
 #include "Editor/View/AnsiCells.h"
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/View/PageLayout.h"
 #include "Editor/View/AnsiPanes.h"
 #include "Editor/View/AnsiViewSettings.h"
 #include "Editor/resource.h"
@@ -169,7 +169,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     void OnDraw(CDC *pDC) override;
 
-    // --- printing (AnsiViewPrint.cpp) ---
+    // --- printing (Print/AnsiViewPrint.cpp) ---
     BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
     void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) override;
     void OnPrint(CDC *pDC, CPrintInfo *pInfo) override;
@@ -268,7 +268,8 @@ protected:
     void RepaintAfterKey();
     // The colour dialog on the shared colour table with an entry preselected
     // and, when `offered` is given, only its entries offered; with OK the
-    // colours are saved and every view of the settings is repainted.
+    // colours are saved and every view of the settings is repainted
+    // (Dialogs/AnsiViewColors.cpp).
     INT_PTR RunColorDialog(int entry, const unsigned char *offered);
 
     AnsiViewSettings *m_settings;

@@ -6,7 +6,6 @@
 // changes and paints once at its end.
 #include "Editor/View/AnsiView.h"
 
-#include "Editor/App/InstanceRequest.h"
 #include "Editor/Edit/AnsiCodePage.h"
 
 #include "Framework/AfxRes.h"

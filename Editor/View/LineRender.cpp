@@ -5,7 +5,7 @@
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/View/TextView.h"
 
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "Framework/Dc.h"
 #include "Framework/PrintDialog.h"

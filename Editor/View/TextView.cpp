@@ -90,7 +90,7 @@ CTextView::CTextView(int maxLineLength, int maxLineCount, int flags, const char 
 
 CTextView::~CTextView()
 {
-    m_dropTarget.Revoke();
+    RevokeDropTarget();
     if (s_dropView == this)
         s_dropView = nullptr;
     if (ViewOptions & VIEWOPT_CHANGED) {

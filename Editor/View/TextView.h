@@ -4,23 +4,20 @@
 #pragma once
 
 #include "Editor/View/AnsiView.h"
-#include "Editor/App/InstanceRequest.h"
-#include "Editor/Clip/ClipText.h"
-#include "Editor/Clip/KeySnippets.h"
-#include "Editor/Clip/TextDropTarget.h"
-#include "Editor/Clip/TextMemories.h"
+#include "Editor/Messages/RequestCodes.h"
+#include "Editor/View/KeySnippets.h"
 #include "Editor/View/LineCells.h"
 #include "Editor/View/LineMargin.h"
 #include "Editor/View/TextAdmission.h"
+#include "Editor/View/TextMemories.h"
 #include "Editor/View/WordMarks.h"
-#include "Editor/Dialogs/FindDialog.h"
-#include "Editor/Dialogs/ReplaceDialog.h"
 #include "Editor/Search/FindHistory.h"
 #include "Editor/Search/TextFinder.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/Syntax/SyntaxScheme.h"
 
+#include "Framework/OleDataObject.h"
 #include "TextLib/QwAssert.h"
 
 #include <string>
@@ -49,6 +46,8 @@ enum ViewHookKind {
 
 class CTextView;
 class CDictionary;
+class CTextDropTarget;
+enum ClipTextResult : int;
 
 // A hook as stored; it is called through the signature of its kind.
 typedef void(__cdecl *ViewHookProc)();
@@ -373,7 +372,7 @@ public:
     unsigned GetViewOptions() const { return m_edit.GetViewOptions(); }
     CTextEdit &GetEditor() { return m_edit; }
 
-    // --- search and replace (Search/TextViewSearch.cpp) ---
+    // --- search and replace (SearchCommands/TextViewSearch.cpp) ---
     // Finds a text (null: the last search text) by the FIND_ mode bits and
     // ViewOptions and selects the match; non-zero when found, the match
     // length in bytes in `length` (may be null).
@@ -403,7 +402,7 @@ protected:
     void OnSelectWord();
     void OnSpellToggle();
     void OnUpdateSpellToggle(CCmdUI *pCmdUI);
-    void OnCopyContextWord();
+    void OnCopyContextWord(); // Clip/TextViewClipboard.cpp
     void OnCaretWordCommand() { ToggleCaretWord(); }
     void OnFind() { ShowFindDialog(); }
     void OnReplace() { ShowReplaceDialog(); }
@@ -431,10 +430,10 @@ protected:
     int m_modified;
     bool m_wordMarksDisabled;
     bool m_caretWordDisabled;
-    CTextDropTarget m_dropTarget{this};
+    CTextDropTarget *m_dropTarget = nullptr; // from RegisterDropTarget until RevokeDropTarget
     CTextEdit m_edit{m_lines}; // typing engine and undo ring over m_lines
     CTextMemories m_memories;
-    // Search: last texts (UTF-8), the history and the two dialogs.
+    // Search: last texts (UTF-8) and the history.
     std::string m_lastFind;
     std::string m_lastReplace;
     CFindHistory m_findHistory;
@@ -442,8 +441,6 @@ protected:
     // lacks some of its characters, the UTF-8 text it stands for.
     std::string m_seedAnsi;
     std::string m_seedUtf8;
-    CReplaceDialog m_replaceDialog{this};
-    CFindDialog m_findDialog{this};
     CKeySnippets m_snippets;
     bool m_dropsAccepted = true;
     bool m_dragsStarted = true;
@@ -465,6 +462,10 @@ protected:
 
 private:
     void OnCreated();
+    // Makes the view's OLE drop target and registers it (Clip/TextViewDragDrop.cpp);
+    // revoking frees it.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
     // The selection as copied: the range, whole lines with the line-wise
     // option, blanks for a selection in virtual space; null when empty.
     char *SelectionTextAlloc(int form, int *length) const;

@@ -81,7 +81,7 @@ void CTextView::OnCreated()
 {
     // Registering fails on a thread without OLE; such a view takes no drops
     // and works otherwise.
-    m_dropTarget.Register(this);
+    RegisterDropTarget();
     // Programs that drop files without OLE send WM_DROPFILES.
     AcceptFiles(true);
     if (!m_caretWordDisabled)

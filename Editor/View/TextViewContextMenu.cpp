@@ -5,7 +5,6 @@
 
 #include "Editor/Spell/SpellSettings.h"
 
-#include "Editor/Clip/ClipText.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/Menu.h"
@@ -142,16 +141,4 @@ void CTextView::ShowContextMenu(int x, int y, CMenu *pMenu)
         CAnsiView::ShowContextMenu(x, y, &menu);
     if (!pMenu)
         own.DestroyMenu();
-}
-
-void CTextView::OnCopyContextWord()
-{
-    int first = 0, end = 0;
-    if (!WordColumnsAt(m_contextCell.x, m_contextCell.y, first, end))
-        return;
-    char *text = nullptr;
-    const int length = GetText(&text, first, m_contextCell.y, end, m_contextCell.y, TEXT_UTF16);
-    if (text && length > 0)
-        ReportClipResult(ClipText_Put((const wchar_t *)text, length / (int)sizeof(wchar_t)));
-    free(text);
 }

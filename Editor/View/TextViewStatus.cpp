@@ -3,7 +3,7 @@
 // mode, and sends them again whenever they change.
 #include "Editor/View/TextView.h"
 
-#include "Editor/App/StatusPanes.h"
+#include "Editor/Messages/StatusPaneRequests.h"
 #include "Editor/View/ViewStatusText.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"

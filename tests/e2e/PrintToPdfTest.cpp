@@ -4,7 +4,7 @@
 // tests say they were skipped.
 #include "tests/e2e/EditorProcess.h"
 
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"

@@ -1,8 +1,8 @@
 // The pure parts of the clipboard work: key snippet values and slots, the
 // "Accel" key, the column paste's counting and the memories in the registry.
 #include "Editor/Clip/ColumnPaste.h"
-#include "Editor/Clip/KeySnippets.h"
-#include "Editor/Clip/TextMemories.h"
+#include "Editor/View/KeySnippets.h"
+#include "Editor/View/TextMemories.h"
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/EditorRegKey.h"

@@ -5,13 +5,13 @@
 #include "Editor/Dialogs/ReplaceDialog.h"
 #include "Editor/Dialogs/SearchDialogSupport.h"
 #include "Editor/Dialogs/ViewOptionsDialog.h"
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
 #include "Framework/WinApp.h"
 
-#include "tests/Editor/Search/SearchViewTest.h"
+#include "tests/Editor/SearchCommands/SearchViewTest.h"
 #include "tests/Support/DialogDriver.h"
 
 #include <gtest/gtest.h>

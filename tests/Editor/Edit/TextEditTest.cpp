@@ -1,6 +1,6 @@
 #include "Editor/Edit/TextEdit.h"
 
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/Edit/AnsiDirty.h"
 
 #include "tests/Editor/StoreText.h"
 #include "tests/TextLib/AllocFailure.h"

@@ -1,5 +1,5 @@
 #include "Editor/View/AnsiViewSettings.h"
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "SysLib/RegKeys.h"
 

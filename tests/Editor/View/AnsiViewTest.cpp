@@ -1,6 +1,6 @@
 #include "Editor/View/AnsiView.h"
 #include "Editor/Dialogs/AnsiColorDlg.h"
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "Framework/Dc.h"
 

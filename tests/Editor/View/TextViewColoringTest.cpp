@@ -1,7 +1,7 @@
 // The text view's scheme operations and line painting: schemes loaded below
 // the view's settings key, colouring hooks and repaint marks, plain colours,
 // the colour id map, and the line-number margin with an owner's hook.
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/Edit/AnsiDirty.h"
 #include "Editor/View/LineCells.h"
 #include "Editor/Syntax/SyntaxColoring.h"
 #include "Editor/Edit/TextEdit.h"

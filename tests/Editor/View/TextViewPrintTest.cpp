@@ -1,7 +1,7 @@
 // Printing of the text view without a printer: the job is laid out on the
 // screen's DC, each page is recorded as a metafile, and the texts the page
 // draws are read back from its records by their place on the sheet.
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 #include "Editor/View/AnsiViewSettings.h"
 #include "Editor/View/TextView.h"
 

@@ -2,7 +2,7 @@
 // (the time should grow in proportion), and how long one page of a laid-out
 // 100,000-line text takes to print, first page against a late one (the
 // same: a page is found in the page table, not by laying out those before).
-#include "Editor/Print/PageLayout.h"
+#include "Editor/View/PageLayout.h"
 #include "Editor/View/TextView.h"
 
 #include "Framework/Dc.h"

@@ -7,7 +7,7 @@
 #include "tests/bench/BenchClock.h"
 
 #include "Editor/Edit/LineStore.h"
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 #include "Editor/Search/TextFinder.h"
 #include "Editor/Syntax/SyntaxScheme.h"
 #include "Editor/View/TextView.h"

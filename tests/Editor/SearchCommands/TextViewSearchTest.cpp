@@ -2,12 +2,12 @@
 // the caret and the selection, replace-all as one undo step with its cap
 // and its scope, the veto and a read-only view, and the find history with
 // its registry value.
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
 
 #include "SysLib/RegKeys.h"
 
-#include "tests/Editor/Search/SearchViewTest.h"
+#include "tests/Editor/SearchCommands/SearchViewTest.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 // and options commands.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Dialogs/FindDialog.h"
+#include "Editor/Dialogs/ReplaceDialog.h"
 #include "Editor/Dialogs/ViewOptionsDialog.h"
-#include "Editor/Search/SearchModes.h"
+#include "Editor/View/SearchModes.h"
 
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
@@ -334,7 +336,8 @@ int CTextView::ShowFindDialog()
 {
     char text[kDialogTextSize] = "";
     SeedDialogText(text);
-    const INT_PTR result = m_findDialog.Execute(this, text, sizeof(text), ViewOptions, m_findHistory.Data());
+    CFindDialog dialog(this);
+    const INT_PTR result = dialog.Execute(this, text, sizeof(text), ViewOptions, m_findHistory.Data());
     m_seedUtf8.clear();
     SetCaretMode(AVCARET_REAPPLY);
     return (int)result;
@@ -348,8 +351,9 @@ int CTextView::ShowReplaceDialog()
     ToDialogBuffer(replacement, Search_ToAnsi(m_lastReplace));
     SetOptions(GetSelectionMode() == 2 ? VIEWOPT_REPLACE_IN_SELECTION : 0, VIEWOPT_REPLACE_IN_SELECTION);
     SaveSelection();
-    const INT_PTR result = m_replaceDialog.Execute(this, text, sizeof(text), replacement, sizeof(replacement),
-                                                   ViewOptions, m_findHistory.Data());
+    CReplaceDialog dialog(this);
+    const INT_PTR result = dialog.Execute(this, text, sizeof(text), replacement, sizeof(replacement), ViewOptions,
+                                          m_findHistory.Data());
     m_seedUtf8.clear();
     SetCaretMode(AVCARET_REAPPLY);
     return (int)result;

@@ -1,4 +1,4 @@
-#include "Editor/Clip/TextMemories.h"
+#include "Editor/View/TextMemories.h"
 
 #include "SysLib/RegKeys.h"
 

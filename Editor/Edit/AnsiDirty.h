@@ -1,5 +1,6 @@
 // The dirty word of a character-cell view: what its next paint pass must
-// repaint.  Handlers mark their changes and one pass paints them all.
+// repaint.  The editing engine hands back what an edit changed in one, the
+// view's handlers mark their own changes, and one pass paints them all.
 #pragma once
 
 const unsigned DIRTY_ALL = 0x80000000u;         // everything, bars and boxes included

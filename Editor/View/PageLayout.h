@@ -4,7 +4,7 @@
 // and footer, and the colours of the print palette.
 #pragma once
 
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include <windows.h>
 

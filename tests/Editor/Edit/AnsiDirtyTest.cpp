@@ -1,4 +1,4 @@
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/Edit/AnsiDirty.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Editor/View/AnsiView.h"
 
 #include "Editor/Dialogs/AnsiPageSetupDlg.h"
-#include "Editor/Print/PageLayout.h"
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PageLayout.h"
+#include "Editor/View/PrintSettings.h"
 
 #include "Framework/AfxRes.h"
 #include "Framework/Dc.h"

@@ -1,4 +1,4 @@
-#include "Editor/Print/PrintSettings.h"
+#include "Editor/View/PrintSettings.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Editor/View/AnsiDirty.h"
+#include "Editor/Edit/AnsiDirty.h"
 
 namespace {
 // Keeps the flags above the line field and drops any line mark.

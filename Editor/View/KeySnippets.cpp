@@ -1,4 +1,4 @@
-#include "Editor/Clip/KeySnippets.h"
+#include "Editor/View/KeySnippets.h"
 
 #include "SysLib/RegKeys.h"
 #include "TextLib/Literal.h"

@@ -1,4 +1,4 @@
-#include "Editor/Print/PageLayout.h"
+#include "Editor/View/PageLayout.h"
 
 #include <gtest/gtest.h>
 
