@@ -1,4 +1,5 @@
 #include "Editor/App/MenuIcons.h"
+#include "Editor/Tools/MenuBarPopup.h"
 
 #include "Framework/WinApp.h"
 #include "Framework/Wnd.h"

@@ -4,6 +4,8 @@
 // times as long.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Clip/ClipText.h"
+
 #include "Framework/AfxRes.h"
 #include "Framework/WinApp.h"
 #include "tests/bench/BenchClock.h"
