@@ -11,6 +11,11 @@
 
 void CTextDoc::SelectFormat(const char *name)
 {
+    ApplyFormat(name, true);
+}
+
+void CTextDoc::ApplyFormat(const char *name, bool loadScheme)
+{
     CTextView *view = GetTextView();
     if (!view)
         return;
@@ -21,17 +26,20 @@ void CTextDoc::SelectFormat(const char *name)
     ClearScannerHooks(*view);
     if (!name)
         name = "";
-    // The empty name reads the format key itself, which holds no scheme:
-    // a text without format, not the ".Standard" one.
-    const bool ownFormat = view->LoadScheme(name) || !*name;
-    if (!ownFormat)
-        view->LoadScheme(FORMAT_STANDARD);
+    if (loadScheme) {
+        // The empty name reads the format key itself, which holds no
+        // scheme: a text without format, not the ".Standard" one.
+        schemeFormat = name;
+        schemeOwn = view->LoadScheme(name) || !*name;
+        if (!schemeOwn)
+            view->LoadScheme(FORMAT_STANDARD);
+    }
     // The key snippets come from the same format as the scheme.
-    view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
+    view->LoadKeySnippets(schemeOwn ? name : FORMAT_STANDARD);
     LoadScannerValues(*view);
     // So do the tool menus.
-    LoadFormatMenu(ownFormat ? name : FORMAT_STANDARD);
-    // Loading the scheme coloured every line again; show it.
+    LoadFormatMenu(schemeOwn ? name : FORMAT_STANDARD);
+    // Loading a scheme coloured every line again; show it.
     view->OnSettingsChanged(SETTINGS_REPAINT);
 }
 
@@ -40,8 +48,12 @@ void CTextDoc::SelectFormatOfPath(bool saved)
     if (positionPath.IsEmpty() || (saved && formatChosen))
         return;
     std::string key = FormatKey_FromPath(positionPath);
-    if (!saved || key[0] == '.')
-        SelectFormat(key.c_str());
+    if (saved && key[0] != '.')
+        return;
+    // A save under the name of the format the text has already holds the
+    // scheme and the colours that format gives: reading the scheme again
+    // would only colour every line once more.
+    ApplyFormat(key.c_str(), !saved || schemeFormat != key.c_str());
 }
 
 void CTextDoc::OnChooseFormat()
@@ -60,4 +72,6 @@ void CTextDoc::OnChooseFormat()
 void CTextDoc::OnImportConfigurations()
 {
     ImportConfigurations(1);
+    // The imported schemes replace the present one at the next save.
+    schemeFormat.Empty();
 }
