@@ -9,7 +9,6 @@
 
 #include "Editor/Doc/TextCommands.h"
 #include "Editor/Edit/AnsiCodePage.h"
-#include "Editor/Edit/ByteRuns.h"
 #include "Editor/View/TextView.h"
 
 #include "Framework/WinApp.h"
@@ -45,20 +44,6 @@ std::wstring UnheldList(const std::wstring &unheld)
         list += more;
     }
     return list;
-}
-
-// The leading bytes below 128: ASCII characters, which the code page holds
-// all.  Most lines are nothing else, so the check before a save looks at
-// eight bytes a step and decodes only from the first other byte on.
-int AsciiPrefix(const char *text, int length)
-{
-    int i = 0;
-    for (; i + 8 <= length; i += 8)
-        if (ByteRuns::Load(text + i) & ByteRuns::kHighBits)
-            break;
-    while (i < length && static_cast<unsigned char>(text[i]) < 0x80)
-        ++i;
-    return i;
 }
 
 } // namespace
@@ -101,12 +86,8 @@ int CTextDoc::SettleUnheldInText(CTextView &view, const wchar_t *withoutChoice, 
     const int lines = view.CAnsiView::GetLineCount();
     for (int line = 0; line < lines; ++line) {
         int length = 0;
-        const char *text = view.GetLineText(line, &length);
-        if (!text)
-            continue;
-        const int ascii = AsciiPrefix(text, length);
-        if (ascii < length)
-            AnsiCodePage_CollectUnheldUtf8(text + ascii, length - ascii, unheld);
+        if (const char *text = view.GetLineText(line, &length))
+            AnsiCodePage_CollectUnheldUtf8(text, length, unheld);
     }
     if (unheld.empty())
         return IDOK;
