@@ -602,8 +602,13 @@ private:
             const int end = batch + 1 < batches ? (batch + 1) * kBatchLines : m_form.count;
             for (int line = batch * kBatchLines; line < end;) {
                 const HANDLE waits[2] = {slot.free, m_stop};
-                if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
+                if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                    // Stopped (nobody waits then), or the wait failed: the
+                    // writer must not wait for this block in vain.
+                    slot.failed = true;
+                    SetEvent(slot.filled);
                     return;
+                }
                 line = ConvertLines(m_source, line, end, m_form, slot.block);
                 slot.failed = line < 0;
                 slot.last = line == end;
