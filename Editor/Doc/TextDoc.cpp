@@ -197,6 +197,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     // The lines go in uncoloured: the format chosen from the file's name
     // after the reading colours the text once, with its own scheme.
     view.SetPlainColor(0);
+    schemeFormat.Empty();
     ArchiveReader reader(ar);
     ViewLines lines(view);
     TextFileFormat format;
