@@ -19,6 +19,8 @@ void CTextDoc::ApplyFormat(const char *name, bool loadScheme)
     CTextView *view = GetTextView();
     if (!view)
         return;
+    // What a bound scanner wrote into the margin goes with it (below).
+    const bool scannerBound = entryPoint != nullptr;
     // The scanner of the previous format lets go of its state; the library
     // stays loaded, its export is bound again by the next attach.
     DetachScanner();
@@ -39,8 +41,10 @@ void CTextDoc::ApplyFormat(const char *name, bool loadScheme)
     LoadScannerValues(*view);
     // So do the tool menus.
     LoadFormatMenu(schemeOwn ? name : FORMAT_STANDARD);
-    // Loading a scheme coloured every line again; show it.
-    view->OnSettingsChanged(SETTINGS_REPAINT);
+    // Loading a scheme coloured every line again, and the margin loses what
+    // a bound scanner wrote there; show it.
+    if (loadScheme || scannerBound)
+        view->OnSettingsChanged(SETTINGS_REPAINT);
 }
 
 void CTextDoc::SelectFormatOfPath(bool saved)
