@@ -548,10 +548,8 @@ public:
     // in a converter (what came before is written).
     bool Write(TextByteWriter &writer)
     {
-        const int batches = (m_form.count + kBatchLines - 1) / kBatchLines;
-        const int slots = 2 * m_converters;
-        for (int batch = 0; batch < batches; ++batch) {
-            Slot &slot = m_slots[batch % slots];
+        for (int batch = 0; batch < Batches(); ++batch) {
+            Slot &slot = SlotOf(batch);
             for (bool last = false; !last;) {
                 WaitForSingleObject(slot.filled, INFINITE);
                 if (slot.failed)
@@ -593,13 +591,14 @@ private:
         return 0;
     }
 
+    int Batches() const { return (m_form.count + kBatchLines - 1) / kBatchLines; }
+    Slot &SlotOf(int batch) { return m_slots[batch % (2 * m_converters)]; }
+
     void Convert(int converter)
     {
-        const int batches = (m_form.count + kBatchLines - 1) / kBatchLines;
-        const int slots = 2 * m_converters;
-        for (int batch = converter; batch < batches; batch += m_converters) {
-            Slot &slot = m_slots[batch % slots];
-            const int end = batch + 1 < batches ? (batch + 1) * kBatchLines : m_form.count;
+        for (int batch = converter; batch < Batches(); batch += m_converters) {
+            Slot &slot = SlotOf(batch);
+            const int end = batch + 1 < Batches() ? (batch + 1) * kBatchLines : m_form.count;
             for (int line = batch * kBatchLines; line < end;) {
                 const HANDLE waits[2] = {slot.free, m_stop};
                 if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
