@@ -195,6 +195,10 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     formatChosen = 0;
     AttachViewHooks(view);
     view.SetRedraw(FALSE);
+    // The lines go in uncoloured: the format chosen from the file's name
+    // after the reading colours the text once, with its own scheme.
+    view.SetPlainColor(0);
+    schemeFormat.Empty();
     ArchiveReader reader(ar);
     ViewLines lines(view);
     TextFileFormat format;
@@ -239,6 +243,8 @@ void CTextDoc::DeleteContents()
     DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();
+    // Clearing the view drops its scheme.
+    schemeFormat.Empty();
     CTextView *view = GetTextView();
     if (!view)
         return;

@@ -251,6 +251,15 @@ private:
     // The format the name of the file last loaded or saved selects; after
     // saving only an extension's format replaces the present one.
     void SelectFormatOfPath(bool saved);
+    // SelectFormat; without loadScheme the view keeps the scheme it holds,
+    // which is the one of `schemeFormat`.
+    void ApplyFormat(const char *name, bool loadScheme);
+
+    // The format name whose scheme the view holds (empty when unknown:
+    // the view's text was cleared or the configurations were imported
+    // since), and whether the format had a scheme of its own.
+    CString schemeFormat;
+    bool schemeOwn = false;
 
     // Before a save over the file whose text was not loaded as it is: asks
     // with the buttons (warning, "Nein" the default) and says what the save

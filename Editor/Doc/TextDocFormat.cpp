@@ -11,9 +11,16 @@
 
 void CTextDoc::SelectFormat(const char *name)
 {
+    ApplyFormat(name, true);
+}
+
+void CTextDoc::ApplyFormat(const char *name, bool loadScheme)
+{
     CTextView *view = GetTextView();
     if (!view)
         return;
+    // What a bound scanner wrote into the margin goes with it (below).
+    const bool scannerBound = entryPoint != nullptr;
     // The scanner of the previous format lets go of its state; the library
     // stays loaded, its export is bound again by the next attach.
     DetachScanner();
@@ -21,18 +28,23 @@ void CTextDoc::SelectFormat(const char *name)
     ClearScannerHooks(*view);
     if (!name)
         name = "";
-    // The empty name reads the format key itself, which holds no scheme:
-    // a text without format, not the ".Standard" one.
-    const bool ownFormat = view->LoadScheme(name) || !*name;
-    if (!ownFormat)
-        view->LoadScheme(FORMAT_STANDARD);
+    if (loadScheme) {
+        // The empty name reads the format key itself, which holds no
+        // scheme: a text without format, not the ".Standard" one.
+        schemeFormat = name;
+        schemeOwn = view->LoadScheme(name) || !*name;
+        if (!schemeOwn)
+            view->LoadScheme(FORMAT_STANDARD);
+    }
     // The key snippets come from the same format as the scheme.
-    view->LoadKeySnippets(ownFormat ? name : FORMAT_STANDARD);
+    view->LoadKeySnippets(schemeOwn ? name : FORMAT_STANDARD);
     LoadScannerValues(*view);
     // So do the tool menus.
-    LoadFormatMenu(ownFormat ? name : FORMAT_STANDARD);
-    // Loading the scheme coloured every line again; show it.
-    view->OnSettingsChanged(SETTINGS_REPAINT);
+    LoadFormatMenu(schemeOwn ? name : FORMAT_STANDARD);
+    // Loading a scheme coloured every line again, and the margin loses what
+    // a bound scanner wrote there; show it.
+    if (loadScheme || scannerBound)
+        view->OnSettingsChanged(SETTINGS_REPAINT);
 }
 
 void CTextDoc::SelectFormatOfPath(bool saved)
@@ -40,8 +52,12 @@ void CTextDoc::SelectFormatOfPath(bool saved)
     if (positionPath.IsEmpty() || (saved && formatChosen))
         return;
     std::string key = FormatKey_FromPath(positionPath);
-    if (!saved || key[0] == '.')
-        SelectFormat(key.c_str());
+    if (saved && key[0] != '.')
+        return;
+    // A save under the name of the format the text has already holds the
+    // scheme and the colours that format gives: reading the scheme again
+    // would only colour every line once more.
+    ApplyFormat(key.c_str(), !saved || schemeFormat != key.c_str());
 }
 
 void CTextDoc::OnChooseFormat()
@@ -60,4 +76,6 @@ void CTextDoc::OnChooseFormat()
 void CTextDoc::OnImportConfigurations()
 {
     ImportConfigurations(1);
+    // The imported schemes replace the present one at the next save.
+    schemeFormat.Empty();
 }

@@ -409,122 +409,55 @@ namespace {
 
 // The writer gets the text in blocks of about this size.
 const size_t kWriteBlock = 1024 * 1024;
+// A text of more lines than this is converted by threads of their own, a
+// batch of lines at a time, while the calling thread writes the converted
+// batches in order.
+const int kBatchLines = 16384;
+// Converting threads at most: beyond them the writing is what takes the time.
+const int kConvertersMax = 3;
 
-// Lines gathered into blocks for the writer, so that it sees few large
-// writes however many lines there are.  A text of more than one block is
-// written by a thread of its own while the next block is filled; the
-// writer is called from one thread at a time, in order.
-class BlockWriter {
+// How every line is written.
+struct LineForm {
+    int flags;             // the line store's conversion: TEXT_UTF8, TEXT_UTF16 or 0 (8-bit)
+    const char *lineEnd;   // in the text's encoding
+    size_t lineEndSize;
+    bool swapUnits;        // big-endian UTF-16
+    bool finalLineEnd;     // the last line too ends with the line end
+    int count;             // lines of the text
+};
+
+// A block of converted text.
+class ByteBlock {
 public:
-    explicit BlockWriter(TextByteWriter &writer) : m_writer(writer) {}
-    ~BlockWriter()
-    {
-        Finish();
-        free(m_data[0]);
-        free(m_data[1]);
-    }
-    BlockWriter(const BlockWriter &) = delete;
-    BlockWriter &operator=(const BlockWriter &) = delete;
+    ByteBlock() = default;
+    ~ByteBlock() { free(m_data); }
+    ByteBlock(const ByteBlock &) = delete;
+    ByteBlock &operator=(const ByteBlock &) = delete;
 
+    const char *Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+    void Clear() { m_size = 0; }
     // Room for `bytes` more bytes after the data; null when memory is short.
     char *Reserve(size_t bytes)
     {
-        char *&data = m_data[m_current];
-        size_t &capacity = m_capacity[m_current];
-        if (m_size + bytes > capacity) {
-            size_t grown = capacity ? capacity : kWriteBlock * 2;
+        if (m_size + bytes > m_capacity) {
+            size_t grown = m_capacity ? m_capacity : kWriteBlock * 2;
             while (grown < m_size + bytes)
                 grown *= 2;
-            char *block = static_cast<char *>(realloc(data, grown));
-            if (!block)
+            char *data = static_cast<char *>(realloc(m_data, grown));
+            if (!data)
                 return nullptr;
-            data = block;
-            capacity = grown;
+            m_data = data;
+            m_capacity = grown;
         }
-        return data + m_size;
+        return m_data + m_size;
     }
-    void Commit(size_t bytes)
-    {
-        m_size += bytes;
-        if (m_size >= kWriteBlock)
-            Hand();
-    }
-    // Writes what is left and waits for the writing thread to end.
-    void Finish()
-    {
-        Hand();
-        if (!m_thread)
-            return;
-        WaitForSingleObject(m_done, INFINITE);
-        m_stop = true;
-        SetEvent(m_ready);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        CloseHandle(m_ready);
-        CloseHandle(m_done);
-        m_thread = nullptr;
-    }
+    void Commit(size_t bytes) { m_size += bytes; }
 
 private:
-    // Hands the filled block to the writing thread (started the first
-    // time; without it the block is written here) and fills the other.
-    void Hand()
-    {
-        if (m_size == 0)
-            return;
-        if (!m_thread && !m_failed && !Start())
-            m_failed = true;
-        if (!m_thread) {
-            m_writer.Write(m_data[m_current], static_cast<int>(m_size));
-            m_size = 0;
-            return;
-        }
-        WaitForSingleObject(m_done, INFINITE);
-        m_pending = m_data[m_current];
-        m_pendingSize = m_size;
-        SetEvent(m_ready);
-        m_current ^= 1;
-        m_size = 0;
-    }
-    bool Start()
-    {
-        m_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        m_done = CreateEventA(nullptr, FALSE, TRUE, nullptr);
-        if (m_ready && m_done)
-            m_thread = CreateThread(nullptr, 0, &BlockWriter::Run, this, 0, nullptr);
-        if (m_thread)
-            return true;
-        if (m_ready)
-            CloseHandle(m_ready);
-        if (m_done)
-            CloseHandle(m_done);
-        return false;
-    }
-    static DWORD WINAPI Run(void *self)
-    {
-        BlockWriter &writer = *static_cast<BlockWriter *>(self);
-        for (;;) {
-            WaitForSingleObject(writer.m_ready, INFINITE);
-            if (writer.m_stop)
-                return 0;
-            writer.m_writer.Write(writer.m_pending, static_cast<int>(writer.m_pendingSize));
-            SetEvent(writer.m_done);
-        }
-    }
-
-    TextByteWriter &m_writer;
-    char *m_data[2] = {nullptr, nullptr};
-    size_t m_capacity[2] = {0, 0};
-    int m_current = 0;
+    char *m_data = nullptr;
     size_t m_size = 0;
-    // The writing thread and the block it writes.
-    HANDLE m_thread = nullptr;
-    HANDLE m_ready = nullptr; // a block is handed over (or the thread is to stop)
-    HANDLE m_done = nullptr;  // the thread wrote what it was handed
-    const char *m_pending = nullptr;
-    size_t m_pendingSize = 0;
-    bool m_stop = false;
-    bool m_failed = false;
+    size_t m_capacity = 0;
 };
 
 void SwapUnits(char *bytes, size_t size)
@@ -534,6 +467,193 @@ void SwapUnits(char *bytes, size_t size)
         bytes[i] = bytes[i + 1];
         bytes[i + 1] = first;
     }
+}
+
+// Converts lines from `first` on, with their line ends, into the emptied
+// block until `end` or until the block holds a write block's worth; the
+// line after the last one converted, -1 when memory ran short.
+int ConvertLines(TextLineSource &source, int first, int end, const LineForm &form, ByteBlock &block)
+{
+    block.Clear();
+    int line = first;
+    for (; line < end && block.Size() < kWriteBlock; ++line) {
+        int length = 0;
+        const char *text = source.GetLineUtf8(line, length);
+        if (!text)
+            length = 0;
+        // The converted line, its line end and the converter's terminator.
+        char *out = block.Reserve(CLineStore::ConvertedSizeMax(length, form.flags) + form.lineEndSize);
+        if (!out)
+            return -1;
+        size_t bytes = length > 0 ? static_cast<size_t>(CLineStore::ConvertUtf8(text, length, form.flags, out)) : 0;
+        if (line + 1 < form.count || form.finalLineEnd) {
+            ByteRuns::Copy(out + bytes, form.lineEnd, static_cast<int>(form.lineEndSize));
+            bytes += form.lineEndSize;
+        }
+        if (form.swapUnits)
+            SwapUnits(out, bytes);
+        block.Commit(bytes);
+    }
+    return line;
+}
+
+// Converts and writes the lines on the calling thread alone.
+bool WriteLines(TextLineSource &source, TextByteWriter &writer, const LineForm &form)
+{
+    ByteBlock block;
+    for (int line = 0; line < form.count;) {
+        line = ConvertLines(source, line, form.count, form, block);
+        if (line < 0)
+            return false;
+        writer.Write(block.Data(), static_cast<int>(block.Size()));
+    }
+    return true;
+}
+
+// The lines of a big text converted by several threads and written in
+// order by the calling thread.  Batch b of kBatchLines lines goes to
+// converter b % converters and through slot b % slots, so that each slot
+// serves one converter and the writer takes the slots in turn; a batch of
+// long lines passes its slot in several blocks.
+class ParallelWrite {
+public:
+    ParallelWrite(TextLineSource &source, const LineForm &form) : m_source(source), m_form(form) {}
+    ~ParallelWrite() { Stop(); }
+    ParallelWrite(const ParallelWrite &) = delete;
+    ParallelWrite &operator=(const ParallelWrite &) = delete;
+
+    // Starts up to `converters` threads; false when none started.
+    bool Start(int converters)
+    {
+        m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!m_stop)
+            return false;
+        for (int i = 0; i < converters; ++i) {
+            Slot *pair = &m_slots[2 * i];
+            if (!OpenSlot(pair[0]) || !OpenSlot(pair[1]))
+                break;
+            m_starts[i] = {this, i};
+            m_threads[i] = CreateThread(nullptr, 0, &ParallelWrite::Run, &m_starts[i], CREATE_SUSPENDED, nullptr);
+            if (!m_threads[i])
+                break;
+            ++m_converters;
+        }
+        // Every thread learns the count before it takes its first batch.
+        for (int i = 0; i < m_converters; ++i)
+            ResumeThread(m_threads[i]);
+        return m_converters > 0;
+    }
+
+    // Writes the converted batches in order; false when memory ran short
+    // in a converter (what came before is written).
+    bool Write(TextByteWriter &writer)
+    {
+        for (int batch = 0; batch < Batches(); ++batch) {
+            Slot &slot = SlotOf(batch);
+            for (bool last = false; !last;) {
+                WaitForSingleObject(slot.filled, INFINITE);
+                if (slot.failed)
+                    return false;
+                writer.Write(slot.block.Data(), static_cast<int>(slot.block.Size()));
+                last = slot.last;
+                SetEvent(slot.free);
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        ByteBlock block;
+        HANDLE free = nullptr;   // the writer is done with the block (set at first)
+        HANDLE filled = nullptr; // the converter filled it
+        bool last = false;       // the block ends its batch
+        bool failed = false;     // memory ran short
+    };
+
+    static bool OpenSlot(Slot &slot)
+    {
+        slot.free = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+        slot.filled = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        return slot.free && slot.filled;
+    }
+
+    // What a converting thread starts with.
+    struct ThreadStart {
+        ParallelWrite *self;
+        int converter;
+    };
+
+    static DWORD WINAPI Run(void *start)
+    {
+        const ThreadStart &thread = *static_cast<ThreadStart *>(start);
+        thread.self->Convert(thread.converter);
+        return 0;
+    }
+
+    int Batches() const { return (m_form.count + kBatchLines - 1) / kBatchLines; }
+    Slot &SlotOf(int batch) { return m_slots[batch % (2 * m_converters)]; }
+
+    void Convert(int converter)
+    {
+        for (int batch = converter; batch < Batches(); batch += m_converters) {
+            Slot &slot = SlotOf(batch);
+            const int end = batch + 1 < Batches() ? (batch + 1) * kBatchLines : m_form.count;
+            for (int line = batch * kBatchLines; line < end;) {
+                const HANDLE waits[2] = {slot.free, m_stop};
+                if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                    // Stopped (nobody waits then), or the wait failed: the
+                    // writer must not wait for this block in vain.
+                    slot.failed = true;
+                    SetEvent(slot.filled);
+                    return;
+                }
+                line = ConvertLines(m_source, line, end, m_form, slot.block);
+                slot.failed = line < 0;
+                slot.last = line == end;
+                SetEvent(slot.filled);
+                if (line < 0)
+                    return;
+            }
+        }
+    }
+
+    // Ends the threads (at once when the writing stopped early) and closes
+    // the handles.
+    void Stop()
+    {
+        if (m_stop)
+            SetEvent(m_stop);
+        for (int i = 0; i < m_converters; ++i) {
+            WaitForSingleObject(m_threads[i], INFINITE);
+            CloseHandle(m_threads[i]);
+        }
+        for (Slot &slot : m_slots) {
+            if (slot.free)
+                CloseHandle(slot.free);
+            if (slot.filled)
+                CloseHandle(slot.filled);
+        }
+        if (m_stop)
+            CloseHandle(m_stop);
+    }
+
+    TextLineSource &m_source;
+    const LineForm &m_form;
+    HANDLE m_stop = nullptr; // set when the writer stopped
+    HANDLE m_threads[kConvertersMax] = {};
+    ThreadStart m_starts[kConvertersMax] = {};
+    Slot m_slots[2 * kConvertersMax];
+    int m_converters = 0;
+};
+
+// Threads worth converting with beside the writing one.
+int ConverterCount()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const int others = static_cast<int>(system.dwNumberOfProcessors) - 1;
+    return others < 1 ? 1 : others > kConvertersMax ? kConvertersMax : others;
 }
 
 } // namespace
@@ -551,30 +671,18 @@ bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
             writer.Write(marks[2], 2);
     }
     const bool utf16 = encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE;
-    const int flags = utf16 ? TEXT_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_UTF8 : 0;
     static const char kLineEnds[2][2][5] = {{"\r\n", "\r\0\n\0"}, {"\n", "\n\0"}};
-    const char *lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
-    const size_t lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
-    BlockWriter block(writer);
-    const int count = source.GetLineCount();
-    for (int line = 0; line < count; ++line) {
-        int length = 0;
-        const char *text = source.GetLineUtf8(line, length);
-        if (!text)
-            length = 0;
-        // The converted line, its line end and the converter's terminator.
-        char *out = block.Reserve(CLineStore::ConvertedSizeMax(length, flags) + lineEndSize);
-        if (!out)
-            return false;
-        size_t bytes = length > 0 ? static_cast<size_t>(CLineStore::ConvertUtf8(text, length, flags, out)) : 0;
-        if (line + 1 < count || format.finalLineEnd) {
-            ByteRuns::Copy(out + bytes, lineEnd, static_cast<int>(lineEndSize));
-            bytes += lineEndSize;
-        }
-        if (encoding == TEXT_ENCODING_UTF16BE)
-            SwapUnits(out, bytes);
-        block.Commit(bytes);
+    LineForm form;
+    form.flags = utf16 ? TEXT_UTF16 : encoding == TEXT_ENCODING_UTF8 ? TEXT_UTF8 : 0;
+    form.lineEnd = kLineEnds[format.lfOnly ? 1 : 0][utf16 ? 1 : 0];
+    form.lineEndSize = (format.lfOnly ? 1 : 2) * (utf16 ? 2 : 1);
+    form.swapUnits = encoding == TEXT_ENCODING_UTF16BE;
+    form.finalLineEnd = format.finalLineEnd != 0;
+    form.count = source.GetLineCount();
+    if (form.count > kBatchLines) {
+        ParallelWrite parallel(source, form);
+        if (parallel.Start(ConverterCount()))
+            return parallel.Write(writer);
     }
-    block.Finish();
-    return true;
+    return WriteLines(source, writer, form);
 }

@@ -76,6 +76,8 @@ public:
     virtual int GetLineCount() = 0;
     // The UTF-8 text of a line (as the line store keeps it) and its length
     // in bytes, valid until the source changes; the writer converts it.
+    // The writer asks from several threads at once while the text stays as
+    // it is.
     virtual const char *GetLineUtf8(int line, int &length) = 0;
 };
 
@@ -91,4 +93,7 @@ unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMod
 // Writes every line of source followed by its line end (the last one only
 // with finalLineEnd), after the mark when the format asks for one; false
 // when memory for a line ran short (the text is then written only in part).
+// The writer is called from the calling thread, with blocks of about a
+// megabyte; the lines of a big text are converted by threads of their own
+// meanwhile.
 bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format);

@@ -1,5 +1,6 @@
 #include "Editor/Edit/AnsiCodePage.h"
 
+#include "Editor/Edit/ByteRuns.h"
 #include "TextLib/Utf.h"
 
 namespace {
@@ -83,6 +84,20 @@ void AddUnheld(std::wstring &unheld, unsigned codePoint)
         unheld.append(units, (size_t)n);
 }
 
+// The leading bytes below 128: ASCII characters, which the code page holds
+// all.  Most lines are nothing else, and the check of a whole text before
+// it is saved passes them eight bytes a step.
+int AsciiPrefix(const char *text, int length)
+{
+    int i = 0;
+    for (; i + 8 <= length; i += 8)
+        if (ByteRuns::Load(text + i) & ByteRuns::kHighBits)
+            break;
+    while (i < length && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 std::wstring AnsiCodePage_UnheldUtf16(const wchar_t *text, int units)
@@ -94,7 +109,9 @@ std::wstring AnsiCodePage_UnheldUtf16(const wchar_t *text, int units)
 
 void AnsiCodePage_CollectUnheldUtf8(const char *text, int length, std::wstring &unheld)
 {
-    ForEachUtf8(text, length, [&](unsigned codePoint, const char *, int) { AddUnheld(unheld, codePoint); });
+    const int ascii = AsciiPrefix(text, length);
+    ForEachUtf8(text + ascii, length - ascii,
+                [&](unsigned codePoint, const char *, int) { AddUnheld(unheld, codePoint); });
 }
 
 std::wstring AnsiCodePage_KeepHeldUtf16(const wchar_t *text, int units)

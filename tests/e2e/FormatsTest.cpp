@@ -1,7 +1,8 @@
 // Formats in the running editor: the configuration files beside the program
 // are imported with "-A", on the first start and by "&Konfigurationen
 // laden"; files of several kinds open in the format their name selects and
-// show its colours; the format choice applies a format by hand.
+// show its colours, and a save under a new extension switches to its
+// format; the format choice applies a format by hand.
 //
 // The colours are read back from the view cell by cell as the ids of their
 // colour entries (those of the shipped configuration: 10 keywords,
@@ -11,6 +12,7 @@
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -206,5 +208,33 @@ TEST_F(Formats, SwitchTReplacesTheFormatOfTheName)
     ASSERT_NE(nullptr, frame);
     HWND view = GetDlgItem(frame, kViewId);
     EXPECT_TRUE(CellShows(view, 0, 0, kKeyword)) << ColorIdAt(view, 0, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST_F(Formats, SavingUnderANewExtensionSwitchesToItsFormatAndKeepsItOnTheNextSave)
+{
+    EditorProcess editor;
+    HWND view = Open(editor, "x.txt", "int x; // note\r\n");
+    ASSERT_NE(nullptr, view);
+    HWND frame = GetParent(view);
+    ASSERT_TRUE(CellShows(view, 0, 0, kPlain));
+
+    // Saved as a C source it turns into one.
+    const std::string path = m_dir.File("y.c");
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    HWND dialog = editor.WaitForDialog("Speichern unter");
+    ASSERT_NE(nullptr, dialog);
+    SetDlgItemTextA(dialog, FileDialogNameField(dialog), path.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    std::string saved;
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == "int x; // note\r\n"; }));
+    EXPECT_TRUE(CellShows(view, 0, 0, kKeyword)) << ColorIdAt(view, 0, 0);
+    EXPECT_TRUE(CellShows(view, 9, 0, kComment)) << ColorIdAt(view, 9, 0);
+
+    // Saved again under its name, it stays a C source with its colours.
+    EXPECT_EQ("int x; // note\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(CellShows(view, 0, 0, kKeyword)) << ColorIdAt(view, 0, 0);
+    EXPECT_TRUE(CellShows(view, 9, 0, kComment)) << ColorIdAt(view, 9, 0);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

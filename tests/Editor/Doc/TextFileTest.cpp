@@ -5,6 +5,7 @@
 #include "Editor/Edit/LineStore.h"
 
 #include "tests/Support/TestSupport.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,30 @@ TEST(TextFile, TextsOfManyWriteBlocksComeBackWhole)
         EXPECT_EQ(loaded.lines->store.GetCount(), 120000);
         EXPECT_TRUE(Save(loaded) == bytes) << loaded.format.encoding;
     }
+}
+
+TEST(TextFile, BigTextsOfLongLinesComeBackWholeOrSayMemoryRanShort)
+{
+    // Lines of several hundred bytes: the batches of lines that the
+    // converting threads take reach the writer in several blocks each; the
+    // last line has no line end.
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += std::to_string(i) + std::string(200 + i % 300, static_cast<char>('a' + i % 26)) + "\r\n";
+    bytes += "end";
+    Loaded loaded;
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, 0u);
+    ASSERT_EQ(loaded.lines->store.GetCount(), 40001);
+    EXPECT_EQ(loaded.format.finalLineEnd, 0);
+    EXPECT_TRUE(Save(loaded) == bytes);
+
+    // Without memory for a block the writer says so, whichever thread
+    // converts, and writes no more than what came before.
+    CAllocFailure noMemory(1024 * 1024);
+    MemoryWriter writer;
+    EXPECT_FALSE(TextFile_Write(*loaded.lines, writer, loaded.format));
+    EXPECT_EQ(0, bytes.compare(0, writer.bytes.size(), writer.bytes));
 }
 
 TEST(TextFile, LongLinesLoadWhole)

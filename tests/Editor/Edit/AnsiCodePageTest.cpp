@@ -32,6 +32,26 @@ TEST(AnsiCodePage, UnheldCharactersAreListedOnceInOrder)
     EXPECT_EQ(L"", AnsiCodePage_UnheldUtf16(all.data(), (int)all.size()));
 }
 
+TEST(AnsiCodePage, UnheldCharactersAreFoundAfterAsciiOfAnyLength)
+{
+    // The ASCII before the first other byte is passed in steps of eight
+    // bytes: a character the code page lacks is found at every offset of
+    // such a step, and a sequence that the end cuts stays one byte's
+    // character (held) wherever it stands.
+    for (int ascii = 0; ascii <= 17; ++ascii) {
+        SCOPED_TRACE(ascii);
+        const std::string prefix(static_cast<size_t>(ascii), 'a');
+        std::wstring unheld;
+        const std::string omega = prefix + "\xCE\xA9" + prefix;
+        AnsiCodePage_CollectUnheldUtf8(omega.data(), (int)omega.size(), unheld);
+        EXPECT_EQ(L"\u03A9", unheld);
+        unheld.clear();
+        const std::string held = prefix + "\xC3\xA4\xE2\x82\xAC" + prefix + "\xE4";
+        AnsiCodePage_CollectUnheldUtf8(held.data(), (int)held.size(), unheld);
+        EXPECT_EQ(L"", unheld);
+    }
+}
+
 TEST(AnsiCodePage, KeepingHeldCharactersRemovesOnlyTheOthers)
 {
     EXPECT_EQ(L"a\u20AC\u00E4", AnsiCodePage_KeepHeldUtf16(kMixedWide.data(), (int)kMixedWide.size()));

@@ -130,11 +130,18 @@ TEST_F(TextDocFormat, FileNamesChooseTheFormatOnLoadAndSave)
         ASSERT_TRUE(WriteFileBytes(dir.File(c.file), "int x\r\n"));
         ASSERT_TRUE(m_doc.OnOpenDocument(dir.File(c.file).c_str())) << c.file;
         EXPECT_EQ(c.scheme, SchemeName()) << c.file;
+        // The text shows the colours of the format it was read into.
+        EXPECT_EQ(SchemeName() == "CPP", m_view->GetColorAt(0, 0) != m_view->GetColorAt(4, 0)) << c.file;
     }
 
     // Saving chooses by extension only: a name without one keeps the format.
     ASSERT_TRUE(m_doc.OnSaveDocument(dir.File("b.cpp").c_str()));
     EXPECT_EQ("CPP", SchemeName());
+    EXPECT_NE(m_view->GetColorAt(0, 0), m_view->GetColorAt(4, 0));
+    // Saved again under the same name it keeps the format and its colours.
+    ASSERT_TRUE(m_doc.OnSaveDocument(dir.File("b.cpp").c_str()));
+    EXPECT_EQ("CPP", SchemeName());
+    EXPECT_NE(m_view->GetColorAt(0, 0), m_view->GetColorAt(4, 0));
     ASSERT_TRUE(m_doc.OnSaveDocument(dir.File("README").c_str()));
     EXPECT_EQ("CPP", SchemeName());
     ASSERT_TRUE(m_doc.OnSaveDocument(dir.File("b.xyz").c_str()));
