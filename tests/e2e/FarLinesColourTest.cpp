@@ -123,18 +123,20 @@ void GoToLineBeforeTheCommentEnds(FarLines &screen)
     }));
 }
 
+// The view shows the top of the text, so the thumb lies just below the
+// bar's upper arrow.
 void DragTheThumbToTheEnd(FarLines &screen)
 {
     HWND bar = VerticalBar(screen.view);
     ASSERT_NE(nullptr, bar);
-    SCROLLBARINFO info = {};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetScrollBarInfo(bar, OBJID_CLIENT, &info));
-    const int x = (info.rcScrollBar.left + info.rcScrollBar.right) / 2;
-    const POINT thumb = {x, info.rcScrollBar.top + (info.xyThumbTop + info.xyThumbBottom) / 2};
-    const POINT end = {x, info.rcScrollBar.bottom + 40};
+    RECT rect = {};
+    ASSERT_TRUE(GetWindowRect(bar, &rect));
+    const int x = (rect.left + rect.right) / 2;
+    const POINT thumb = {x, rect.top + GetSystemMetrics(SM_CYVSCROLL) + 2};
+    const POINT end = {x, rect.bottom - GetSystemMetrics(SM_CYVSCROLL) - 1};
     DragMouse(thumb, end);
-    ASSERT_TRUE(WaitFor([&] { return screen.FirstShownLine() > kLines - 200; }));
+    ASSERT_TRUE(WaitFor([&] { return screen.FirstShownLine() > kLines - 200; }))
+        << "the first line shown is " << screen.FirstShownLine();
 }
 
 } // namespace
