@@ -239,10 +239,18 @@ void CTextView::FollowLineInserted(int index)
 {
     if (index < m_statesValid)
         ++m_statesValid;
-    if (index < m_colouredEnd)
-        ++m_colouredEnd;
     if (index < m_colouredFirst)
         ++m_colouredFirst;
+    if (index >= m_colouredEnd)
+        return;
+    // A line that goes in inside the coloured span joins it (it is marked
+    // and coloured with the edit); the span does not grow past its bound,
+    // whatever an edit inserts: its last line leaves it.
+    ++m_colouredEnd;
+    if (m_colouredEnd - m_colouredFirst > ColouredLinesMax()) {
+        --m_colouredEnd;
+        SyntaxColoring_FreeColours(m_lines, m_colouredEnd, m_colouredEnd + 1);
+    }
 }
 
 void CTextView::FollowLineDeleted(int index)

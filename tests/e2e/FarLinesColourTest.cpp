@@ -50,20 +50,9 @@ LPARAM Cell(int column, int line)
 }
 
 // The editor on the text, and what its view shows of a line.
-class FarLines {
+class FarLines : public ShownText {
 public:
-    bool Open(const std::string &path)
-    {
-        frame = editor.StartShown("\"" + path + "\"");
-        if (!frame)
-            return false;
-        view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        SetForegroundWindow(frame);
-        if (!view || !WaitFor([&] { return GetForegroundWindow() == frame; }))
-            return false;
-        cellHeight = HIWORD(SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0));
-        return cellHeight > 0 && WaitFor([&] { return InkOf(0) != kNoInk; });
-    }
+    bool Open(const std::string &path) { return OpenShownText(editor, path, *this); }
     int FirstShownLine() { return HIWORD(SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0)); }
     // The ink of a shown line's text (kNoInk when it is not shown).
     DWORD InkOf(int line)
@@ -86,9 +75,6 @@ public:
     }
 
     EditorProcess editor;
-    HWND frame = nullptr;
-    HWND view = nullptr;
-    int cellHeight = 0;
 };
 
 // The view's vertical scroll bar.

@@ -504,8 +504,9 @@ TEST_F(TextViewColoringTest, LazyColouringAfterEditsEqualsAFreshColouring)
 }
 
 // Nothing is coloured before it is read, and reading every line of a long
-// text in turn (as scrolling through it or exporting it does) keeps colour
-// arrays only for a span of lines around the last ones read.
+// text in turn (as scrolling through it or exporting it does) or pasting
+// many lines among the coloured ones keeps colour arrays only for a span of
+// lines around the last ones read.
 TEST_F(TextViewColoringTest, ColourArraysStayWithTheLinesLastRead)
 {
     for (int line = 0; line < 20000; ++line)
@@ -525,6 +526,14 @@ TEST_F(TextViewColoringTest, ColourArraysStayWithTheLinesLastRead)
     EXPECT_LE(colouredLines(), 4096);
     EXPECT_NE(nullptr, store.GetLine(19999)->colors);
     EXPECT_EQ(nullptr, store.GetLine(0)->colors);
+
+    // Many lines pasted among the coloured ones do not all get colours.
+    std::string pasted;
+    for (int line = 0; line < 5000; ++line)
+        pasted += "int y = 2; // two\r\n";
+    m_view->InsertTextZ(pasted.c_str(), 0, 19990, TEXT_UTF8);
+    EXPECT_LE(colouredLines(), 4096);
+    EXPECT_EQ(Shown(0), Shown(24989));
 }
 
 // A view scrolled far down shows the right colours at once, and an edit
