@@ -31,7 +31,8 @@ void CTextDoc::SelectFormat(const char *name)
     LoadScannerValues(*view);
     // So do the tool menus.
     LoadFormatMenu(ownFormat ? name : FORMAT_STANDARD);
-    // Loading the scheme coloured every line again; show it.
+    // Loading the scheme dropped the colours; the repaint colours the
+    // lines it shows.
     view->OnSettingsChanged(SETTINGS_REPAINT);
 }
 
