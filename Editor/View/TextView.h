@@ -36,7 +36,7 @@ const int TEXTVIEW_NO_CARET_WORD = 0x4;
 
 // Hook kinds.  Every hook is called with the view and its user value first.
 enum ViewHookKind {
-    VIEWHOOK_LINECOLORED = 1,  // (line) before a line is coloured
+    VIEWHOOK_LINECOLORED = 1,  // (line) before the lines from a changed one are coloured again
     VIEWHOOK_LINEINSERTED = 2, // (line) after a line was inserted
     VIEWHOOK_LINEDELETED = 3,  // (line) before a line is removed
     VIEWHOOK_CARETMOVED = 4,   // (column, line) after the caret moved
