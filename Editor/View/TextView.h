@@ -529,6 +529,8 @@ private:
     void RecolourShownLines();
     // Makes the colours of lines [first, end) ready to be read.
     void PrepareColours(int first, int end) const;
+    // PrepareColours' work: joins the lines to the coloured span, or starts
+    // a new span where they lie far from it, and keeps the span bounded.
     void ColourLines(int first, int end);
     // The end states down to the line before `line`, without colours.
     void CarryStateTo(int line);
