@@ -41,8 +41,8 @@ void CTextDoc::ApplyFormat(const char *name, bool loadScheme)
     LoadScannerValues(*view);
     // So do the tool menus.
     LoadFormatMenu(schemeOwn ? name : FORMAT_STANDARD);
-    // Loading a scheme coloured every line again, and the margin loses what
-    // a bound scanner wrote there; show it.
+    // Loading a scheme dropped the colours (the repaint colours the lines
+    // it shows), and the margin loses what a bound scanner wrote there.
     if (loadScheme || scannerBound)
         view->OnSettingsChanged(SETTINGS_REPAINT);
 }

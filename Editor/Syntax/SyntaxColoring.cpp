@@ -1,12 +1,8 @@
-// Colouring the lines of a line store with a syntax scheme, and the text
-// view's scheme operations.
+// Colouring the lines of a line store with a syntax scheme.
 #include "Editor/Syntax/SyntaxColoring.h"
 
-#include "Editor/View/AnsiViewSettings.h"
-#include "Editor/Syntax/ColorTable.h"
 #include "Editor/Edit/LineStore.h"
 #include "Editor/Syntax/SyntaxScheme.h"
-#include "Editor/View/TextView.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -57,26 +53,40 @@ bool StoreColors(TextLine *line, const unsigned char *colours, int firstChange, 
     return true;
 }
 
+// Leaves the line without colour array (and spelling marks); whether what
+// it shows changed.
+bool DropColors(TextLine *line, unsigned char oldStart, unsigned char newStart)
+{
+    if (!line->colors)
+        return oldStart != newStart && line->length > 0;
+    free(line->colors);
+    line->colors = nullptr;
+    CLineStore::MisspeltCount(line) = 0;
+    return true;
+}
+
 } // namespace
 
-LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, int line)
+LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store, const ColoringPass &pass)
 {
-    LineColoring result = {line < 0 ? 0 : line, -1, -1};
+    LineColoring result = {pass.first < 0 ? 0 : pass.first, -1, -1, false};
     if (scheme.IsPlain())
         return result;
-    int count = store.GetCount();
+    const int stop = pass.stop < store.GetCount() ? pass.stop : store.GetCount();
     int index = result.next;
     // The start colour the line showed before this pass, from the end state
     // of the previous line as it was.
     unsigned char oldStart = scheme.StartColor(StartOf(scheme, store, index));
-    while (index < count) {
+    while (index < stop) {
         TextLine *current = store.GetLineForUpdate(index);
         SchemeLineState start = StartOf(scheme, store, index);
         SchemeLineState end = {0, 0};
         int firstChange = -1;
         const unsigned char *colours = scheme.ColorLine(current->text, current->length, start, &end, &firstChange);
         unsigned char newStart = scheme.StartColor(start);
-        if (StoreColors(current, colours, firstChange, oldStart, newStart)) {
+        const bool withColours = index >= pass.colourFirst && index < pass.colourEnd;
+        if (withColours ? StoreColors(current, colours, firstChange, oldStart, newStart)
+                        : DropColors(current, oldStart, newStart)) {
             if (result.firstChanged < 0)
                 result.firstChanged = index;
             result.lastChanged = index;
@@ -86,14 +96,31 @@ LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store,
         ++index;
         // The next line keeps its colours when it starts as before and was
         // not changed itself.
-        if (oldEnd.groups == end.groups && oldEnd.region == end.region && !store.NeedsRecolour(index))
+        if (pass.settle && oldEnd.groups == end.groups && oldEnd.region == end.region &&
+            !store.NeedsRecolour(index)) {
+            result.settled = true;
             break;
+        }
         oldStart = scheme.StartColor(scheme.StartState(oldEnd, current->text, current->length));
         current->groupBits = end.groups;
         current->openRegion = end.region;
     }
     result.next = index;
     return result;
+}
+
+void SyntaxColoring_FreeColours(CLineStore &store, int first, int end)
+{
+    if (first < 0)
+        first = 0;
+    if (end > store.GetCount())
+        end = store.GetCount();
+    for (int i = first; i < end; ++i) {
+        TextLine *line = store.GetLineForUpdate(i);
+        free(line->colors);
+        line->colors = nullptr;
+        CLineStore::MisspeltCount(line) = 0;
+    }
 }
 
 void SyntaxColoring_ClearLines(CLineStore &store)
@@ -119,115 +146,4 @@ CLineStore::ColourDefaults SyntaxColoring_Defaults(const CSyntaxScheme &scheme, 
         defaults.colour = scheme.DefaultColor(0, store.GetLine(line - 1)->openRegion);
     }
     return defaults;
-}
-
-// ---------------------------------------------------------------------------
-// The text view's scheme
-
-namespace {
-
-// The colour table's id index of the view's settings, built on first use
-// (the settings drop it whenever an entry is added).
-const unsigned char *IdIndexOf(AnsiViewSettings *settings)
-{
-    if (!settings)
-        return nullptr;
-    if (!settings->idIndex)
-        settings->idIndex = CColorTable::BuildIdIndex(settings->colors.m_entries);
-    return settings->idIndex;
-}
-
-} // namespace
-
-int CTextView::MapColor(unsigned id)
-{
-    return SyntaxScheme_MapColor(IdIndexOf(GetSettings()), id);
-}
-
-int CTextView::AddKeyword(const KeywordMode &mode, const char *text, int size)
-{
-    return m_scheme.AddKeyword(mode, text, size);
-}
-
-int CTextView::LoadScheme(const char *name)
-{
-    SyntaxColoring_ClearLines(m_lines);
-    m_scheme.SetMaxLineLength(m_lines.GetMaxLineLength());
-    AnsiViewSettings *settings = GetSettings();
-    int result = m_scheme.Load(settings ? settings->registryPath : nullptr, name, IdIndexOf(settings));
-    ColorAllLines();
-    return result;
-}
-
-int CTextView::SetPlainColor(unsigned id)
-{
-    SyntaxColoring_ClearLines(m_lines);
-    int result = m_scheme.SetPlainColor(id, IdIndexOf(GetSettings()));
-    ColorAllLines();
-    return result;
-}
-
-int CTextView::SetColorArray(const unsigned char *ids, int count, unsigned fillId)
-{
-    SyntaxColoring_ClearLines(m_lines);
-    m_scheme.SetMaxLineLength(m_lines.GetMaxLineLength());
-    int result = m_scheme.SetColorArray(ids, count, fillId, IdIndexOf(GetSettings()));
-    ColorAllLines();
-    return result;
-}
-
-void CTextView::ColorAllLines()
-{
-    for (int line = 0; line < m_lines.GetCount();)
-        line = ColorizeLine(line);
-    InvalidateAll();
-}
-
-void CTextView::ColorChangedLines()
-{
-    // Plain colouring does not depend on the lines' states: the marks
-    // wait for a scheme, which colours every line.
-    int first = 0, last = -1;
-    if (!m_lines.TakeRecolourSpan(first, last) || m_scheme.IsPlain())
-        return;
-    for (int line = first; line <= last;) {
-        if (!m_lines.NeedsRecolour(line)) {
-            ++line;
-            continue;
-        }
-        // ColorizeLine leaves the line it starts at to the caller's repaint.
-        InvalidateLine(line);
-        line = ColorizeLine(line);
-    }
-}
-
-int CTextView::ColorizeLine(int line)
-{
-    const ViewHook &hook = m_hooks[VIEWHOOK_LINECOLORED - 1];
-    if (hook.callback)
-        reinterpret_cast<ViewLineHookProc>(hook.callback)(this, hook.user, line);
-    int count = m_lines.GetCount();
-    if (m_scheme.IsPlain())
-        return (line < count ? count : line) + 1;
-    LineColoring coloring = SyntaxColoring_ColorLines(m_scheme, m_lines, line);
-    // Every coloured line is checked for misspelt words; marks that change
-    // on lines below this one are repainted here, like their colours.
-    for (int checked = line; checked < coloring.next && checked < count; ++checked) {
-        if (SpellCheckLine(checked) && checked != line) {
-            if (coloring.firstChanged < 0 || checked < coloring.firstChanged)
-                coloring.firstChanged = checked;
-            if (checked > coloring.lastChanged)
-                coloring.lastChanged = checked;
-        }
-    }
-    // The caller repaints the line it changed; what changed below it is
-    // marked here.
-    int from = coloring.firstChanged == line ? line + 1 : coloring.firstChanged;
-    if (coloring.firstChanged >= 0 && coloring.lastChanged >= from) {
-        if (from == coloring.lastChanged)
-            InvalidateLine(from);
-        else
-            InvalidateFromLine(from);
-    }
-    return coloring.next > line ? coloring.next : line + 1;
 }

@@ -17,6 +17,7 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
 {
     if (line < 0 || line >= m_lines.GetCount() || columns < 1)
         return 0;
+    PrepareColours(line, line + 1);
     const TextLine *text = m_lines.GetLine(line);
     CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);
 

@@ -112,7 +112,7 @@ int CTextView::GetLiveViewCount()
 void CTextView::RecolorForSpelling()
 {
     for (CTextView *view : s_textViews) {
-        view->ColorAllLines();
+        view->RecolourShownLines();
         view->RepaintIfDirty();
     }
 }
@@ -143,11 +143,13 @@ template <class Fn, class... Args> void CTextView::CallLineHook(int kind, Args..
 
 void CTextView::OnLineInserted(int index)
 {
+    FollowLineInserted(index);
     CallLineHook<ViewLineHookProc>(VIEWHOOK_LINEINSERTED, index);
 }
 
 void CTextView::OnLineDeleted(int index)
 {
+    FollowLineDeleted(index);
     CallLineHook<ViewLineHookProc>(VIEWHOOK_LINEDELETED, index);
 }
 

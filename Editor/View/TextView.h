@@ -33,7 +33,7 @@ const int TEXTVIEW_NO_CARET_WORD = 0x4;
 
 // Hook kinds.  Every hook is called with the view and its user value first.
 enum ViewHookKind {
-    VIEWHOOK_LINECOLORED = 1,  // (line) before a line is coloured
+    VIEWHOOK_LINECOLORED = 1,  // (line) before the lines from a changed one are coloured again
     VIEWHOOK_LINEINSERTED = 2, // (line) after a line was inserted
     VIEWHOOK_LINEDELETED = 3,  // (line) before a line is removed
     VIEWHOOK_CARETMOVED = 4,   // (column, line) after the caret moved
@@ -202,6 +202,9 @@ public:
     int LoadScheme(const char *name);
     int SetPlainColor(unsigned id);
     int SetColorArray(const unsigned char *ids, int count, unsigned fillId);
+    // Colours again from a changed line while the state at the lines' ends
+    // changes; the line after the last one coloured, or the line count
+    // when the lines below are left to be coloured when they are needed.
     int ColorizeLine(int line);
     int MapColor(unsigned id);
     int AddKeyword(const KeywordMode &mode, const char *text, int size);
@@ -516,11 +519,35 @@ private:
     void OnLineInserted(int index) override;
     void OnLineDeleted(int index) override;
     template <class Fn, class... Args> void CallLineHook(int kind, Args... args);
-    void ColorAllLines();
     // Colours every line that an edit changed (and the line after each), on
-    // until the colouring state stops changing: the colours then are those
-    // a fresh colouring of the text gives.
+    // until the colouring state stops changing or past the coloured lines:
+    // the colours then are those a fresh colouring of the text gives
+    // (TextViewColoring.cpp).
     void ColorChangedLines();
+    // Drops every colour array and state before the scheme changes.
+    void ForgetColouring();
+    // Colours the coloured lines again (the spelling marks changed).
+    void RecolourShownLines();
+    // Makes the colours of lines [first, end) ready to be read.
+    void PrepareColours(int first, int end) const;
+    // PrepareColours' work: joins the lines to the coloured span, or starts
+    // a new span where they lie far from it, and keeps the span bounded.
+    void ColourLines(int first, int end);
+    // The end states down to the line before `line`, without colours.
+    void CarryStateTo(int line);
+    // Colours lines [first, end), whose line before holds its end state.
+    void ColourSpan(int first, int end);
+    // How many lines keep their colours at most.
+    int ColouredLinesMax() const;
+    void FollowLineInserted(int index);
+    void FollowLineDeleted(int index);
+    // The end states of lines [0, m_statesValid) are those of a fresh
+    // colouring; lines [m_colouredFirst, m_colouredEnd) hold their colour
+    // arrays and spelling marks, and with a scheme of keywords no other line
+    // does.
+    int m_statesValid = 0;
+    int m_colouredFirst = 0;
+    int m_colouredEnd = 0;
 
     // A word mark as stored: the line painter reads it as a LineMark.
     struct WordMark {

@@ -44,6 +44,7 @@ bool CTextView::FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SI
     m_contextWordStart = m_contextWordEnd = 0;
     if (line < 0 || line >= m_lines.GetCount())
         return false;
+    PrepareColours(line, line + 1);
     const TextLine *record = m_lines.GetLine(line);
     const int offset = ColumnToOffset(line, column);
     if (!record->colors || offset < 0 || offset >= record->length || !(record->colors[offset] & COLOR_MISSPELT))

@@ -29,7 +29,14 @@ template <class Op> int CTextView::RunEdit(Op op)
 {
     m_edit.SetBrackets(m_scheme.BracketOpen(), m_scheme.BracketClose(), m_scheme.BracketExcluded());
     const CPoint origin = GetScrollOrigin();
-    m_edit.SetVisibleLines(origin.y, origin.y + GetPageSize().cy - 1);
+    const int pageEnd = origin.y + GetPageSize().cy;
+    m_edit.SetVisibleLines(origin.y, pageEnd - 1);
+    // The bracket pair is searched on the page, outside the colours of
+    // the entries that exclude brackets.
+    if (ViewOptions & VIEWOPT_BRACKETS) {
+        PrepareColours(origin.y, pageEnd);
+        PrepareColours(m_edit.GetCaretLine(), m_edit.GetCaretLine() + 1);
+    }
     const CPoint caretBefore(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
     m_edit.SetReadOnly(m_readOnly != 0);
     m_edit.SetModified(m_modified != 0);

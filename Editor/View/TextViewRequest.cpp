@@ -70,7 +70,7 @@ void CTextView::OnSettingsChanged(unsigned what)
         SyncLineCount();
     }
     if (what & SETTINGS_COLORS)
-        ColorAllLines();
+        RecolourShownLines();
     if (what & SETTINGS_LAYOUT)
         UpdateView(0);
     InvalidateAll();

@@ -60,11 +60,13 @@ CLineStore::ColourDefaults CTextView::ColourDefaultsOf(int line) const
 int CTextView::GetColoredText(void **text, unsigned char **colours, int line, int firstColumn, int endColumn,
                               int flags) const
 {
+    PrepareColours(line, line + 1);
     return m_lines.GetColoredText(text, colours, line, firstColumn, endColumn, flags, ColourDefaultsOf(line));
 }
 
 int CTextView::GetColorAt(int offset, int line) const
 {
+    PrepareColours(line, line + 1);
     return m_lines.GetColorAt(offset, line, ColourDefaultsOf(line));
 }
 

@@ -1,6 +1,11 @@
 #include "tests/e2e/ScreenCheck.h"
 
+#include "tests/e2e/EditorProcess.h"
 #include "tests/Support/ScreenPixels.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Editor/View/TextView.h"
+#include "Framework/AfxRes.h"
 
 #include <algorithm>
 #include <map>
@@ -137,6 +142,27 @@ std::vector<POINT> CaretBarsSeen(HWND window, const RECT &rect, DWORD colour, in
         }
     }
     return seen;
+}
+
+bool OpenShownText(EditorProcess &editor, const std::string &path, ShownText &shown)
+{
+    shown.frame = editor.StartShown("\"" + path + "\"");
+    if (!shown.frame)
+        return false;
+    shown.view = GetDlgItem(shown.frame, AFX_IDW_PANE_FIRST);
+    SetForegroundWindow(shown.frame);
+    if (!shown.view || !WaitFor([&] { return GetForegroundWindow() == shown.frame; }))
+        return false;
+    shown.cellHeight = HIWORD(SendWithin(shown.frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0));
+    if (shown.cellHeight <= 0)
+        return false;
+    // The first line shows once the view has painted: its left half (the
+    // view draws boxes of its own at its right edge) has ink.
+    return WaitFor([&] {
+        const Screenshot shot = CaptureClient(shown.view);
+        const RECT row = {0, 0, shot.width / 2, shown.cellHeight};
+        return !shot.Empty() && DominantInk(shot, row, DominantInk(shot, row, kNoInk)) != kNoInk;
+    });
 }
 
 } // namespace qwtest

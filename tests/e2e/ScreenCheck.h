@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace qwtest {
+
+class EditorProcess;
 
 // Pixels as 0xRRGGBB, rows from the top.
 struct Screenshot {
@@ -50,5 +53,15 @@ std::vector<POINT> CaretBars(const Screenshot &shot, const RECT &rect, DWORD col
 // once.
 std::vector<POINT> CaretBarsSeen(HWND window, const RECT &rect, DWORD colour, int minHeight, int maxWidth,
                                  DWORD spanMs = 1500);
+
+// The editor's frame and text view, and the height of a line of it.
+struct ShownText {
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    int cellHeight = 0;
+};
+// Starts the editor on a file whose first line holds text and brings it to
+// the foreground; false unless the view came to show that line.
+bool OpenShownText(EditorProcess &editor, const std::string &path, ShownText &shown);
 
 } // namespace qwtest

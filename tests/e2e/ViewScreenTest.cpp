@@ -26,22 +26,9 @@ LPARAM Cell(int column, int line)
 
 // The editor on a file, with its text view in the foreground, and what
 // that view shows.
-class ViewScreen {
+class ViewScreen : public ShownText {
 public:
-    bool Open(const std::string &path)
-    {
-        frame = editor.StartShown("\"" + path + "\"");
-        if (!frame)
-            return false;
-        view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        SetForegroundWindow(frame);
-        if (!view || !WaitFor([&] { return GetForegroundWindow() == frame; }))
-            return false;
-        const LRESULT size = SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0);
-        cellHeight = HIWORD(size);
-        // The first line has text: it shows once the view has painted.
-        return cellHeight > 0 && WaitFor([&] { return InkOf(0) != kNoInk; });
-    }
+    bool Open(const std::string &path) { return OpenShownText(editor, path, *this); }
     LRESULT Caret() { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
     void MoveTo(int column, int line) { SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(column, line)); }
     void Type(const std::string &text)
@@ -104,9 +91,6 @@ public:
     }
 
     EditorProcess editor;
-    HWND frame = nullptr;
-    HWND view = nullptr;
-    int cellHeight = 0;
 };
 
 } // namespace

@@ -34,9 +34,11 @@ protected:
             line = Color(line).next;
     }
 
+    // Colours from a line, with colour arrays, until the state settles.
     LineColoring Color(int line)
     {
-        return SyntaxColoring_ColorLines(m_scheme, m_store, line);
+        ColoringPass pass = {line, m_store.GetCount(), 0, m_store.GetCount(), true};
+        return SyntaxColoring_ColorLines(m_scheme, m_store, pass);
     }
 
     std::string Shown(int line)
@@ -156,4 +158,33 @@ TEST_F(SyntaxColoringTest, ClearingForgetsColoursAndState)
         EXPECT_EQ(nullptr, m_store.GetLine(line)->colors);
         EXPECT_EQ(0, m_store.GetLine(line)->openRegion);
     }
+}
+
+// A pass carries the state through lines that get no colour array: the
+// lines it colours show what a pass over every line shows.  A pass that
+// stops while the state still changes says so.
+TEST_F(SyntaxColoringTest, StateOnlyLinesCarryTheStateWithoutColourArrays)
+{
+    LoadText(".c", "sample.c");
+    const int count = m_store.GetCount();
+    SyntaxColoring_ClearLines(m_store);
+    // States down to the end, colours (none differ from the comment's) for
+    // the comment's last line; then the macro's lines alone.
+    ColoringPass states = {0, count, 2, 3, false};
+    LineColoring coloring = SyntaxColoring_ColorLines(m_scheme, m_store, states);
+    EXPECT_EQ(count, coloring.next);
+    EXPECT_FALSE(coloring.settled);
+    for (int line = 0; line < count; ++line)
+        EXPECT_EQ(nullptr, m_store.GetLine(line)->colors) << line;
+    ColoringPass macro = {10, 12, 10, 12, false};
+    SyntaxColoring_ColorLines(m_scheme, m_store, macro);
+    std::vector<std::string> expected = FixtureLines("editor/sample.c.colors");
+    for (int line : {2, 10, 11})
+        EXPECT_EQ(expected[line], Shown(line)) << line;
+
+    Replace(3, "int main(void) /*");
+    ColoringPass stopped = {3, 5, 0, count, true};
+    coloring = SyntaxColoring_ColorLines(m_scheme, m_store, stopped);
+    EXPECT_EQ(5, coloring.next);
+    EXPECT_FALSE(coloring.settled);
 }

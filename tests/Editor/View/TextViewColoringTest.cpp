@@ -3,7 +3,6 @@
 // the colour id map, and the line-number margin with an owner's hook.
 #include "Editor/Edit/AnsiDirty.h"
 #include "Editor/View/LineCells.h"
-#include "Editor/Syntax/SyntaxColoring.h"
 #include "Editor/Edit/TextEdit.h"
 #include "Editor/View/TextView.h"
 
@@ -16,12 +15,25 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 using namespace qwtest;
 
 namespace {
+
+// The colour letters a line of the view shows, read as a reader of colours
+// reads them.
+std::string ShownBy(CTextView &view, int line)
+{
+    std::string letters;
+    for (int i = 0; i < view.GetLineStore().GetLine(line)->length; ++i) {
+        unsigned char colour = static_cast<unsigned char>(view.GetColorAt(i, line));
+        letters += ColorLetters(&colour, 1);
+    }
+    return letters;
+}
 
 std::vector<int> g_colouredLines;
 
@@ -54,6 +66,18 @@ public:
     void ClearDirty() { m_dirty = 0; }
 };
 
+// The settings key of "Text" is the fixture's; its colours get the scheme
+// ids 10 to 18 after the view's own entries 0 to 3, each with a background
+// of its own.  Whether every entry went where expected.
+bool PrepareView(ProbeView &view)
+{
+    view.LoadSettings(kSchemeTestRoot, 0);
+    bool placed = true;
+    for (int id = 10; id <= 18; ++id)
+        placed &= EntryOfId(id) == view.AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
+    return placed;
+}
+
 class TextViewColoringTest : public SchemeRegistry {
 protected:
     void SetUp() override
@@ -61,13 +85,7 @@ protected:
         SchemeRegistry::SetUp();
         m_savedOptions = CTextView::GetOptions();
         m_view = new ProbeView;
-        // The settings key of "Text" is the fixture's; its colours get the
-        // scheme ids 10 to 18 after the view's own entries 0 to 3.
-        m_view->LoadSettings(kSchemeTestRoot, 0);
-        // Each entry has a background of its own.
-        for (int id = 10; id <= 18; ++id)
-            ASSERT_EQ(EntryOfId(id), m_view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(),
-                                                      id, 0));
+        ASSERT_TRUE(PrepareView(*m_view));
         g_colouredLines.clear();
     }
     void TearDown() override
@@ -86,16 +104,12 @@ protected:
                                             static_cast<int>(line.size())));
     }
 
-    std::string Shown(int line)
+    std::string Shown(int line) { return ShownBy(*m_view, line); }
+    // Reads the colours of every line, so that all of them are coloured.
+    void ReadAllColours()
     {
-        CLineStore &store = m_view->GetLineStore();
-        CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(m_view->GetScheme(), store, line);
-        std::string letters;
-        for (int i = 0; i < store.GetLine(line)->length; ++i) {
-            unsigned char colour = static_cast<unsigned char>(store.GetColorAt(i, line, defaults));
-            letters += ColorLetters(&colour, 1);
-        }
-        return letters;
+        for (int line = 0; line < m_view->GetLineStore().GetCount(); ++line)
+            m_view->GetColorAt(0, line);
     }
 
     ProbeView *m_view = nullptr;
@@ -104,7 +118,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextViewColoringTest, LoadSchemeColoursEveryLine)
+TEST_F(TextViewColoringTest, LoadSchemeGivesEveryLineItsColours)
 {
     LoadLines("sample.c");
     EXPECT_EQ(1, m_view->LoadScheme(".c"));
@@ -129,7 +143,8 @@ TEST_F(TextViewColoringTest, ColorizeLineCallsTheHookAndMarksLinesBelow)
     m_view->SetHook(VIEWHOOK_LINECOLORED, reinterpret_cast<ViewHookProc>(RecordColoured), 0);
     int count = m_view->GetLineStore().GetCount();
 
-    // Opening a comment recolours every line below and marks them.
+    // Opening a comment recolours every coloured line below and marks them.
+    ReadAllColours();
     m_view->ReplaceLine(3, "int main(void) /*", 17);
     m_view->ClearDirty();
     EXPECT_EQ(count, m_view->ColorizeLine(3));
@@ -324,9 +339,7 @@ TEST_F(TextViewColoringTest, PrintLineShowsTheBracketPair)
     ViewHost host;
     ASSERT_TRUE(host.Open());
     ProbeView *view = new ProbeView;  // the window deletes it
-    view->LoadSettings(kSchemeTestRoot, 0);
-    for (int id = 10; id <= 18; ++id)
-        view->AddColor(0, 0x102030 * (id - 9), ("id" + std::to_string(id)).c_str(), id, 0);
+    PrepareView(*view);
     ASSERT_NE(nullptr, host.Place(view));
     view->InsertLine(0, "f(a, b) x", 9);
     ASSERT_EQ(1, view->LoadScheme(".c"));
@@ -368,13 +381,10 @@ std::vector<std::string> ColouringOf(CTextView &view)
     std::vector<std::string> lines;
     for (int line = 0; line < store.GetCount(); ++line) {
         const TextLine *record = store.GetLine(line);
-        CLineStore::ColourDefaults defaults = SyntaxColoring_Defaults(view.GetScheme(), store, line);
         std::string shown(record->text, record->length);
-        shown += " |";
-        for (int i = 0; i < record->length; ++i) {
-            unsigned char colour = static_cast<unsigned char>(store.GetColorAt(i, line, defaults));
-            shown += ColorLetters(&colour, 1);
-        }
+        shown += " |" + ShownBy(view, line);
+        // Reading a colour (of an empty line too) colours the line.
+        view.GetColorAt(0, line);
         shown += "| " + std::to_string(record->groupBits) + "/" + std::to_string(record->openRegion);
         lines.push_back(shown);
     }
@@ -383,57 +393,195 @@ std::vector<std::string> ColouringOf(CTextView &view)
 
 } // namespace
 
-// Typing, pasting, deleting, undoing and redoing at random places of a C
-// text (comments, strings with escapes, a continued line): after every
-// step each line shows what a fresh colouring of the same text shows.
+namespace {
+
+// A small seeded random number source.
+struct Seeded {
+    unsigned seed;
+    unsigned operator()(unsigned range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    }
+};
+
+// Types, pastes, deletes, undoes or redoes at a random place of a C text
+// (comments, strings with escapes, a continued line); what it did.
+std::string RandomEdit(CTextView &view, Seeded &next)
+{
+    const char typed[] = "/*\"\\\r\x08 x#";
+    const char *pasted[] = {"/* a\r\n b */", "\"s\\\r\n", "*/\r\n", "int y; // c\r\n/*", "\r\n\r\n"};
+    const int lines = view.GetLineStore().GetCount();
+    const int line = static_cast<int>(next(static_cast<unsigned>(lines + 1)));
+    const int column = static_cast<int>(next(24));
+    std::string what;
+    switch (next(6)) {
+    case 0:
+    case 1:
+        view.MoveCursor(column, line, false);
+        what = std::string("type ") + typed[next(sizeof typed - 1)];
+        view.EditChar(static_cast<unsigned char>(what.back()), 1);
+        break;
+    case 2: {
+        view.MoveCursor(column, line, false);
+        const char *text = pasted[next(sizeof pasted / sizeof *pasted)];
+        what = std::string("paste ") + text;
+        view.InsertAtCaret(text, TEXT_UTF8);
+        break;
+    }
+    case 3:
+        view.MoveCursor(column, line, false);
+        view.SelectTo(static_cast<int>(next(24)), line + static_cast<int>(next(4)));
+        what = "delete selection";
+        view.DeleteSelection(0);
+        break;
+    case 4:
+        what = "undo";
+        view.UndoRedo(-1 - static_cast<int>(next(3)));
+        break;
+    default:
+        what = "redo";
+        view.UndoRedo(1 + static_cast<int>(next(3)));
+        break;
+    }
+    return what + " at " + std::to_string(column) + "," + std::to_string(line);
+}
+
+} // namespace
+
+// Random edits of a short text: after every step each line shows what a
+// fresh colouring of the same text shows, and ends in the same state.
 TEST_F(TextViewColoringTest, ColouringAfterEditsUndoAndRedoEqualsAFreshColouring)
 {
     LoadLines("sample.c");
     ASSERT_EQ(1, m_view->LoadScheme(".c"));
-    const char typed[] = "/*\"\\\r\x08 x#";
-    const char *pasted[] = {"/* a\r\n b */", "\"s\\\r\n", "*/\r\n", "int y; // c\r\n/*", "\r\n\r\n"};
-    unsigned seed = 76;
-    auto next = [&](unsigned range) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % range;
-    };
+    Seeded next = {76};
     for (int step = 0; step < 600; ++step) {
-        const int lines = m_view->GetLineStore().GetCount();
-        const int line = static_cast<int>(next(static_cast<unsigned>(lines + 1)));
-        const int column = static_cast<int>(next(24));
-        std::string what;
-        switch (next(6)) {
-        case 0:
-        case 1:
-            m_view->MoveCursor(column, line, false);
-            what = std::string("type ") + typed[next(sizeof typed - 1)];
-            m_view->EditChar(static_cast<unsigned char>(what.back()), 1);
-            break;
-        case 2: {
-            m_view->MoveCursor(column, line, false);
-            const char *text = pasted[next(sizeof pasted / sizeof *pasted)];
-            what = std::string("paste ") + text;
-            m_view->InsertAtCaret(text, TEXT_UTF8);
-            break;
-        }
-        case 3:
-            m_view->MoveCursor(column, line, false);
-            m_view->SelectTo(static_cast<int>(next(24)), line + static_cast<int>(next(4)));
-            what = "delete selection";
-            m_view->DeleteSelection(0);
-            break;
-        case 4:
-            what = "undo";
-            m_view->UndoRedo(-1 - static_cast<int>(next(3)));
-            break;
-        default:
-            what = "redo";
-            m_view->UndoRedo(1 + static_cast<int>(next(3)));
-            break;
-        }
+        const std::string what = RandomEdit(*m_view, next);
         const std::vector<std::string> edited = ColouringOf(*m_view);
         ASSERT_EQ(1, m_view->LoadScheme(".c"));
         const std::vector<std::string> fresh = ColouringOf(*m_view);
-        ASSERT_EQ(fresh, edited) << "step " << step << ": " << what << " at " << column << "," << line;
+        ASSERT_EQ(fresh, edited) << "step " << step << ": " << what;
     }
+}
+
+// The same edits on a text longer than the lines a view keeps coloured,
+// reading a span of lines after each, now near the last span and now far
+// from it: the colours read are those of a fresh colouring, whether the
+// span was coloured before, lies below the lines whose state is known, or
+// the edit was above it.
+TEST_F(TextViewColoringTest, LazyColouringAfterEditsEqualsAFreshColouring)
+{
+    const std::vector<std::string> sample = FixtureLines("editor/sample.c");
+    for (int copy = 0; copy < 250; ++copy)
+        for (const std::string &line : sample)
+            m_view->InsertLine(m_view->GetLineStore().GetCount(), line.c_str(), static_cast<int>(line.size()));
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    ProbeView fresh;
+    PrepareView(fresh);
+    Seeded next = {82};
+    int spanFirst = 0;
+    for (int step = 0; step < 300; ++step) {
+        const std::string what = RandomEdit(*m_view, next);
+        CLineStore &store = m_view->GetLineStore();
+        const int count = store.GetCount();
+        spanFirst = next(2) ? static_cast<int>(next(static_cast<unsigned>(count)))
+                            : std::max(0, std::min(count - 1, spanFirst + static_cast<int>(next(81)) - 40));
+        const int spanEnd = std::min(count, spanFirst + 40);
+        std::vector<std::string> edited;
+        for (int line = spanFirst; line < spanEnd; ++line)
+            edited.push_back(ShownBy(*m_view, line));
+
+        fresh.DeleteAll();
+        for (int line = 0; line < count; ++line)
+            fresh.InsertLine(line, store.GetLine(line)->text, store.GetLine(line)->length);
+        ASSERT_EQ(1, fresh.LoadScheme(".c"));
+        std::vector<std::string> expected;
+        for (int line = spanFirst; line < spanEnd; ++line)
+            expected.push_back(ShownBy(fresh, line));
+        ASSERT_EQ(expected, edited) << "step " << step << ": " << what << ", lines from " << spanFirst;
+    }
+}
+
+// Nothing is coloured before it is read, and reading every line of a long
+// text in turn (as scrolling through it or exporting it does) or pasting
+// many lines among the coloured ones keeps colour arrays only for a span of
+// lines around the last ones read.
+TEST_F(TextViewColoringTest, ColourArraysStayWithTheLinesLastRead)
+{
+    for (int line = 0; line < 20000; ++line)
+        m_view->InsertLine(line, "int x = 1; // one", 17);
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    CLineStore &store = m_view->GetLineStore();
+    auto colouredLines = [&] {
+        int coloured = 0;
+        for (int line = 0; line < store.GetCount(); ++line)
+            coloured += store.GetLine(line)->colors != nullptr;
+        return coloured;
+    };
+    EXPECT_EQ(0, colouredLines());
+    const std::string expected = Shown(0);
+    for (int line = 0; line < store.GetCount(); ++line)
+        ASSERT_EQ(expected, Shown(line)) << line;
+    EXPECT_LE(colouredLines(), 4096);
+    EXPECT_NE(nullptr, store.GetLine(19999)->colors);
+    EXPECT_EQ(nullptr, store.GetLine(0)->colors);
+
+    // Many lines pasted among the coloured ones do not all get colours.
+    std::string pasted;
+    for (int line = 0; line < 5000; ++line)
+        pasted += "int y = 2; // two\r\n";
+    m_view->InsertTextZ(pasted.c_str(), 0, 19990, TEXT_UTF8);
+    EXPECT_LE(colouredLines(), 4096);
+    EXPECT_EQ(Shown(0), Shown(24989));
+}
+
+// A view scrolled far down shows the right colours at once, and an edit
+// far above the shown lines that opens or closes a comment recolours and
+// repaints them.
+TEST_F(TextViewColoringTest, EditsAboveTheShownLinesRecolourThem)
+{
+    ViewHost host;
+    ASSERT_TRUE(host.Open());
+    ProbeView *view = new ProbeView;  // the window deletes it
+    PrepareView(*view);               // the colours are those of m_view's settings
+    ASSERT_NE(nullptr, host.Place(view, 400, 300));
+    view->InsertLine(0, "/* open", 7);
+    for (int line = 1; line < 6000; ++line)
+        view->InsertLine(line, "x = y;", 6);
+    view->InsertLine(6000, "*/", 2);
+    for (int line = 6001; line < 12000; ++line)
+        view->InsertLine(line, "x = y;", 6);
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    COLORREF text = 0, comment = 0, plain = 0;
+    int style = 0;
+    ASSERT_TRUE(view->GetColor(EntryOfId(11), text, comment, style));
+    ASSERT_TRUE(view->GetColor(0, text, plain, style));
+    RowCanvas canvas(view->GetCellWidth(), view->GetCellHeight());
+    // The background the painter gives the first cell of a line.
+    auto painted = [&](int line) {
+        canvas.Clear();
+        view->PrintLine(canvas.Dc(), canvas.Row(), line, 0, canvas.Columns(), 0);
+        return canvas.Background(0);
+    };
+
+    view->ScrollTo(0, 5990);
+    view->UpdateWindow();
+    EXPECT_EQ(Pixel(comment), painted(5995));
+    EXPECT_EQ(Pixel(plain), painted(6005));
+    EXPECT_EQ(EntryOfId(11), view->GetColorAt(0, 5995));
+
+    // Closing the comment on its first line: the shown lines are code.
+    view->ClearDirty();
+    view->SetLineText("/* open */", 0, TEXT_UTF8);
+    int first = 0, last = 0;
+    const unsigned dirty = view->GetDirty();
+    EXPECT_TRUE((dirty & DIRTY_ALL) == DIRTY_ALL || (Dirty_LineSpan(dirty, first, last) && first <= 5995 && last < 0))
+        << "the shown lines are repainted";
+    EXPECT_EQ(Pixel(plain), painted(5995));
+    EXPECT_EQ(0, view->GetColorAt(0, 5995));
+    // Opening it again one line further down.
+    view->SetLineText("/*", 1, TEXT_UTF8);
+    EXPECT_EQ(Pixel(comment), painted(5995));
+    EXPECT_EQ(Pixel(plain), painted(6005));
 }

@@ -50,16 +50,21 @@ protected:
         SchemeRegistry::TearDown();
     }
 
-    // The mark bits of a line as 'x' (marked) and '.' per byte.
+    // The mark bits of a line as 'x' (marked) and '.' per byte, as the
+    // colours read give them.
     std::string Marks(int line)
     {
-        const TextLine *record = m_view->GetLineStore().GetLine(line);
         std::string marks;
-        for (int i = 0; i < record->length; ++i)
-            marks += record->colors && (record->colors[i] & 0x80) ? 'x' : '.';
+        for (int i = 0; i < m_view->GetLineStore().GetLine(line)->length; ++i)
+            marks += m_view->GetColorAt(i, line) & COLOR_MISSPELT ? 'x' : '.';
         return marks;
     }
-    int Count(int line) { return CLineStore::MisspeltCount(m_view->GetLineStore().GetLineForUpdate(line)); }
+    // The count of a line coloured to be read.
+    int Count(int line)
+    {
+        m_view->GetColorAt(0, line);
+        return CLineStore::MisspeltCount(m_view->GetLineStore().GetLineForUpdate(line));
+    }
 
     TempDir m_dir;
     CTextView *m_view = nullptr;

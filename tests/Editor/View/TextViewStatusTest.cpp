@@ -330,7 +330,9 @@ TEST_F(StatusView, TheMenuHookGetsTheMisspeltWordAndMayTakeTheMenu)
     MenuView *menuView = host.Place(new MenuView(0));
     ASSERT_NE(nullptr, menuView);
     menuView->InsertTextZ("ein Wrot hier", 0, 0, TEXT_UTF8);
-    // Bytes 4 to 7 carry the misspelling mark.
+    // Bytes 4 to 7 carry the misspelling mark, in the colours of a line
+    // that was read (so that they are not coloured again).
+    menuView->GetColorAt(0, 0);
     TextLine *line = menuView->GetLineStore().GetLineForUpdate(0);
     line->colors = (unsigned char *)calloc((size_t)line->length, 1);
     ASSERT_NE(nullptr, line->colors);

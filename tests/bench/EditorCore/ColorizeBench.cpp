@@ -1,6 +1,8 @@
 // Benchmark of syntax colouring: a C text of 25,000 to 100,000 lines
 // coloured with a C scheme, first by the engine alone, carrying the state
-// from line to line, then in a line store with its colour arrays, and the
+// from line to line, then in a line store: every line with its colour
+// array, against the first page and the last page as a view shows them
+// (the state carried down to the last page without colour arrays), and the
 // recolouring after one-character edits.  The time per line should not grow
 // with the text.  Prints figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
@@ -69,6 +71,9 @@ const char *const kLines[] = {
     "",
 };
 
+// The lines of a page of the view.
+const int kPage = 60;
+
 } // namespace
 
 int main()
@@ -103,23 +108,49 @@ int main()
             const char *text = kLines[line % kinds];
             store.InsertLine(line, text, static_cast<int>(strlen(text)));
         }
+        // Every line with its colour array, as a view that coloured the
+        // whole text would hold it.
         LARGE_INTEGER start = BenchNow();
-        for (int line = 0; line < count;)
-            line = SyntaxColoring_ColorLines(scheme, store, line).next;
-        double all = SecondsSince(start);
+        ColoringPass all = {0, count, 0, count, false};
+        SyntaxColoring_ColorLines(scheme, store, all);
+        double coloured = SecondsSince(start);
+        long long colourBytes = 0;
+        for (int line = 0; line < count; ++line)
+            colourBytes += store.GetLine(line)->colors ? (store.GetLine(line)->length + 15) / 16 * 16 : 0;
+
+        // What a view shows first: a page at the top, and a page at the
+        // end, whose state is carried down without colour arrays.
+        SyntaxColoring_ClearLines(store);
+        start = BenchNow();
+        ColoringPass top = {0, kPage, 0, kPage, false};
+        SyntaxColoring_ColorLines(scheme, store, top);
+        double firstPage = SecondsSince(start);
+        start = BenchNow();
+        ColoringPass states = {kPage, count - kPage, 0, 0, false};
+        SyntaxColoring_ColorLines(scheme, store, states);
+        ColoringPass bottom = {count - kPage, count, count - kPage, count, false};
+        SyntaxColoring_ColorLines(scheme, store, bottom);
+        double lastPage = SecondsSince(start);
+        printf("store:  %6d lines: all %8.2f ms (%lld colour bytes); first page %6.3f ms; "
+               "last page %8.2f ms\n",
+               count, coloured * 1000.0, colourBytes, firstPage * 1000.0, lastPage * 1000.0);
 
         // A one-character edit outside any region recolours one line; one
-        // that opens a comment recolours the lines up to the next comment end.
+        // that opens a comment recolours the lines up to the next comment
+        // end.
+        SyntaxColoring_ColorLines(scheme, store, all);
         store.ReplaceLine(3, "static int count_lines(const char *text, unsigned long size)", 60);
         start = BenchNow();
-        int reach = SyntaxColoring_ColorLines(scheme, store, 3).next - 3;
+        ColoringPass edit = {3, count, 0, count, true};
+        int reach = SyntaxColoring_ColorLines(scheme, store, edit).next - 3;
         double outside = SecondsSince(start);
         store.ReplaceLine(5, "    int lines = 0; /* running count", 35);
         start = BenchNow();
-        int opened = SyntaxColoring_ColorLines(scheme, store, 5).next - 5;
+        edit.first = 5;
+        int opened = SyntaxColoring_ColorLines(scheme, store, edit).next - 5;
         double comment = SecondsSince(start);
-        printf("store:  %6d lines: all %8.2f ms; edit %d line(s) %6.3f ms; comment opened: %d lines %6.3f ms\n",
-               count, all * 1000.0, reach, outside * 1000.0, opened, comment * 1000.0);
+        printf("        edit %d line(s) %6.3f ms; comment opened: %d lines %6.3f ms\n", reach, outside * 1000.0,
+               opened, comment * 1000.0);
     }
     return 0;
 }
