@@ -116,6 +116,8 @@ const UINT_PTR ID_TIMER_CARET_WORD = 4627;
 const UINT CARET_WORD_PERIOD = 300;
 const UINT_PTR ID_TIMER_FOCUS = 0x88881212; // only keeps idle processing going
 const UINT FOCUS_PERIOD = 330;
+// Carries the colouring states down the text while no input waits.
+const UINT_PTR ID_TIMER_CARRY_STATES = 4628;
 
 // Flags of the text operations beyond the text forms of the line store.
 const int TEXTOP_CARET_TO_START = 0x2;
@@ -209,6 +211,9 @@ public:
     int MapColor(unsigned id);
     int AddKeyword(const KeywordMode &mode, const char *text, int size);
     const CSyntaxScheme &GetScheme() const { return m_scheme; }
+    // The lines from the top whose end states are known; with a scheme of
+    // keywords and a window the rest are carried in the background.
+    int GetStatesKnown() const { return m_statesValid; }
 
     // --- rendering ---
     int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags) override;
@@ -355,7 +360,8 @@ public:
     void SaveSelection() { m_edit.SaveSelection(); }
     int SetSavedSelection(int x1, int y1, int x2, int y2) { return m_edit.SetSavedSelection(x1, y1, x2, y2); }
     int InSavedSelection(int column, int line) const { return m_edit.InSavedSelection(column, line); }
-    // The tick count of the click handling (a seam for tests).
+    // The tick count of the click handling and of the background colouring's
+    // slices (a seam for tests).
     static DWORD(WINAPI *s_tickCount)();
     int EditChar(UINT character, int record);
     int DeleteSelection(int pair);
@@ -535,6 +541,12 @@ private:
     void ColourLines(int first, int end);
     // The end states down to the line before `line`, without colours.
     void CarryStateTo(int line);
+    // The background timer's tick: carries the end states on from the
+    // watermark for about one slice of time.
+    void CarryStatesSlice();
+    // Starts the background timer while end states are left to carry with
+    // a scheme of keywords, and stops it otherwise; only with a window.
+    void ScheduleStateCarrying();
     // Colours lines [first, end), whose line before holds its end state.
     void ColourSpan(int first, int end);
     // How many lines keep their colours at most.
@@ -548,6 +560,8 @@ private:
     int m_statesValid = 0;
     int m_colouredFirst = 0;
     int m_colouredEnd = 0;
+    // Whether ID_TIMER_CARRY_STATES runs.
+    bool m_carryingStates = false;
 
     // A word mark as stored: the line painter reads it as a LineMark.
     struct WordMark {

@@ -5,7 +5,12 @@
 // lines around what was last shown, so that their memory does not grow with
 // the text.  An edit recolours from the changed lines while the state
 // changes, through the kept span; below it the watermark drops and the
-// state is carried on again when a line further down is needed.
+// state is carried on again when a line further down is needed.  Until the
+// watermark reaches the text's end, a view with a window carries it down in
+// the background, in slices of a few milliseconds on a timer (whose ticks
+// come only when no input waits), so that a far jump finds the states known
+// and does not keep the window from answering.  The timer goes with the
+// window, and the view with it.
 #include "Editor/Syntax/SyntaxColoring.h"
 
 #include "Editor/View/AnsiViewSettings.h"
@@ -22,6 +27,12 @@ namespace {
 // they cover at least.
 const int kColouredLinesMin = 1024;
 const int kColouredPages = 4;
+
+// A background slice carries the states on in steps of this many lines
+// (about a millisecond of C) and ends after the first step that reaches the
+// slice's time.
+const int kCarryStepLines = 4096;
+const DWORD kCarrySliceMs = 12;
 
 // The colour table's id index of the view's settings, built on first use
 // (the settings drop it whenever an entry is added).
@@ -53,6 +64,7 @@ int CTextView::LoadScheme(const char *name)
     AnsiViewSettings *settings = GetSettings();
     int result = m_scheme.Load(settings ? settings->registryPath : nullptr, name, IdIndexOf(settings));
     InvalidateAll();
+    ScheduleStateCarrying();
     return result;
 }
 
@@ -61,6 +73,7 @@ int CTextView::SetPlainColor(unsigned id)
     ForgetColouring();
     int result = m_scheme.SetPlainColor(id, IdIndexOf(GetSettings()));
     InvalidateAll();
+    ScheduleStateCarrying();
     return result;
 }
 
@@ -70,6 +83,7 @@ int CTextView::SetColorArray(const unsigned char *ids, int count, unsigned fillI
     m_scheme.SetMaxLineLength(m_lines.GetMaxLineLength());
     int result = m_scheme.SetColorArray(ids, count, fillId, IdIndexOf(GetSettings()));
     InvalidateAll();
+    ScheduleStateCarrying();
     return result;
 }
 
@@ -110,7 +124,9 @@ void CTextView::PrepareColours(int first, int end) const
 {
     // The colours are those a fresh colouring gives; reading them makes
     // the ones not made yet.
-    const_cast<CTextView *>(this)->ColourLines(first, end);
+    CTextView *self = const_cast<CTextView *>(this);
+    self->ColourLines(first, end);
+    self->ScheduleStateCarrying();
 }
 
 void CTextView::ColourLines(int first, int end)
@@ -162,6 +178,38 @@ void CTextView::CarryStateTo(int line)
     m_statesValid = line;
 }
 
+void CTextView::CarryStatesSlice()
+{
+    // Edits not coloured yet go first: the states below them follow theirs.
+    ColorChangedLines();
+    if (!m_scheme.IsPlain()) {
+        const int count = m_lines.GetCount();
+        const DWORD start = s_tickCount();
+        while (m_statesValid < count) {
+            CarryStateTo(std::min(count, m_statesValid + kCarryStepLines));
+            if (s_tickCount() - start >= kCarrySliceMs)
+                break;
+        }
+    }
+    ScheduleStateCarrying();
+}
+
+void CTextView::ScheduleStateCarrying()
+{
+    const bool wanted = m_hWnd && !m_scheme.IsPlain() && m_statesValid < m_lines.GetCount();
+    if (wanted == m_carryingStates)
+        return;
+    if (wanted) {
+        // Without the timer the states are carried when a far line is
+        // needed, as before; a later colouring tries again.
+        m_carryingStates = ::SetTimer(m_hWnd, ID_TIMER_CARRY_STATES, USER_TIMER_MINIMUM, nullptr) != 0;
+        return;
+    }
+    if (m_hWnd)
+        ::KillTimer(m_hWnd, ID_TIMER_CARRY_STATES);
+    m_carryingStates = false;
+}
+
 void CTextView::ColourSpan(int first, int end)
 {
     ColoringPass pass = {first, end, first, end, false};
@@ -209,6 +257,7 @@ int CTextView::ColorizeLine(int line)
     ColoringPass pass = {line, std::max(m_colouredEnd, line + 1), m_colouredFirst, m_colouredEnd, true};
     LineColoring coloring = SyntaxColoring_ColorLines(m_scheme, m_lines, pass);
     m_statesValid = coloring.settled ? std::max(m_statesValid, coloring.next) : coloring.next;
+    ScheduleStateCarrying();
     // Every coloured line is checked for misspelt words; marks that change
     // on lines below this one are repainted here, like their colours.
     const int checkedEnd = std::min(coloring.next, m_colouredEnd);

@@ -59,6 +59,10 @@ void CTextView::OnTimer(UINT_PTR nIDEvent)
         OnCaretWordTick();
         return;
     }
+    if (nIDEvent == ID_TIMER_CARRY_STATES) {
+        CarryStatesSlice();
+        return;
+    }
     // The focus timer's ticks only keep idle processing going.
     if (nIDEvent == ID_TIMER_FOCUS)
         return;

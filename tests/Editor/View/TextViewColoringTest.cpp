@@ -585,3 +585,153 @@ TEST_F(TextViewColoringTest, EditsAboveTheShownLinesRecolourThem)
     EXPECT_EQ(Pixel(comment), painted(5995));
     EXPECT_EQ(Pixel(plain), painted(6005));
 }
+
+namespace {
+
+// The end state of every line of [first, end) as the records hold it,
+// without colouring anything.
+std::vector<std::string> StatesOf(CTextView &view, int first, int end)
+{
+    std::vector<std::string> states;
+    for (int line = first; line < end; ++line) {
+        const TextLine *record = view.GetLineStore().GetLine(line);
+        states.push_back(std::to_string(line) + ": " + std::to_string(record->groupBits) + "/" +
+                         std::to_string(record->openRegion));
+    }
+    return states;
+}
+
+// Fills `view` with the lines of `source` and loads the C scheme; with
+// `carry` the states are carried down to the end, as a fresh colouring
+// that reads the last line does.
+void CopyText(CTextView &source, CTextView &view, bool carry)
+{
+    view.DeleteAll();
+    const CLineStore &store = source.GetLineStore();
+    for (int line = 0; line < store.GetCount(); ++line)
+        view.InsertLine(line, store.GetLine(line)->text, store.GetLine(line)->length);
+    ASSERT_EQ(1, view.LoadScheme(".c"));
+    if (carry)
+        view.GetColorAt(0, store.GetCount() - 1);
+}
+
+// A C text of `copies` copies of sample.c, with a comment that stays open
+// over twenty copies every forty.
+void FillWithComments(CTextView &view, int copies)
+{
+    const std::vector<std::string> sample = FixtureLines("editor/sample.c");
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy % 40 == 0)
+            view.InsertLine(view.GetLineStore().GetCount(), "/* a long comment", 17);
+        if (copy % 40 == 20)
+            view.InsertLine(view.GetLineStore().GetCount(), "   ends here */ int z;", 22);
+        for (const std::string &line : sample)
+            view.InsertLine(view.GetLineStore().GetCount(), line.c_str(), static_cast<int>(line.size()));
+    }
+}
+
+// A clock that moves on by more than a background slice at every reading:
+// each slice carries one step of lines.
+DWORD WINAPI SliceClock()
+{
+    static DWORD now = 0;
+    return now += 1000;
+}
+
+// Puts the slice clock in place of the view's tick count for one test.
+struct SliceClockInPlace {
+    SliceClockInPlace() : saved(CTextView::s_tickCount) { CTextView::s_tickCount = SliceClock; }
+    ~SliceClockInPlace() { CTextView::s_tickCount = saved; }
+    DWORD(WINAPI *saved)();
+};
+
+} // namespace
+
+// Background slices (the timer's handler called directly) between random
+// edits above and below the lines whose states are known and reads of
+// spans of lines: the states known after every step are those of a fresh
+// colouring, and once the slices reach the end so are every state and
+// every colour shown.
+TEST_F(TextViewColoringTest, BackgroundStatesBetweenEditsEqualAFreshColouring)
+{
+    SliceClockInPlace clock;
+    FillWithComments(*m_view, 900);
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    ProbeView fresh;
+    PrepareView(fresh);
+    Seeded next = {28};
+    for (int step = 0; step < 200; ++step) {
+        const std::string what = RandomEdit(*m_view, next);
+        if (next(3))
+            m_view->OnTimer(ID_TIMER_CARRY_STATES);
+        const int count = m_view->GetLineStore().GetCount();
+        if (next(4) == 0)
+            ShownBy(*m_view, static_cast<int>(next(static_cast<unsigned>(count))));
+        const int known = m_view->GetStatesKnown();
+        CopyText(*m_view, fresh, true);
+        ASSERT_EQ(StatesOf(fresh, 0, known), StatesOf(*m_view, 0, known)) << "step " << step << ": " << what;
+    }
+
+    const int count = m_view->GetLineStore().GetCount();
+    for (int slice = 0; slice <= count / 4096 && m_view->GetStatesKnown() < count; ++slice)
+        m_view->OnTimer(ID_TIMER_CARRY_STATES);
+    ASSERT_EQ(count, m_view->GetStatesKnown());
+    CopyText(*m_view, fresh, true);
+    EXPECT_EQ(StatesOf(fresh, 0, count), StatesOf(*m_view, 0, count));
+    EXPECT_EQ(ColouringOf(fresh), ColouringOf(*m_view));
+}
+
+// With a window the states are carried to the end while messages are
+// pumped, without colour arrays, and the timer then stops: an idle view
+// uses no time.  An edit that leaves the states below it unknown starts it
+// again; a plain colouring stops it.
+TEST_F(TextViewColoringTest, BackgroundCarryingRunsToTheEndAndStops)
+{
+    ViewHost host;
+    ASSERT_TRUE(host.Open());
+    ProbeView *view = new ProbeView;  // the window deletes it
+    PrepareView(*view);
+    ASSERT_NE(nullptr, host.Place(view, 400, 300));
+    const HWND window = view->GetSafeHwnd();
+    FillWithComments(*view, 2000);
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    const int count = view->GetLineStore().GetCount();
+    auto pumpUntilCarried = [&] {
+        const DWORD start = GetTickCount();
+        while (view->GetStatesKnown() < count && GetTickCount() - start < 60000) {
+            ViewHost::Pump();
+            Sleep(1);
+        }
+        return view->GetStatesKnown();
+    };
+
+    ASSERT_EQ(count, pumpUntilCarried());
+    CopyText(*view, *m_view, true);
+    EXPECT_EQ(StatesOf(*m_view, 0, count), StatesOf(*view, 0, count));
+    // Far below the painted page and the lines kept coloured around it.
+    const int beyondShown = 4096;
+    for (int line = beyondShown; line < count; ++line)
+        ASSERT_EQ(nullptr, view->GetLineStore().GetLine(line)->colors) << line;
+    EXPECT_FALSE(::KillTimer(window, ID_TIMER_CARRY_STATES)) << "the timer stopped";
+
+    // Closing the last long comment on its first line, below the lines
+    // kept coloured, changes the states below it.
+    auto textOf = [&](int line) {
+        const TextLine *record = view->GetLineStore().GetLine(line);
+        return std::string(record->text, record->length);
+    };
+    int opening = count - 1;
+    while (opening > 0 && textOf(opening) != "/* a long comment")
+        --opening;
+    ASSERT_GT(opening, beyondShown);
+    view->SetLineText("/* a long comment */", opening, TEXT_UTF8);
+    EXPECT_LT(view->GetStatesKnown(), count);
+    ASSERT_EQ(count, pumpUntilCarried());
+    CopyText(*view, *m_view, true);
+    EXPECT_EQ(StatesOf(*m_view, 0, count), StatesOf(*view, 0, count));
+    EXPECT_FALSE(::KillTimer(window, ID_TIMER_CARRY_STATES));
+
+    ASSERT_EQ(1, view->LoadScheme(".c"));
+    EXPECT_EQ(1, view->SetPlainColor(0));
+    EXPECT_FALSE(::KillTimer(window, ID_TIMER_CARRY_STATES)) << "a plain colouring stopped the timer";
+}
