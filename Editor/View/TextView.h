@@ -360,9 +360,11 @@ public:
     void SaveSelection() { m_edit.SaveSelection(); }
     int SetSavedSelection(int x1, int y1, int x2, int y2) { return m_edit.SetSavedSelection(x1, y1, x2, y2); }
     int InSavedSelection(int column, int line) const { return m_edit.InSavedSelection(column, line); }
-    // The tick count of the click handling and of the background colouring's
-    // slices (a seam for tests).
+    // The tick count of the click handling (a seam for tests).
     static DWORD(WINAPI *s_tickCount)();
+    // The millisecond clock that bounds the background colouring's slices,
+    // finer than the tick count (a seam for tests).
+    static DWORD(WINAPI *s_sliceClock)();
     int EditChar(UINT character, int record);
     int DeleteSelection(int pair);
     int BlockIndent(int outdent);

@@ -29,10 +29,24 @@ const int kColouredLinesMin = 1024;
 const int kColouredPages = 4;
 
 // A background slice carries the states on in steps of this many lines
-// (about a millisecond of C) and ends after the first step that reaches the
+// (under a millisecond of C) and ends after the first step that reaches the
 // slice's time.
-const int kCarryStepLines = 4096;
+const int kCarryStepLines = 2048;
 const DWORD kCarrySliceMs = 12;
+
+// Milliseconds of the performance counter: the tick count moves in steps of
+// up to 16 ms, longer than a slice.
+DWORD WINAPI PerformanceMilliseconds()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // In two parts, so that a counter of a fast clock does not overflow.
+    const LONGLONG seconds = now.QuadPart / frequency.QuadPart;
+    return static_cast<DWORD>(seconds * 1000 + now.QuadPart % frequency.QuadPart * 1000 / frequency.QuadPart);
+}
 
 // The colour table's id index of the view's settings, built on first use
 // (the settings drop it whenever an entry is added).
@@ -46,6 +60,8 @@ const unsigned char *IdIndexOf(AnsiViewSettings *settings)
 }
 
 } // namespace
+
+DWORD(WINAPI *CTextView::s_sliceClock)() = PerformanceMilliseconds;
 
 int CTextView::MapColor(unsigned id)
 {
@@ -184,10 +200,10 @@ void CTextView::CarryStatesSlice()
     ColorChangedLines();
     if (!m_scheme.IsPlain()) {
         const int count = m_lines.GetCount();
-        const DWORD start = s_tickCount();
+        const DWORD start = s_sliceClock();
         while (m_statesValid < count) {
             CarryStateTo(std::min(count, m_statesValid + kCarryStepLines));
-            if (s_tickCount() - start >= kCarrySliceMs)
+            if (s_sliceClock() - start >= kCarrySliceMs)
                 break;
         }
     }

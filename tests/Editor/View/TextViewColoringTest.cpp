@@ -638,10 +638,10 @@ DWORD WINAPI SliceClock()
     return now += 1000;
 }
 
-// Puts the slice clock in place of the view's tick count for one test.
+// Puts the slice clock in place of the view's for one test.
 struct SliceClockInPlace {
-    SliceClockInPlace() : saved(CTextView::s_tickCount) { CTextView::s_tickCount = SliceClock; }
-    ~SliceClockInPlace() { CTextView::s_tickCount = saved; }
+    SliceClockInPlace() : saved(CTextView::s_sliceClock) { CTextView::s_sliceClock = SliceClock; }
+    ~SliceClockInPlace() { CTextView::s_sliceClock = saved; }
     DWORD(WINAPI *saved)();
 };
 
@@ -673,7 +673,7 @@ TEST_F(TextViewColoringTest, BackgroundStatesBetweenEditsEqualAFreshColouring)
     }
 
     const int count = m_view->GetLineStore().GetCount();
-    for (int slice = 0; slice <= count / 4096 && m_view->GetStatesKnown() < count; ++slice)
+    for (int slice = 0; slice <= count / 1024 && m_view->GetStatesKnown() < count; ++slice)
         m_view->OnTimer(ID_TIMER_CARRY_STATES);
     ASSERT_EQ(count, m_view->GetStatesKnown());
     CopyText(*m_view, fresh, true);

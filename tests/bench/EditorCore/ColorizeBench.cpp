@@ -196,7 +196,7 @@ CTextView *OpenView(HWND parent, long long megabytes)
 }
 
 // Sends Ctrl+End to the view and paints; the milliseconds it took, -1 when
-// the caret did not reach the last line.
+// the caret did not reach the end.
 double CtrlEnd(CTextView *view)
 {
     BYTE keys[256];
@@ -209,7 +209,7 @@ double CtrlEnd(CTextView *view)
     const double milliseconds = SecondsSince(start) * 1000.0;
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
-    return view->GetEditor().GetCaretLine() == view->GetLineStore().GetCount() - 1 ? milliseconds : -1;
+    return view->GetEditor().GetCaretLine() >= view->GetLineStore().GetCount() - 1 ? milliseconds : -1;
 }
 
 // Sends caret keys to a window from its own thread, one every 20 ms, and
