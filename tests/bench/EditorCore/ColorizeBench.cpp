@@ -84,7 +84,9 @@ const char *const kLines[] = {
 // The lines of a page of the view.
 const int kPage = 60;
 
-// The view's settings key and the C++ scheme in it.
+// The benchmark's registry key, the view's settings key below it and the
+// C++ scheme in that.
+const char kBenchKey[] = "Software\\QW-Bench";
 const char kBenchRoot[] = "Software\\QW-Bench\\Syntax";
 const char kBenchSettings[] = "Software\\QW-Bench\\Syntax\\Text";
 
@@ -249,31 +251,21 @@ void PumpUntilCarried(CTextView *view)
     }
 }
 
-void ViewBench(long long megabytes)
+// Ctrl+End at once after opening; then in a second view the background
+// pass with keys sent meanwhile, and Ctrl+End after it.  False when a view
+// got no window.
+bool PrintViewFigures(HWND parent, long long megabytes)
 {
-    if (!WriteViewScheme()) {
-        printf("view: the scheme could not be written\n");
-        return;
-    }
-    HWND parent = CreateWindowExA(0, "STATIC", "Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840, 660, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
-    CTextView *view = parent ? OpenView(parent, megabytes) : nullptr;
-    if (!view) {
-        printf("view: no window\n");
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW-Bench");
-        return;
-    }
+    CTextView *view = OpenView(parent, megabytes);
+    if (!view)
+        return false;
     const int count = view->GetLineStore().GetCount();
     printf("view:   %lld MB, %d lines: Ctrl+End at once %8.1f ms\n", megabytes, count, CtrlEnd(view));
     view->DestroyWindow();
 
     view = OpenView(parent, megabytes);
-    if (!view) {
-        printf("view: no window\n");
-        DestroyWindow(parent);
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW-Bench");
-        return;
-    }
+    if (!view)
+        return false;
     KeySender sender = {view->GetSafeHwnd(), 0, {}};
     const LARGE_INTEGER start = BenchNow();
     HANDLE thread = CreateThread(nullptr, 0, KeySender::Run, &sender, 0, nullptr);
@@ -290,14 +282,24 @@ void ViewBench(long long megabytes)
     std::vector<double> waits = sender.waits;
     std::sort(waits.begin(), waits.end());
     const bool carried = view->GetStatesKnown() == count;
-    printf("        states carried to the end in the background %s in %8.1f ms; %d keys meanwhile waited "
+    printf("        states carried to the end in the background%s in %8.1f ms; %d keys meanwhile waited "
            "%.1f ms (median), %.1f ms at most\n",
-           carried ? "" : "(not reached)", background, static_cast<int>(waits.size()),
+           carried ? "" : " (not reached)", background, static_cast<int>(waits.size()),
            waits.empty() ? 0.0 : waits[waits.size() / 2], waits.empty() ? 0.0 : waits.back());
     printf("        Ctrl+End after the background pass %8.1f ms\n", CtrlEnd(view));
     view->DestroyWindow();
-    DestroyWindow(parent);
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QW-Bench");
+    return true;
+}
+
+void ViewBench(long long megabytes)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840, 660, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!WriteViewScheme() || !parent || !PrintViewFigures(parent, megabytes))
+        printf("view: the scheme could not be written or a view got no window\n");
+    if (parent)
+        DestroyWindow(parent);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kBenchKey);
 }
 
 } // namespace
