@@ -80,9 +80,12 @@ public:
         if (count == 0)
             return true;
         if (m_size + count > m_capacity) {
+            // Doubled up to the longest line the reader keeps, so that a
+            // long line is not copied again for every block it grows by.
+            const int most = m_size + count > LINE_LENGTH_MAX ? m_size + count : LINE_LENGTH_MAX;
             int capacity = m_capacity ? m_capacity : TEXT_READ_BLOCK;
             while (capacity < m_size + count)
-                capacity = capacity <= LINE_LENGTH_MAX / 2 ? capacity * 2 : m_size + count;
+                capacity = capacity <= most / 2 ? capacity * 2 : most;
             char *grown = static_cast<char *>(realloc(m_data, capacity));
             if (!grown)
                 return false;
