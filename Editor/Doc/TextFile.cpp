@@ -103,6 +103,15 @@ private:
     int m_capacity = 0;
 };
 
+// The leading bytes of whole words of eight that are plain ASCII.
+int AsciiWords(const unsigned char *bytes, int count)
+{
+    int n = 0;
+    while (n + 8 <= count && !(ByteRuns::Load(reinterpret_cast<const char *>(bytes) + n) & ByteRuns::kHighBits))
+        n += 8;
+    return n;
+}
+
 // Checks that bytes fed to it in any pieces form UTF-8: no overlong forms,
 // no surrogates, nothing above U+10FFFF.
 class Utf8Check {
@@ -110,6 +119,11 @@ public:
     void Feed(const unsigned char *bytes, int count)
     {
         for (int i = 0; i < count && m_valid; ++i) {
+            if (m_need == 0) {
+                i += AsciiWords(bytes + i, count - i);
+                if (i == count)
+                    break;
+            }
             unsigned char b = bytes[i];
             if (m_need == 0) {
                 if (b < 0x80)
