@@ -26,7 +26,7 @@ const size_t kChunkRecordMax = kChunkSize / 16;
 // A line array larger than this moves from the heap into pages reserved
 // for it, so that a big text grows it without copying it again and again.
 const size_t kHeapArrayMax = 1024 * 1024;
-// Where address space is scarce (32-bit) the reservation is four times the
+// Where address space is scarce (32-bit) the reservation is twice the
 // array, at least this; a 64-bit store reserves room for its most lines.
 const size_t kReserveMin = 64 * 1024 * 1024;
 const size_t kPage = 4096;
@@ -48,7 +48,7 @@ size_t ArrayReserve(size_t bytes, size_t most)
 {
     size_t reserve = most;
     if (sizeof(void *) < 8) {
-        const size_t ample = bytes < kReserveMin / 4 ? kReserveMin : bytes * 4;
+        const size_t ample = bytes < kReserveMin / 2 ? kReserveMin : bytes * 2;
         if (ample < most)
             reserve = ample;
     }
@@ -173,7 +173,8 @@ CLineStore::CLineStore(int maxLineLength, int maxLineCount)
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
       m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
-      m_notOwned(false), m_tabWidth(4), m_listener(nullptr), m_recolourFirst(0), m_recolourLast(-1)
+      m_notOwned(false), m_tabWidth(4), m_addressReserve(LINE_STORE_ADDRESS_RESERVE), m_listener(nullptr),
+      m_recolourFirst(0), m_recolourLast(-1)
 {
 }
 
@@ -245,7 +246,10 @@ TextLine *CLineStore::NewLine(const char *text, int length) const
 {
     if (length < 0)
         length = 0;
-    TextLine *line = (TextLine *)malloc(HeapBlockSize(length));
+    const size_t size = HeapBlockSize(length);
+    if (size > kChunkRecordMax && !AddressSpaceFor(size))
+        return nullptr;
+    TextLine *line = (TextLine *)malloc(size);
     return line ? FillLine(line, text, length) : nullptr;
 }
 
@@ -339,7 +343,7 @@ bool CLineStore::AddChunk()
         m_chunks = chunks;
         m_chunkCapacity = capacity;
     }
-    char *chunk = (char *)malloc(kChunkSize);
+    char *chunk = AddressSpaceFor(kChunkSize) ? (char *)malloc(kChunkSize) : nullptr;
     if (!chunk)
         return false;
     // The chunks stay ordered by address for ChunkOf.
@@ -492,6 +496,8 @@ bool CLineStore::MoveToReservedPages(size_t bytes)
 {
     const size_t most = ((size_t)m_maxLineCount + 1) * sizeof(TextLine *);
     const size_t reserve = ArrayReserve(bytes, most);
+    if (!AddressSpaceFor(reserve))
+        return false;
     void *pages = VirtualAlloc(nullptr, reserve, MEM_RESERVE, PAGE_NOACCESS);
     if (!pages)
         return false;
@@ -529,6 +535,21 @@ void CLineStore::FreeArray()
         free(m_lines);
     m_lines = nullptr;
     m_arrayReserved = m_arrayCommitted = 0;
+}
+
+bool CLineStore::AddressSpaceFor(size_t bytes) const
+{
+    // The bytes and the reserve must still be free in one piece: stricter
+    // than the free total, which not every system reports truly, and two
+    // calls a chunk of a megabyte.
+    const unsigned long long wanted = bytes + m_addressReserve;
+    if (wanted > SIZE_MAX)
+        return false;
+    void *probe = VirtualAlloc(nullptr, (size_t)wanted, MEM_RESERVE, PAGE_NOACCESS);
+    if (!probe)
+        return false;
+    VirtualFree(probe, 0, MEM_RELEASE);
+    return true;
 }
 
 int CLineStore::GrownCapacity() const

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -284,6 +285,36 @@ TEST(TextFile, RefusedLineEndsTheReading)
     Load("1\n2\n3\n4\n", 0, loaded);
     EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
     EXPECT_EQ(loaded.lines->Texts(), (std::vector<std::string>{"1", "2"}));
+}
+
+// A store that may take no more address space keeps the lines that fit the
+// room it has and refuses the next: the reading stops and says the rest is
+// missing, and what was read is the file's start.
+TEST(TextFile, StoreOutOfAddressSpaceEndsTheReading)
+{
+    std::string bytes;
+    std::vector<std::string> all;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+        all.push_back("    int value_" + std::to_string(i) + " = compute(alpha, beta);");
+        bytes += all.back() + "\r\n";
+    }
+    Loaded loaded;
+    loaded.lines->AppendLine("first", 5, TEXT_LINE_UTF8);
+    loaded.lines->store.SetAddressReserve(~0ULL / 2);
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
+    std::vector<std::string> texts = loaded.lines->Texts();
+    ASSERT_GT(texts.size(), 1000u);
+    ASSERT_LT(texts.size(), all.size());
+    EXPECT_EQ("first", texts[0]);
+    EXPECT_TRUE(std::equal(texts.begin() + 1, texts.end(), all.begin()));
+
+    // With room again the emptied store takes the whole file.
+    loaded.lines->store.SetAddressReserve(LINE_STORE_ADDRESS_RESERVE);
+    loaded.lines->store.DeleteAllLines();
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, 0u);
+    EXPECT_EQ(loaded.lines->Texts(), all);
 }
 
 TEST(TextFile, AnsiSaveNarrowsWideCharacters)
