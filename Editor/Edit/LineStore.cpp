@@ -173,7 +173,7 @@ CLineStore::CLineStore(int maxLineLength, int maxLineCount)
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
       m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
-      m_notOwned(false), m_tabWidth(4), m_addressReserve(LINE_STORE_ADDRESS_RESERVE), m_listener(nullptr),
+      m_notOwned(false), m_tabWidth(4), m_memoryLimit(DefaultMemoryLimit()), m_memoryBytes(0), m_listener(nullptr),
       m_recolourFirst(0), m_recolourLast(-1)
 {
 }
@@ -242,15 +242,20 @@ int CLineStore::MeasureIndent(const char *text, int length, int tabWidth)
     return column;
 }
 
-TextLine *CLineStore::NewLine(const char *text, int length) const
+TextLine *CLineStore::NewLine(const char *text, int length)
 {
     if (length < 0)
         length = 0;
+    // Large records count against the memory limit, the many small ones
+    // of edited lines do not.
     const size_t size = HeapBlockSize(length);
-    if (size > kChunkRecordMax && !AddressSpaceFor(size))
+    const bool large = size > kChunkRecordMax;
+    TextLine *line = !large || MayTake(size) ? (TextLine *)malloc(size) : nullptr;
+    if (!line)
         return nullptr;
-    TextLine *line = (TextLine *)malloc(size);
-    return line ? FillLine(line, text, length) : nullptr;
+    if (large)
+        m_memoryBytes += size;
+    return FillLine(line, text, length);
 }
 
 TextLine *CLineStore::NewChunkLine(const char *text, int length)
@@ -343,9 +348,10 @@ bool CLineStore::AddChunk()
         m_chunks = chunks;
         m_chunkCapacity = capacity;
     }
-    char *chunk = AddressSpaceFor(kChunkSize) ? (char *)malloc(kChunkSize) : nullptr;
+    char *chunk = MayTake(kChunkSize) ? (char *)malloc(kChunkSize) : nullptr;
     if (!chunk)
         return false;
+    m_memoryBytes += kChunkSize;
     // The chunks stay ordered by address for ChunkOf.
     int at = m_chunkCount;
     while (at > 0 && (uintptr_t)m_chunks[at - 1] > (uintptr_t)chunk)
@@ -378,6 +384,7 @@ void CLineStore::FreeChunks()
 {
     for (int i = 0; i < m_chunkCount; ++i)
         free(m_chunks[i]);
+    m_memoryBytes -= (unsigned long long)m_chunkCount * kChunkSize;
     m_chunkCount = 0;
     m_chunkNext = nullptr;
     m_chunkRest = 0;
@@ -389,8 +396,12 @@ void CLineStore::FreeLine(TextLine *line)
         return;
     free(line->colors);
     // A record in a chunk goes with its chunk, when the store is emptied.
-    if (!InChunk(line))
-        free(line);
+    if (InChunk(line))
+        return;
+    const size_t size = HeapBlockSize(line->length);
+    if (size > kChunkRecordMax)
+        m_memoryBytes -= size;
+    free(line);
 }
 
 const TextLine *CLineStore::GetLine(int index) const
@@ -496,7 +507,7 @@ bool CLineStore::MoveToReservedPages(size_t bytes)
 {
     const size_t most = ((size_t)m_maxLineCount + 1) * sizeof(TextLine *);
     const size_t reserve = ArrayReserve(bytes, most);
-    if (!AddressSpaceFor(reserve))
+    if (!MayTake(reserve))
         return false;
     void *pages = VirtualAlloc(nullptr, reserve, MEM_RESERVE, PAGE_NOACCESS);
     if (!pages)
@@ -509,6 +520,7 @@ bool CLineStore::MoveToReservedPages(size_t bytes)
     FreeArray();
     m_lines = (TextLine **)pages;
     m_arrayReserved = reserve;
+    m_memoryBytes += reserve;
     m_arrayCommitted = RoundUpPage(bytes);
     return true;
 }
@@ -529,27 +541,20 @@ bool CLineStore::CommitArrayBytes(size_t bytes)
 
 void CLineStore::FreeArray()
 {
-    if (m_arrayReserved)
+    if (m_arrayReserved) {
         VirtualFree(m_lines, 0, MEM_RELEASE);
-    else
+        m_memoryBytes -= m_arrayReserved;
+    } else
         free(m_lines);
     m_lines = nullptr;
     m_arrayReserved = m_arrayCommitted = 0;
 }
 
-bool CLineStore::AddressSpaceFor(size_t bytes) const
+unsigned long long CLineStore::DefaultMemoryLimit()
 {
-    // The bytes and the reserve must still be free in one piece: stricter
-    // than the free total, which not every system reports truly, and two
-    // calls a chunk of a megabyte.
-    const unsigned long long wanted = bytes + m_addressReserve;
-    if (wanted > SIZE_MAX)
-        return false;
-    void *probe = VirtualAlloc(nullptr, (size_t)wanted, MEM_RESERVE, PAGE_NOACCESS);
-    if (!probe)
-        return false;
-    VirtualFree(probe, 0, MEM_RELEASE);
-    return true;
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual / 2 : ~0ULL;
 }
 
 int CLineStore::GrownCapacity() const

@@ -27,9 +27,6 @@ const int COLORED_UTF16 = 0x200;
 const int LINE_LENGTH_MAX = 0x3FFF000;
 // The most lines a store keeps; memory runs out long before.
 const int LINE_COUNT_MAX = 0x7FFFFFF;
-// The address space a store leaves free for the rest of the program unless
-// told otherwise (see CLineStore::SetAddressReserve).
-const unsigned long long LINE_STORE_ADDRESS_RESERVE = 256ULL * 1024 * 1024;
 
 // A record is packed without alignment: a file's lines average a few dozen
 // bytes, and every byte of padding per line grows a big text by megabytes.
@@ -106,11 +103,13 @@ public:
     // freed by the store.
     void SetLinesNotOwned(bool notOwned) { m_notOwned = notOwned; }
     bool LinesNotOwned() const { return m_notOwned; }
-    // A new chunk, a large record or a larger line array is refused when
-    // less address space than this would remain free: a text too large for
-    // a 32-bit process then loads only in part, and the program keeps the
-    // memory it needs to say so and to go on.
-    void SetAddressReserve(unsigned long long bytes) { m_addressReserve = bytes; }
+    // The bytes of chunks, large records and a large line array the store
+    // takes at most; beyond them a new one is refused.  A store starts with
+    // half the process's address space: a text too large for a 32-bit
+    // process then loads only in part, and the program keeps the memory it
+    // needs for the text's colours, to say so and to go on.
+    void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
+    static unsigned long long DefaultMemoryLimit();
 
     // --- line primitives: 0 and no change while the lines are not owned ---
     // 0 at the maximum line count; an index past the end appends.
@@ -203,7 +202,7 @@ private:
     // FreeLine; a record is never grown in place beyond its block.
     // A new record of the text (cut to no more than the length given), a
     // heap block of its own.
-    TextLine *NewLine(const char *text, int length) const;
+    TextLine *NewLine(const char *text, int length);
     // Frees a record of this store (a record in a chunk only its colours).
     void FreeLine(TextLine *line);
     bool Place(int index, TextLine *line);
@@ -226,9 +225,8 @@ private:
     TextLine *SwapLine(int index, const char *text, int length);
     // Puts a record back in the line's place; returns the one it replaces.
     TextLine *SwapBack(int index, TextLine *record);
-    // Whether `bytes` more address space can be taken with the reserve left
-    // free.
-    bool AddressSpaceFor(size_t bytes) const;
+    // Whether the store may take `bytes` more within its memory limit.
+    bool MayTake(size_t bytes) const { return m_memoryBytes + bytes <= m_memoryLimit; }
     void CheckCapacity();
     // The capacity the array grows to when it is full.
     int GrownCapacity() const;
@@ -281,7 +279,9 @@ private:
     int m_widest;
     bool m_notOwned;
     int m_tabWidth;
-    unsigned long long m_addressReserve;
+    unsigned long long m_memoryLimit;
+    // The bytes counted against the limit.
+    unsigned long long m_memoryBytes;
     ILineStoreListener *m_listener;
     // Bounds of the marked lines; m_recolourFirst > m_recolourLast: none.
     int m_recolourFirst;

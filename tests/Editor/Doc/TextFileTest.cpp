@@ -287,10 +287,10 @@ TEST(TextFile, RefusedLineEndsTheReading)
     EXPECT_EQ(loaded.lines->Texts(), (std::vector<std::string>{"1", "2"}));
 }
 
-// A store that may take no more address space keeps the lines that fit the
-// room it has and refuses the next: the reading stops and says the rest is
-// missing, and what was read is the file's start.
-TEST(TextFile, StoreOutOfAddressSpaceEndsTheReading)
+// A store at its memory limit keeps the lines that fit the room it has and
+// refuses the next: the reading stops and says the rest is missing, and
+// what was read is the file's start.
+TEST(TextFile, StoreAtItsMemoryLimitEndsTheReading)
 {
     std::string bytes;
     std::vector<std::string> all;
@@ -300,7 +300,7 @@ TEST(TextFile, StoreOutOfAddressSpaceEndsTheReading)
     }
     Loaded loaded;
     loaded.lines->AppendLine("first", 5, TEXT_LINE_UTF8);
-    loaded.lines->store.SetAddressReserve(~0ULL / 2);
+    loaded.lines->store.SetMemoryLimit(2 * 1024 * 1024);
     Load(bytes, 0, loaded);
     EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
     std::vector<std::string> texts = loaded.lines->Texts();
@@ -310,7 +310,7 @@ TEST(TextFile, StoreOutOfAddressSpaceEndsTheReading)
     EXPECT_TRUE(std::equal(texts.begin() + 1, texts.end(), all.begin()));
 
     // With room again the emptied store takes the whole file.
-    loaded.lines->store.SetAddressReserve(LINE_STORE_ADDRESS_RESERVE);
+    loaded.lines->store.SetMemoryLimit(CLineStore::DefaultMemoryLimit());
     loaded.lines->store.DeleteAllLines();
     Load(bytes, 0, loaded);
     EXPECT_EQ(loaded.lost, 0u);
