@@ -507,7 +507,7 @@ bool CLineStore::MoveToReservedPages(size_t bytes)
 {
     const size_t most = ((size_t)m_maxLineCount + 1) * sizeof(TextLine *);
     const size_t reserve = ArrayReserve(bytes, most);
-    if (!MayTake(reserve))
+    if (!MayTake(RoundUpPage(bytes)))
         return false;
     void *pages = VirtualAlloc(nullptr, reserve, MEM_RESERVE, PAGE_NOACCESS);
     if (!pages)
@@ -520,8 +520,8 @@ bool CLineStore::MoveToReservedPages(size_t bytes)
     FreeArray();
     m_lines = (TextLine **)pages;
     m_arrayReserved = reserve;
-    m_memoryBytes += reserve;
     m_arrayCommitted = RoundUpPage(bytes);
+    m_memoryBytes += m_arrayCommitted;
     return true;
 }
 
@@ -530,11 +530,14 @@ bool CLineStore::CommitArrayBytes(size_t bytes)
     const size_t needed = RoundUpPage(bytes);
     char *const base = (char *)m_lines;
     if (needed > m_arrayCommitted) {
-        if (!VirtualAlloc(base + m_arrayCommitted, needed - m_arrayCommitted, MEM_COMMIT, PAGE_READWRITE))
+        if (!MayTake(needed - m_arrayCommitted) ||
+            !VirtualAlloc(base + m_arrayCommitted, needed - m_arrayCommitted, MEM_COMMIT, PAGE_READWRITE))
             return false;
     } else if (needed < m_arrayCommitted) {
         VirtualFree(base + needed, m_arrayCommitted - needed, MEM_DECOMMIT);
     }
+    m_memoryBytes += needed;
+    m_memoryBytes -= m_arrayCommitted;
     m_arrayCommitted = needed;
     return true;
 }
@@ -543,7 +546,7 @@ void CLineStore::FreeArray()
 {
     if (m_arrayReserved) {
         VirtualFree(m_lines, 0, MEM_RELEASE);
-        m_memoryBytes -= m_arrayReserved;
+        m_memoryBytes -= m_arrayCommitted;
     } else
         free(m_lines);
     m_lines = nullptr;
