@@ -557,7 +557,7 @@ unsigned long long CLineStore::DefaultMemoryLimit()
 {
     MEMORYSTATUSEX status = {};
     status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual / 2 : ~0ULL;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual / 16 * 7 : ~0ULL;
 }
 
 int CLineStore::GrownCapacity() const

@@ -105,9 +105,9 @@ public:
     bool LinesNotOwned() const { return m_notOwned; }
     // The bytes of chunks, large records and a large line array the store
     // takes at most; beyond them a new one is refused.  A store starts with
-    // half the process's address space: a text too large for a 32-bit
-    // process then loads only in part, and the program keeps the memory it
-    // needs for the text's colours, to say so and to go on.
+    // seven sixteenths of the process's address space: a text too large for
+    // a 32-bit process then loads only in part, and the program keeps the
+    // memory it needs for the text's colours, to say so and to go on.
     void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
     static unsigned long long DefaultMemoryLimit();
 
