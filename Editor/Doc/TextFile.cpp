@@ -80,9 +80,12 @@ public:
         if (count == 0)
             return true;
         if (m_size + count > m_capacity) {
+            // Doubled up to the longest line the reader keeps, so that a
+            // long line is not copied again for every block it grows by.
+            const int most = m_size + count > LINE_LENGTH_MAX ? m_size + count : LINE_LENGTH_MAX;
             int capacity = m_capacity ? m_capacity : TEXT_READ_BLOCK;
             while (capacity < m_size + count)
-                capacity = capacity <= LINE_LENGTH_MAX / 2 ? capacity * 2 : m_size + count;
+                capacity = capacity <= most / 2 ? capacity * 2 : most;
             char *grown = static_cast<char *>(realloc(m_data, capacity));
             if (!grown)
                 return false;
@@ -100,6 +103,15 @@ private:
     int m_capacity = 0;
 };
 
+// The leading bytes of whole words of eight that are plain ASCII.
+int AsciiWords(const unsigned char *bytes, int count)
+{
+    int n = 0;
+    while (n + 8 <= count && !(ByteRuns::Load(reinterpret_cast<const char *>(bytes) + n) & ByteRuns::kHighBits))
+        n += 8;
+    return n;
+}
+
 // Checks that bytes fed to it in any pieces form UTF-8: no overlong forms,
 // no surrogates, nothing above U+10FFFF.
 class Utf8Check {
@@ -107,6 +119,11 @@ public:
     void Feed(const unsigned char *bytes, int count)
     {
         for (int i = 0; i < count && m_valid; ++i) {
+            if (m_need == 0) {
+                i += AsciiWords(bytes + i, count - i);
+                if (i == count)
+                    break;
+            }
             unsigned char b = bytes[i];
             if (m_need == 0) {
                 if (b < 0x80)
@@ -208,19 +225,20 @@ bool IsUtf8Text(TextByteReader &reader, ReadBuffer &buf, bool &failed)
 bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
 
 // The leading bytes of a run that hold no line end and no NUL, eight at a
-// time (some of the rest may be such bytes too).
-int PlainBytes(const char *text, int avail)
+// time (some of the rest may be such bytes too); ORs them into `seen`.
+int PlainBytes(const char *text, int avail, uint64_t &seen)
 {
     int n = 0;
     for (; n + 8 <= avail; n += 8) {
         const uint64_t word = ByteRuns::Load(text + n);
         if (ByteRuns::HasByte(word, '\r') || ByteRuns::HasByte(word, '\n') || ByteRuns::HasByte(word, 0))
             break;
+        seen |= word;
     }
     return n;
 }
 
-int PlainBytes(const wchar_t *, int) { return 0; }
+int PlainBytes(const wchar_t *, int, uint64_t &) { return 0; }
 
 // Reads the lines of text in units of one byte (8-bit and UTF-8) or two
 // (UTF-16).
@@ -279,18 +297,27 @@ public:
     unsigned LineEnds() const { return m_ends; }
 
 private:
-    // Units up to a line end or the data's end; NUL becomes a blank.
+    // Units up to a line end or the data's end; NUL becomes a blank.  The
+    // units of the line are ORed into m_seen on the way.
     int ScanLine(Unit *text, int avail)
     {
-        int n = PlainBytes(text, avail);
+        int n = PlainBytes(text, avail, m_seen);
         while (n < avail && !IsLineEnd(static_cast<unsigned>(text[n]))) {
             if (text[n] == 0) {
                 text[n] = ' ';
                 m_lost |= TEXT_LOST_NUL;
             }
+            m_seen |= static_cast<unsigned>(text[n]);
             ++n;
         }
         return n;
+    }
+
+    // The form the line is handed on in: a line of 8-bit text that is plain
+    // ASCII is its own UTF-8, which the sink takes without converting it.
+    TextLineForm LineForm() const
+    {
+        return m_form == TEXT_LINE_ANSI && !(m_seen & ByteRuns::kHighBits) ? TEXT_LINE_UTF8 : m_form;
     }
 
     // The units of the line end at n; notes its kind.
@@ -315,8 +342,12 @@ private:
         const int bytes = n * static_cast<int>(sizeof(Unit));
         if (m_pending.Size() + bytes > LINE_LENGTH_MAX) {
             m_lost |= TEXT_LOST_SPLIT;
+            // The units kept below were scanned already: they still count
+            // for the form of the piece they start.
+            const uint64_t seen = m_seen;
             if (!Hand(nullptr, 0))
                 return false;
+            m_seen = seen;
         }
         if (!m_pending.Append(text, bytes)) {
             m_lost |= TEXT_LOST_REST;
@@ -337,8 +368,9 @@ private:
             line = m_pending.Data();
             bytes = m_pending.Size();
         }
-        int lines = m_sink.AppendLine(line ? line : "", bytes, m_form);
+        int lines = m_sink.AppendLine(line ? line : "", bytes, LineForm());
         m_pending.Clear();
+        m_seen = 0;
         m_lineRead = true;
         if (lines < 0) {
             m_lost |= TEXT_LOST_REST;
@@ -358,6 +390,7 @@ private:
     LineBuffer m_pending;
     unsigned m_lost = 0;
     unsigned m_ends = 0;
+    uint64_t m_seen = 0; // the units of the line so far, ORed
     bool m_lineRead = false;
 };
 

@@ -23,10 +23,36 @@ const int kScratchSlack = 16;
 // sixteenth of it gets a heap block of its own.
 const size_t kChunkSize = 1024 * 1024;
 const size_t kChunkRecordMax = kChunkSize / 16;
+// A line array larger than this moves from the heap into pages reserved
+// for it, so that a big text grows it without copying it again and again.
+const size_t kHeapArrayMax = 1024 * 1024;
+// Where address space is scarce (32-bit) the reservation is twice the
+// array, at least this; a 64-bit store reserves room for its most lines.
+const size_t kReserveMin = 64 * 1024 * 1024;
+const size_t kPage = 4096;
 
-size_t RoundUp8(size_t bytes)
+// A record of its own gets a heap block rounded up as the heap rounds it
+// anyway, so that a line that is typed into grows in place for a while.
+size_t HeapBlockSize(int length)
 {
-    return (bytes + 7) & ~(size_t)7;
+    return (CLineStore::BlockSize(length) + 15) & ~(size_t)15;
+}
+
+size_t RoundUpPage(size_t bytes)
+{
+    return (bytes + kPage - 1) & ~(kPage - 1);
+}
+
+// Bytes of pages to reserve for an array of `bytes` that can grow to `most`.
+size_t ArrayReserve(size_t bytes, size_t most)
+{
+    size_t reserve = most;
+    if (sizeof(void *) < 8) {
+        const size_t ample = bytes < kReserveMin / 2 ? kReserveMin : bytes * 2;
+        if (ample < most)
+            reserve = ample;
+    }
+    return RoundUpPage(reserve > bytes ? reserve : bytes);
 }
 
 bool IsBlank(char c)
@@ -142,11 +168,13 @@ private:
 };
 
 CLineStore::CLineStore(int maxLineLength, int maxLineCount)
-    : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_capacity(kInitialCapacity),
+    : m_lines((TextLine **)calloc(kInitialCapacity + 1, sizeof(TextLine *))), m_arrayReserved(0),
+      m_arrayCommitted(0), m_capacity(kInitialCapacity),
       m_count(0), m_maxLineLength(maxLineLength < LINE_LENGTH_MAX ? maxLineLength : LINE_LENGTH_MAX),
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
       m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
-      m_notOwned(false), m_tabWidth(4), m_listener(nullptr), m_recolourFirst(0), m_recolourLast(-1)
+      m_notOwned(false), m_tabWidth(4), m_memoryLimit(DefaultMemoryLimit()), m_memoryBytes(0), m_listener(nullptr),
+      m_recolourFirst(0), m_recolourLast(-1)
 {
 }
 
@@ -158,19 +186,18 @@ CLineStore::~CLineStore()
         FreeChunks();
     }
     free(m_chunks);
-    free(m_lines);
+    FreeArray();
     free(m_scratch);
 }
 
 size_t CLineStore::BlockSize(int length)
 {
-    // The text, its terminator and the misspelling count, rounded up so
-    // that the next record in a chunk starts aligned.
-    return RoundUp8(offsetof(TextLine, text) + (size_t)length + 2);
+    return offsetof(TextLine, text) + (size_t)length + 2;
 }
 
 unsigned char &CLineStore::MisspeltCount(TextLine *line)
 {
+    // The byte after the terminator, the last of the block a record needs.
     return ((unsigned char *)line)[BlockSize(line->length) - 1];
 }
 
@@ -207,22 +234,28 @@ int CLineStore::ByteToColumn(int offset, const char *text, int length, int tabWi
     return column;
 }
 
-void CLineStore::MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display)
+int CLineStore::MeasureIndent(const char *text, int length, int tabWidth)
 {
     int column = 0;
-    int i = 0;
-    for (; i < length && IsBlank(text[i]); ++i)
+    for (int i = 0; i < length && IsBlank(text[i]); ++i)
         column += text[i] == '\t' ? tabWidth - column % tabWidth : 1;
-    indent = column;
-    display = ByteToColumn(length, text, length, tabWidth);
+    return column;
 }
 
-TextLine *CLineStore::NewLine(const char *text, int length) const
+TextLine *CLineStore::NewLine(const char *text, int length)
 {
     if (length < 0)
         length = 0;
-    TextLine *line = (TextLine *)malloc(BlockSize(length));
-    return line ? FillLine(line, text, length) : nullptr;
+    // Large records count against the memory limit, the many small ones
+    // of edited lines do not.
+    const size_t size = HeapBlockSize(length);
+    const bool large = size > kChunkRecordMax;
+    TextLine *line = !large || MayTake(size) ? (TextLine *)malloc(size) : nullptr;
+    if (!line)
+        return nullptr;
+    if (large)
+        m_memoryBytes += size;
+    return FillLine(line, text, length);
 }
 
 TextLine *CLineStore::NewChunkLine(const char *text, int length)
@@ -242,29 +275,23 @@ TextLine *CLineStore::NewChunkLine(const char *text, int length)
 
 TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) const
 {
-    const size_t size = BlockSize(length);
-    // The fields and the bytes after the text (terminator, misspelling
-    // count) start as zeros; the text is copied over.
-    // The text runs on past the record's two-byte array to the block's end.
+    // The fields, the terminator and the misspelling count start as zeros;
+    // the text, which runs on past the record's two-byte array, is copied.
     char *const bytes = (char *)line + offsetof(TextLine, text);
     memset(line, 0, offsetof(TextLine, text));
-    for (char *rest = bytes + length; rest < (char *)line + size; ++rest)
-        *rest = 0;
+    bytes[length] = 0;
+    bytes[length + 1] = 0;
     line->length = length;
     // Plain ASCII without tabs is as wide as it is long: measured while it
     // is copied.
     bool tab = false;
     const int plain = ByteRuns::CopyAscii(bytes, text, length, tab);
     if (plain == length && !tab) {
-        int indent = 0;
-        while (indent < length && bytes[indent] == ' ')
-            ++indent;
-        line->indentWidth = indent;
         line->displayWidth = length;
         return line;
     }
     ByteRuns::Copy(bytes + plain, text + plain, length - plain);
-    MeasureWidths(line->text, length, m_tabWidth, line->indentWidth, line->displayWidth);
+    line->displayWidth = ByteToColumn(length, line->text, length, m_tabWidth);
     return line;
 }
 
@@ -279,7 +306,7 @@ void CLineStore::RemeasureWidths()
     m_widest = 0;
     for (int i = 0; i < m_count; ++i) {
         TextLine *line = m_lines[i];
-        MeasureWidths(line->text, line->length, m_tabWidth, line->indentWidth, line->displayWidth);
+        line->displayWidth = ByteToColumn(line->length, line->text, line->length, m_tabWidth);
         NoteWidth(line);
     }
 }
@@ -321,9 +348,10 @@ bool CLineStore::AddChunk()
         m_chunks = chunks;
         m_chunkCapacity = capacity;
     }
-    char *chunk = (char *)malloc(kChunkSize);
+    char *chunk = MayTake(kChunkSize) ? (char *)malloc(kChunkSize) : nullptr;
     if (!chunk)
         return false;
+    m_memoryBytes += kChunkSize;
     // The chunks stay ordered by address for ChunkOf.
     int at = m_chunkCount;
     while (at > 0 && (uintptr_t)m_chunks[at - 1] > (uintptr_t)chunk)
@@ -356,6 +384,7 @@ void CLineStore::FreeChunks()
 {
     for (int i = 0; i < m_chunkCount; ++i)
         free(m_chunks[i]);
+    m_memoryBytes -= (unsigned long long)m_chunkCount * kChunkSize;
     m_chunkCount = 0;
     m_chunkNext = nullptr;
     m_chunkRest = 0;
@@ -367,8 +396,12 @@ void CLineStore::FreeLine(TextLine *line)
         return;
     free(line->colors);
     // A record in a chunk goes with its chunk, when the store is emptied.
-    if (!InChunk(line))
-        free(line);
+    if (InChunk(line))
+        return;
+    const size_t size = HeapBlockSize(line->length);
+    if (size > kChunkRecordMax)
+        m_memoryBytes -= size;
+    free(line);
 }
 
 const TextLine *CLineStore::GetLine(int index) const
@@ -422,6 +455,12 @@ int CLineStore::GetLineLength(int index) const
     return GetLine(index)->displayWidth;
 }
 
+int CLineStore::GetIndentWidth(int index) const
+{
+    const TextLine *line = GetLine(index);
+    return MeasureIndent(line->text, line->length, m_tabWidth);
+}
+
 int CLineStore::LineUserValue(int index, bool set, int value)
 {
     TextLine *line = GetLineForUpdate(index);
@@ -448,12 +487,85 @@ bool CLineStore::Resize(int capacity)
 {
     if (capacity == m_capacity)
         return true;
-    TextLine **lines = (TextLine **)realloc(m_lines, (capacity + 1) * sizeof(TextLine *));
-    if (!lines)
+    const size_t bytes = ((size_t)capacity + 1) * sizeof(TextLine *);
+    if (m_arrayReserved == 0 && bytes <= kHeapArrayMax) {
+        TextLine **lines = (TextLine **)realloc(m_lines, bytes);
+        if (!lines)
+            return false;
+        m_lines = lines;
+    } else if (m_arrayReserved != 0 && bytes <= m_arrayReserved) {
+        if (!CommitArrayBytes(bytes))
+            return false;
+    } else if (!MoveToReservedPages(bytes)) {
         return false;
-    m_lines = lines;
+    }
     m_capacity = capacity;
     return true;
+}
+
+bool CLineStore::MoveToReservedPages(size_t bytes)
+{
+    const size_t most = ((size_t)m_maxLineCount + 1) * sizeof(TextLine *);
+    const size_t reserve = ArrayReserve(bytes, most);
+    if (!MayTake(RoundUpPage(bytes)))
+        return false;
+    void *pages = VirtualAlloc(nullptr, reserve, MEM_RESERVE, PAGE_NOACCESS);
+    if (!pages)
+        return false;
+    if (!VirtualAlloc(pages, RoundUpPage(bytes), MEM_COMMIT, PAGE_READWRITE)) {
+        VirtualFree(pages, 0, MEM_RELEASE);
+        return false;
+    }
+    memcpy(pages, m_lines, (size_t)m_count * sizeof(TextLine *));
+    FreeArray();
+    m_lines = (TextLine **)pages;
+    m_arrayReserved = reserve;
+    m_arrayCommitted = RoundUpPage(bytes);
+    m_memoryBytes += m_arrayCommitted;
+    return true;
+}
+
+bool CLineStore::CommitArrayBytes(size_t bytes)
+{
+    const size_t needed = RoundUpPage(bytes);
+    char *const base = (char *)m_lines;
+    if (needed > m_arrayCommitted) {
+        if (!MayTake(needed - m_arrayCommitted) ||
+            !VirtualAlloc(base + m_arrayCommitted, needed - m_arrayCommitted, MEM_COMMIT, PAGE_READWRITE))
+            return false;
+    } else if (needed < m_arrayCommitted) {
+        VirtualFree(base + needed, m_arrayCommitted - needed, MEM_DECOMMIT);
+    }
+    m_memoryBytes += needed;
+    m_memoryBytes -= m_arrayCommitted;
+    m_arrayCommitted = needed;
+    return true;
+}
+
+void CLineStore::FreeArray()
+{
+    if (m_arrayReserved) {
+        VirtualFree(m_lines, 0, MEM_RELEASE);
+        m_memoryBytes -= m_arrayCommitted;
+    } else
+        free(m_lines);
+    m_lines = nullptr;
+    m_arrayReserved = m_arrayCommitted = 0;
+}
+
+unsigned long long CLineStore::DefaultMemoryLimit()
+{
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual / 16 * 7 : ~0ULL;
+}
+
+int CLineStore::GrownCapacity() const
+{
+    // No larger than the most lines need.
+    const long long most = m_maxLineCount > m_capacity ? m_maxLineCount : m_capacity + 1LL;
+    const long long grown = (long long)m_capacity * 3 / 2 + kGrowthExtra;
+    return (int)(grown < most ? grown : most);
 }
 
 void CLineStore::CheckCapacity()
@@ -461,12 +573,12 @@ void CLineStore::CheckCapacity()
     if (m_count < m_capacity / 2 && m_count < kShrinkLimit)
         Resize(m_capacity / 2 + kGrowthExtra);
     else if (m_count >= m_capacity)
-        Resize(m_capacity * 3 / 2 + kGrowthExtra);
+        Resize(GrownCapacity());
 }
 
 bool CLineStore::Place(int index, TextLine *line)
 {
-    if (m_count >= m_capacity && !Resize(m_capacity * 3 / 2 + kGrowthExtra))
+    if (m_count >= m_capacity && !Resize(GrownCapacity()))
         return false;
     if (index < m_count)
         memmove(m_lines + index + 1, m_lines + index, (m_count - index) * sizeof(TextLine *));
@@ -513,16 +625,18 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
         return InsertLine(index, text, length);
     TextLine *old = m_lines[index];
     length = CutToCharacter(text, length);
-    if (length >= 0 && BlockSize(length) == BlockSize(old->length)) {
-        // The line grows or shrinks within its block.
+    // The line grows or shrinks within its block: a record in a chunk only
+    // keeps its length, a record of its own its rounded block.
+    const bool fits = InChunk(old) ? length == old->length : HeapBlockSize(length) == HeapBlockSize(old->length);
+    if (length >= 0 && fits) {
         const unsigned char misspelt = old->colors ? MisspeltCount(old) : 0;
         memmove(old->text, text, length);
-        memset(old->text + length, 0, BlockSize(length) - offsetof(TextLine, text) - length);
+        old->text[length] = 0;
         old->length = length;
         free(old->colors);
         old->colors = nullptr;
         MisspeltCount(old) = misspelt;
-        MeasureWidths(old->text, length, m_tabWidth, old->indentWidth, old->displayWidth);
+        old->displayWidth = ByteToColumn(length, old->text, length, m_tabWidth);
         NoteWidth(old);
         MarkChanged(index);
         return 1;
@@ -712,19 +826,9 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         line = m_count;
     result.endLine = result.startLine = line;
     if (!text || length <= 0) {
-        if (!(flags & TEXT_AS_LINES))
-            return result;
         // An empty line read from a file is packed like the others.
-        if (!AddLine(line, "", 0, line == m_count)) {
-            MessageBeep(MB_OK);
-            result.newLines = -1;
-            return result;
-        }
-        if (line <= caretLine)
-            ++caretLine;
-        result.newLines = 1;
-        result.endColumn = result.startColumn = 0;
-        result.lastOnOwnLine = true;
+        if (flags & TEXT_AS_LINES)
+            InsertOwnLine(result, "", 0, caretLine);
         return result;
     }
 
@@ -732,6 +836,12 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     const bool hasBreak = reader.HasBreak();
     // Lines appended as lines (a file being read) are packed into chunks.
     const bool appending = (flags & TEXT_AS_LINES) && line == m_count;
+    // A line read from a file in UTF-8 that fits goes straight into its
+    // record.
+    if (appending && reader.Utf8() && !hasBreak && length <= m_maxLineLength) {
+        InsertOwnLine(result, (const char *)text, length, caretLine);
+        return result;
+    }
     const InsertResult unchanged = result;
     const int caretBefore = caretLine;
 
@@ -871,6 +981,22 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     FreeLine(original);
     TrimScratch();
     return result;
+}
+
+void CLineStore::InsertOwnLine(InsertResult &result, const char *text, int length, int &caretLine)
+{
+    const int line = result.startLine;
+    if (!AddLine(line, text, length, line == m_count)) {
+        MessageBeep(MB_OK);
+        result.newLines = -1;
+        return;
+    }
+    if (line <= caretLine)
+        ++caretLine;
+    result.newLines = 1;
+    result.startColumn = 0;
+    result.endColumn = m_lines[line]->displayWidth;
+    result.lastOnOwnLine = true;
 }
 
 int CLineStore::DeleteRange(int x1, int y1, int x2, int y2, int &caretLine)

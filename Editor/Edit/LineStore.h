@@ -28,13 +28,17 @@ const int LINE_LENGTH_MAX = 0x3FFF000;
 // The most lines a store keeps; memory runs out long before.
 const int LINE_COUNT_MAX = 0x7FFFFFF;
 
-// The pointer comes first so that the record packs without holes in both
-// builds.
+// A record is packed without alignment: a file's lines average a few dozen
+// bytes, and every byte of padding per line grows a big text by megabytes.
+// The compiler knows each field may sit at any address (all targets of this
+// program read unaligned fields directly).  The indent of a line is not kept:
+// it is measured when asked for (GetIndentWidth), which only the caret's
+// Home and the automatic indent do.
+#pragma pack(push, 1)
 struct TextLine {
     unsigned char *colors;        // one colour byte per text byte, or null
     int userValue;                // the owner's; kept when the text is replaced
     int length;                   // text bytes without terminator
-    int indentWidth;              // columns of the leading blanks and tabs
     int displayWidth;             // columns of the whole line
     unsigned char groupBits;      // character-group state at the line's end
     unsigned char openRegion;     // index + 1 of the region open at the end
@@ -42,6 +46,7 @@ struct TextLine {
                                   // or the line before (see CLineStore)
     char text[2];                 // the text and its NUL, in the same block
 };
+#pragma pack(pop)
 
 // Receives what the store does to its lines.
 class ILineStoreListener {
@@ -62,13 +67,15 @@ public:
     CLineStore &operator=(const CLineStore &) = delete;
 
     // --- records (static helpers) ---
-    // Byte size of the block of a line of the length; its last byte counts
-    // the misspelt words of the line.
+    // Byte size of the block of a line of the length: the fields, the text,
+    // its terminator and a last byte that counts the misspelt words of the
+    // line.
     static size_t BlockSize(int length);
     static unsigned char &MisspeltCount(TextLine *line);
     static int ColumnToByte(int column, const char *text, int length, int tabWidth);
     static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
-    static void MeasureWidths(const char *text, int length, int tabWidth, int &indent, int &display);
+    // Columns of the leading blanks and tabs.
+    static int MeasureIndent(const char *text, int length, int tabWidth);
 
     // --- access ---
     int GetCount() const { return m_count; }
@@ -84,17 +91,25 @@ public:
     // The text and its length; null and 0 outside the text.
     const char *GetLineText(int index, int *length) const;
     int GetLineLength(int index) const;
+    // Columns of the line's leading blanks and tabs; 0 outside the text.
+    int GetIndentWidth(int index) const;
     int LineUserValue(int index, bool set, int value);
     void SetTabWidth(int tabWidth) { m_tabWidth = tabWidth; }
     int GetTabWidth() const { return m_tabWidth; }
-    // Measures the indent and width of every line again, after the tab
-    // width changed.
+    // Measures the width of every line again, after the tab width changed.
     void RemeasureWidths();
     void SetListener(ILineStoreListener *listener) { m_listener = listener; }
     // While the lines are not owned every change is refused and no line is
     // freed by the store.
     void SetLinesNotOwned(bool notOwned) { m_notOwned = notOwned; }
     bool LinesNotOwned() const { return m_notOwned; }
+    // The bytes of chunks, large records and a large line array the store
+    // takes at most; beyond them a new one is refused.  A store starts with
+    // seven sixteenths of the process's address space: a text too large for
+    // a 32-bit process then loads only in part, and the program keeps the
+    // memory it needs for the text's colours, to say so and to go on.
+    void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
+    static unsigned long long DefaultMemoryLimit();
 
     // --- line primitives: 0 and no change while the lines are not owned ---
     // 0 at the maximum line count; an index past the end appends.
@@ -187,11 +202,15 @@ private:
     // FreeLine; a record is never grown in place beyond its block.
     // A new record of the text (cut to no more than the length given), a
     // heap block of its own.
-    TextLine *NewLine(const char *text, int length) const;
+    TextLine *NewLine(const char *text, int length);
     // Frees a record of this store (a record in a chunk only its colours).
     void FreeLine(TextLine *line);
     bool Place(int index, TextLine *line);
     int AddLine(int index, const char *text, int length, bool inChunk);
+    // Inserts the text as a line of its own at the result's start line (a
+    // record in a chunk when it is appended) and fills in the result; a
+    // beep and newLines -1 when it cannot.
+    void InsertOwnLine(InsertResult &result, const char *text, int length, int &caretLine);
     // Writes the fields and text of a new record into its block.
     TextLine *FillLine(TextLine *line, const char *text, int length) const;
     // A new record cut from the current chunk (a large one from the heap).
@@ -206,8 +225,17 @@ private:
     TextLine *SwapLine(int index, const char *text, int length);
     // Puts a record back in the line's place; returns the one it replaces.
     TextLine *SwapBack(int index, TextLine *record);
+    // Whether the store may take `bytes` more within its memory limit.
+    bool MayTake(size_t bytes) const { return m_memoryBytes + bytes <= m_memoryLimit; }
     void CheckCapacity();
+    // The capacity the array grows to when it is full.
+    int GrownCapacity() const;
     bool Resize(int capacity);
+    // Moves the array into pages reserved for it, which it then grows in
+    // without being copied; false when memory is short.
+    bool MoveToReservedPages(size_t bytes);
+    bool CommitArrayBytes(size_t bytes);
+    void FreeArray();
     // Converts as much of a piece as fits after `used` bytes of the line
     // built in the scratch buffer; returns the bytes written (-1 when memory
     // is short) and advances the reader.
@@ -229,7 +257,12 @@ private:
         MarkRecolour(index + 1);
     }
 
+    // The array of records: a heap block while it is small, else pages
+    // reserved for it (m_arrayReserved bytes, the first m_arrayCommitted of
+    // them in use).
     TextLine **m_lines;
+    size_t m_arrayReserved;
+    size_t m_arrayCommitted;
     int m_capacity;
     int m_count;
     int m_maxLineLength;
@@ -246,6 +279,9 @@ private:
     int m_widest;
     bool m_notOwned;
     int m_tabWidth;
+    unsigned long long m_memoryLimit;
+    // The bytes counted against the limit.
+    unsigned long long m_memoryBytes;
     ILineStoreListener *m_listener;
     // Bounds of the marked lines; m_recolourFirst > m_recolourLast: none.
     int m_recolourFirst;

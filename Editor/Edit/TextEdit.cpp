@@ -454,7 +454,7 @@ int CTextEdit::EditEnter(UndoRecord *rec, const char *text, int length, int p)
     }
     if (!AskVeto(x, y))
         return 0;
-    const int indent = m_lines.GetLine(y)->indentWidth;
+    const int indent = m_lines.GetIndentWidth(y);
     const int newIndent = (x < indent || m_replaying) ? 0 : indent;
     std::string next = Indentation(newIndent, m_lines.GetTabWidth());
     next.append(text + p, length - p);

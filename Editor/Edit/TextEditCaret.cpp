@@ -174,7 +174,7 @@ void CTextEdit::SelectAll()
 
 int CTextEdit::MoveHome(bool extend)
 {
-    const int indent = m_caretY < m_lines.GetCount() ? m_lines.GetLine(m_caretY)->indentWidth : 0;
+    const int indent = m_lines.GetIndentWidth(m_caretY);
     const int target = (m_caretX <= indent && m_caretX != 0) ? 0 : indent;
     return SetCursorPos(target, m_caretY, extend ? CARET_EXTEND : 0);
 }

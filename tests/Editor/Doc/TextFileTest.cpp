@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -124,6 +125,8 @@ TEST(TextFile, LineEndsAndEncodings)
         {"windows-1252", "\x80\x84\xE4\x93\x81\n", 0, {"\xE2\x82\xAC\xE2\x80\x9E\xC3\xA4\xE2\x80\x9C\xC2\x81"}, 0, 1,
          0, 0, ""},
         {"ASCII stays 8-bit", "abc\n", 0, {"abc"}, 0, 1, 0, 0, ""},
+        {"8-bit beside ASCII lines", "plain ASCII line\nlong 8-bit\xE4 line\n\xE4\nx", 0,
+         {"plain ASCII line", "long 8-bit\xC3\xA4 line", "\xC3\xA4", "x"}, 0, 1, 0, 0, ""},
         {"unmarked UTF-8", "\xC3\xA4\xE2\x82\xAC\n", 0, {"\xC3\xA4\xE2\x82\xAC"}, 1, 1, 0, 0, ""},
         {"no UTF-8 after all", "\xC3\xA4 \xE4\n", 0, {"\xC3\x83\xC2\xA4 \xC3\xA4"}, 0, 1, 0, 0, ""},
         {"surrogate in UTF-8 form", "\xED\xA0\x80\n", 0, {"\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, 0, 1, 0, 0, ""},
@@ -256,6 +259,21 @@ TEST(TextFile, LinesTooLongForTheStoreAreSaidToBeSplit)
     Load(std::string(100, 'x') + "\n", 0, loaded);
     EXPECT_EQ(loaded.lost, TEXT_LOST_SPLIT);
     EXPECT_GT(loaded.lines->store.GetCount(), 1);
+
+    // A line longer than the reader keeps, plain ASCII up to 8-bit letters
+    // at the piece where it is split: every piece is converted as 8-bit.
+    const size_t plain = LINE_LENGTH_MAX - 100;
+    Loaded split;
+    Load(std::string(plain, 'a') + std::string(200, '\xE4') + "\n", 0, split);
+    EXPECT_EQ(split.lost, TEXT_LOST_SPLIT);
+    std::string joined;
+    for (const std::string &text : split.lines->Texts())
+        joined += text;
+    std::string umlauts;
+    for (int i = 0; i < 200; ++i)
+        umlauts += "\xC3\xA4";
+    EXPECT_EQ(joined.size(), plain + umlauts.size());
+    EXPECT_TRUE(joined.compare(plain, std::string::npos, umlauts) == 0);
 }
 
 TEST(TextFile, Utf8IsRecognisedBeyondTheFirstBlock)
@@ -292,6 +310,36 @@ TEST(TextFile, RefusedLineEndsTheReading)
     Load("1\n2\n3\n4\n", 0, loaded);
     EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
     EXPECT_EQ(loaded.lines->Texts(), (std::vector<std::string>{"1", "2"}));
+}
+
+// A store at its memory limit keeps the lines that fit the room it has and
+// refuses the next: the reading stops and says the rest is missing, and
+// what was read is the file's start.
+TEST(TextFile, StoreAtItsMemoryLimitEndsTheReading)
+{
+    std::string bytes;
+    std::vector<std::string> all;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+        all.push_back("    int value_" + std::to_string(i) + " = compute(alpha, beta);");
+        bytes += all.back() + "\r\n";
+    }
+    Loaded loaded;
+    loaded.lines->AppendLine("first", 5, TEXT_LINE_UTF8);
+    loaded.lines->store.SetMemoryLimit(2 * 1024 * 1024);
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, TEXT_LOST_REST);
+    std::vector<std::string> texts = loaded.lines->Texts();
+    ASSERT_GT(texts.size(), 1000u);
+    ASSERT_LT(texts.size(), all.size());
+    EXPECT_EQ("first", texts[0]);
+    EXPECT_TRUE(std::equal(texts.begin() + 1, texts.end(), all.begin()));
+
+    // With room again the emptied store takes the whole file.
+    loaded.lines->store.SetMemoryLimit(CLineStore::DefaultMemoryLimit());
+    loaded.lines->store.DeleteAllLines();
+    Load(bytes, 0, loaded);
+    EXPECT_EQ(loaded.lost, 0u);
+    EXPECT_EQ(loaded.lines->Texts(), all);
 }
 
 TEST(TextFile, AnsiSaveNarrowsWideCharacters)

@@ -42,22 +42,18 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // The colour pointer, 19 bytes of fields, then the text, its terminator
-    // and the mark count, the block rounded up to 8 bytes so that records
-    // follow each other aligned.
-    const size_t header = sizeof(void *) + 19;
+    // The colour pointer and 15 bytes of fields without padding, then the
+    // text, its terminator and the mark count: records follow each other in
+    // a chunk without a gap.
+    const size_t header = sizeof(void *) + 15;
     EXPECT_EQ(header, offsetof(TextLine, text));
-    for (int length : {0, 1, 5, 6, 7, 16, 17, 1000}) {
-        const size_t size = CLineStore::BlockSize(length);
-        EXPECT_EQ(0u, size % 8) << length;
-        EXPECT_GE(size, header + length + 2) << length;
-        EXPECT_LT(size, header + length + 2 + 8) << length;
-    }
+    for (int length : {0, 1, 7, 1000})
+        EXPECT_EQ(header + length + 2, CLineStore::BlockSize(length)) << length;
 
     CLineStore store(2048, 100);
     Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
     const TextLine *line = store.GetLine(0);
-    EXPECT_EQ(4, line->indentWidth);
+    EXPECT_EQ(4, store.GetIndentWidth(0));
     EXPECT_EQ(9, line->displayWidth);
     EXPECT_EQ(2, store.GetLine(1)->displayWidth);
     EXPECT_EQ(0, store.GetLine(5)->length); // outside: the empty line
@@ -408,6 +404,66 @@ TEST(LineStore, EveryEditPathTakesChunkRecords)
     ASSERT_EQ(1, store.DeleteAllLines());
     load();
     EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
+// A record in a chunk has no room beyond its text: a line of the same
+// length is rewritten in place, any other length gets a record of its own,
+// and the records beside it keep their bytes.  A record of its own then
+// grows in its block, its terminator and mark count after the text.
+TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
+{
+    CLineStore store(2048, 100);
+    std::vector<std::string> expected = {"alpha", "beta", "gamma"};
+    for (const std::string &text : expected) {
+        int caret = 0;
+        ASSERT_EQ(1, store.InsertText(text.data(), 0, store.GetCount(), TEXT_AS_LINES | TEXT_UTF8, (int)text.size(),
+                                      caret).newLines);
+    }
+    const TextLine *chunkRecord = store.GetLine(1);
+    TextLine *line = store.GetLineForUpdate(1);
+    line->colors = (unsigned char *)calloc(16, 1);
+    CLineStore::MisspeltCount(line) = 3;
+    ASSERT_EQ(1, store.ReplaceLine(1, "BETA", 4));
+    EXPECT_EQ(chunkRecord, store.GetLine(1));
+    EXPECT_EQ(nullptr, store.GetLine(1)->colors);
+    EXPECT_EQ(3, CLineStore::MisspeltCount(store.GetLineForUpdate(1)));
+
+    std::string typed = "BETA";
+    for (char c = 'a'; c <= 'z'; ++c) {
+        typed += c;
+        ASSERT_EQ(1, store.ReplaceLine(1, typed.data(), (int)typed.size()));
+        ASSERT_EQ(0, store.GetLine(1)->text[typed.size()]);
+        ASSERT_EQ((int)typed.size(), store.GetLine(1)->displayWidth);
+    }
+    expected[1] = typed;
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
+// A text of more lines than a heap block of pointers holds moves its line
+// array into pages of its own: lines go in and out in the middle, and the
+// emptied store takes lines again.
+TEST(LineStore, LargeLineArrayKeepsItsLines)
+{
+    CLineStore store(64, LINE_COUNT_MAX);
+    const int count = 300000;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = std::to_string(i);
+        ASSERT_EQ(1, store.InsertLine(i, text.data(), (int)text.size()));
+    }
+    ASSERT_EQ(1, store.InsertLine(count / 2, "middle", 6));
+    ASSERT_EQ(1, store.DeleteLine(0));
+    ASSERT_EQ(count, store.GetCount());
+    EXPECT_GE(store.GetCapacity(), count);
+    const std::vector<std::string> lines = Lines(store);
+    EXPECT_EQ("1", lines[0]);
+    EXPECT_EQ("middle", lines[count / 2 - 1]);
+    EXPECT_EQ(std::to_string(count / 2), lines[count / 2]);
+    EXPECT_EQ(std::to_string(count - 1), lines[count - 1]);
+    ASSERT_EQ(1, store.DeleteAllLines());
+    Fill(store, {"again", "and again"});
+    EXPECT_EQ((std::vector<std::string>{"again", "and again"}), Lines(store));
     EXPECT_EQ(_HEAPOK, _heapchk());
 }
 

@@ -135,7 +135,7 @@ TEST_F(TextViewWindow, CellSizeAndTabWidthRequests)
     // Every view of the settings measures its lines with the new width.
     EXPECT_EQ(10, view->GetLine(0)->displayWidth);
     EXPECT_EQ(9, view->GetLine(1)->displayWidth);
-    EXPECT_EQ(8, view->GetLine(1)->indentWidth);
+    EXPECT_EQ(8, view->GetLineStore().GetIndentWidth(1));
     EXPECT_EQ(9, twin->GetLine(0)->displayWidth);
     EXPECT_EQ(1, view->ColumnToOffset(0, 8));
     EXPECT_EQ(8, SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SETTABWIDTH, 32));
