@@ -7,8 +7,9 @@
 # (poppler) for the printing tests, and the native compiler with the X11 and
 # XTest headers that build the paint benchmark's watcher of the peer editor
 # (the peer itself, `scite`, is installed by hand where wanted).  Installs
-# only what is missing, so a second run takes seconds and needs no network.  32-bit Wine is installed where the package
-# system takes it; the tests find out themselves whether it runs.
+# only what is missing, so a second run takes seconds and needs no network.
+# 32-bit Wine is installed where the package system takes it; the tests find
+# out themselves whether it runs.
 set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
