@@ -49,6 +49,7 @@ bench_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1
 bench_hang_s=1800
 
 bench_paint_cleanup() {
+  [ -n "${bench_holder_pid:-}" ] && { kill "$bench_holder_pid" 2>/dev/null || true; wait "$bench_holder_pid" 2>/dev/null || true; }
   [ -n "${bench_wineserver_pid:-}" ] && { "$WINESERVER" -k 2>/dev/null || true; wait "$bench_wineserver_pid" 2>/dev/null || true; }
   [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   return 0
@@ -85,17 +86,18 @@ bench_peer_ready() {
     fi
   fi
   # A home of its own, made anew, so that no settings or session of an
-  # earlier start are found: the peer's defaults.
+  # earlier start are found: the peer's defaults.  Its temporary files (a
+  # killed peer leaves its command pipe behind) go there too.
   bench_peer_home="$dir/bench-paint/peer-home"
   rm -rf "$bench_peer_home"
-  mkdir -p "$bench_peer_home"
+  mkdir -p "$bench_peer_home/tmp"
 }
 
 # Opens `file` (none: an empty start) in the peer; prints PeerWatch's lines.
 bench_paint_peer() {
   local status=0
   env -u SciTE_HOME -u SciTE_USERHOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
-    HOME="$bench_peer_home" timeout -k 10 "$bench_hang_s" "$bench_peer" open scite ${1:+"$1"} 2>/dev/null </dev/null ||
+    HOME="$bench_peer_home" TMPDIR="$bench_peer_home/tmp" timeout -k 10 "$bench_hang_s" "$bench_peer" open scite ${1:+"$1"} 2>/dev/null </dev/null ||
     status=$?
   [ "$status" -eq 124 ] || [ "$status" -eq 137 ] && echo "error hung-and-killed"
   return 0
@@ -107,10 +109,11 @@ bench_paint_peer() {
 declare -A bench_values
 
 # Runs `who` on `file` (none: an empty start) once and files its figures
-# under `size`; errors are told at once.
+# under `size`; errors are told at once.  Each run's lines go to the log.
 bench_paint_run() {
   local who="$1" size="$2" file="${3:-}" out name value
   out="$("bench_paint_$who" "$file")"
+  echo "$who $size:" $out >>"$bench_log"
   while read -r name value; do
     [ -n "$name" ] || continue
     if [ "$name" = error ]; then
@@ -152,11 +155,14 @@ bench_time_table() {
 }
 
 # What opening a file of `size` MB holds in memory beyond an empty start
-# (resident sizes after painting, medians), as "<MB> <times the file>".
+# (the memory the program allocated itself once it stands still after the
+# paint, medians), as "<MB> <times the file>".  Mapped files such as
+# libraries are left out: they are shared and come and go with the system's
+# cache and with what a toolkit happens to load, not with the file.
 bench_beyond() {
   local after empty
-  after="$(bench_figure "$1" rss_mb "$2")"
-  empty="$(bench_figure "$1" rss_mb empty)"
+  after="$(bench_figure "$1" anon_mb "$2")"
+  empty="$(bench_figure "$1" anon_mb empty)"
   [ -n "$after" ] && [ -n "$empty" ] || return 0
   awk -v a="$after" -v e="$empty" -v s="$2" 'BEGIN { printf "%.0f %.2f", a - e, (a - e) / s }'
 }
@@ -167,7 +173,7 @@ bench_memory_tables() {
   for size in "${bench_sizes[@]}"; do
     bench_row "${size} MB" "$(bench_figure editor peak_mb "$size")" "$(bench_figure peer peak_mb "$size")"
   done
-  bench_table_head "Memory after opening beyond an empty start (MB resident, and times the file's size)"
+  bench_table_head "Memory after opening beyond an empty start (MB allocated and resident, and times the file's size)"
   for size in "${bench_sizes[@]}"; do
     local mine theirs
     read -r -a mine <<<"$(bench_beyond editor "$size")"
@@ -179,12 +185,20 @@ bench_memory_tables() {
 
 bench_paint() {
   qw_start_xvfb || return 0
+  # A display resets whenever its last program leaves and forgets what
+  # programs stored on it, such as the toolkit's choice of visuals that
+  # spares later starts probing the graphics libraries.  A desktop never
+  # resets: one program (xprop, watching) stays connected for the whole run.
+  xprop -root -spy >/dev/null 2>&1 &
+  bench_holder_pid=$!
   "$WINESERVER" -p -f &
   bench_wineserver_pid=$!
   trap bench_paint_cleanup EXIT
   qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
   local runs="${QW_BENCH_RUNS:-3}" work="$dir/bench-paint"
   mkdir -p "$work"
+  bench_log="$work/runs.log"
+  : >"$bench_log"
   local peers=(editor)
   bench_peer_ready && peers+=(peer)
   bench_sizes=(1 10 100)
@@ -229,7 +243,7 @@ bench_paint() {
   echo
   echo "(medians of $runs runs, the 1 GB file once; ratio: this editor / scite, same run; painted: the"
   echo " window unchanged for 400 ms but for the caret, with text in its text area; the keys come as from"
-  echo " a keyboard: SendInput for this editor, XTest events for scite)"
+  echo " a keyboard: SendInput for this editor, XTest events for scite; every run's figures: $bench_log)"
   bench_paint_cleanup
   trap - EXIT
 }

@@ -121,4 +121,31 @@ double WaitSettled(const Settle &settle, Look<Pixel> last, Grab grab, Idle idle,
     return -1;
 }
 
+// Resident memory that moves by less than this (MB) stands still.
+const double kMemoryJitterMb = 1.0;
+
+// Waits until the resident memory that `read()` gives (in MB; negative when
+// it cannot be read) has stood still for `quietMs`, as a program may go on
+// working after its window is painted; returns it, or a negative value
+// when it cannot be read or `giveUpMs` passed.
+template <class Read, class Now, class Pause>
+double SettledMemory(Read read, double quietMs, double giveUpMs, Now now, Pause pause)
+{
+    const double start = now();
+    double held = read(), since = start;
+    while (held >= 0 && now() - start < giveUpMs) {
+        pause();
+        const double mb = read(), seen = now();
+        if (mb < 0)
+            return -1;
+        if (mb - held > kMemoryJitterMb || held - mb > kMemoryJitterMb) {
+            held = mb;
+            since = seen;
+        } else if (seen - since >= quietMs) {
+            return mb;
+        }
+    }
+    return -1;
+}
+
 } // namespace paintsettle

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,18 +52,64 @@ void Pause()
 
 struct Search {
     DWORD processId;
+    std::wstring title; // a part of the main window's title
     HWND found;
+    HWND dialog;
 };
 
+// Notes the process's shown main window (titled with `title`) and any
+// dialog it shows instead.
 BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
 {
     auto *search = reinterpret_cast<Search *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != search->processId || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER))
+    if (pid != search->processId || !IsWindowVisible(hwnd))
         return TRUE;
-    search->found = hwnd;
+    wchar_t name[64] = L"";
+    GetClassNameW(hwnd, name, 64);
+    if (wcscmp(name, L"#32770") == 0) {
+        search->dialog = hwnd;
+    } else if (!GetWindow(hwnd, GW_OWNER)) {
+        wchar_t title[512] = L"";
+        GetWindowTextW(hwnd, title, 512);
+        if (wcsstr(title, search->title.c_str()))
+            search->found = hwnd;
+    }
+    return TRUE;
+}
+
+std::string Utf8(const wchar_t *text)
+{
+    char utf8[1024] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::string line = utf8;
+    for (char &c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
+BOOL CALLBACK FindDialogText(HWND child, LPARAM param)
+{
+    auto *text = reinterpret_cast<std::string *>(param);
+    wchar_t name[64] = L"", line[512] = L"";
+    GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, L"Static") != 0 || !GetWindowTextW(child, line, 512))
+        return TRUE;
+    *text = Utf8(line);
     return FALSE;
+}
+
+// Tells what a dialog that the editor shows says, as an error: a run
+// that ends in a message is no figure.
+void ReportDialog(HWND dialog)
+{
+    wchar_t title[256] = L"";
+    GetWindowTextW(dialog, title, 256);
+    std::string text;
+    EnumChildWindows(dialog, FindDialogText, reinterpret_cast<LPARAM>(&text));
+    printf("error dialog \"%s\": %s\n", Utf8(title).c_str(), text.c_str());
 }
 
 bool Answers(HWND window)
@@ -227,24 +274,47 @@ int RunOpen(const char *editor, const char *file)
         printf("error cannot-start %lu\n", GetLastError());
         return 1;
     }
-    Search search = {process.dwProcessId, nullptr};
-    while (!search.found && NowMs() - start < kGiveUpMs &&
+    // The editor's title holds the file's name.
+    Search search = {process.dwProcessId, L"", nullptr, nullptr};
+    if (file) {
+        const char *name = file + strlen(file);
+        while (name > file && name[-1] != '\\' && name[-1] != '/')
+            --name;
+        wchar_t wide[MAX_PATH] = L"";
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH);
+        search.title = wide;
+    }
+    while (!search.found && !search.dialog && NowMs() - start < kGiveUpMs &&
            WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT)
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     int result = 1;
-    HWND frame = search.found;
+    HWND frame = search.dialog ? nullptr : search.found;
     const double painted = frame ? WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look()) : -1;
-    if (painted < 0) {
+    if (frame)
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.dialog) {
+        ReportDialog(search.dialog);
+    } else if (painted < 0) {
         printf("error not-painted\n");
     } else {
         printf("painted_ms %.0f\n", painted - start);
         // Wine reads both from the process's status in /proc: the peak
-        // and the present resident size.
+        // resident size (VmHWM) and, as the page file usage, the resident
+        // memory the process allocated itself (RssAnon, no swap here),
+        // once it stands still.
         PROCESS_MEMORY_COUNTERS memory = {};
         memory.cb = sizeof memory;
-        if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
-            printf("peak_mb %.1f\nrss_mb %.1f\n", memory.PeakWorkingSetSize / 1048576.0,
-                   memory.WorkingSetSize / 1048576.0);
+        const double own = paintsettle::SettledMemory(
+            [&] {
+                return GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)
+                           ? memory.PagefileUsage / 1048576.0
+                           : -1.0;
+            },
+            kQuietMs, kGiveUpMs, NowMs, Pause);
+        if (own >= 0)
+            printf("peak_mb %.1f\nanon_mb %.1f\n", memory.PeakWorkingSetSize / 1048576.0, own);
+        else
+            printf("error memory-not-settled\n");
         fflush(stdout);
         if (file)
             MeasureEdits(frame, file);

@@ -11,7 +11,8 @@
 //
 // Keys are XTest events, as from a keyboard.  "Painted" is read from the
 // window's pixels by the rules of PaintSettle.h.  Memory is the process's
-// own, from /proc.  Figures go to stdout as "name value" lines.
+// own, from /proc, once it stands still after the paint: the peak resident
+// size and the memory it allocated itself.  Figures go to stdout as "name value" lines.
 #include "PaintSettle.h"
 
 #include <X11/Xatom.h>
@@ -310,7 +311,18 @@ int RunOpen(Display *display, const char *program, const char *file)
         printf("error not-painted\n");
     } else {
         printf("painted_ms %.0f\n", painted - start);
-        printf("peak_mb %.1f\nrss_mb %.1f\n", StatusMb(pid, "VmHWM"), StatusMb(pid, "VmRSS"));
+        // The memory it allocated itself, as Wine gives it for the editor:
+        // resident (RssAnon) and swapped out.
+        const double own = paintsettle::SettledMemory(
+            [&] {
+                const double resident = StatusMb(pid, "RssAnon"), swapped = StatusMb(pid, "VmSwap");
+                return resident < 0 || swapped < 0 ? -1.0 : resident + swapped;
+            },
+            kQuietMs, kGiveUpMs, NowMs, Pause);
+        if (own >= 0)
+            printf("peak_mb %.1f\nanon_mb %.1f\n", StatusMb(pid, "VmHWM"), own);
+        else
+            printf("error memory-not-settled\n");
         fflush(stdout);
         if (file)
             MeasureEdits(display, window, file);
