@@ -7,8 +7,8 @@
 # (poppler) for the printing tests, and for the paint benchmark the native
 # compiler with the X11 and XTest headers that build its watcher of the peer
 # editor, and xprop (the peer itself, `scite`, is installed by hand where
-# wanted).  Installs
-# only what is missing, so a second run takes seconds and needs no network.
+# wanted).  Installs only what is missing, so a second run takes seconds and
+# needs no network.
 # 32-bit Wine is installed where the package system takes it; the tests find
 # out themselves whether it runs.
 set -euo pipefail
