@@ -113,6 +113,7 @@ declare -A bench_values
 bench_paint_run() {
   local who="$1" size="$2" file="${3:-}" out name value
   out="$("bench_paint_$who" "$file")"
+  out="${out//$'\r'/}" # Windows programs end their lines with CR LF
   echo "$who $size:" $out >>"$bench_log"
   while read -r name value; do
     [ -n "$name" ] || continue
@@ -130,7 +131,7 @@ bench_figure() { printf '%s' "${bench_values["$1 $2 $3"]:-}" | bench_median; }
 # this editor / the peer, or "-" where one of them is missing.
 bench_ratio() {
   if [ -n "$1" ] && [ -n "$2" ] && awk -v b="$2" 'BEGIN { exit !(b > 0) }'; then
-    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'
+    awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf(r >= 0.1 ? "%.2f" : "%.2g", r) }'
   else
     echo "-"
   fi
