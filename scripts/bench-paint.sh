@@ -97,8 +97,8 @@ bench_peer_ready() {
 bench_paint_peer() {
   local status=0
   env -u SciTE_HOME -u SciTE_USERHOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
-    HOME="$bench_peer_home" TMPDIR="$bench_peer_home/tmp" timeout -k 10 "$bench_hang_s" "$bench_peer" open scite ${1:+"$1"} 2>/dev/null </dev/null ||
-    status=$?
+    HOME="$bench_peer_home" TMPDIR="$bench_peer_home/tmp" \
+    timeout -k 10 "$bench_hang_s" "$bench_peer" open scite ${1:+"$1"} 2>/dev/null </dev/null || status=$?
   [ "$status" -eq 124 ] || [ "$status" -eq 137 ] && echo "error hung-and-killed"
   return 0
 }
@@ -179,8 +179,9 @@ bench_memory_tables() {
     local mine theirs
     read -r -a mine <<<"$(bench_beyond editor "$size")"
     read -r -a theirs <<<"$(bench_beyond peer "$size")"
-    printf '%-10s %14s %14s %8s\n' "${size} MB" "${mine[0]:+${mine[0]} (${mine[1]}x)}" \
-      "${theirs[0]:+${theirs[0]} (${theirs[1]}x)}" "$(bench_ratio "${mine[0]:-}" "${theirs[0]:-}")"
+    local shown=("${mine[0]:+${mine[0]} (${mine[1]}x)}" "${theirs[0]:+${theirs[0]} (${theirs[1]}x)}")
+    printf '%-10s %14s %14s %8s\n' "${size} MB" "${shown[0]:--}" "${shown[1]:--}" \
+      "$(bench_ratio "${mine[0]:-}" "${theirs[0]:-}")"
   done
 }
 
