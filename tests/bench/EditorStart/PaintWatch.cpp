@@ -185,8 +185,10 @@ std::vector<INPUT> ControlKey(WORD key)
 bool MeasureKeys(HWND frame, const char *name, std::vector<INPUT> keys)
 {
     Look before;
-    if (!Grab(frame, before))
+    if (!Grab(frame, before)) {
+        printf("error %s-window-gone\n", name);
         return false;
+    }
     const double sent = NowMs();
     SendKeys(std::move(keys));
     const double painted = WaitPainted(frame, {sent, false, true, kQuietMs, kGiveUpMs}, std::move(before));

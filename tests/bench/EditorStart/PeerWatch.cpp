@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,8 @@ bool Running(pid_t pid)
 
 void Stop(pid_t pid)
 {
+    if (!Running(pid))
+        return;
     kill(pid, SIGTERM);
     const double asked = NowMs();
     while (Running(pid) && NowMs() - asked < 5000)
@@ -221,8 +224,10 @@ template <class Send>
 bool MeasureKeys(Display *display, Window window, const char *name, Send send)
 {
     Look before;
-    if (!Grab(display, window, before))
+    if (!Grab(display, window, before)) {
+        printf("error %s-window-gone\n", name);
         return false;
+    }
     const double sent = NowMs();
     send();
     const double painted = WaitPainted(display, window, {sent, false, true, kQuietMs, kGiveUpMs}, std::move(before));
@@ -272,7 +277,13 @@ void MeasureEdits(Display *display, Window window, const char *file)
     if (stat(file, &opened) != 0)
         return;
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
+    Window focus = 0;
+    int revert;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != window) {
+        printf("error not-focused\n");
+        return;
+    }
     const bool typed = MeasureKeys(display, window, "burst", [&] {
         for (int i = 0; i < kBurstLength; ++i) {
             Key(display, XK_a + i % 26, true);
