@@ -137,7 +137,7 @@ bool Grab(HWND window, Look &look)
     look.width = rect.right - rect.left;
     look.height = rect.bottom - rect.top;
     look.pixels = qwtest::ScreenPixels(rect);
-    return true;
+    return !look.pixels.empty();
 }
 
 // Whether the editor has nothing left to do that shows: it answers, and
@@ -168,10 +168,11 @@ INPUT KeyInput(WORD key, bool down)
     return input;
 }
 
-// Sends the keys at once, as a keyboard that is faster than the editor.
-void SendKeys(std::vector<INPUT> keys)
+// Sends the keys at once, as a keyboard that is faster than the editor;
+// false when the system took not all of them.
+bool SendKeys(std::vector<INPUT> keys)
 {
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    return SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size();
 }
 
 // `key` with Control held.
@@ -190,7 +191,10 @@ bool MeasureKeys(HWND frame, const char *name, std::vector<INPUT> keys)
         return false;
     }
     const double sent = NowMs();
-    SendKeys(std::move(keys));
+    if (!SendKeys(std::move(keys))) {
+        printf("error %s-keys-refused\n", name);
+        return false;
+    }
     const double painted = WaitPainted(frame, {sent, false, true, kQuietMs, kGiveUpMs}, std::move(before));
     if (painted < 0) {
         printf("error %s-not-shown\n", name);
@@ -220,7 +224,10 @@ bool MeasureSave(HWND frame, const char *file, ULONGLONG size)
         return false;
     double written = -1;
     const double sent = NowMs();
-    SendKeys(ControlKey('S'));
+    if (!SendKeys(ControlKey('S'))) {
+        printf("error save-keys-refused\n");
+        return false;
+    }
     // The file is looked at with every look at the window, so that the
     // time it is complete is known to within one look.
     const double settled = paintsettle::WaitSettled(
