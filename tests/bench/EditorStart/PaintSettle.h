@@ -94,17 +94,19 @@ struct Settle {
 // the caret for `quietMs`, meet what `settle` asks, and `idle()` holds.
 // Returns the time (of `now()`) of the last change seen, or a negative
 // value when the window went away or `giveUpMs` passed.  `last` is the
-// look at `since`; empty when the first look counts as a change.
+// look at `since`; empty when the first look counts as a change.  Changes
+// are timed when the look that shows them was begun.
 template <class Pixel, class Grab, class Idle, class Now, class Pause>
 double WaitSettled(const Settle &settle, Look<Pixel> last, Grab grab, Idle idle, Now now, Pause pause)
 {
     double lastChange = settle.since;
     bool changed = false;
     while (now() - settle.since < settle.giveUpMs) {
+        // A change seen in a look happened before the look was begun.
+        const double seen = now();
         Look<Pixel> look;
         if (!grab(look))
             return -1;
-        const double seen = now();
         const bool differs = last.width != look.width || last.height != look.height ||
                              ChangedBeyondCaret(last.pixels, look.pixels, look.width, look.height);
         last = std::move(look);
