@@ -301,8 +301,12 @@ int RunOpen(const char *editor, const char *file)
     const double painted = frame ? WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look()) : -1;
     if (frame)
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    DWORD exitCode = 0;
     if (search.dialog) {
         ReportDialog(search.dialog);
+    } else if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &exitCode)) {
+        printf("error exited-0x%lx\n", exitCode);
     } else if (painted < 0) {
         printf("error not-painted\n");
     } else {
@@ -324,12 +328,10 @@ int RunOpen(const char *editor, const char *file)
             printf("peak_mb %.1f\nanon_mb %.1f\n", memory.PeakWorkingSetSize / 1048576.0, own);
         else
             printf("error memory-not-settled\n");
-        fflush(stdout);
         if (file)
             MeasureEdits(frame, file);
         result = 0;
     }
-    fflush(stdout);
     TerminateProcess(process.hProcess, 0);
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
@@ -341,6 +343,8 @@ int RunOpen(const char *editor, const char *file)
 
 int main(int argc, char **argv)
 {
+    // Each figure is out at once, should the run be killed later.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 3 && strcmp(argv[1], "open") == 0)
         return RunOpen(argv[2], argc >= 4 ? argv[3] : nullptr);
     fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file]\n");

@@ -334,12 +334,10 @@ int RunOpen(Display *display, const char *program, const char *file)
             printf("peak_mb %.1f\nanon_mb %.1f\n", StatusMb(pid, "VmHWM"), own);
         else
             printf("error memory-not-settled\n");
-        fflush(stdout);
         if (file)
             MeasureEdits(display, window, file);
         result = 0;
     }
-    fflush(stdout);
     Stop(pid);
     return result;
 }
@@ -348,6 +346,8 @@ int RunOpen(Display *display, const char *program, const char *file)
 
 int main(int argc, char **argv)
 {
+    // Each figure is out at once, should the run be killed later.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3 || argc > 4 || strcmp(argv[1], "open") != 0) {
         fprintf(stderr, "usage: PeerWatch open <program> [file]\n");
         return 2;
