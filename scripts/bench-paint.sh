@@ -1,9 +1,13 @@
 # What the user waits for, for scripts/bench.sh (sourced there after the
-# build and the Wine prefix are chosen): Editor.exe started with generated
-# C++ files of 1 MB, 10 MB, 100 MB and 1 GB until its window is painted
-# (PaintWatch.exe watches the screen), its peak memory, a burst of 100 typed
-# characters until painted and the save.  Times are medians of
-# QW_BENCH_RUNS runs (3; the 1 GB file once).
+# build and the Wine prefix are chosen), beside the peer editor `scite`
+# where it is installed, in the same run (the machine is shared: only ratios
+# of one run mean something).  Both editors start with generated C++ files
+# of 1 MB, 10 MB, 100 MB and 1 GB on one private Xvfb display:
+# Editor.exe under PaintWatch.exe (a Windows program under Wine), the peer
+# under PeerWatch (a native X11 program built here), which measure alike:
+# until the window is painted, its memory, a burst of 100 typed characters,
+# Ctrl+S until the file on disk is complete, and Ctrl+End.  Times are
+# medians of QW_BENCH_RUNS runs (3; the 1 GB file once).
 
 # Writes a C++ source of about `bytes` bytes, whole lines, to `path`.
 bench_paint_source() {
@@ -40,91 +44,208 @@ EOF
 # The middle value of the numbers on stdin (empty when there are none).
 bench_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
-# One value of PaintWatch's "name value" lines.
-bench_value() { awk -v name="$2" '$1 == name { print $2 }' <<<"$1"; }
-
-# Starts a private Xvfb display for the run (killed on exit).
-bench_paint_display() {
-  local fifo; fifo="$(mktemp -u)"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  bench_xvfb_pid=$!
-  local display=""
-  read -r -t 20 display <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$display" ] || { echo "bench.sh: Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$display"
-}
+# The longest a watcher may take for one run before it counts as hung:
+# each of its waits gives up by itself after 10 minutes.
+bench_hang_s=1800
 
 bench_paint_cleanup() {
+  [ -n "${bench_holder_pid:-}" ] && { kill "$bench_holder_pid" 2>/dev/null || true; wait "$bench_holder_pid" 2>/dev/null || true; }
   [ -n "${bench_wineserver_pid:-}" ] && { "$WINESERVER" -k 2>/dev/null || true; wait "$bench_wineserver_pid" 2>/dev/null || true; }
-  [ -n "${bench_xvfb_pid:-}" ] && { kill "$bench_xvfb_pid" 2>/dev/null || true; wait "$bench_xvfb_pid" 2>/dev/null || true; }
+  [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   return 0
 }
 
 # Opens `file` (none: an empty start) in Editor.exe; prints PaintWatch's
-# lines.
+# "name value" lines.  A hung run is killed with all of the prefix's
+# programs and says so.
 bench_paint_editor() {
-  local watch="$dir/bin/PaintWatch.exe" editor args=()
+  local watch="$dir/bin/PaintWatch.exe" editor args=() status=0
   editor="$(qw_wine winepath -w "$dir/bin/Editor.exe" 2>/dev/null)"
   [ -n "${1:-}" ] && args=("$(qw_wine winepath -w "$1" 2>/dev/null)")
-  env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$WINELOADER" "$watch" open "$editor" "${args[@]}" 2>/dev/null </dev/null || true
+  env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 timeout -k 10 "$bench_hang_s" \
+    "$WINELOADER" "$watch" open "$editor" "${args[@]}" 2>/dev/null </dev/null || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "error hung-and-killed"
+    "$WINESERVER" -k 2>/dev/null || true
+  fi
+}
+
+# Builds PeerWatch (the peer's watcher) where the peer is installed; says
+# why not where it cannot, and returns false then.
+bench_peer_ready() {
+  if ! command -v scite >/dev/null; then
+    echo "scite is not installed (Debian package scite): this editor's figures alone"
+    return 1
+  fi
+  local source="$root/tests/bench/EditorStart"
+  bench_peer="$dir/bench-paint/PeerWatch"
+  if [ ! -x "$bench_peer" ] || [ "$source/PeerWatch.cpp" -nt "$bench_peer" ] || [ "$source/PaintSettle.h" -nt "$bench_peer" ]; then
+    if ! c++ -std=c++17 -O2 -o "$bench_peer" "$source/PeerWatch.cpp" -lX11 -lXtst; then
+      echo "PeerWatch could not be built (c++, libx11-dev, libxtst-dev): this editor's figures alone"
+      return 1
+    fi
+  fi
+  # A home of its own, made anew, so that no settings or session of an
+  # earlier start are found: the peer's defaults.  Its temporary files (a
+  # killed peer leaves its command pipe behind) go there too.
+  bench_peer_home="$dir/bench-paint/peer-home"
+  rm -rf "$bench_peer_home"
+  mkdir -p "$bench_peer_home/tmp"
+}
+
+# Opens `file` (none: an empty start) in the peer; prints PeerWatch's lines.
+bench_paint_peer() {
+  local status=0
+  env -u SciTE_HOME -u SciTE_USERHOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+    HOME="$bench_peer_home" TMPDIR="$bench_peer_home/tmp" \
+    timeout -k 10 "$bench_hang_s" "$bench_peer" open scite ${1:+"$1"} 2>/dev/null </dev/null || status=$?
+  [ "$status" -eq 124 ] || [ "$status" -eq 137 ] && echo "error hung-and-killed"
+  return 0
+}
+
+# Figures of this run: bench_values["<who> <name> <size>"] holds the values
+# of all runs, one a line; <who> is editor or peer, <size> "empty" for the
+# start without a file.
+declare -A bench_values
+
+# Runs `who` on `file` (none: an empty start) once and files its figures
+# under `size`; errors are told at once.  Each run's lines go to the log.
+bench_paint_run() {
+  local who="$1" size="$2" file="${3:-}" out name value
+  out="$("bench_paint_$who" "$file")"
+  out="${out//$'\r'/}" # Windows programs end their lines with CR LF
+  echo "$who $size:" $out >>"$bench_log"
+  while read -r name value; do
+    [ -n "$name" ] || continue
+    if [ "$name" = error ]; then
+      echo "($who, $size: $value)"
+    else
+      bench_values["$who $name $size"]+="$value"$'\n'
+    fi
+  done <<<"$out"
+}
+
+# The median of one figure; empty when no run gave it.
+bench_figure() { printf '%s' "${bench_values["$1 $2 $3"]:-}" | bench_median; }
+
+# this editor / the peer, or "-" where one of them is missing.
+bench_ratio() {
+  if [ -n "$1" ] && [ -n "$2" ] && awk -v b="$2" 'BEGIN { exit !(b > 0) }'; then
+    awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf(r >= 0.1 ? "%.2f" : "%.2g", r) }'
+  else
+    echo "-"
+  fi
+}
+
+# One table row: label, this editor's figure, the peer's, the ratio.
+bench_row() { printf '%-10s %14s %14s %8s\n' "$1" "${2:--}" "${3:--}" "$(bench_ratio "$2" "$3")"; }
+
+bench_table_head() {
+  echo
+  echo "$1"
+  printf '%-10s %14s %14s %8s\n' size "this editor" scite ratio
+}
+
+# One table per time (name, heading) over the sizes.
+bench_time_table() {
+  bench_table_head "$2"
+  local size
+  for size in "${bench_sizes[@]}"; do
+    bench_row "${size} MB" "$(bench_figure editor "$1" "$size")" "$(bench_figure peer "$1" "$size")"
+  done
+}
+
+# What opening a file of `size` MB holds in memory beyond an empty start
+# (the memory the program allocated itself once it stands still after the
+# paint, medians), as "<MB> <times the file>".  Mapped files such as
+# libraries are left out: they are shared and come and go with the system's
+# cache and with what a toolkit happens to load, not with the file.
+bench_beyond() {
+  local after empty
+  after="$(bench_figure "$1" anon_mb "$2")"
+  empty="$(bench_figure "$1" anon_mb empty)"
+  [ -n "$after" ] && [ -n "$empty" ] || return 0
+  awk -v a="$after" -v e="$empty" -v s="$2" 'BEGIN { printf "%.0f %.2f", a - e, (a - e) / s }'
+}
+
+bench_memory_tables() {
+  bench_table_head "Peak memory after opening (MB, the process's VmHWM)"
+  local size
+  for size in "${bench_sizes[@]}"; do
+    bench_row "${size} MB" "$(bench_figure editor peak_mb "$size")" "$(bench_figure peer peak_mb "$size")"
+  done
+  bench_table_head "Memory after opening beyond an empty start (MB allocated and resident, and times the file's size)"
+  for size in "${bench_sizes[@]}"; do
+    local mine theirs
+    read -r -a mine <<<"$(bench_beyond editor "$size")"
+    read -r -a theirs <<<"$(bench_beyond peer "$size")"
+    local shown=("${mine[0]:+${mine[0]} (${mine[1]}x)}" "${theirs[0]:+${theirs[0]} (${theirs[1]}x)}")
+    printf '%-10s %14s %14s %8s\n' "${size} MB" "${shown[0]:--}" "${shown[1]:--}" \
+      "$(bench_ratio "${mine[0]:-}" "${theirs[0]:-}")"
+  done
 }
 
 bench_paint() {
-  bench_paint_display || return 0
+  qw_start_xvfb || return 0
+  # A display resets whenever its last program leaves and forgets what
+  # programs stored on it, such as the toolkit's choice of visuals that
+  # spares later starts probing the graphics libraries.  A desktop never
+  # resets: one program (xprop, watching) stays connected for the whole run.
+  xprop -root -spy >/dev/null 2>&1 &
+  bench_holder_pid=$!
   "$WINESERVER" -p -f &
   bench_wineserver_pid=$!
   trap bench_paint_cleanup EXIT
   qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
   local runs="${QW_BENCH_RUNS:-3}" work="$dir/bench-paint"
   mkdir -p "$work"
-  local sizes=(1 10 100)
+  bench_log="$work/runs.log"
+  : >"$bench_log"
+  local peers=(editor)
+  bench_peer_ready && peers+=(peer)
+  bench_sizes=(1 10 100)
   local free_mb avail_mb
   free_mb=$(df -Pm "$work" | awk 'NR == 2 { print $4 }')
   avail_mb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
   if [ "$free_mb" -gt 4096 ] && [ "$avail_mb" -gt 8192 ]; then
-    sizes+=(1024)
+    bench_sizes+=(1024)
   else
     echo "1 GB file left out: ${free_mb} MB of disk and ${avail_mb} MB of memory free (4 GB and 8 GB needed)"
   fi
 
-  local empty empty_ms empty_mb
-  empty="$(bench_paint_editor "")"
-  empty_ms="$(bench_value "$empty" painted_ms)"
-  empty_mb="$(bench_value "$empty" peak_mb)"
-  echo "start without a file: ${empty_ms:-?} ms, peak ${empty_mb:-?} MB"
-  printf '%-8s %10s %10s %10s %10s %9s\n' size open_ms peak+MB x_file burst_ms save_ms
-  local size
-  for size in "${sizes[@]}"; do
+  local who run size
+  # One start each before measuring, so that both find the system's files
+  # in the cache.
+  for who in "${peers[@]}"; do "bench_paint_$who" "" >/dev/null; done
+  for ((run = 0; run < runs; ++run)); do
+    for who in "${peers[@]}"; do bench_paint_run "$who" empty; done
+  done
+  for size in "${bench_sizes[@]}"; do
     local file="$work/source-$size.cpp" n=$runs
     [ -f "$file" ] || bench_paint_source "$file" $((size * 1048576))
     [ "$size" -ge 1024 ] && n=1
-    local opens=() bursts=() saves=() peaks=() run
     for ((run = 0; run < n; ++run)); do
-      # The burst and the save change the file: each run opens a fresh copy.
-      cp "$file" "$work/run.cpp"
-      local out; out="$(bench_paint_editor "$work/run.cpp")"
-      opens+=("$(bench_value "$out" painted_ms)")
-      bursts+=("$(bench_value "$out" burst_ms)")
-      saves+=("$(bench_value "$out" save_ms)")
-      peaks+=("$(bench_value "$out" peak_mb)")
+      for who in "${peers[@]}"; do
+        # The burst and the save change the file: each run opens a fresh
+        # copy.  The same name for both, as the peer is found by its title.
+        cp "$file" "$work/run.cpp"
+        bench_paint_run "$who" "$size" "$work/run.cpp"
+      done
     done
     rm -f "$work/run.cpp"
-    local open burst save peak beyond="?" times="?"
-    open="$(printf '%s\n' "${opens[@]}" | bench_median)"
-    burst="$(printf '%s\n' "${bursts[@]}" | bench_median)"
-    save="$(printf '%s\n' "${saves[@]}" | bench_median)"
-    peak="$(printf '%s\n' "${peaks[@]}" | bench_median)"
-    if [ -n "$peak" ] && [ -n "$empty_mb" ]; then
-      beyond="$(awk -v p="$peak" -v e="$empty_mb" 'BEGIN { printf "%.0f", p - e }')"
-      times="$(awk -v b="$beyond" -v s="$size" 'BEGIN { printf "%.2f", b / s }')"
-    fi
-    printf '%-8s %10s %10s %10s %10s %9s\n' "${size}MB" "${open:-?}" "$beyond" "$times" "${burst:-?}" "${save:-?}"
   done
-  echo "(open: from starting the program until its window stops changing with the file's text shown;"
-  echo " peak+MB: peak working set beyond the start without a file; burst: 100 characters posted at once"
-  echo " until painted; save: the \"Speichern\" command's round trip)"
+
+  bench_table_head "Start without a file until painted (ms)"
+  bench_row empty "$(bench_figure editor painted_ms empty)" "$(bench_figure peer painted_ms empty)"
+  bench_time_table painted_ms "Open until the file is painted completely (ms)"
+  bench_memory_tables
+  bench_time_table burst_ms "100 characters typed at once, until painted (ms)"
+  bench_time_table save_ms "Ctrl+S until the file on disk is complete and the window settled (ms)"
+  bench_time_table end_ms "Ctrl+End until painted (ms)"
+  echo
+  echo "(medians of $runs runs, the 1 GB file once; ratio: this editor / scite, same run; painted: the"
+  echo " window unchanged for 400 ms but for the caret, with text in its text area; the keys come as from"
+  echo " a keyboard: SendInput for this editor, XTest events for scite; every run's figures: $bench_log)"
   bench_paint_cleanup
   trap - EXIT
 }

@@ -4,13 +4,18 @@
 # their figures: the Win32 build where 32-bit programs start, else the x64
 # build (QW_BENCH_BUILD chooses).  Benchmarks never fail a build on a time.
 # "paint" runs only what the user waits for: starting Editor.exe with C++
-# files of 1 MB to 1 GB until its window is painted, a burst of typed
-# characters and the save, beside the peer editor `scite` where installed.
+# files of 1 MB to 1 GB until its window is painted, its memory, a burst of
+# typed characters, the save and Ctrl+End, beside the peer editor `scite`
+# where installed (building only what that needs).
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 which="${QW_BENCH_BUILD:-$(qw_native_build)}"
 echo "bench.sh: using the $which build"
-qw_build "$which"
+if [ "${1:-}" = paint ]; then
+  qw_build "$which" Editor Scan PaintWatch
+else
+  qw_build "$which"
+fi
 dir="$(qw_build_dir "$which")"
 qw_use_wine "$which" "$dir/wineprefix"
 qw_ensure_prefix

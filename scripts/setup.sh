@@ -3,15 +3,20 @@
 # Makes a fresh Debian 12 machine ready to build and test: the mingw-w64 cross
 # compilers for Win32 and x64, CMake, Ninja, GoogleTest sources, 64-bit and
 # 32-bit Wine, Xvfb, and the HTML and RTF readers that check the export
-# fixtures (xmllint, unrtf), and CUPS with its PDF printer and the PDF readers
-# (poppler) for the printing tests.  Installs only what is missing, so a second run
-# takes seconds and needs no network.  32-bit Wine is installed where the package
-# system takes it; the tests find out themselves whether it runs.
+# fixtures (xmllint, unrtf), CUPS with its PDF printer and the PDF readers
+# (poppler) for the printing tests, and for the paint benchmark the native
+# compiler with the X11 and XTest headers that build its watcher of the peer
+# editor, and xprop (the peer itself, `scite`, is installed by hand where
+# wanted).  Installs only what is missing, so a second run takes seconds and
+# needs no network.
+# 32-bit Wine is installed where the package system takes it; the tests find
+# out themselves whether it runs.
 set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           wine wine64 fonts-wine fonts-liberation xvfb xauth googletest
-          libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils)
+          libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils
+          g++ libx11-dev libxtst-dev x11-utils)
 packages32=(wine32:i386 libcups2:i386)
 
 missing_of() {

@@ -3,33 +3,37 @@
 //
 //   PaintWatch open <Editor.exe> [file]   starts the editor (with the file)
 //       and waits until its window is painted completely; then, with a
-//       file, posts a burst of 100 typed characters to the focused view and
-//       waits until they are painted, and saves with the "Speichern" command.
+//       file, types a burst of 100 characters at once, saves with Ctrl+S
+//       until the file on disk holds them, and goes to the end with
+//       Ctrl+End, each until painted.
 //
-// "Painted" is read from the screen: the pixels of the window no longer
-// change while the editor answers messages, nothing of it waits for a paint
-// message, and the lower half of its view shows text (every line of the
-// benchmark's files holds some).  The time is that of the last change seen;
-// the screen is read every few milliseconds.  Figures go to stdout as
-// "name value" lines.
+// "Painted" is read from the screen by the rules of PaintSettle.h, which
+// PeerWatch applies to the peer editor too; besides, the editor must
+// answer messages and nothing of its window may wait for a paint message.
+// The time is that of the last change seen; the screen is read every few
+// milliseconds.  Keys go through SendInput, as from a keyboard.  Figures go
+// to stdout as "name value" lines.
 #include "tests/Support/ScreenPixels.h"
+#include "tests/bench/EditorStart/PaintSettle.h"
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-const UINT kSaveCommand = 0xE103; // the editor's "Speichern"
+using Look = paintsettle::Look<DWORD>;
+
 const int kBurstLength = 100;
-const DWORD kAnswerMs = 50;        // a busy editor does not answer in time
-const double kQuietMs = 400;       // unchanged this long after the last change
-const double kGiveUpMs = 600000;   // the 1 GB file under a loaded machine
+const DWORD kAnswerMs = 50;      // a busy editor does not answer in time
+const double kQuietMs = 400;     // unchanged this long after the last change
+const double kGiveUpMs = 600000; // the 1 GB file under a loaded machine
 
 double NowMs()
 {
@@ -41,30 +45,71 @@ double NowMs()
     return now.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
-// Whether rows of the lower half show more than one colour (text is drawn).
-bool LowerHalfShowsText(const std::vector<DWORD> &pixels, int width, int height)
+void Pause()
 {
-    for (int y = height / 2; y < height; ++y)
-        for (int x = 1; x < width; ++x)
-            if (pixels[(size_t)y * width + x] != pixels[(size_t)y * width])
-                return true;
-    return false;
+    Sleep(2);
 }
 
 struct Search {
     DWORD processId;
+    std::wstring title; // a part of the main window's title
     HWND found;
+    HWND dialog;
 };
 
+// Notes the process's shown main window (titled with `title`) and any
+// dialog it shows instead.
 BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
 {
     auto *search = reinterpret_cast<Search *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != search->processId || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER))
+    if (pid != search->processId || !IsWindowVisible(hwnd))
         return TRUE;
-    search->found = hwnd;
+    wchar_t name[64] = L"";
+    GetClassNameW(hwnd, name, 64);
+    if (wcscmp(name, L"#32770") == 0) {
+        search->dialog = hwnd;
+    } else if (!GetWindow(hwnd, GW_OWNER)) {
+        wchar_t title[512] = L"";
+        GetWindowTextW(hwnd, title, 512);
+        if (wcsstr(title, search->title.c_str()))
+            search->found = hwnd;
+    }
+    return TRUE;
+}
+
+std::string Utf8(const wchar_t *text)
+{
+    char utf8[1024] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::string line = utf8;
+    for (char &c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
+BOOL CALLBACK FindDialogText(HWND child, LPARAM param)
+{
+    auto *text = reinterpret_cast<std::string *>(param);
+    wchar_t name[64] = L"", line[512] = L"";
+    GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, L"Static") != 0 || !GetWindowTextW(child, line, 512))
+        return TRUE;
+    *text = Utf8(line);
     return FALSE;
+}
+
+// Tells what a dialog that the editor shows says, as an error: a run
+// that ends in a message is no figure.
+void ReportDialog(HWND dialog)
+{
+    wchar_t title[256] = L"";
+    GetWindowTextW(dialog, title, 256);
+    std::string text;
+    EnumChildWindows(dialog, FindDialogText, reinterpret_cast<LPARAM>(&text));
+    printf("error dialog \"%s\": %s\n", Utf8(title).c_str(), text.c_str());
 }
 
 bool Answers(HWND window)
@@ -83,33 +128,146 @@ HWND FocusOf(HWND frame)
     return info.hwndFocus;
 }
 
-// Waits until `window` (and `view`, when given, showing text) is painted
-// and quiet; returns the time of the last change, or a negative value when
-// it never was.  `before` is what the screen showed at `since`; empty when
-// the first look already counts as a change.
-double WaitPainted(HWND window, HWND view, bool needText, double since, std::vector<DWORD> before)
+// The pixels the screen shows of `window`; false when it is gone.
+bool Grab(HWND window, Look &look)
 {
-    std::vector<DWORD> last = std::move(before);
-    double lastChange = since;
-    while (NowMs() - since < kGiveUpMs) {
-        RECT rect;
-        HWND watched = view ? view : window;
-        if (!IsWindow(watched) || !GetWindowRect(watched, &rect))
-            return -1;
-        std::vector<DWORD> pixels = qwtest::ScreenPixels(rect);
-        const double now = NowMs();
-        if (pixels != last) {
-            last.swap(pixels);
-            lastChange = now;
-            continue;
-        }
-        const bool text = !needText || LowerHalfShowsText(last, rect.right - rect.left, rect.bottom - rect.top);
-        if (now - lastChange >= kQuietMs && text && Answers(window) && !GetUpdateRect(window, nullptr, FALSE) &&
-            !(view && GetUpdateRect(view, nullptr, FALSE)))
-            return lastChange;
-        Sleep(2);
+    RECT rect;
+    if (!IsWindow(window) || !GetWindowRect(window, &rect))
+        return false;
+    look.width = rect.right - rect.left;
+    look.height = rect.bottom - rect.top;
+    look.pixels = qwtest::ScreenPixels(rect);
+    return !look.pixels.empty();
+}
+
+// Whether the editor has nothing left to do that shows: it answers, and
+// neither its frame nor its focused view waits for a paint message.
+bool Idle(HWND frame)
+{
+    if (!Answers(frame) || GetUpdateRect(frame, nullptr, FALSE))
+        return false;
+    HWND view = FocusOf(frame);
+    return !view || !GetUpdateRect(view, nullptr, FALSE);
+}
+
+// Waits until `frame` has settled (see WaitSettled); the time of its last
+// change, negative when it never settled.
+double WaitPainted(HWND frame, const paintsettle::Settle &settle, Look before)
+{
+    return paintsettle::WaitSettled(
+        settle, std::move(before), [&](Look &look) { return Grab(frame, look); }, [&] { return Idle(frame); },
+        NowMs, Pause);
+}
+
+INPUT KeyInput(WORD key, bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (key == VK_END ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+// Sends the keys at once, as a keyboard that is faster than the editor;
+// false when the system took not all of them.
+bool SendKeys(std::vector<INPUT> keys)
+{
+    return SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size();
+}
+
+// `key` with Control held.
+std::vector<INPUT> ControlKey(WORD key)
+{
+    return {KeyInput(VK_CONTROL, true), KeyInput(key, true), KeyInput(key, false), KeyInput(VK_CONTROL, false)};
+}
+
+// Sends the keys and reports the time until the window has shown their
+// effect, as `name`; false (reported) when nothing changed.
+bool MeasureKeys(HWND frame, const char *name, std::vector<INPUT> keys)
+{
+    Look before;
+    if (!Grab(frame, before)) {
+        printf("error %s-window-gone\n", name);
+        return false;
     }
-    return -1;
+    const double sent = NowMs();
+    if (!SendKeys(std::move(keys))) {
+        printf("error %s-keys-refused\n", name);
+        return false;
+    }
+    const double painted = WaitPainted(frame, {sent, false, true, kQuietMs, kGiveUpMs}, std::move(before));
+    if (painted < 0) {
+        printf("error %s-not-shown\n", name);
+        return false;
+    }
+    printf("%s_ms %.0f\n", name, painted - sent);
+    return true;
+}
+
+bool FileState(const char *file, WIN32_FILE_ATTRIBUTE_DATA &state)
+{
+    return GetFileAttributesExA(file, GetFileExInfoStandard, &state) != 0;
+}
+
+ULONGLONG FileSize(const WIN32_FILE_ATTRIBUTE_DATA &state)
+{
+    return (ULONGLONG)state.nFileSizeHigh << 32 | state.nFileSizeLow;
+}
+
+// Ctrl+S until the file is `size` bytes long, newer than before, and the
+// window has settled; reports save_ms.
+bool MeasureSave(HWND frame, const char *file, ULONGLONG size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    Look look;
+    if (!FileState(file, before) || !Grab(frame, look))
+        return false;
+    double written = -1;
+    const double sent = NowMs();
+    if (!SendKeys(ControlKey('S'))) {
+        printf("error save-keys-refused\n");
+        return false;
+    }
+    // The file is looked at with every look at the window, so that the
+    // time it is complete is known to within one look.
+    const double settled = paintsettle::WaitSettled(
+        {sent, false, false, kQuietMs, kGiveUpMs}, std::move(look),
+        [&](Look &next) {
+            WIN32_FILE_ATTRIBUTE_DATA now;
+            if (written < 0 && FileState(file, now) && FileSize(now) == size &&
+                CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0)
+                written = NowMs();
+            return Grab(frame, next);
+        },
+        [&] { return written >= 0 && Idle(frame); }, NowMs, Pause);
+    if (settled < 0) {
+        printf("error not-saved\n");
+        return false;
+    }
+    printf("save_ms %.0f\n", (written > settled ? written : settled) - sent);
+    return true;
+}
+
+// The edits after the file is shown: the burst, the save, Ctrl+End.  The
+// keys go to the foreground window, which must be the editor's.
+void MeasureEdits(HWND frame, const char *file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA opened;
+    if (!FileState(file, opened))
+        return;
+    SetForegroundWindow(frame);
+    if (GetForegroundWindow() != frame) {
+        printf("error not-foreground\n");
+        return;
+    }
+    std::vector<INPUT> burst;
+    for (int i = 0; i < kBurstLength; ++i) {
+        burst.push_back(KeyInput(static_cast<WORD>('A' + i % 26), true));
+        burst.push_back(KeyInput(static_cast<WORD>('A' + i % 26), false));
+    }
+    if (MeasureKeys(frame, "burst", std::move(burst)))
+        MeasureSave(frame, file, FileSize(opened) + kBurstLength);
+    MeasureKeys(frame, "end", ControlKey(VK_END));
 }
 
 int RunOpen(const char *editor, const char *file)
@@ -125,40 +283,55 @@ int RunOpen(const char *editor, const char *file)
         printf("error cannot-start %lu\n", GetLastError());
         return 1;
     }
-    Search search = {process.dwProcessId, nullptr};
-    while (!search.found && NowMs() - start < kGiveUpMs &&
+    // The editor's title holds the file's name.
+    Search search = {process.dwProcessId, L"", nullptr, nullptr};
+    if (file) {
+        const char *name = file + strlen(file);
+        while (name > file && name[-1] != '\\' && name[-1] != '/')
+            --name;
+        wchar_t wide[MAX_PATH] = L"";
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH);
+        search.title = wide;
+    }
+    while (!search.found && !search.dialog && NowMs() - start < kGiveUpMs &&
            WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT)
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     int result = 1;
-    HWND frame = search.found;
-    HWND view = frame ? FocusOf(frame) : nullptr;
-    const double painted = frame ? WaitPainted(frame, view, file != nullptr, start, {}) : -1;
-    PROCESS_MEMORY_COUNTERS memory = {};
-    memory.cb = sizeof memory;
-    if (painted < 0) {
+    HWND frame = search.dialog ? nullptr : search.found;
+    const double painted = frame ? WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look()) : -1;
+    if (frame)
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    DWORD exitCode = 0;
+    if (search.dialog) {
+        ReportDialog(search.dialog);
+    } else if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &exitCode)) {
+        printf("error exited-0x%lx\n", exitCode);
+    } else if (painted < 0) {
         printf("error not-painted\n");
     } else {
         printf("painted_ms %.0f\n", painted - start);
-        view = FocusOf(frame);
-        RECT viewRect;
-        if (file && view && GetWindowRect(view, &viewRect)) {
-            std::vector<DWORD> before = qwtest::ScreenPixels(viewRect);
-            const double posted = NowMs();
-            for (int i = 0; i < kBurstLength; ++i)
-                PostMessageA(view, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
-            const double burst = WaitPainted(frame, view, false, posted, std::move(before));
-            if (burst >= 0)
-                printf("burst_ms %.0f\n", burst - posted);
-            DWORD_PTR answer = 0;
-            const double saveStart = NowMs();
-            if (SendMessageTimeoutA(frame, WM_COMMAND, kSaveCommand, 0, 0, (UINT)kGiveUpMs, &answer))
-                printf("save_ms %.0f\n", NowMs() - saveStart);
-        }
+        // Wine reads both from the process's status in /proc: the peak
+        // resident size (VmHWM) and, as the page file usage, the resident
+        // memory the process allocated itself (RssAnon, no swap here),
+        // once it stands still.
+        PROCESS_MEMORY_COUNTERS memory = {};
+        memory.cb = sizeof memory;
+        const double own = paintsettle::SettledMemory(
+            [&] {
+                return GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)
+                           ? memory.PagefileUsage / 1048576.0
+                           : -1.0;
+            },
+            kQuietMs, kGiveUpMs, NowMs, Pause);
+        if (own >= 0)
+            printf("peak_mb %.1f\nanon_mb %.1f\n", memory.PeakWorkingSetSize / 1048576.0, own);
+        else
+            printf("error memory-not-settled\n");
+        if (file)
+            MeasureEdits(frame, file);
         result = 0;
     }
-    if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
-        printf("peak_mb %.1f\n", memory.PeakWorkingSetSize / 1048576.0);
-    fflush(stdout);
     TerminateProcess(process.hProcess, 0);
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
@@ -170,6 +343,8 @@ int RunOpen(const char *editor, const char *file)
 
 int main(int argc, char **argv)
 {
+    // Each figure is out at once, should the run be killed later.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 3 && strcmp(argv[1], "open") == 0)
         return RunOpen(argv[2], argc >= 4 ? argv[3] : nullptr);
     fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file]\n");
