@@ -2,14 +2,20 @@
 # Usage: scripts/bench.sh [paint]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
-# build (QW_BENCH_BUILD chooses).  Benchmarks never fail a build on a time.
+# build; "paint" measures the x64 build, the editor of 64-bit Windows, and
+# the one whose figures the README gives (QW_BENCH_BUILD chooses another).
+# Benchmarks never fail a build on a time.
 # "paint" runs only what the user waits for: starting Editor.exe with C++
 # files of 1 MB to 1 GB until its window is painted, its memory, a burst of
 # typed characters, the save and Ctrl+End, beside the peer editor `scite`
 # where installed (building only what that needs).
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-which="${QW_BENCH_BUILD:-$(qw_native_build)}"
+if [ "${1:-}" = paint ]; then
+  which="${QW_BENCH_BUILD:-x64}"
+else
+  which="${QW_BENCH_BUILD:-$(qw_native_build)}"
+fi
 echo "bench.sh: using the $which build"
 if [ "${1:-}" = paint ]; then
   qw_build "$which" Editor Scan PaintWatch
