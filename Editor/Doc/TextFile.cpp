@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,53 +55,74 @@ void Refill(TextByteReader &reader, ReadBuffer &buf)
     Fill(reader, buf);
 }
 
-void SwapUnits(ReadBuffer &buf)
+// Swaps the bytes of each whole UTF-16 unit.
+void SwapUnits(char *bytes, size_t size)
 {
-    for (; buf.swapped + 2 <= buf.size; buf.swapped += 2) {
-        char first = buf.bytes[buf.swapped];
-        buf.bytes[buf.swapped] = buf.bytes[buf.swapped + 1];
-        buf.bytes[buf.swapped + 1] = first;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const char first = bytes[i];
+        bytes[i] = bytes[i + 1];
+        bytes[i + 1] = first;
     }
 }
 
-// The text of a line that goes on beyond the read block.
-class LineBuffer {
+void SwapUnits(ReadBuffer &buf)
+{
+    const int whole = (buf.size - buf.swapped) & ~1;
+    SwapUnits(buf.bytes + buf.swapped, static_cast<size_t>(whole));
+    buf.swapped += whole;
+}
+
+// A block of bytes that grows at its end: the text of a line that goes on
+// beyond the read block, or converted text on its way to the writer.
+// Its capacity starts at `first` bytes and doubles up to `most` (more
+// only when a single need is larger), so that a long text is not copied
+// again for every piece it grows by.
+class ByteBlock {
 public:
-    LineBuffer() = default;
-    ~LineBuffer() { free(m_data); }
-    LineBuffer(const LineBuffer &) = delete;
-    LineBuffer &operator=(const LineBuffer &) = delete;
+    ByteBlock(size_t first, size_t most) : m_first(first), m_most(most) {}
+    ~ByteBlock() { free(m_data); }
+    ByteBlock(const ByteBlock &) = delete;
+    ByteBlock &operator=(const ByteBlock &) = delete;
 
     const char *Data() const { return m_data; }
-    int Size() const { return m_size; }
+    size_t Size() const { return m_size; }
     void Clear() { m_size = 0; }
+    // Room for `bytes` more bytes after the data; null when memory is short.
+    char *Reserve(size_t bytes)
+    {
+        const size_t need = m_size + bytes;
+        if (need > m_capacity) {
+            size_t capacity = m_capacity ? m_capacity : m_first;
+            while (capacity < need)
+                capacity = capacity <= m_most / 2 ? capacity * 2 : (need > m_most ? need : m_most);
+            char *data = static_cast<char *>(realloc(m_data, capacity));
+            if (!data)
+                return nullptr;
+            m_data = data;
+            m_capacity = capacity;
+        }
+        return m_data + m_size;
+    }
+    void Commit(size_t bytes) { m_size += bytes; }
     // False when memory is short.
-    bool Append(const void *bytes, int count)
+    bool Append(const void *bytes, size_t count)
     {
         if (count == 0)
             return true;
-        if (m_size + count > m_capacity) {
-            // Doubled up to the longest line the reader keeps, so that a
-            // long line is not copied again for every block it grows by.
-            const int most = m_size + count > LINE_LENGTH_MAX ? m_size + count : LINE_LENGTH_MAX;
-            int capacity = m_capacity ? m_capacity : TEXT_READ_BLOCK;
-            while (capacity < m_size + count)
-                capacity = capacity <= most / 2 ? capacity * 2 : most;
-            char *grown = static_cast<char *>(realloc(m_data, capacity));
-            if (!grown)
-                return false;
-            m_data = grown;
-            m_capacity = capacity;
-        }
-        memcpy(m_data + m_size, bytes, count);
+        char *end = Reserve(count);
+        if (!end)
+            return false;
+        memcpy(end, bytes, count);
         m_size += count;
         return true;
     }
 
 private:
+    const size_t m_first;
+    const size_t m_most;
     char *m_data = nullptr;
-    int m_size = 0;
-    int m_capacity = 0;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 // The leading bytes of whole words of eight that are plain ASCII.
@@ -340,7 +362,7 @@ private:
     bool Keep(const Unit *text, int n)
     {
         const int bytes = n * static_cast<int>(sizeof(Unit));
-        if (m_pending.Size() + bytes > LINE_LENGTH_MAX) {
+        if (m_pending.Size() + bytes > static_cast<size_t>(LINE_LENGTH_MAX)) {
             m_lost |= TEXT_LOST_SPLIT;
             // The units kept below were scanned already: they still count
             // for the form of the piece they start.
@@ -349,7 +371,7 @@ private:
                 return false;
             m_seen = seen;
         }
-        if (!m_pending.Append(text, bytes)) {
+        if (!m_pending.Append(text, static_cast<size_t>(bytes))) {
             m_lost |= TEXT_LOST_REST;
             return false;
         }
@@ -366,7 +388,7 @@ private:
             if (!Keep(text, n))
                 return false;
             line = m_pending.Data();
-            bytes = m_pending.Size();
+            bytes = static_cast<int>(m_pending.Size());
         }
         int lines = m_sink.AppendLine(line ? line : "", bytes, LineForm());
         m_pending.Clear();
@@ -387,7 +409,7 @@ private:
     TextLineForm m_form;
     bool m_bigEndian;
     TextFileFormat &m_format;
-    LineBuffer m_pending;
+    ByteBlock m_pending{TEXT_READ_BLOCK, LINE_LENGTH_MAX};
     unsigned m_lost = 0;
     unsigned m_ends = 0;
     uint64_t m_seen = 0; // the units of the line so far, ORed
@@ -442,6 +464,8 @@ namespace {
 
 // The writer gets the text in blocks of about this size.
 const size_t kWriteBlock = 1024 * 1024;
+// A block of converted lines grows as far as its longest line needs.
+const size_t kConvertedMost = SIZE_MAX;
 // A text of more lines than this is converted by threads of their own, a
 // batch of lines at a time, while the calling thread writes the converted
 // batches in order.
@@ -458,49 +482,6 @@ struct LineForm {
     bool finalLineEnd;     // the last line too ends with the line end
     int count;             // lines of the text
 };
-
-// A block of converted text.
-class ByteBlock {
-public:
-    ByteBlock() = default;
-    ~ByteBlock() { free(m_data); }
-    ByteBlock(const ByteBlock &) = delete;
-    ByteBlock &operator=(const ByteBlock &) = delete;
-
-    const char *Data() const { return m_data; }
-    size_t Size() const { return m_size; }
-    void Clear() { m_size = 0; }
-    // Room for `bytes` more bytes after the data; null when memory is short.
-    char *Reserve(size_t bytes)
-    {
-        if (m_size + bytes > m_capacity) {
-            size_t grown = m_capacity ? m_capacity : kWriteBlock * 2;
-            while (grown < m_size + bytes)
-                grown *= 2;
-            char *data = static_cast<char *>(realloc(m_data, grown));
-            if (!data)
-                return nullptr;
-            m_data = data;
-            m_capacity = grown;
-        }
-        return m_data + m_size;
-    }
-    void Commit(size_t bytes) { m_size += bytes; }
-
-private:
-    char *m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-};
-
-void SwapUnits(char *bytes, size_t size)
-{
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        const char first = bytes[i];
-        bytes[i] = bytes[i + 1];
-        bytes[i + 1] = first;
-    }
-}
 
 // Converts lines from `first` on, with their line ends, into the emptied
 // block until `end` or until the block holds a write block's worth; the
@@ -533,7 +514,7 @@ int ConvertLines(TextLineSource &source, int first, int end, const LineForm &for
 // Converts and writes the lines on the calling thread alone.
 bool WriteLines(TextLineSource &source, TextByteWriter &writer, const LineForm &form)
 {
-    ByteBlock block;
+    ByteBlock block(kWriteBlock * 2, kConvertedMost);
     for (int line = 0; line < form.count;) {
         line = ConvertLines(source, line, form.count, form, block);
         if (line < 0)
@@ -597,7 +578,7 @@ public:
 
 private:
     struct Slot {
-        ByteBlock block;
+        ByteBlock block{kWriteBlock * 2, kConvertedMost};
         HANDLE free = nullptr;   // the writer is done with the block (set at first)
         HANDLE filled = nullptr; // the converter filled it
         bool last = false;       // the block ends its batch
