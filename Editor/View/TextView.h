@@ -424,6 +424,7 @@ protected:
     // Runs an engine operation with the view's flags and takes over its
     // caret, line count, modified flag and repaint marks.
     template <class Op> int RunEdit(Op op);
+    void HoldCaretMarksOnTheirLine(CPoint caretBefore);
     static int AskChangeVeto(void *view, int column, int line, int modified);
 
 protected:

@@ -45,6 +45,7 @@ template <class Op> int CTextView::RunEdit(Op op)
     const int result = op();
     m_modified = m_edit.IsModified();
     const unsigned dirty = m_edit.TakeDirty();
+    HoldCaretMarksOnTheirLine(caretBefore);
     int first = -1, last = -1;
     if (Dirty_LineSpan(dirty, first, last))
         ColorizeLine(first);
@@ -63,6 +64,18 @@ template <class Op> int CTextView::RunEdit(Op op)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
     UpdateStatus();
     return result;
+}
+
+void CTextView::HoldCaretMarksOnTheirLine(CPoint caretBefore)
+{
+    // A paint that has not come yet (keys arriving faster than painting)
+    // repaints the caret's line and cells where the caret stands then: once
+    // the caret has moved, marks made before become a mark of their line.
+    if (!(m_dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS)) ||
+        CPoint(m_edit.GetCaretColumn(), m_edit.GetCaretLine()) == caretBefore)
+        return;
+    m_dirty &= ~(DIRTY_CARET_LINE | DIRTY_CARET_CELLS);
+    Dirty_MarkLine(m_dirty, caretBefore.y);
 }
 
 int CTextView::SetCursorPos(int x, int y, unsigned flags)

@@ -145,27 +145,35 @@ TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
 
 TEST_F(EdgeView, BurstOfKeysIsPaintedOnceWithAllItsText)
 {
+    // Keys queued at once, as when typing outruns painting: one paint (the
+    // caret's row painted once) with all of them, and the screen right,
+    // whether the burst carries the caret past the right edge or not.
+    const struct {
+        int column;
+        int keys;
+    } bursts[] = {{10, 100}, {0, 20}, {3, 2}};
     FillLines(30);
-    view->MoveCursor(10, 4, false);
-    view->Refresh(0);
-    view->UpdateWindow();
-    const std::string before = Line(4);
+    for (const auto &burst : bursts) {
+        SCOPED_TRACE(testing::Message() << burst.keys << " keys at column " << burst.column);
+        view->MoveCursor(burst.column, 4, false);
+        view->Refresh(0);
+        view->UpdateWindow();
+        const std::string before = Line(4);
 
-    // 100 keys queued at once, as when typing outruns painting: one paint
-    // (a row painted once) with all of them, and the screen right.
-    view->painted.clear();
-    std::string typed;
-    for (int i = 0; i < 100; ++i) {
-        typed += static_cast<char>('A' + i % 26);
-        PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>(typed.back()), 1);
+        view->painted.clear();
+        std::string typed;
+        for (int i = 0; i < burst.keys; ++i) {
+            typed += static_cast<char>('A' + i % 26);
+            PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>(typed.back()), 1);
+        }
+        host.Pump();
+        EXPECT_EQ(before.substr(0, burst.column) + typed + before.substr(burst.column), Line(4));
+        int caretRowPaints = 0;
+        for (const CNotingView::Row &row : view->painted)
+            caretRowPaints += row.line == 4;
+        EXPECT_EQ(1, caretRowPaints);
+        EXPECT_TRUE(ShowsAFullRepaint(view));
     }
-    host.Pump();
-    EXPECT_EQ(before.substr(0, 10) + typed + before.substr(10), Line(4));
-    int caretRowPaints = 0;
-    for (const CNotingView::Row &row : view->painted)
-        caretRowPaints += row.line == 4;
-    EXPECT_EQ(1, caretRowPaints);
-    EXPECT_TRUE(ShowsAFullRepaint(view));
 }
 
 } // namespace
