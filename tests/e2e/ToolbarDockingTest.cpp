@@ -75,7 +75,10 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
         },
         30000))
         << "the bar did not dock on the left side";
-    EXPECT_EQ(ScreenRect(toolbar).right, ScreenRect(view).left) << "the view lies right of the bar";
+    // The frame lays out its view after the bar has moved.
+    EXPECT_TRUE(WaitFor([&] { return ScreenRect(toolbar).right == ScreenRect(view).left; }))
+        << "the view does not lie right of the bar: bar " << ScreenRect(toolbar).right << ", view "
+        << ScreenRect(view).left;
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000)) << "no images in the column";
     ClickInfoButton(editor, toolbar);
 
