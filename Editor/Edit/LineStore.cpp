@@ -208,13 +208,7 @@ CLineStore::~CLineStore()
 
 size_t CLineStore::BlockSize(int length)
 {
-    return offsetof(TextLine, text) + (size_t)length + 2;
-}
-
-unsigned char &CLineStore::MisspeltCount(TextLine *line)
-{
-    // The byte after the terminator.
-    return ((unsigned char *)line)[BlockSize(line->length) - 1];
+    return offsetof(TextLine, text) + (size_t)length + 1;
 }
 
 int CLineStore::DisplayWidth(const TextLine *line)
@@ -302,12 +296,11 @@ TextLine *CLineStore::NewChunkLine(const char *text, int length)
 
 TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) const
 {
-    // The fields, the terminator and the misspelling count start as zeros;
-    // the text, which runs on past the record's two-byte array, is copied.
+    // The fields and the terminator start as zeros; the text, which runs on
+    // past the record's two-byte array, is copied.
     char *const bytes = (char *)line + offsetof(TextLine, text);
     memset(line, 0, offsetof(TextLine, text));
     bytes[length] = 0;
-    bytes[length + 1] = 0;
     line->length = length;
     // Plain ASCII without tabs is as wide as it is long: measured while it
     // is copied.
@@ -436,9 +429,8 @@ void CLineStore::FreeLine(TextLine *line)
     if (!line)
         return;
     SetLineColours(line, nullptr);
-    uintptr_t value;
-    if (line->flags & LINE_USER_VALUE)
-        m_userValues.Take(line, value);
+    SetSideValue(m_userValues, LINE_USER_VALUE, line, 0);
+    SetSideValue(m_misspelt, LINE_MISSPELT, line, 0);
     // A record in a chunk goes with its chunk, when the store is emptied.
     if (InChunk(line))
         return;
@@ -510,56 +502,68 @@ int CLineStore::LineUserValue(int index, bool set, int value)
     TextLine *line = GetLineForUpdate(index);
     if (!line)
         return 0;
-    uintptr_t old = 0;
-    if (line->flags & LINE_USER_VALUE)
-        m_userValues.Find(line, old);
-    if (!set || value == (int)old)
-        return (int)old;
-    if (value == 0) {
-        m_userValues.Take(line, old);
-        line->flags &= ~LINE_USER_VALUE;
-    } else if (m_userValues.Set(line, (uintptr_t)(unsigned)value)) {
-        line->flags |= LINE_USER_VALUE;
-    } else {
+    const int old = (int)SideValue(m_userValues, LINE_USER_VALUE, line);
+    if (set && !SetSideValue(m_userValues, LINE_USER_VALUE, line, (uintptr_t)(unsigned)value))
         MessageBeep(MB_OK); // memory is short: the line keeps its value
-    }
-    return (int)old;
-}
-
-void CLineStore::MoveUserValue(TextLine *from, TextLine *to)
-{
-    uintptr_t value;
-    to->flags &= ~LINE_USER_VALUE;
-    if (!(from->flags & LINE_USER_VALUE) || !m_userValues.Take(from, value))
-        return;
-    from->flags &= ~LINE_USER_VALUE;
-    // The slot just freed takes it: no memory is needed.
-    m_userValues.Set(to, value);
-    to->flags |= LINE_USER_VALUE;
+    return old;
 }
 
 unsigned char *CLineStore::LineColours(const TextLine *line) const
 {
-    uintptr_t colours;
-    if (!(line->flags & LINE_COLOURED) || !m_colours.Find(line, colours))
-        return nullptr;
-    return (unsigned char *)colours;
+    return (unsigned char *)SideValue(m_colours, LINE_COLOURED, line);
 }
 
 bool CLineStore::SetLineColours(TextLine *line, unsigned char *colours)
 {
-    uintptr_t old;
-    if ((line->flags & LINE_COLOURED) && m_colours.Take(line, old))
-        free((unsigned char *)old);
-    line->flags &= ~LINE_COLOURED;
-    if (!colours)
+    free(LineColours(line));
+    SetSideValue(m_colours, LINE_COLOURED, line, 0);
+    if (SetSideValue(m_colours, LINE_COLOURED, line, (uintptr_t)colours))
         return true;
-    if (!m_colours.Set(line, (uintptr_t)colours)) {
-        free(colours);
-        return false;
+    free(colours);
+    return false;
+}
+
+int CLineStore::MisspeltCount(const TextLine *line) const
+{
+    return (int)SideValue(m_misspelt, LINE_MISSPELT, line);
+}
+
+bool CLineStore::SetMisspeltCount(TextLine *line, int count)
+{
+    return SetSideValue(m_misspelt, LINE_MISSPELT, line, (uintptr_t)(unsigned)count);
+}
+
+uintptr_t CLineStore::SideValue(const CRecordMap &map, unsigned char bit, const TextLine *line) const
+{
+    uintptr_t value = 0;
+    if (line->flags & bit)
+        map.Find(line, value);
+    return value;
+}
+
+bool CLineStore::SetSideValue(CRecordMap &map, unsigned char bit, TextLine *line, uintptr_t value)
+{
+    uintptr_t old;
+    if (value == 0) {
+        if (line->flags & bit)
+            map.Take(line, old);
+        line->flags &= ~bit;
+        return true;
     }
-    line->flags |= LINE_COLOURED;
+    if (!map.Set(line, value))
+        return false;
+    line->flags |= bit;
     return true;
+}
+
+void CLineStore::MoveSideValue(CRecordMap &map, unsigned char bit, TextLine *from, TextLine *to)
+{
+    if (!(from->flags & bit))
+        return;
+    const uintptr_t value = SideValue(map, bit, from);
+    SetSideValue(map, bit, from, 0);
+    // The slot just freed takes it: no memory is needed.
+    SetSideValue(map, bit, to, value);
 }
 
 int CLineStore::CutToCharacter(const char *text, int length) const
@@ -722,12 +726,12 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
     const bool fits = InChunk(old) ? length == old->length && ((old->flags & LINE_WIDE) || IsPlain(text, length))
                                    : HeapBlockSize(length) == HeapBlockSize(old->length);
     if (length >= 0 && fits) {
-        const unsigned char misspelt = LineColours(old) ? MisspeltCount(old) : 0;
+        if (!LineColours(old))
+            SetMisspeltCount(old, 0);
         memmove(old->text, text, length);
         old->text[length] = 0;
         old->length = length;
         SetLineColours(old, nullptr);
-        MisspeltCount(old) = misspelt;
         MeasureWidth(old);
         NoteWidth(old);
         MarkChanged(index);
@@ -746,11 +750,11 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
     TextLine *line = NewLine(text, CutToCharacter(text, length));
     if (!line)
         return nullptr;
-    MoveUserValue(old, line);
+    MoveSideValue(m_userValues, LINE_USER_VALUE, old, line);
     line->groupBits = old->groupBits;
     line->openRegion = old->openRegion;
     if (LineColours(old))
-        MisspeltCount(line) = MisspeltCount(old);
+        MoveSideValue(m_misspelt, LINE_MISSPELT, old, line);
     m_lines[index] = line;
     NoteWidth(line);
     MarkChanged(index);
@@ -760,7 +764,8 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
 TextLine *CLineStore::SwapBack(int index, TextLine *record)
 {
     TextLine *current = m_lines[index];
-    MoveUserValue(current, record);
+    MoveSideValue(m_userValues, LINE_USER_VALUE, current, record);
+    MoveSideValue(m_misspelt, LINE_MISSPELT, current, record);
     m_lines[index] = record;
     MarkChanged(index);
     return current;
@@ -804,6 +809,7 @@ int CLineStore::DeleteAllLines()
     FreeChunks();
     m_colours.Clear();
     m_userValues.Clear();
+    m_misspelt.Clear();
     CheckCapacity();
     return 1;
 }

@@ -62,7 +62,7 @@ bool DropColors(CLineStore &store, TextLine *line, unsigned char oldStart, unsig
     if (!store.LineColours(line))
         return oldStart != newStart && line->length > 0;
     store.SetLineColours(line, nullptr);
-    CLineStore::MisspeltCount(line) = 0;
+    store.SetMisspeltCount(line, 0);
     return true;
 }
 
@@ -119,7 +119,7 @@ void SyntaxColoring_FreeColours(CLineStore &store, int first, int end)
     for (int i = first; i < end; ++i) {
         TextLine *line = store.GetLineForUpdate(i);
         store.SetLineColours(line, nullptr);
-        CLineStore::MisspeltCount(line) = 0;
+        store.SetMisspeltCount(line, 0);
     }
 }
 

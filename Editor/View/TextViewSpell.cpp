@@ -16,7 +16,7 @@
 
 namespace {
 
-const int kCountMax = 255;            // the line's count of misspelt words is one byte
+const int kCountMax = 255;            // a line counts its misspelt words up to this
 const int kVisibleMarkLines = 4;      // more lines with a mark repaint from the first on
 
 // The colour array of a line, made (filled with the line's colour) when the
@@ -177,9 +177,8 @@ int CTextView::SpellCheckLine(int line)
     if (!checking || (!own && !m_scheme.IsSpellColor(lineColour))) {
         // Nothing to check: the colours were rebuilt without marks, and the
         // count goes with them.
-        unsigned char &stored = CLineStore::MisspeltCount(record);
-        const bool changed = stored != 0;
-        stored = 0;
+        const bool changed = m_lines.MisspeltCount(record) != 0;
+        m_lines.SetMisspeltCount(record, 0);
         return changed ? 1 : 0;
     }
 
@@ -221,10 +220,10 @@ int CTextView::SpellCheckLine(int line)
         }
         at += taken;
     }
-    unsigned char &stored = CLineStore::MisspeltCount(record);
-    const unsigned char newCount = static_cast<unsigned char>(count < kCountMax ? count : kCountMax);
-    changed |= stored != newCount;
-    stored = newCount;
+    const int newCount = count < kCountMax ? count : kCountMax;
+    changed |= m_lines.MisspeltCount(record) != newCount;
+    // A count that cannot be kept is found changed again next time.
+    m_lines.SetMisspeltCount(record, newCount);
     return changed ? 1 : 0;
 }
 

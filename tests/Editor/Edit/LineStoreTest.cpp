@@ -42,14 +42,14 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // The length and three state bytes without padding, then the text, its
-    // terminator and the mark count (and the width, for lines that are not
-    // plain ASCII without tabs): records follow each other in a chunk
-    // without a gap.
-    const size_t header = sizeof(int) + 3;
+    // The length with the store's bits in one word and two state bytes
+    // without padding, then the text and its terminator (and the width, for
+    // lines that are not plain ASCII without tabs): records follow each
+    // other in a chunk without a gap.
+    const size_t header = sizeof(int) + 2;
     EXPECT_EQ(header, offsetof(TextLine, text));
     for (int length : {0, 1, 7, 1000})
-        EXPECT_EQ(header + length + 2, CLineStore::BlockSize(length)) << length;
+        EXPECT_EQ(header + length + 1, CLineStore::BlockSize(length)) << length;
 
     CLineStore store(2048, 100);
     Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
@@ -411,7 +411,8 @@ TEST(LineStore, EveryEditPathTakesChunkRecords)
 // A record in a chunk has no room beyond its text: a line of the same
 // length is rewritten in place, any other length gets a record of its own,
 // and the records beside it keep their bytes.  A record of its own then
-// grows in its block, its terminator and mark count after the text.
+// grows in its block, its terminator after the text.  The count of
+// misspelt words stays with a line that had colours.
 TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
 {
     CLineStore store(2048, 100);
@@ -424,11 +425,15 @@ TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
     const TextLine *chunkRecord = store.GetLine(1);
     TextLine *line = store.GetLineForUpdate(1);
     ASSERT_TRUE(store.SetLineColours(line, (unsigned char *)calloc(16, 1)));
-    CLineStore::MisspeltCount(line) = 3;
+    ASSERT_TRUE(store.SetMisspeltCount(line, 3));
     ASSERT_EQ(1, store.ReplaceLine(1, "BETA", 4));
     EXPECT_EQ(chunkRecord, store.GetLine(1));
     EXPECT_EQ(nullptr, store.LineColours(store.GetLine(1)));
-    EXPECT_EQ(3, CLineStore::MisspeltCount(store.GetLineForUpdate(1)));
+    EXPECT_EQ(3, store.MisspeltCount(store.GetLine(1)));
+    ASSERT_TRUE(store.SetLineColours(store.GetLineForUpdate(1), (unsigned char *)calloc(16, 1)));
+    ASSERT_EQ(1, store.ReplaceLine(1, "BETA!", 5)); // a record of its own
+    EXPECT_NE(chunkRecord, store.GetLine(1));
+    EXPECT_EQ(3, store.MisspeltCount(store.GetLine(1)));
 
     std::string typed = "BETA";
     for (char c = 'a'; c <= 'z'; ++c) {
@@ -437,6 +442,7 @@ TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
         ASSERT_EQ(0, store.GetLine(1)->text[typed.size()]);
         ASSERT_EQ((int)typed.size(), CLineStore::DisplayWidth(store.GetLine(1)));
     }
+    EXPECT_EQ(0, store.MisspeltCount(store.GetLine(1)));
     expected[1] = typed;
     EXPECT_EQ(expected, Lines(store));
     EXPECT_EQ(_HEAPOK, _heapchk());
