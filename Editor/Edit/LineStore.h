@@ -34,13 +34,13 @@ const int LINE_COUNT_MAX = 0x7FFFFFF;
 // bytes, and every byte of padding per line grows a big text by megabytes.
 // The compiler knows each field may sit at any address (all targets of this
 // program read unaligned fields directly).  The length and the store's bits
-// share one word: the longest line needs 26 bits.  A record holds only what every
-// line needs: what few lines have lives beside the records in the store
-// (colour bytes: CLineStore::LineColours; the count of misspelt words:
-// MisspeltCount; the owner's value: LineUserValue), and the display width of a line of plain ASCII without
-// tabs is its length (CLineStore::DisplayWidth).  The indent of a line is
-// not kept: it is measured when asked for (GetIndentWidth), which only the
-// caret's Home and the automatic indent do.
+// share one word: the longest line needs 26 bits.  A record holds only what
+// every line needs: what few lines have lives beside the records in the
+// store (colour bytes: CLineStore::LineColours; the count of misspelt words:
+// MisspeltCount; the owner's value: LineUserValue), and the display width of
+// a line of plain ASCII without tabs is its length (CLineStore::DisplayWidth).
+// The indent of a line is not kept: it is measured when asked for
+// (GetIndentWidth), which only the caret's Home and the automatic indent do.
 #pragma pack(push, 1)
 struct TextLine {
     unsigned length : 27;         // text bytes without terminator
