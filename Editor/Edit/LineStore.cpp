@@ -31,11 +31,12 @@ const size_t kHeapArrayMax = 1024 * 1024;
 const size_t kReserveMin = 64 * 1024 * 1024;
 const size_t kPage = 4096;
 
-// A record of its own gets a heap block rounded up as the heap rounds it
-// anyway, so that a line that is typed into grows in place for a while.
+// A record of its own gets a heap block with room for the width, rounded
+// up as the heap rounds it anyway, so that a line that is typed into grows
+// in place for a while.
 size_t HeapBlockSize(int length)
 {
-    return (CLineStore::BlockSize(length) + 15) & ~(size_t)15;
+    return (CLineStore::BlockSize(length) + CLineStore::WIDTH_BYTES + 15) & ~(size_t)15;
 }
 
 size_t RoundUpPage(size_t bytes)
@@ -58,6 +59,21 @@ size_t ArrayReserve(size_t bytes, size_t most)
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// Whether a text is plain ASCII without tabs, as wide as it is long.
+bool IsPlain(const char *text, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if ((unsigned char)text[i] >= 0x80 || text[i] == '\t')
+            return false;
+    return true;
+}
+
+// Where a record whose text is not plain keeps its width: after its block.
+char *WidthBytes(const TextLine *line)
+{
+    return (char *)line + CLineStore::BlockSize(line->length);
 }
 
 // Bytes of the character at text (a plain byte without a call, so that long
@@ -192,13 +208,16 @@ CLineStore::~CLineStore()
 
 size_t CLineStore::BlockSize(int length)
 {
-    return offsetof(TextLine, text) + (size_t)length + 2;
+    return offsetof(TextLine, text) + (size_t)length + 1;
 }
 
-unsigned char &CLineStore::MisspeltCount(TextLine *line)
+int CLineStore::DisplayWidth(const TextLine *line)
 {
-    // The byte after the terminator, the last of the block a record needs.
-    return ((unsigned char *)line)[BlockSize(line->length) - 1];
+    if (!(line->flags & LINE_WIDE))
+        return line->length;
+    int width;
+    memcpy(&width, WidthBytes(line), WIDTH_BYTES);
+    return width;
 }
 
 int CLineStore::ColumnToByte(int column, const char *text, int length, int tabWidth)
@@ -262,43 +281,56 @@ TextLine *CLineStore::NewChunkLine(const char *text, int length)
 {
     if (length < 0)
         length = 0;
+    // The record takes room for its width only when its text needs it.
     const size_t size = BlockSize(length);
-    if (size > kChunkRecordMax)
+    if (size + WIDTH_BYTES > kChunkRecordMax)
         return NewLine(text, length);
-    if (size > m_chunkRest && !AddChunk())
+    if (size + WIDTH_BYTES > m_chunkRest && !AddChunk())
         return nullptr;
-    TextLine *line = (TextLine *)m_chunkNext;
-    m_chunkNext += size;
-    m_chunkRest -= size;
-    return FillLine(line, text, length);
+    TextLine *line = FillLine((TextLine *)m_chunkNext, text, length);
+    const size_t used = size + (line->flags & LINE_WIDE ? WIDTH_BYTES : 0);
+    m_chunkNext += used;
+    m_chunkRest -= used;
+    return line;
 }
 
 TextLine *CLineStore::FillLine(TextLine *line, const char *text, int length) const
 {
-    // The fields, the terminator and the misspelling count start as zeros;
-    // the text, which runs on past the record's two-byte array, is copied.
+    // The fields and the terminator start as zeros; the text, which runs on
+    // past the record's two-byte array, is copied.
     char *const bytes = (char *)line + offsetof(TextLine, text);
     memset(line, 0, offsetof(TextLine, text));
     bytes[length] = 0;
-    bytes[length + 1] = 0;
     line->length = length;
     // Plain ASCII without tabs is as wide as it is long: measured while it
     // is copied.
     bool tab = false;
     const int plain = ByteRuns::CopyAscii(bytes, text, length, tab);
-    if (plain == length && !tab) {
-        line->displayWidth = length;
+    if (plain == length && !tab)
         return line;
-    }
     ByteRuns::Copy(bytes + plain, text + plain, length - plain);
-    line->displayWidth = ByteToColumn(length, line->text, length, m_tabWidth);
+    const int width = ByteToColumn(length, line->text, length, m_tabWidth);
+    line->flags = LINE_WIDE;
+    memcpy(WidthBytes(line), &width, WIDTH_BYTES);
     return line;
+}
+
+void CLineStore::MeasureWidth(TextLine *line) const
+{
+    if (IsPlain(line->text, line->length)) {
+        line->flags &= ~LINE_WIDE;
+        return;
+    }
+    const int width = ByteToColumn(line->length, line->text, line->length, m_tabWidth);
+    line->flags |= LINE_WIDE;
+    memcpy(WidthBytes(line), &width, WIDTH_BYTES);
 }
 
 void CLineStore::NoteWidth(const TextLine *line)
 {
-    if (line->displayWidth > m_widest)
-        m_widest = line->displayWidth;
+    const int width = DisplayWidth(line);
+    if (width > m_widest)
+        m_widest = width;
 }
 
 void CLineStore::RemeasureWidths()
@@ -306,7 +338,9 @@ void CLineStore::RemeasureWidths()
     m_widest = 0;
     for (int i = 0; i < m_count; ++i) {
         TextLine *line = m_lines[i];
-        line->displayWidth = ByteToColumn(line->length, line->text, line->length, m_tabWidth);
+        // A plain line is as wide as it is long at any tab width.
+        if (line->flags & LINE_WIDE)
+            MeasureWidth(line);
         NoteWidth(line);
     }
 }
@@ -394,7 +428,9 @@ void CLineStore::FreeLine(TextLine *line)
 {
     if (!line)
         return;
-    free(line->colors);
+    SetLineColours(line, nullptr);
+    SetSideValue(m_userValues, LINE_USER_VALUE, line, 0);
+    SetSideValue(m_misspelt, LINE_MISSPELT, line, 0);
     // A record in a chunk goes with its chunk, when the store is emptied.
     if (InChunk(line))
         return;
@@ -413,7 +449,7 @@ void CLineStore::MarkRecolour(int index)
 {
     if (index < 0 || index >= m_count)
         return;
-    m_lines[index]->recolour = 1;
+    m_lines[index]->flags |= LINE_RECOLOUR;
     if (m_recolourFirst > m_recolourLast) {
         m_recolourFirst = m_recolourLast = index;
         return;
@@ -452,7 +488,7 @@ const char *CLineStore::GetLineText(int index, int *length) const
 
 int CLineStore::GetLineLength(int index) const
 {
-    return GetLine(index)->displayWidth;
+    return DisplayWidth(GetLine(index));
 }
 
 int CLineStore::GetIndentWidth(int index) const
@@ -466,10 +502,68 @@ int CLineStore::LineUserValue(int index, bool set, int value)
     TextLine *line = GetLineForUpdate(index);
     if (!line)
         return 0;
-    int old = line->userValue;
-    if (set)
-        line->userValue = value;
+    const int old = (int)SideValue(m_userValues, LINE_USER_VALUE, line);
+    if (set && !SetSideValue(m_userValues, LINE_USER_VALUE, line, (uintptr_t)(unsigned)value))
+        MessageBeep(MB_OK); // memory is short: the line keeps its value
     return old;
+}
+
+unsigned char *CLineStore::LineColours(const TextLine *line) const
+{
+    return (unsigned char *)SideValue(m_colours, LINE_COLOURED, line);
+}
+
+bool CLineStore::SetLineColours(TextLine *line, unsigned char *colours)
+{
+    free(LineColours(line));
+    SetSideValue(m_colours, LINE_COLOURED, line, 0);
+    if (SetSideValue(m_colours, LINE_COLOURED, line, (uintptr_t)colours))
+        return true;
+    free(colours);
+    return false;
+}
+
+int CLineStore::MisspeltCount(const TextLine *line) const
+{
+    return (int)SideValue(m_misspelt, LINE_MISSPELT, line);
+}
+
+bool CLineStore::SetMisspeltCount(TextLine *line, int count)
+{
+    return SetSideValue(m_misspelt, LINE_MISSPELT, line, (uintptr_t)(unsigned)count);
+}
+
+uintptr_t CLineStore::SideValue(const CRecordMap &map, unsigned char bit, const TextLine *line) const
+{
+    uintptr_t value = 0;
+    if (line->flags & bit)
+        map.Find(line, value);
+    return value;
+}
+
+bool CLineStore::SetSideValue(CRecordMap &map, unsigned char bit, TextLine *line, uintptr_t value)
+{
+    uintptr_t old;
+    if (value == 0) {
+        if (line->flags & bit)
+            map.Take(line, old);
+        line->flags &= ~bit;
+        return true;
+    }
+    if (!map.Set(line, value))
+        return false;
+    line->flags |= bit;
+    return true;
+}
+
+void CLineStore::MoveSideValue(CRecordMap &map, unsigned char bit, TextLine *from, TextLine *to)
+{
+    if (!(from->flags & bit))
+        return;
+    const uintptr_t value = SideValue(map, bit, from);
+    SetSideValue(map, bit, from, 0);
+    // The slot just freed takes it: no memory is needed.
+    SetSideValue(map, bit, to, value);
 }
 
 int CLineStore::CutToCharacter(const char *text, int length) const
@@ -627,16 +721,18 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
     length = CutToCharacter(text, length);
     // The line grows or shrinks within its block: a record in a chunk only
     // keeps its length, a record of its own its rounded block.
-    const bool fits = InChunk(old) ? length == old->length : HeapBlockSize(length) == HeapBlockSize(old->length);
+    // A record in a chunk has room for a width only when its text needed
+    // one.
+    const bool fits = InChunk(old) ? length == old->length && ((old->flags & LINE_WIDE) || IsPlain(text, length))
+                                   : HeapBlockSize(length) == HeapBlockSize(old->length);
     if (length >= 0 && fits) {
-        const unsigned char misspelt = old->colors ? MisspeltCount(old) : 0;
+        if (!LineColours(old))
+            SetMisspeltCount(old, 0);
         memmove(old->text, text, length);
         old->text[length] = 0;
         old->length = length;
-        free(old->colors);
-        old->colors = nullptr;
-        MisspeltCount(old) = misspelt;
-        old->displayWidth = ByteToColumn(length, old->text, length, m_tabWidth);
+        SetLineColours(old, nullptr);
+        MeasureWidth(old);
         NoteWidth(old);
         MarkChanged(index);
         return 1;
@@ -654,11 +750,11 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
     TextLine *line = NewLine(text, CutToCharacter(text, length));
     if (!line)
         return nullptr;
-    line->userValue = old->userValue;
+    MoveSideValue(m_userValues, LINE_USER_VALUE, old, line);
     line->groupBits = old->groupBits;
     line->openRegion = old->openRegion;
-    if (old->colors)
-        MisspeltCount(line) = MisspeltCount(old);
+    if (LineColours(old))
+        MoveSideValue(m_misspelt, LINE_MISSPELT, old, line);
     m_lines[index] = line;
     NoteWidth(line);
     MarkChanged(index);
@@ -668,6 +764,8 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
 TextLine *CLineStore::SwapBack(int index, TextLine *record)
 {
     TextLine *current = m_lines[index];
+    MoveSideValue(m_userValues, LINE_USER_VALUE, current, record);
+    MoveSideValue(m_misspelt, LINE_MISSPELT, current, record);
     m_lines[index] = record;
     MarkChanged(index);
     return current;
@@ -709,6 +807,9 @@ int CLineStore::DeleteAllLines()
         FreeLine(m_lines[i]);
     }
     FreeChunks();
+    m_colours.Clear();
+    m_userValues.Clear();
+    m_misspelt.Clear();
     CheckCapacity();
     return 1;
 }
@@ -861,7 +962,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
     if (line < m_count && !(flags & TEXT_AS_LINES) && (!hasBreak || column > 0)) {
         const TextLine *target = m_lines[line];
         int offset = ColumnToByte(column, target->text, target->length, m_tabWidth);
-        int padLength = column > target->displayWidth ? Padding(nullptr, target->displayWidth, column) : 0;
+        int padLength = column > DisplayWidth(target) ? Padding(nullptr, DisplayWidth(target), column) : 0;
         if (offset + padLength + (target->length - offset) <= m_maxLineLength) {
             if (!ReserveScratch(offset + padLength)) {
                 result.newLines = -1;
@@ -872,7 +973,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
             tail = target->text + offset;
             memcpy(m_scratch, target->text, offset);
             if (padLength)
-                Padding(m_scratch + offset, target->displayWidth, column);
+                Padding(m_scratch + offset, DisplayWidth(target), column);
             used = offset + padLength;
         } else if (offset > 0) {
             index = line + 1;
@@ -941,7 +1042,7 @@ CLineStore::InsertResult CLineStore::InsertText(const void *text, int column, in
         result.lastOnOwnLine = ownLine;
         result.endLine = index;
         // A line of its own was measured when it was made.
-        result.endColumn = ownLine ? m_lines[index]->displayWidth : ByteToColumn(used, m_scratch, used, m_tabWidth);
+        result.endColumn = ownLine ? DisplayWidth(m_lines[index]) : ByteToColumn(used, m_scratch, used, m_tabWidth);
         first = false;
         if (more)
             ++index;
@@ -995,7 +1096,7 @@ void CLineStore::InsertOwnLine(InsertResult &result, const char *text, int lengt
         ++caretLine;
     result.newLines = 1;
     result.startColumn = 0;
-    result.endColumn = m_lines[line]->displayWidth;
+    result.endColumn = DisplayWidth(m_lines[line]);
     result.lastOnOwnLine = true;
 }
 
@@ -1182,8 +1283,9 @@ int CLineStore::SetLine(const void *text, int line, int length, int flags)
 int CLineStore::GetColorAt(int offset, int line, const ColourDefaults &defaults) const
 {
     const TextLine *record = GetLine(line);
-    if (record->colors && offset >= 0 && offset < record->length)
-        return record->colors[offset];
+    const unsigned char *own = LineColours(record);
+    if (own && offset >= 0 && offset < record->length)
+        return own[offset];
     // The column colours stand in for the line's own colour bytes and are
     // indexed the same way, by byte, as the painter reads them.
     if (defaults.columnColours && offset >= 0 && offset < defaults.columnCount)
@@ -1195,7 +1297,7 @@ int CLineStore::GetColoredText(void **text, unsigned char **colours, int line, i
                                int flags, const ColourDefaults &defaults) const
 {
     const TextLine *record = GetLine(line);
-    const int width = record->displayWidth;
+    const int width = DisplayWidth(record);
     if (endColumn < 0 || endColumn > width)
         endColumn = width;
     if (firstColumn < 0)

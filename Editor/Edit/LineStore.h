@@ -8,6 +8,8 @@
 // AnsiCodePage.h), UTF-8 or UTF-16.
 #pragma once
 
+#include "Editor/Edit/RecordMap.h"
+
 #include <cstddef>
 
 // Text forms of the text operations (neither flag: 8-bit windows-1252 text,
@@ -31,22 +33,24 @@ const int LINE_COUNT_MAX = 0x7FFFFFF;
 // A record is packed without alignment: a file's lines average a few dozen
 // bytes, and every byte of padding per line grows a big text by megabytes.
 // The compiler knows each field may sit at any address (all targets of this
-// program read unaligned fields directly).  The indent of a line is not kept:
-// it is measured when asked for (GetIndentWidth), which only the caret's
-// Home and the automatic indent do.
+// program read unaligned fields directly).  The length and the store's bits
+// share one word: the longest line needs 26 bits.  A record holds only what
+// every line needs: what few lines have lives beside the records in the
+// store (colour bytes: CLineStore::LineColours; the count of misspelt words:
+// MisspeltCount; the owner's value: LineUserValue), and the display width of
+// a line of plain ASCII without tabs is its length (CLineStore::DisplayWidth).
+// The indent of a line is not kept: it is measured when asked for
+// (GetIndentWidth), which only the caret's Home and the automatic indent do.
 #pragma pack(push, 1)
 struct TextLine {
-    unsigned char *colors;        // one colour byte per text byte, or null
-    int userValue;                // the owner's; kept when the text is replaced
-    int length;                   // text bytes without terminator
-    int displayWidth;             // columns of the whole line
+    unsigned length : 27;         // text bytes without terminator
+    unsigned flags : 5;           // LINE_* bits, the store's
     unsigned char groupBits;      // character-group state at the line's end
     unsigned char openRegion;     // index + 1 of the region open at the end
-    unsigned char recolour;       // 1: the colours may no longer fit the text
-                                  // or the line before (see CLineStore)
     char text[2];                 // the text and its NUL, in the same block
 };
 #pragma pack(pop)
+static_assert(LINE_LENGTH_MAX < (1 << 27), "a line's length fits its field");
 
 // Receives what the store does to its lines.
 class ILineStoreListener {
@@ -67,11 +71,13 @@ public:
     CLineStore &operator=(const CLineStore &) = delete;
 
     // --- records (static helpers) ---
-    // Byte size of the block of a line of the length: the fields, the text,
-    // its terminator and a last byte that counts the misspelt words of the
-    // line.
+    // Byte size of the block of a line of the length: the fields, the text
+    // and its terminator; a line that is not plain ASCII without tabs has
+    // its display width in WIDTH_BYTES after them.
     static size_t BlockSize(int length);
-    static unsigned char &MisspeltCount(TextLine *line);
+    static const int WIDTH_BYTES = (int)sizeof(int);
+    // Columns of the whole line.
+    static int DisplayWidth(const TextLine *line);
     static int ColumnToByte(int column, const char *text, int length, int tabWidth);
     static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
     // Columns of the leading blanks and tabs.
@@ -93,7 +99,22 @@ public:
     int GetLineLength(int index) const;
     // Columns of the line's leading blanks and tabs; 0 outside the text.
     int GetIndentWidth(int index) const;
+    // The owner's value of a line (0 unless set), kept when the text is
+    // replaced; sets it when asked to and returns the value it had.
     int LineUserValue(int index, bool set, int value);
+    // The colour bytes of a line of this store (one per text byte, the
+    // block rounded up as its maker made it), or null when it has none.
+    unsigned char *LineColours(const TextLine *line) const;
+    // Gives the line the colour block (malloc'd; the store frees it from now
+    // on), or none for null, and frees the block it had; false, the block
+    // freed and the line without colours when memory is short.
+    bool SetLineColours(TextLine *line, unsigned char *colours);
+    // The count of misspelt words the spelling marks of a line were last
+    // made with (0 unless set); it stays when the text is replaced while the
+    // line has colours.  Setting it is false, the count unchanged, when
+    // memory is short.
+    int MisspeltCount(const TextLine *line) const;
+    bool SetMisspeltCount(TextLine *line, int count);
     void SetTabWidth(int tabWidth) { m_tabWidth = tabWidth; }
     int GetTabWidth() const { return m_tabWidth; }
     // Measures the width of every line again, after the tab width changed.
@@ -125,11 +146,14 @@ public:
     // Every line made or changed, and the line after it (its line before
     // changed), is marked until a colouring pass takes it: colouring that
     // passes through every marked line ends as a fresh colouring would.
-    bool NeedsRecolour(int index) const { return index >= 0 && index < m_count && m_lines[index]->recolour; }
+    bool NeedsRecolour(int index) const
+    {
+        return index >= 0 && index < m_count && (m_lines[index]->flags & LINE_RECOLOUR);
+    }
     void ClearRecolour(int index)
     {
         if (index >= 0 && index < m_count)
-            m_lines[index]->recolour = 0;
+            m_lines[index]->flags &= ~LINE_RECOLOUR;
     }
     // The first and last line that may be marked, and forgets them; false
     // when none is.
@@ -195,6 +219,16 @@ public:
 
 private:
     class PieceReader;
+    // The bits of TextLine::flags.
+    enum : unsigned char {
+        LINE_RECOLOUR = 0x1,   // the colours may no longer fit the text or
+                               // the line before (see TakeRecolourSpan)
+        LINE_WIDE = 0x2,       // not plain ASCII without tabs: the display
+                               // width follows the text (DisplayWidth)
+        LINE_COLOURED = 0x4,   // has colour bytes in m_colours
+        LINE_USER_VALUE = 0x8, // has a value in m_userValues
+        LINE_MISSPELT = 0x10,  // has a count in m_misspelt
+    };
     // Records are made and freed only here: a record is either a heap block
     // of its own or a slice of a chunk, and FreeLine alone tells them apart.
     // Every record that leaves the line array (deleted, replaced, swapped
@@ -211,8 +245,22 @@ private:
     // record in a chunk when it is appended) and fills in the result; a
     // beep and newLines -1 when it cannot.
     void InsertOwnLine(InsertResult &result, const char *text, int length, int &caretLine);
-    // Writes the fields and text of a new record into its block.
+    // Writes the fields and text of a new record into its block, which
+    // has room for the width after the text.
     TextLine *FillLine(TextLine *line, const char *text, int length) const;
+    // Measures the width of a record's text and keeps it when the text is
+    // not plain (a heap record has room for it, a record in a chunk only
+    // when it was made for text that is not plain).
+    void MeasureWidth(TextLine *line) const;
+    // The value of a record in one of the side maps, whose bit in the
+    // record tells that it has one; 0 when it has none.
+    uintptr_t SideValue(const CRecordMap &map, unsigned char bit, const TextLine *line) const;
+    // Sets it (0 removes it, which never fails); false and no change when
+    // memory is short.
+    bool SetSideValue(CRecordMap &map, unsigned char bit, TextLine *line, uintptr_t value);
+    // Hands a record's value, when it has one, over to the record that
+    // replaces it.
+    void MoveSideValue(CRecordMap &map, unsigned char bit, TextLine *from, TextLine *to);
     // A new record cut from the current chunk (a large one from the heap).
     TextLine *NewChunkLine(const char *text, int length);
     bool AddChunk();
@@ -283,6 +331,12 @@ private:
     // The bytes counted against the limit.
     unsigned long long m_memoryBytes;
     ILineStoreListener *m_listener;
+    // Colour blocks (unsigned char *), owner's values and misspelt word
+    // counts of the records with the bit LINE_COLOURED, LINE_USER_VALUE or
+    // LINE_MISSPELT.
+    CRecordMap m_colours;
+    CRecordMap m_userValues;
+    CRecordMap m_misspelt;
     // Bounds of the marked lines; m_recolourFirst > m_recolourLast: none.
     int m_recolourFirst;
     int m_recolourLast;

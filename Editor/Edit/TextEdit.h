@@ -122,7 +122,7 @@ private:
     int RemoveRange(int &x1, int &y1, int &x2, int &y2, char **removed);
     bool InsertAt(const char *text, int length, int x, int y, int &endX, int &endY);
     bool PadLine(int line, int endColumn, int column);
-    int LineWidth(int line) const { return m_lines.GetLine(line)->displayWidth; }
+    int LineWidth(int line) const { return m_lines.GetLineLength(line); }
     int ColumnToByte(int line, int column) const;
     int ByteToColumn(int line, int offset) const;
     bool AskVeto(int column, int line);

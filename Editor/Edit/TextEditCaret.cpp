@@ -287,10 +287,11 @@ void CTextEdit::SetBrackets(const char *open, const char *close, const int exclu
 
 bool CTextEdit::BracketExcludedAt(const TextLine *line, int offset) const
 {
-    if (!line->colors)
+    const unsigned char *colours = m_lines.LineColours(line);
+    if (!colours)
         return false;
     for (int entry : m_bracketExcluded)
-        if (entry >= 0 && line->colors[offset] == entry)
+        if (entry >= 0 && colours[offset] == entry)
             return true;
     return false;
 }

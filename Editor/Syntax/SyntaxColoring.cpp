@@ -28,40 +28,41 @@ SchemeLineState StartOf(const CSyntaxScheme &scheme, const CLineStore &store, in
 
 // Puts the new colours into the line; whether what it shows changed.
 // `oldStart` is the colour the line showed without colour array before.
-bool StoreColors(TextLine *line, const unsigned char *colours, int firstChange, unsigned char oldStart,
-                 unsigned char newStart)
+bool StoreColors(CLineStore &store, TextLine *line, const unsigned char *colours, int firstChange,
+                 unsigned char oldStart, unsigned char newStart)
 {
+    unsigned char *own = store.LineColours(line);
     if (firstChange < 0) {
-        if (!line->colors)
+        if (!own)
             return oldStart != newStart && line->length > 0;
-        free(line->colors);
-        line->colors = nullptr;
+        store.SetLineColours(line, nullptr);
         return true;
     }
-    if (line->colors) {
-        if (memcmp(line->colors, colours, line->length) == 0)
+    if (own) {
+        if (memcmp(own, colours, line->length) == 0)
             return false;
-        memcpy(line->colors, colours, line->length);
+        memcpy(own, colours, line->length);
         return true;
     }
     size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
-    line->colors = static_cast<unsigned char *>(malloc(size));
-    if (!line->colors)
+    own = static_cast<unsigned char *>(malloc(size));
+    if (!own)
         return oldStart != newStart;  // shows its start colour as before
-    memcpy(line->colors, colours, line->length);
-    memset(line->colors + line->length, newStart, size - line->length);
+    memcpy(own, colours, line->length);
+    memset(own + line->length, newStart, size - line->length);
+    if (!store.SetLineColours(line, own))
+        return oldStart != newStart;
     return true;
 }
 
 // Leaves the line without colour array (and spelling marks); whether what
 // it shows changed.
-bool DropColors(TextLine *line, unsigned char oldStart, unsigned char newStart)
+bool DropColors(CLineStore &store, TextLine *line, unsigned char oldStart, unsigned char newStart)
 {
-    if (!line->colors)
+    if (!store.LineColours(line))
         return oldStart != newStart && line->length > 0;
-    free(line->colors);
-    line->colors = nullptr;
-    CLineStore::MisspeltCount(line) = 0;
+    store.SetLineColours(line, nullptr);
+    store.SetMisspeltCount(line, 0);
     return true;
 }
 
@@ -85,8 +86,8 @@ LineColoring SyntaxColoring_ColorLines(CSyntaxScheme &scheme, CLineStore &store,
         const unsigned char *colours = scheme.ColorLine(current->text, current->length, start, &end, &firstChange);
         unsigned char newStart = scheme.StartColor(start);
         const bool withColours = index >= pass.colourFirst && index < pass.colourEnd;
-        if (withColours ? StoreColors(current, colours, firstChange, oldStart, newStart)
-                        : DropColors(current, oldStart, newStart)) {
+        if (withColours ? StoreColors(store, current, colours, firstChange, oldStart, newStart)
+                        : DropColors(store, current, oldStart, newStart)) {
             if (result.firstChanged < 0)
                 result.firstChanged = index;
             result.lastChanged = index;
@@ -117,9 +118,8 @@ void SyntaxColoring_FreeColours(CLineStore &store, int first, int end)
         end = store.GetCount();
     for (int i = first; i < end; ++i) {
         TextLine *line = store.GetLineForUpdate(i);
-        free(line->colors);
-        line->colors = nullptr;
-        CLineStore::MisspeltCount(line) = 0;
+        store.SetLineColours(line, nullptr);
+        store.SetMisspeltCount(line, 0);
     }
 }
 
@@ -128,8 +128,7 @@ void SyntaxColoring_ClearLines(CLineStore &store)
     int count = store.GetCount();
     for (int i = 0; i < count; ++i) {
         TextLine *line = store.GetLineForUpdate(i);
-        free(line->colors);
-        line->colors = nullptr;
+        store.SetLineColours(line, nullptr);
         line->groupBits = 0;
         line->openRegion = 0;
     }

@@ -24,11 +24,12 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
     LineCellsInput in = {};
     in.text = text->text;
     in.length = text->length;
-    in.width = text->displayWidth;
+    in.width = CLineStore::DisplayWidth(text);
     // A line without colours of its own takes the column colours of plain
     // colouring, else its default colour.
-    in.colours = text->colors ? text->colors : defaults.columnColours;
-    in.colourCount = text->colors ? text->length : defaults.columnCount;
+    const unsigned char *own = m_lines.LineColours(text);
+    in.colours = own ? own : defaults.columnColours;
+    in.colourCount = own ? text->length : defaults.columnCount;
     in.defaultColour = static_cast<unsigned char>(defaults.colour);
     in.firstColumn = firstColumn;
     in.columnCount = columns;

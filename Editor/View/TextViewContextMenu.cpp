@@ -27,7 +27,7 @@ struct MenuImage {
 
 bool CTextView::WordColumnsAt(int column, int line, int &first, int &end) const
 {
-    if (line < 0 || line >= m_lines.GetCount() || column < 0 || column > m_lines.GetLine(line)->displayWidth)
+    if (line < 0 || line >= m_lines.GetCount() || column < 0 || column > m_lines.GetLineLength(line))
         return false;
     const int offset = ColumnToOffset(line, column);
     const int before = m_edit.ScanWord(line, offset, false);
@@ -47,12 +47,13 @@ bool CTextView::FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SI
     PrepareColours(line, line + 1);
     const TextLine *record = m_lines.GetLine(line);
     const int offset = ColumnToOffset(line, column);
-    if (!record->colors || offset < 0 || offset >= record->length || !(record->colors[offset] & COLOR_MISSPELT))
+    const unsigned char *colours = m_lines.LineColours(record);
+    if (!colours || offset < 0 || offset >= record->length || !(colours[offset] & COLOR_MISSPELT))
         return false;
     int start = offset, end = offset + 1;
-    while (start > 0 && (record->colors[start - 1] & COLOR_MISSPELT))
+    while (start > 0 && (colours[start - 1] & COLOR_MISSPELT))
         --start;
-    while (end < record->length && (record->colors[end] & COLOR_MISSPELT))
+    while (end < record->length && (colours[end] & COLOR_MISSPELT))
         ++end;
     if (end - start >= CONTEXT_WORD_SIZE)
         return false;

@@ -16,20 +16,21 @@
 
 namespace {
 
-const int kCountMax = 255;            // the line's count of misspelt words is one byte
+const int kCountMax = 255;            // a line counts its misspelt words up to this
 const int kVisibleMarkLines = 4;      // more lines with a mark repaint from the first on
 
 // The colour array of a line, made (filled with the line's colour) when the
-// line has none.
-unsigned char *ColourArray(TextLine *line, unsigned char colour)
+// line has none; null when memory is short.
+unsigned char *ColourArray(CLineStore &store, TextLine *line, unsigned char colour)
 {
-    if (!line->colors) {
-        size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
-        line->colors = static_cast<unsigned char *>(malloc(size ? size : 16));
-        if (line->colors)
-            memset(line->colors, colour, size ? size : 16);
-    }
-    return line->colors;
+    if (unsigned char *own = store.LineColours(line))
+        return own;
+    size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
+    unsigned char *made = static_cast<unsigned char *>(malloc(size ? size : 16));
+    if (!made)
+        return nullptr;
+    memset(made, colour, size ? size : 16);
+    return store.SetLineColours(line, made) ? made : nullptr;
 }
 
 bool AnyUncheckedColour(const CSyntaxScheme &scheme, const unsigned char *colours, int from, int to)
@@ -172,12 +173,12 @@ int CTextView::SpellCheckLine(int line)
     // only while checking.
     const unsigned char lineColour =
         checking ? static_cast<unsigned char>(ColourDefaultsOf(line).colour) : static_cast<unsigned char>(0);
-    if (!checking || (!record->colors && !m_scheme.IsSpellColor(lineColour))) {
+    unsigned char *own = m_lines.LineColours(record);
+    if (!checking || (!own && !m_scheme.IsSpellColor(lineColour))) {
         // Nothing to check: the colours were rebuilt without marks, and the
         // count goes with them.
-        unsigned char &stored = CLineStore::MisspeltCount(record);
-        const bool changed = stored != 0;
-        stored = 0;
+        const bool changed = m_lines.MisspeltCount(record) != 0;
+        m_lines.SetMisspeltCount(record, 0);
         return changed ? 1 : 0;
     }
 
@@ -189,9 +190,9 @@ int CTextView::SpellCheckLine(int line)
     int sentence = 1;
     for (int at = 0; at < length;) {
         int skipped = SpellSkipNonWord(text + at, length - at, (int)checkFlags, &sentence);
-        if (record->colors && skipped > 0) {
-            changed |= SetMarkBits(record->colors, at, at + skipped, false);
-            if (ColourChanges(record->colors, at, at + skipped))
+        if (own && skipped > 0) {
+            changed |= SetMarkBits(own, at, at + skipped, false);
+            if (ColourChanges(own, at, at + skipped))
                 sentence = 1;
         }
         at += skipped;
@@ -206,23 +207,23 @@ int CTextView::SpellCheckLine(int line)
             taken = length - at;
         sentence = 0;
         bool wrong = misspelt[0] != 0;
-        if (wrong && record->colors && AnyUncheckedColour(m_scheme, record->colors, at, at + taken))
+        if (wrong && own && AnyUncheckedColour(m_scheme, own, at, at + taken))
             wrong = false;
         if (wrong) {
-            unsigned char *colours = ColourArray(record, lineColour);
-            if (colours) {
-                changed |= SetMarkBits(colours, at, at + taken, true);
+            own = ColourArray(m_lines, record, lineColour);
+            if (own) {
+                changed |= SetMarkBits(own, at, at + taken, true);
                 ++count;
             }
-        } else if (record->colors) {
-            changed |= SetMarkBits(record->colors, at, at + taken, false);
+        } else if (own) {
+            changed |= SetMarkBits(own, at, at + taken, false);
         }
         at += taken;
     }
-    unsigned char &stored = CLineStore::MisspeltCount(record);
-    const unsigned char newCount = static_cast<unsigned char>(count < kCountMax ? count : kCountMax);
-    changed |= stored != newCount;
-    stored = newCount;
+    const int newCount = count < kCountMax ? count : kCountMax;
+    changed |= m_lines.MisspeltCount(record) != newCount;
+    // A count that cannot be kept is found changed again next time.
+    m_lines.SetMisspeltCount(record, newCount);
     return changed ? 1 : 0;
 }
 
@@ -338,7 +339,7 @@ int CTextView::CaretWordText(unsigned mode, char *word) const
             return 0;
     }
     const TextLine *record = m_lines.GetLine(line);
-    if (column > record->displayWidth)
+    if (column > CLineStore::DisplayWidth(record))
         return 0;
     const int p = ColumnToOffset(line, column);
     const int before = m_edit.ScanWord(line, p, false);

@@ -90,8 +90,7 @@ int CTextView::SetLineColors(int line, const unsigned char *ids, int count, int 
         return 0;
     TextLine *record = m_lines.GetLineForUpdate(line);
     if (!ids) {
-        free(record->colors);
-        record->colors = nullptr;
+        m_lines.SetLineColours(record, nullptr);
         InvalidateLine(line);
         return 1;
     }
@@ -119,8 +118,8 @@ int CTextView::SetLineColors(int line, const unsigned char *ids, int count, int 
         }
         colours[i] = (unsigned char)entry;
     }
-    free(record->colors);
-    record->colors = colours;
+    if (!m_lines.SetLineColours(record, colours))
+        return 0;
     InvalidateLine(line);
     return result;
 }

@@ -237,7 +237,7 @@ TEST(TextFile, LongLinesLoadWhole)
     ASSERT_EQ(loaded.lines->store.GetCount(), 3);
     EXPECT_EQ(loaded.lines->Texts()[0], line);
     EXPECT_EQ(loaded.lines->store.GetLine(1)->length, 2 * static_cast<int>(longer.size()));
-    EXPECT_EQ(loaded.lines->store.GetLine(1)->displayWidth, static_cast<int>(longer.size()));
+    EXPECT_EQ(CLineStore::DisplayWidth(loaded.lines->store.GetLine(1)), static_cast<int>(longer.size()));
     EXPECT_EQ(loaded.format.lfOnly, 0);
     EXPECT_TRUE(Save(loaded) == bytes);
 
@@ -249,7 +249,7 @@ TEST(TextFile, LongLinesLoadWhole)
     Load(wide, 0, utf16);
     EXPECT_EQ(utf16.lost, 0u);
     ASSERT_EQ(utf16.lines->store.GetCount(), 1);
-    EXPECT_EQ(utf16.lines->store.GetLine(0)->displayWidth, static_cast<int>(units.size()) - 3);
+    EXPECT_EQ(CLineStore::DisplayWidth(utf16.lines->store.GetLine(0)), static_cast<int>(units.size()) - 3);
     EXPECT_TRUE(Save(utf16) == wide);
 }
 

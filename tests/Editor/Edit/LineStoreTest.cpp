@@ -42,20 +42,21 @@ public:
 
 TEST(LineStore, RecordLayoutAndWidths)
 {
-    // The colour pointer and 15 bytes of fields without padding, then the
-    // text, its terminator and the mark count: records follow each other in
-    // a chunk without a gap.
-    const size_t header = sizeof(void *) + 15;
+    // The length with the store's bits in one word and two state bytes
+    // without padding, then the text and its terminator (and the width, for
+    // lines that are not plain ASCII without tabs): records follow each
+    // other in a chunk without a gap.
+    const size_t header = sizeof(int) + 2;
     EXPECT_EQ(header, offsetof(TextLine, text));
     for (int length : {0, 1, 7, 1000})
-        EXPECT_EQ(header + length + 2, CLineStore::BlockSize(length)) << length;
+        EXPECT_EQ(header + length + 1, CLineStore::BlockSize(length)) << length;
 
     CLineStore store(2048, 100);
     Fill(store, {" \tab\tc", "\xC3\xA4x"}); // blank, tab, "ab", tab, "c"; then "äx"
     const TextLine *line = store.GetLine(0);
     EXPECT_EQ(4, store.GetIndentWidth(0));
-    EXPECT_EQ(9, line->displayWidth);
-    EXPECT_EQ(2, store.GetLine(1)->displayWidth);
+    EXPECT_EQ(9, CLineStore::DisplayWidth(line));
+    EXPECT_EQ(2, CLineStore::DisplayWidth(store.GetLine(1)));
     EXPECT_EQ(0, store.GetLine(5)->length); // outside: the empty line
     int length = 7;
     EXPECT_EQ(nullptr, store.GetLineText(-1, &length));
@@ -336,7 +337,7 @@ TEST(LineStore, AppendedLinesInChunksEditAndFreeCleanly)
         expected.push_back(text);
     }
     EXPECT_EQ(expected, Lines(store));
-    EXPECT_EQ(9, store.GetLine(5)->displayWidth); // "line 5", a tab to 8, ";"
+    EXPECT_EQ(9, CLineStore::DisplayWidth(store.GetLine(5))); // "line 5", a tab to 8, ";"
     // Grown in its block, replaced by a heap record, deleted.
     ASSERT_EQ(1, store.ReplaceLine(10, "line 10+", 8));
     expected[10] = "line 10+";
@@ -410,7 +411,8 @@ TEST(LineStore, EveryEditPathTakesChunkRecords)
 // A record in a chunk has no room beyond its text: a line of the same
 // length is rewritten in place, any other length gets a record of its own,
 // and the records beside it keep their bytes.  A record of its own then
-// grows in its block, its terminator and mark count after the text.
+// grows in its block, its terminator after the text.  The count of
+// misspelt words stays with a line that had colours.
 TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
 {
     CLineStore store(2048, 100);
@@ -422,20 +424,25 @@ TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
     }
     const TextLine *chunkRecord = store.GetLine(1);
     TextLine *line = store.GetLineForUpdate(1);
-    line->colors = (unsigned char *)calloc(16, 1);
-    CLineStore::MisspeltCount(line) = 3;
+    ASSERT_TRUE(store.SetLineColours(line, (unsigned char *)calloc(16, 1)));
+    ASSERT_TRUE(store.SetMisspeltCount(line, 3));
     ASSERT_EQ(1, store.ReplaceLine(1, "BETA", 4));
     EXPECT_EQ(chunkRecord, store.GetLine(1));
-    EXPECT_EQ(nullptr, store.GetLine(1)->colors);
-    EXPECT_EQ(3, CLineStore::MisspeltCount(store.GetLineForUpdate(1)));
+    EXPECT_EQ(nullptr, store.LineColours(store.GetLine(1)));
+    EXPECT_EQ(3, store.MisspeltCount(store.GetLine(1)));
+    ASSERT_TRUE(store.SetLineColours(store.GetLineForUpdate(1), (unsigned char *)calloc(16, 1)));
+    ASSERT_EQ(1, store.ReplaceLine(1, "BETA!", 5)); // a record of its own
+    EXPECT_NE(chunkRecord, store.GetLine(1));
+    EXPECT_EQ(3, store.MisspeltCount(store.GetLine(1)));
 
     std::string typed = "BETA";
     for (char c = 'a'; c <= 'z'; ++c) {
         typed += c;
         ASSERT_EQ(1, store.ReplaceLine(1, typed.data(), (int)typed.size()));
         ASSERT_EQ(0, store.GetLine(1)->text[typed.size()]);
-        ASSERT_EQ((int)typed.size(), store.GetLine(1)->displayWidth);
+        ASSERT_EQ((int)typed.size(), CLineStore::DisplayWidth(store.GetLine(1)));
     }
+    EXPECT_EQ(0, store.MisspeltCount(store.GetLine(1)));
     expected[1] = typed;
     EXPECT_EQ(expected, Lines(store));
     EXPECT_EQ(_HEAPOK, _heapchk());
@@ -444,6 +451,114 @@ TEST(LineStore, ChunkRecordsChangeOnlyWithinTheirBytes)
 // A text of more lines than a heap block of pointers holds moves its line
 // array into pages of its own: lines go in and out in the middle, and the
 // emptied store takes lines again.
+// Only a line that is not plain ASCII without tabs keeps its width in its
+// record.  A record in a chunk made for plain text has no room for one: a
+// tab in a line of the same length gets a record of its own, and the
+// records beside it keep their bytes.  The widths follow the tab width.
+TEST(LineStore, WidthsFollowTheTextAndTheTabWidth)
+{
+    CLineStore store(2048, 100);
+    std::vector<std::string> expected = {"plain", "a\tb", "\xC3\xA4\xC3\xB6", "after"};
+    for (const std::string &text : expected) {
+        int caret = 0;
+        ASSERT_EQ(1, store.InsertText(text.data(), 0, store.GetCount(), TEXT_AS_LINES | TEXT_UTF8, (int)text.size(),
+                                      caret).newLines);
+    }
+    auto widths = [&store] {
+        std::vector<int> all;
+        for (int i = 0; i < store.GetCount(); ++i)
+            all.push_back(CLineStore::DisplayWidth(store.GetLine(i)));
+        return all;
+    };
+    EXPECT_EQ((std::vector<int>{5, 5, 2, 5}), widths());
+    store.SetTabWidth(8);
+    store.RemeasureWidths();
+    EXPECT_EQ((std::vector<int>{5, 9, 2, 5}), widths());
+    EXPECT_EQ(9, store.GetWidestLine());
+
+    const TextLine *plainRecord = store.GetLine(0);
+    ASSERT_EQ(1, store.ReplaceLine(0, "p\tain", 5));
+    EXPECT_NE(plainRecord, store.GetLine(0));
+    const TextLine *tabRecord = store.GetLine(1);
+    ASSERT_EQ(1, store.ReplaceLine(1, "a b", 3)); // in place
+    EXPECT_EQ(tabRecord, store.GetLine(1));
+    ASSERT_EQ(1, store.ReplaceLine(2, "\xC3\xB6\xC3\xA4", 4)); // in place
+    ASSERT_EQ(1, store.ReplaceLine(3, "\tfter", 5));
+    expected = {"p\tain", "a b", "\xC3\xB6\xC3\xA4", "\tfter"};
+    EXPECT_EQ(expected, Lines(store));
+    EXPECT_EQ((std::vector<int>{11, 3, 2, 12}), widths());
+    ASSERT_EQ(1, store.ReplaceLine(1, "a\tb", 3));
+    EXPECT_EQ((std::vector<int>{11, 9, 2, 12}), widths());
+    EXPECT_EQ(12, store.GetWidestLine());
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
+// The owner's value of a line stays with the line: through its text being
+// replaced (in place or by a new record), lines inserted and deleted above
+// it and an insertion into it that cannot complete; it goes with the line.
+TEST(LineStore, UserValuesStayWithTheirLines)
+{
+    CLineStore store(100, 5);
+    Fill(store, {"HEADTAIL", "one", "two"});
+    auto values = [&store] {
+        std::vector<int> all;
+        for (int i = 0; i < store.GetCount(); ++i)
+            all.push_back(store.LineUserValue(i, false, 0));
+        return all;
+    };
+    EXPECT_EQ(0, store.LineUserValue(1, true, 7));
+    EXPECT_EQ(0, store.LineUserValue(2, true, -3));
+    EXPECT_EQ(7, store.LineUserValue(1, true, 7));
+    ASSERT_EQ(1, store.ReplaceLine(1, "ONE", 3)); // in place
+    const std::string longer(60, 'x');
+    ASSERT_EQ(1, store.ReplaceLine(1, longer.data(), (int)longer.size())); // a new record
+    ASSERT_EQ(1, store.InsertLine(0, "new", 3));
+    EXPECT_EQ((std::vector<int>{0, 0, 7, -3}), values());
+
+    // The line count limit stops the insertion after the line's new record
+    // was made: its old record goes back, with the value.
+    EXPECT_EQ(0, store.LineUserValue(1, true, 11));
+    int caret = 0;
+    EXPECT_EQ(-1, store.InsertText("xy\nz\nw", 4, 1, TEXT_UTF8, 6, caret).newLines);
+    EXPECT_EQ((std::vector<int>{0, 11, 7, -3}), values());
+
+    ASSERT_EQ(1, store.DeleteLine(2));
+    EXPECT_EQ((std::vector<int>{0, 11, -3}), values());
+    ASSERT_EQ(1, store.InsertLine(2, longer.data(), (int)longer.size()));
+    EXPECT_EQ((std::vector<int>{0, 11, 0, -3}), values());
+    EXPECT_EQ(-3, store.LineUserValue(3, true, 0));
+    EXPECT_EQ((std::vector<int>{0, 11, 0, 0}), values());
+    ASSERT_EQ(1, store.DeleteAllLines());
+    Fill(store, {"a", "b"});
+    EXPECT_EQ((std::vector<int>{0, 0}), values());
+}
+
+// Colour bytes belong to the record they were given to: replacing the text
+// or deleting the line drops them, and no later record finds them.
+TEST(LineStore, ColoursGoWithTheirRecord)
+{
+    CLineStore store(2048, 100);
+    Fill(store, {"first", "second", "third"});
+    for (int i = 0; i < 3; ++i) {
+        unsigned char *colours = (unsigned char *)malloc(16);
+        ASSERT_NE(nullptr, colours);
+        memset(colours, i + 1, 16);
+        ASSERT_TRUE(store.SetLineColours(store.GetLineForUpdate(i), colours));
+    }
+    EXPECT_EQ(2, store.GetColorAt(0, 1, {nullptr, 0, 9}));
+    ASSERT_EQ(1, store.ReplaceLine(0, "FIRST", 5));
+    EXPECT_EQ(nullptr, store.LineColours(store.GetLine(0)));
+    ASSERT_EQ(1, store.DeleteLine(1));
+    EXPECT_EQ(3, store.GetColorAt(0, 1, {nullptr, 0, 9}));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(1, store.InsertLine(1, "second", 6));
+    for (int i = 0; i < store.GetCount() - 1; ++i)
+        EXPECT_EQ(9, store.GetColorAt(0, i, {nullptr, 0, 9})) << i;
+    ASSERT_TRUE(store.SetLineColours(store.GetLineForUpdate(21), nullptr));
+    EXPECT_EQ(9, store.GetColorAt(0, 21, {nullptr, 0, 9}));
+    EXPECT_EQ(_HEAPOK, _heapchk());
+}
+
 TEST(LineStore, LargeLineArrayKeepsItsLines)
 {
     CLineStore store(64, LINE_COUNT_MAX);
@@ -476,9 +591,9 @@ TEST(LineStore, ColouredTextForTheExporters)
     CLineStore store(2048, 100);
     Fill(store, {"a\tb\xC3\xA4", "xyz"});
     TextLine *line = store.GetLineForUpdate(0);
-    line->colors = (unsigned char *)calloc(16, 1);
+    ASSERT_TRUE(store.SetLineColours(line, (unsigned char *)calloc(16, 1)));
     const unsigned char colours[] = {1, 2, 3, 4, 4};
-    memcpy(line->colors, colours, sizeof(colours));
+    memcpy(store.LineColours(line), colours, sizeof(colours));
     const CLineStore::ColourDefaults none = {nullptr, 0, 0};
 
     void *text = nullptr;
@@ -530,7 +645,7 @@ TEST(LineStore, ColumnColoursAgreeWithThePainterOnTabsAndUmlauts)
     LineCellsInput in = {};
     in.text = line->text;
     in.length = line->length;
-    in.width = line->displayWidth;
+    in.width = CLineStore::DisplayWidth(line);
     in.colours = byIndex;
     in.colourCount = (int)sizeof byIndex;
     in.columnCount = 80;
@@ -563,13 +678,13 @@ TEST(LineStore, LinesBeyondSixteenBitsKeepLengthAndWidth)
         pairs += "a\t";
     Fill(store, {pairs.c_str()});
     EXPECT_EQ(70000, store.GetLine(0)->length);
-    EXPECT_EQ(140000, store.GetLine(0)->displayWidth);
+    EXPECT_EQ(140000, CLineStore::DisplayWidth(store.GetLine(0)));
     EXPECT_EQ(140000, store.GetWidestLine());
 
     // Growing within its block and beyond it keeps every byte.
     for (const char *more : {"b", "cdefghijklmnopqrstuvwxyz"}) {
         int caret = 0;
-        store.InsertText(more, store.GetLine(0)->displayWidth, 0, TEXT_UTF8, (int)strlen(more), caret);
+        store.InsertText(more, CLineStore::DisplayWidth(store.GetLine(0)), 0, TEXT_UTF8, (int)strlen(more), caret);
         pairs += more;
         ASSERT_EQ((int)pairs.size(), store.GetLine(0)->length);
         EXPECT_TRUE(std::string(store.GetLine(0)->text, pairs.size()) == pairs);
@@ -582,7 +697,7 @@ TEST(LineStore, LinesBeyondSixteenBitsKeepLengthAndWidth)
     int caret = 0;
     EXPECT_EQ(1, store.InsertText(euros.data(), 0, 1, TEXT_AS_LINES, (int)euros.size(), caret).newLines);
     EXPECT_EQ(300000, store.GetLine(1)->length);
-    EXPECT_EQ(100000, store.GetLine(1)->displayWidth);
+    EXPECT_EQ(100000, CLineStore::DisplayWidth(store.GetLine(1)));
     char *narrow = nullptr;
     ASSERT_EQ(100000, store.GetText(&narrow, 0, 1, 0x7FFFFFFF, 1, 0));
     EXPECT_TRUE(std::string(narrow, 100000) == euros);

@@ -498,8 +498,8 @@ TEST(TextEdit, BracketPartnersWithinTheVisibleLines)
     const int excluded[4] = {5, -1, -1, -1};
     e.edit.SetBrackets("(", ")", excluded);
     TextLine *line = e.store.GetLineForUpdate(0);
-    line->colors = (unsigned char *)calloc(line->length, 1);
-    line->colors[12] = 5; // the '(' of "(b)"
+    ASSERT_TRUE(e.store.SetLineColours(line, (unsigned char *)calloc(line->length, 1)));
+    e.store.LineColours(line)[12] = 5; // the '(' of "(b)"
     e.edit.SetViewOptions(VIEWOPT_BRACKETS | VIEWOPT_BRACKET_RANGES);
     e.Caret(3, 0);
     EXPECT_TRUE(e.edit.GetBracketPair(x, y, direction));

@@ -78,10 +78,10 @@ TEST_F(SyntaxColoringTest, StoreColoursMatchFixtures)
     ExpectFixtureColours("sample.c");
     // Only lines whose colour changes carry a colour array: the comment's
     // second line and the macro's continuation show their start colour.
-    EXPECT_EQ(nullptr, m_store.GetLine(2)->colors);
-    EXPECT_EQ(nullptr, m_store.GetLine(11)->colors);
-    EXPECT_NE(nullptr, m_store.GetLine(3)->colors);
-    EXPECT_NE(nullptr, m_store.GetLine(4)->colors);  // "{" in its fixed colour
+    EXPECT_EQ(nullptr, m_store.LineColours(m_store.GetLine(2)));
+    EXPECT_EQ(nullptr, m_store.LineColours(m_store.GetLine(11)));
+    EXPECT_NE(nullptr, m_store.LineColours(m_store.GetLine(3)));
+    EXPECT_NE(nullptr, m_store.LineColours(m_store.GetLine(4)));  // "{" in its fixed colour
 }
 
 TEST_F(SyntaxColoringTest, RecolouringStopsWhenTheEndStateHolds)
@@ -155,7 +155,7 @@ TEST_F(SyntaxColoringTest, ClearingForgetsColoursAndState)
     LoadText(".c", "sample.c");
     SyntaxColoring_ClearLines(m_store);
     for (int line = 0; line < m_store.GetCount(); ++line) {
-        EXPECT_EQ(nullptr, m_store.GetLine(line)->colors);
+        EXPECT_EQ(nullptr, m_store.LineColours(m_store.GetLine(line)));
         EXPECT_EQ(0, m_store.GetLine(line)->openRegion);
     }
 }
@@ -175,7 +175,7 @@ TEST_F(SyntaxColoringTest, StateOnlyLinesCarryTheStateWithoutColourArrays)
     EXPECT_EQ(count, coloring.next);
     EXPECT_FALSE(coloring.settled);
     for (int line = 0; line < count; ++line)
-        EXPECT_EQ(nullptr, m_store.GetLine(line)->colors) << line;
+        EXPECT_EQ(nullptr, m_store.LineColours(m_store.GetLine(line))) << line;
     ColoringPass macro = {10, 12, 10, 12, false};
     SyntaxColoring_ColorLines(m_scheme, m_store, macro);
     std::vector<std::string> expected = FixtureLines("editor/sample.c.colors");

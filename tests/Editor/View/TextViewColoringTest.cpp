@@ -132,7 +132,7 @@ TEST_F(TextViewColoringTest, LoadSchemeGivesEveryLineItsColours)
     EXPECT_EQ(0, m_view->LoadScheme(nullptr));
     EXPECT_STREQ("", m_view->GetScheme().Name());
     for (int line = 0; line < m_view->GetLineStore().GetCount(); ++line)
-        EXPECT_EQ(nullptr, m_view->GetLineStore().GetLine(line)->colors);
+        EXPECT_EQ(nullptr, m_view->GetLineStore().LineColours(m_view->GetLineStore().GetLine(line)));
     EXPECT_EQ(0, m_view->LoadScheme(".xyz"));
 }
 
@@ -516,7 +516,7 @@ TEST_F(TextViewColoringTest, ColourArraysStayWithTheLinesLastRead)
     auto colouredLines = [&] {
         int coloured = 0;
         for (int line = 0; line < store.GetCount(); ++line)
-            coloured += store.GetLine(line)->colors != nullptr;
+            coloured += store.LineColours(store.GetLine(line)) != nullptr;
         return coloured;
     };
     EXPECT_EQ(0, colouredLines());
@@ -524,8 +524,8 @@ TEST_F(TextViewColoringTest, ColourArraysStayWithTheLinesLastRead)
     for (int line = 0; line < store.GetCount(); ++line)
         ASSERT_EQ(expected, Shown(line)) << line;
     EXPECT_LE(colouredLines(), 4096);
-    EXPECT_NE(nullptr, store.GetLine(19999)->colors);
-    EXPECT_EQ(nullptr, store.GetLine(0)->colors);
+    EXPECT_NE(nullptr, store.LineColours(store.GetLine(19999)));
+    EXPECT_EQ(nullptr, store.LineColours(store.GetLine(0)));
 
     // Many lines pasted among the coloured ones do not all get colours.
     std::string pasted;
@@ -711,7 +711,7 @@ TEST_F(TextViewColoringTest, BackgroundCarryingRunsToTheEndAndStops)
     // Far below the painted page and the lines kept coloured around it.
     const int beyondShown = 4096;
     for (int line = beyondShown; line < count; ++line)
-        ASSERT_EQ(nullptr, view->GetLineStore().GetLine(line)->colors) << line;
+        ASSERT_EQ(nullptr, view->GetLineStore().LineColours(view->GetLineStore().GetLine(line))) << line;
     EXPECT_FALSE(::KillTimer(window, ID_TIMER_CARRY_STATES)) << "the timer stopped";
 
     // Closing the last long comment on its first line, below the lines

@@ -122,7 +122,7 @@ TEST_F(TextViewWindow, CellSizeAndTabWidthRequests)
     view->SetTabWidth(4);
     view->InsertTextZ("\tab\r\n  \tx", 0, 0, TEXT_UTF8);
     twin->InsertTextZ("a\tb", 0, 0, TEXT_UTF8);
-    EXPECT_EQ(6, view->GetLine(0)->displayWidth);
+    EXPECT_EQ(6, CLineStore::DisplayWidth(view->GetLine(0)));
     ViewOptions &= ~VIEWOPT_CHANGED;
     // Out of range or unchanged: nothing happens, the present width answers.
     for (int width : {0, 33, -1, 4}) {
@@ -133,10 +133,10 @@ TEST_F(TextViewWindow, CellSizeAndTabWidthRequests)
     EXPECT_EQ(8, CTextView::GetTabWidth());
     EXPECT_NE(0u, ViewOptions & VIEWOPT_CHANGED);
     // Every view of the settings measures its lines with the new width.
-    EXPECT_EQ(10, view->GetLine(0)->displayWidth);
-    EXPECT_EQ(9, view->GetLine(1)->displayWidth);
+    EXPECT_EQ(10, CLineStore::DisplayWidth(view->GetLine(0)));
+    EXPECT_EQ(9, CLineStore::DisplayWidth(view->GetLine(1)));
     EXPECT_EQ(8, view->GetLineStore().GetIndentWidth(1));
-    EXPECT_EQ(9, twin->GetLine(0)->displayWidth);
+    EXPECT_EQ(9, CLineStore::DisplayWidth(twin->GetLine(0)));
     EXPECT_EQ(1, view->ColumnToOffset(0, 8));
     EXPECT_EQ(8, SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SETTABWIDTH, 32));
     view->SetTabWidth(savedTabWidth);

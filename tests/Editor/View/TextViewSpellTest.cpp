@@ -63,7 +63,7 @@ protected:
     int Count(int line)
     {
         m_view->GetColorAt(0, line);
-        return CLineStore::MisspeltCount(m_view->GetLineStore().GetLineForUpdate(line));
+        return m_view->GetLineStore().MisspeltCount(m_view->GetLineStore().GetLine(line));
     }
 
     TempDir m_dir;

@@ -333,11 +333,11 @@ TEST_F(StatusView, TheMenuHookGetsTheMisspeltWordAndMayTakeTheMenu)
     // Bytes 4 to 7 carry the misspelling mark, in the colours of a line
     // that was read (so that they are not coloured again).
     menuView->GetColorAt(0, 0);
-    TextLine *line = menuView->GetLineStore().GetLineForUpdate(0);
-    line->colors = (unsigned char *)calloc((size_t)line->length, 1);
-    ASSERT_NE(nullptr, line->colors);
+    CLineStore &store = menuView->GetLineStore();
+    TextLine *line = store.GetLineForUpdate(0);
+    ASSERT_TRUE(store.SetLineColours(line, (unsigned char *)calloc((size_t)line->length, 1)));
     for (int i = 4; i < 8; ++i)
-        line->colors[i] = COLOR_MISSPELT;
+        store.LineColours(line)[i] = COLOR_MISSPELT;
     MenuHookCall call;
     menuView->SetHook(VIEWHOOK_CONTEXTMENU, (ViewHookProc)RecordMenuHook, (INT_PTR)&call);
 

@@ -192,7 +192,7 @@ void TypingBench()
     store.InsertLine(0, line.data(), static_cast<int>(line.size()));
     CTextEdit edit(store);
     edit.SetBeep(nullptr);
-    edit.SetCursorPos(store.GetLine(0)->displayWidth, 0, 0);
+    edit.SetCursorPos(CLineStore::DisplayWidth(store.GetLine(0)), 0, 0);
     const char kWord[] = "typed ";
     const int keys = 200;
     LineCells cells;
@@ -206,7 +206,7 @@ void TypingBench()
         LineCellsInput in = {};
         in.text = record->text;
         in.length = record->length;
-        in.width = record->displayWidth;
+        in.width = CLineStore::DisplayWidth(record);
         in.firstColumn = edit.GetCaretColumn() - 100;
         in.columnCount = 120;
         in.tabWidth = 4;

@@ -344,7 +344,7 @@ int main(int argc, char **argv)
         double coloured = SecondsSince(start);
         long long colourBytes = 0;
         for (int line = 0; line < count; ++line)
-            colourBytes += store.GetLine(line)->colors ? (store.GetLine(line)->length + 15) / 16 * 16 : 0;
+            colourBytes += store.LineColours(store.GetLine(line)) ? (store.GetLine(line)->length + 15) / 16 * 16 : 0;
 
         // What a view shows first: a page at the top, and a page at the
         // end, whose state is carried down without colour arrays.
