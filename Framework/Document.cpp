@@ -7,6 +7,8 @@
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
+#include <optional>
+
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -240,11 +242,12 @@ bool ReplaceWithTempFile(const char *path, const char *tempName, DWORD &error)
         error = GetLastError();
         return false;
     }
-    if (target != INVALID_HANDLE_VALUE)
+    // The answer also tells whether there is a file to replace.
+    const bool exists = target != INVALID_HANDLE_VALUE;
+    if (exists)
         CloseHandle(target);
-    BOOL done = GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES
-                    ? MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
-                    : ReplaceFileA(path, tempName, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    BOOL done = exists ? ReplaceFileA(path, tempName, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                       : MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
     if (!done)
         error = GetLastError();
     return done != FALSE;
@@ -272,7 +275,9 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
     {
         CArchive ar(&file, CArchive::store);
         ar.m_pDocument = this;
-        CWaitCursor wait;
+        std::optional<CWaitCursor> wait;
+        if (IsLongSave())
+            wait.emplace();
         Serialize(ar);
         ok = ar.Flush();
         error = ar.GetError();
@@ -287,6 +292,11 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         return FALSE;
     }
     SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::IsLongSave()
+{
     return TRUE;
 }
 
@@ -368,7 +378,9 @@ BOOL CDocument::DoSave(const char *pszPathName, BOOL bReplace)
                                            m_pDocTemplate))
             return FALSE;
     }
-    CWaitCursor wait;
+    std::optional<CWaitCursor> wait;
+    if (IsLongSave())
+        wait.emplace();
     if (!OnSaveDocument(newName))
         return FALSE;
     if (bReplace)

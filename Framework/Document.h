@@ -56,6 +56,9 @@ public:
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const char *pszPathName);
     virtual BOOL OnSaveDocument(const char *pszPathName);
+    // Whether saving takes long enough to show the wait cursor meanwhile
+    // (the default); a save that ends at once would only make it flicker.
+    virtual BOOL IsLongSave();
     // Destroys the frames of the views, empties the document and deletes it
     // when it deletes itself (m_bAutoDelete).
     virtual void OnCloseDocument();

@@ -329,6 +329,26 @@ BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
     return saved;
 }
 
+BOOL CTextDoc::IsLongSave()
+{
+    // Smaller texts are written within a few hundredths of a second, too
+    // soon for the wait cursor to be seen: setting it would only delay the
+    // save (the first time a program shows it, the system may take longer
+    // to make the cursor than to write such a text).
+    const size_t longBytes = 32 * 1024 * 1024;
+    CTextView *view = GetTextView();
+    if (!view)
+        return FALSE;
+    size_t bytes = 0;
+    const int lines = view->CAnsiView::GetLineCount();
+    for (int line = 0; line < lines && bytes < longBytes; ++line) {
+        int length = 0;
+        view->GetLineText(line, &length);
+        bytes += static_cast<size_t>(length) + 2;
+    }
+    return bytes >= longBytes;
+}
+
 BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 {
     if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)

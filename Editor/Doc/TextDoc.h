@@ -52,6 +52,8 @@ public:
     // or bytes the text cannot give back) asks first, "Nein" being the
     // default.
     BOOL OnSaveDocument(const char *pszPathName) override;
+    // A text of some thirty megabytes and more.
+    BOOL IsLongSave() override;
     // The save question; for a changed text of such a file it is the
     // question that says what a save changes in the file.
     BOOL SaveModified() override;

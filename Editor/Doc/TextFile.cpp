@@ -466,9 +466,9 @@ namespace {
 const size_t kWriteBlock = 1024 * 1024;
 // A block of converted lines grows as far as its longest line needs.
 const size_t kConvertedMost = SIZE_MAX;
-// A text of more lines than this is converted by threads of their own, a
-// batch of lines at a time, while the calling thread writes the converted
-// batches in order.
+// A text of TEXT_WRITE_THREADED_LINES lines or more is converted by
+// threads of their own, a batch of lines at a time, while the calling
+// thread writes the converted batches in order.
 const int kBatchLines = 16384;
 // Converting threads at most: beyond them the writing is what takes the time.
 const int kConvertersMax = 3;
@@ -693,7 +693,7 @@ bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFi
     form.swapUnits = encoding == TEXT_ENCODING_UTF16BE;
     form.finalLineEnd = format.finalLineEnd != 0;
     form.count = source.GetLineCount();
-    if (form.count > kBatchLines) {
+    if (form.count >= TEXT_WRITE_THREADED_LINES) {
         ParallelWrite parallel(source, form);
         if (parallel.Start(ConverterCount()))
             return parallel.Write(writer);

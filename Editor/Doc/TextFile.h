@@ -90,10 +90,18 @@ public:
 // the reading (TEXT_LOST_REST).
 unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMode, TextFileFormat &format);
 
+// Texts of at least this many lines are converted by threads of their own
+// while they are written.  Below it, starting and ending the threads and
+// handing them the blocks costs more than they save: each of these steps
+// waits for the system (under Wine a whole millisecond or more on a busy
+// machine), while the calling thread converts a line in well under a
+// microsecond.
+const int TEXT_WRITE_THREADED_LINES = 1 << 22;
+
 // Writes every line of source followed by its line end (the last one only
 // with finalLineEnd), after the mark when the format asks for one; false
 // when memory for a line ran short (the text is then written only in part).
 // The writer is called from the calling thread, with blocks of about a
-// megabyte; the lines of a big text are converted by threads of their own
-// meanwhile.
+// megabyte; the lines of a text of TEXT_WRITE_THREADED_LINES or more are
+// converted by threads of their own meanwhile.
 bool TextFile_Write(TextLineSource &source, TextByteWriter &writer, const TextFileFormat &format);

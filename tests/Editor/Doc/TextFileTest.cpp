@@ -200,9 +200,8 @@ TEST(TextFile, TextsOfManyWriteBlocksComeBackWhole)
 
 TEST(TextFile, BigTextsOfLongLinesComeBackWholeOrSayMemoryRanShort)
 {
-    // Lines of several hundred bytes: the batches of lines that the
-    // converting threads take reach the writer in several blocks each; the
-    // last line has no line end.
+    // Lines of several hundred bytes, written in several blocks; the last
+    // line has no line end.
     std::string bytes;
     for (int i = 0; i < 40000; ++i)
         bytes += std::to_string(i) + std::string(200 + i % 300, static_cast<char>('a' + i % 26)) + "\r\n";
@@ -220,6 +219,75 @@ TEST(TextFile, BigTextsOfLongLinesComeBackWholeOrSayMemoryRanShort)
     MemoryWriter writer;
     EXPECT_FALSE(TextFile_Write(*loaded.lines, writer, loaded.format));
     EXPECT_EQ(0, bytes.compare(0, writer.bytes.size(), writer.bytes));
+}
+
+// Lines that the test makes up as the writer asks for them, without a line
+// store, so that a text is cheaply as long as the writer converts with
+// threads: line i is one of a few texts, some with characters beyond ASCII
+// and now and then one longer than a write block.  The texts never change,
+// so the converting threads may ask for them at once.
+class MadeUpLines : public TextLineSource {
+public:
+    explicit MadeUpLines(int count) : m_count(count), m_long(1536 * 1024, 'x') {}
+    int GetLineCount() override { return m_count; }
+    const char *GetLineUtf8(int line, int &length) override
+    {
+        const std::string &text = Text(line);
+        length = static_cast<int>(text.size());
+        return text.c_str();
+    }
+    // Line i as the 8-bit text holds it.
+    std::string Ansi(int line) const
+    {
+        const std::string &text = Text(line);
+        return &text == &m_umlauts ? std::string("gr\xFC\xDF\xE4") : text;
+    }
+
+private:
+    const std::string &Text(int line) const
+    {
+        if (line % 1000003 == 500000)
+            return m_long;
+        if (line % 997 == 3)
+            return m_umlauts;
+        if (line % 13 == 0)
+            return m_empty;
+        return m_short[line % 3];
+    }
+
+    int m_count;
+    std::string m_long;
+    std::string m_umlauts = "gr\xC3\xBC\xC3\x9F\xC3\xA4";
+    std::string m_empty;
+    std::string m_short[3] = {"int n = 0;", "    return value_1 + value_2;", "}"};
+};
+
+TEST(TextFile, TextsOfThreadedLengthAreWrittenInOrderOrSayMemoryRanShort)
+{
+    // Long enough for the converting threads, with lines longer than a write
+    // block among them, in 8-bit text with CR LF and without a final line
+    // end.
+    MadeUpLines lines(TEXT_WRITE_THREADED_LINES + 12345);
+    std::string expected;
+    expected.reserve(static_cast<size_t>(lines.GetLineCount()) * 24 + 8 * 1024 * 1024);
+    for (int i = 0; i < lines.GetLineCount(); ++i) {
+        expected += lines.Ansi(i);
+        if (i + 1 < lines.GetLineCount())
+            expected += "\r\n";
+    }
+    TextFileFormat format = TEXT_FORMAT_DEFAULT;
+    format.finalLineEnd = 0;
+    MemoryWriter writer;
+    writer.bytes.reserve(expected.size());
+    EXPECT_TRUE(TextFile_Write(lines, writer, format));
+    EXPECT_TRUE(writer.bytes == expected) << writer.bytes.size() << " bytes of " << expected.size();
+
+    // Without memory for a block the converting threads say so, and nothing
+    // is written.
+    CAllocFailure noMemory(1024 * 1024);
+    MemoryWriter none;
+    EXPECT_FALSE(TextFile_Write(lines, none, format));
+    EXPECT_TRUE(none.bytes.empty());
 }
 
 TEST(TextFile, LongLinesLoadWhole)
