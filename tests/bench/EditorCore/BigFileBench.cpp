@@ -7,6 +7,7 @@
 // time.
 #define PSAPI_VERSION 2
 #include "tests/bench/BenchClock.h"
+#include "tests/bench/EditorCore/BenchStoreFile.h"
 #include "tests/bench/EditorCore/BenchFileReader.h"
 #include "Editor/Doc/TextFile.h"
 #include "Editor/Edit/LineStore.h"
@@ -58,30 +59,6 @@ private:
     CLineStore &m_store;
 };
 
-// Hands the store's lines to the writer as the document does.
-class StoreSource : public TextLineSource {
-public:
-    explicit StoreSource(const CLineStore &store) : m_store(store) {}
-    int GetLineCount() override { return m_store.GetCount(); }
-    const char *GetLineUtf8(int line, int &length) override { return m_store.GetLineText(line, &length); }
-
-private:
-    const CLineStore &m_store;
-};
-
-class FileWriter : public TextByteWriter {
-public:
-    explicit FileWriter(HANDLE file) : m_file(file) {}
-    void Write(const void *data, int count) override
-    {
-        DWORD written = 0;
-        WriteFile(m_file, data, static_cast<DWORD>(count), &written, nullptr);
-    }
-
-private:
-    HANDLE m_file;
-};
-
 const int kRuns = 3;
 
 // Writes the store's text to a file beside the source and copies the source
@@ -92,12 +69,11 @@ void SaveBench(const char *path, const CLineStore &store, const TextFileFormat &
     const std::string copied = std::string(path) + ".copied";
     double saving[kRuns], copying[kRuns];
     for (int run = 0; run < kRuns; ++run) {
-        HANDLE file = CreateFileA(saved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        StoreSource source(store);
-        FileWriter writer(file);
         LARGE_INTEGER start = BenchNow();
-        TextFile_Write(source, writer, format);
-        CloseHandle(file);
+        if (!SaveStoreToFile(store, saved.c_str(), format)) {
+            printf("save %8d lines: the file cannot be written\n", store.GetCount());
+            return;
+        }
         saving[run] = SecondsSince(start);
         start = BenchNow();
         CopyFileA(path, copied.c_str(), FALSE);

@@ -4,6 +4,7 @@
 // with CR LF).  Prints the middle of five runs for each size and the
 // megabytes a second; never fails on a time.
 #include "tests/bench/BenchClock.h"
+#include "tests/bench/EditorCore/BenchStoreFile.h"
 #include "Editor/Doc/TextFile.h"
 #include "Editor/Edit/LineStore.h"
 
@@ -32,40 +33,15 @@ std::string SourceText(long long bytes)
     return text;
 }
 
-class StoreSource : public TextLineSource {
-public:
-    explicit StoreSource(const CLineStore &store) : m_store(store) {}
-    int GetLineCount() override { return m_store.GetCount(); }
-    const char *GetLineUtf8(int line, int &length) override { return m_store.GetLineText(line, &length); }
-
-private:
-    const CLineStore &m_store;
-};
-
-class FileWriter : public TextByteWriter {
-public:
-    explicit FileWriter(HANDLE file) : m_file(file) {}
-    void Write(const void *data, int count) override
-    {
-        DWORD written = 0;
-        WriteFile(m_file, data, static_cast<DWORD>(count), &written, nullptr);
-    }
-
-private:
-    HANDLE m_file;
-};
-
-// The middle time of writing the store's text to `path` and closing it.
+// The middle time of writing the store's text to `path` and closing it;
+// -1 when it cannot be written.
 double SaveSeconds(const CLineStore &store, const char *path)
 {
     double seconds[kRuns];
     for (double &run : seconds) {
         const LARGE_INTEGER start = BenchNow();
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        StoreSource source(store);
-        FileWriter writer(file);
-        TextFile_Write(source, writer, TEXT_FORMAT_DEFAULT);
-        CloseHandle(file);
+        if (!SaveStoreToFile(store, path, TEXT_FORMAT_DEFAULT))
+            return -1;
         run = SecondsSince(start);
     }
     std::sort(seconds, seconds + kRuns);
@@ -85,6 +61,10 @@ int main()
         int caretLine = 0;
         store.InsertText(text.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(text.size()), caretLine);
         const double seconds = SaveSeconds(store, path);
+        if (seconds < 0) {
+            printf("save %4ld MB: the file cannot be written\n", megabytes);
+            break;
+        }
         printf("save %4ld MB, %8d lines: %8.2f ms, %6.0f MB/s\n", megabytes, store.GetCount(), seconds * 1000,
                megabytes / seconds);
     }
