@@ -4,6 +4,8 @@
 // through its general insertion, one line at a time.  Prints the middle of
 // three runs, in wall time and in the thread's processor time (which other
 // programs on a busy machine do not stretch); never fails on a time.
+// A second argument runs only the targets whose names start with it (for a
+// profile of one).
 #include "tests/bench/BenchClock.h"
 #include "tests/bench/EditorCore/BenchFileReader.h"
 #include "Editor/Doc/TextFile.h"
@@ -17,6 +19,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <memory>
 
@@ -180,7 +183,10 @@ int main(int argc, char **argv)
         {kViewLoad, "into a view, as the document loads"},
         {kViewInsert, "into a view, inserting each line"},
     };
+    const char *only = argc > 2 ? argv[2] : "";
     for (const auto &t : kTargets) {
+        if (strncmp(t.name, only, strlen(only)) != 0)
+            continue;
         Times runs[3];
         bool ok = true;
         for (Times &times : runs)
