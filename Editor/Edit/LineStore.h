@@ -112,10 +112,10 @@ public:
     // memory it needs for the text's colours, to say so and to go on.
     void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
     static unsigned long long DefaultMemoryLimit();
-    // While a text is loaded (its lines appended one after the other), a
-    // thread of its own readies the chunks ahead of need, once the first
+    // While a text is loaded (its lines appended one after the other),
+    // threads of their own ready the chunks ahead of need, once the first
     // one is full: the page faults of fresh memory then overlap the
-    // placing of the lines.
+    // placing of the lines (CBlockPrefetch).
     void BeginBulkAppend() { m_bulkAppend = true; }
     void EndBulkAppend();
 
