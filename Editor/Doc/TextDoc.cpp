@@ -1,6 +1,7 @@
 #include "Editor/Doc/TextDoc.h"
 
 #include "Editor/Doc/RecentPosition.h"
+#include "Editor/Doc/ViewLines.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
@@ -39,28 +40,6 @@ public:
 
 private:
     CArchive &m_ar;
-};
-
-// The view's lines as the text file reader fills them and the writer reads
-// them.
-class ViewLines : public TextLineSink, public TextLineSource {
-public:
-    explicit ViewLines(CTextView &view) : m_view(view) {}
-
-    int AppendLine(const void *text, int bytes, TextLineForm form) override
-    {
-        return m_view.InsertText(text, 0, m_view.CAnsiView::GetLineCount(), TEXT_AS_LINES | FormFlags(form), bytes);
-    }
-    int GetLineCount() override { return m_view.CAnsiView::GetLineCount(); }
-    const char *GetLineUtf8(int line, int &length) override { return m_view.GetLineText(line, &length); }
-
-private:
-    static int FormFlags(TextLineForm form)
-    {
-        return form == TEXT_LINE_UTF16 ? TEXT_UTF16 : form == TEXT_LINE_UTF8 ? TEXT_UTF8 : 0;
-    }
-
-    CTextView &m_view;
 };
 
 HWND MessageOwner()
@@ -203,6 +182,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     ViewLines lines(view);
     TextFileFormat format;
     lostOnLoad = TextFile_Read(reader, lines, DecodeMode, format);
+    lines.EndLoad();
     SetFileFormat(format);
     positionPath = ar.GetFile()->GetFilePath();
     lostPath = lostOnLoad ? positionPath : CString();

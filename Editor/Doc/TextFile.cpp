@@ -29,16 +29,19 @@ struct ReadBuffer {
     int pos = 0;         // first byte not yet used
     int swapped = 0;     // big-endian text: units before this offset are swapped
     bool atEnd = false;  // the reader has no more bytes
+    long long fileBytes = 0; // bytes read from the reader, up to the data's end
 };
 
 void Fill(TextByteReader &reader, ReadBuffer &buf)
 {
     while (!buf.atEnd && buf.size < TEXT_READ_BLOCK) {
         int got = reader.Read(buf.bytes + buf.size, TEXT_READ_BLOCK - buf.size);
-        if (got <= 0)
+        if (got <= 0) {
             buf.atEnd = true;
-        else
+        } else {
             buf.size += got;
+            buf.fileBytes += got;
+        }
     }
     buf.bytes[buf.size] = '\0';
     buf.bytes[buf.size + 1] = '\0';
@@ -182,6 +185,7 @@ public:
         }
     }
     bool Valid() const { return m_valid; }
+    bool MultiByte() const { return m_multiByte; }
     // Valid to the end and holding a character beyond ASCII.
     bool IsUtf8Text() const { return m_valid && m_need == 0 && m_multiByte; }
 
@@ -221,27 +225,58 @@ int ReadMark(const unsigned char *b, int size, int decodeMode, TextFileFormat &f
     return length;
 }
 
-// Whether unmarked text is UTF-8: decided by the first block when it can,
-// else by reading on to the end and starting again at the first byte.
-// False with `failed` when the reader cannot start again.
-bool IsUtf8Text(TextByteReader &reader, ReadBuffer &buf, bool &failed)
+// Feeds the check the reader's bytes up to its end or until they are not
+// UTF-8, through `block` (TEXT_READ_BLOCK bytes).
+void CheckRest(TextByteReader &reader, Utf8Check &check, char *block)
+{
+    for (int got; check.Valid() && (got = reader.Read(block, TEXT_READ_BLOCK)) > 0;)
+        check.Feed(reinterpret_cast<unsigned char *>(block), got);
+}
+
+// Starts reading again at the first byte and passes over `bytes`; false
+// when the reader cannot.
+bool ReturnTo(TextByteReader &reader, long long bytes, char *block)
+{
+    if (!reader.Rewind())
+        return false;
+    while (bytes > 0) {
+        const int got = reader.Read(block, bytes < TEXT_READ_BLOCK ? static_cast<int>(bytes) : TEXT_READ_BLOCK);
+        if (got <= 0)
+            return false;
+        bytes -= got;
+    }
+    return true;
+}
+
+// How unmarked 8-bit text is read after its first block.
+enum class Utf8Verdict { kAnsi, kUtf8, kUndecided };
+
+// Whether unmarked text is UTF-8, from the first block when it can tell:
+// 8-bit text when it is not UTF-8 or when the whole text is in it and
+// plain ASCII.  A block of plain ASCII that the text goes on after leaves
+// it undecided: its lines are the same in either form, and the first line
+// beyond ASCII decides (LineReader).  A block with UTF-8 characters is
+// decided by reading on to the end and starting again at the first byte.
+// kAnsi with `failed` when the reader cannot start again.
+Utf8Verdict FirstBlockVerdict(TextByteReader &reader, ReadBuffer &buf, bool &failed)
 {
     Utf8Check check;
     check.Feed(reinterpret_cast<unsigned char *>(buf.bytes), buf.size);
-    if (!check.Valid() || buf.atEnd)
-        return check.IsUtf8Text();
-    // The block is read again after the rewind: it serves the check.
-    unsigned char *block = reinterpret_cast<unsigned char *>(buf.bytes);
-    for (int got; check.Valid() && (got = reader.Read(block, TEXT_READ_BLOCK)) > 0;)
-        check.Feed(block, got);
-    if (!reader.Rewind()) {
-        failed = true;
-        return false;
+    if (check.Valid() && !buf.atEnd && !check.MultiByte())
+        return Utf8Verdict::kUndecided;
+    if (check.Valid() && !buf.atEnd) {
+        // The block is read again after the rewind: it serves the check.
+        CheckRest(reader, check, buf.bytes);
+        if (!reader.Rewind()) {
+            failed = true;
+            return Utf8Verdict::kAnsi;
+        }
+        buf.size = buf.pos = 0;
+        buf.fileBytes = 0;
+        buf.atEnd = false;
+        Fill(reader, buf);
     }
-    buf.size = buf.pos = 0;
-    buf.atEnd = false;
-    Fill(reader, buf);
-    return check.IsUtf8Text();
+    return check.IsUtf8Text() ? Utf8Verdict::kUtf8 : Utf8Verdict::kAnsi;
 }
 
 bool IsLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
@@ -266,9 +301,12 @@ int PlainBytes(const wchar_t *, int, uint64_t &) { return 0; }
 // (UTF-16).
 template <typename Unit> class LineReader {
 public:
+    // undecided: unmarked 8-bit text whose form the first line beyond
+    // ASCII decides (FirstBlockVerdict).
     LineReader(TextByteReader &reader, ReadBuffer &buf, TextLineSink &sink, TextLineForm form, bool bigEndian,
-               TextFileFormat &format)
-        : m_reader(reader), m_buf(buf), m_sink(sink), m_form(form), m_bigEndian(bigEndian), m_format(format)
+               TextFileFormat &format, bool undecided = false)
+        : m_reader(reader), m_buf(buf), m_sink(sink), m_form(form), m_bigEndian(bigEndian), m_format(format),
+          m_undecided(undecided)
     {
     }
 
@@ -378,10 +416,43 @@ private:
         return true;
     }
 
+    // Decides whether the text is UTF-8 at its first line beyond ASCII: the
+    // lines before are plain ASCII, so the text from this line's start (the
+    // kept start and the data from m_buf.pos) to the end is checked, and
+    // the reading goes on where it was.  False when the reader cannot go
+    // back there or memory is short.
+    bool Decide()
+    {
+        m_undecided = false;
+        Utf8Check check;
+        check.Feed(reinterpret_cast<const unsigned char *>(m_pending.Data()), static_cast<int>(m_pending.Size()));
+        check.Feed(reinterpret_cast<const unsigned char *>(m_buf.bytes + m_buf.pos), m_buf.size - m_buf.pos);
+        if (check.Valid() && !m_buf.atEnd) {
+            char *block = static_cast<char *>(malloc(TEXT_READ_BLOCK));
+            bool back = block != nullptr;
+            if (back) {
+                CheckRest(m_reader, check, block);
+                back = ReturnTo(m_reader, m_buf.fileBytes, block);
+            }
+            free(block);
+            if (!back)
+                return false;
+        }
+        if (check.IsUtf8Text()) {
+            m_form = TEXT_LINE_UTF8;
+            m_format.encoding = TEXT_ENCODING_UTF8;
+        }
+        return true;
+    }
+
     // Hands on a line: the kept start and the units given; false when the
     // reading is to end.
     bool Hand(const Unit *text, int n)
     {
+        if (m_undecided && (m_seen & ByteRuns::kHighBits) && !Decide()) {
+            m_lost |= TEXT_LOST_REST;
+            return false;
+        }
         const void *line = text;
         int bytes = n * static_cast<int>(sizeof(Unit));
         if (m_pending.Size() > 0) {
@@ -414,6 +485,7 @@ private:
     unsigned m_ends = 0;
     uint64_t m_seen = 0; // the units of the line so far, ORed
     bool m_lineRead = false;
+    bool m_undecided;
 };
 
 } // namespace
@@ -429,14 +501,17 @@ unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMod
     buf.pos = ReadMark(reinterpret_cast<unsigned char *>(buf.bytes), buf.size, decodeMode, format);
     const bool utf16 = buf.pos == 2;
     TextLineForm form8 = decodeMode != 0 || buf.pos == 3 ? TEXT_LINE_UTF8 : TEXT_LINE_ANSI;
+    bool undecided = false;
     if (form8 == TEXT_LINE_ANSI && !format.bom) {
         bool failed = false;
-        if (IsUtf8Text(reader, buf, failed)) {
+        const Utf8Verdict verdict = FirstBlockVerdict(reader, buf, failed);
+        if (failed)
+            return TEXT_LOST_REST;
+        undecided = verdict == Utf8Verdict::kUndecided;
+        if (verdict == Utf8Verdict::kUtf8) {
             format.encoding = TEXT_ENCODING_UTF8;
             form8 = TEXT_LINE_UTF8;
         }
-        if (failed)
-            return TEXT_LOST_REST;
     }
     buf.swapped = buf.pos;
 
@@ -448,7 +523,7 @@ unsigned TextFile_Read(TextByteReader &reader, TextLineSink &sink, int decodeMod
         lost = lines.Run();
         ends = lines.LineEnds();
     } else {
-        LineReader<char> lines(reader, buf, sink, form8, false, format);
+        LineReader<char> lines(reader, buf, sink, form8, false, format, undecided);
         lost = lines.Run();
         ends = lines.LineEnds();
     }

@@ -1,6 +1,7 @@
 #include "Editor/Edit/LineStore.h"
 
 #include "Editor/Edit/AnsiCodePage.h"
+#include "Editor/Edit/BlockPrefetch.h"
 #include "Editor/Edit/ByteRuns.h"
 #include "TextLib/Utf.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -190,12 +192,13 @@ CLineStore::CLineStore(int maxLineLength, int maxLineCount)
       m_maxLineCount(maxLineCount), m_scratch((char *)malloc(kScratchKeep)), m_scratchSize(m_scratch ? kScratchKeep : 0),
       m_chunks(nullptr), m_chunkCount(0), m_chunkCapacity(0), m_chunkNext(nullptr), m_chunkRest(0), m_widest(0),
       m_notOwned(false), m_tabWidth(4), m_memoryLimit(DefaultMemoryLimit()), m_memoryBytes(0), m_listener(nullptr),
-      m_recolourFirst(0), m_recolourLast(-1)
+      m_recolourFirst(0), m_recolourLast(-1), m_bulkAppend(false), m_prefetch(nullptr)
 {
 }
 
 CLineStore::~CLineStore()
 {
+    EndBulkAppend();
     if (!m_notOwned) {
         for (int i = m_count - 1; i >= 0; --i)
             FreeLine(m_lines[i]);
@@ -382,7 +385,7 @@ bool CLineStore::AddChunk()
         m_chunks = chunks;
         m_chunkCapacity = capacity;
     }
-    char *chunk = MayTake(kChunkSize) ? (char *)malloc(kChunkSize) : nullptr;
+    char *chunk = MayTake(kChunkSize) ? NewChunk() : nullptr;
     if (!chunk)
         return false;
     m_memoryBytes += kChunkSize;
@@ -396,6 +399,28 @@ bool CLineStore::AddChunk()
     m_chunkNext = chunk;
     m_chunkRest = kChunkSize;
     return true;
+}
+
+char *CLineStore::NewChunk()
+{
+    if (m_bulkAppend && !m_prefetch && m_chunkCount > 0) {
+        m_prefetch = new (std::nothrow) CBlockPrefetch(kChunkSize);
+        // Without the thread the chunks are made here, as at other times.
+        if (m_prefetch && !m_prefetch->Start(CBlockPrefetch::ThreadCount())) {
+            delete m_prefetch;
+            m_prefetch = nullptr;
+            m_bulkAppend = false;
+        }
+    }
+    char *chunk = m_prefetch ? m_prefetch->Take() : nullptr;
+    return chunk ? chunk : (char *)malloc(kChunkSize);
+}
+
+void CLineStore::EndBulkAppend()
+{
+    m_bulkAppend = false;
+    delete m_prefetch;
+    m_prefetch = nullptr;
 }
 
 bool CLineStore::InChunk(const TextLine *line) const

@@ -52,6 +52,8 @@ struct TextLine {
 #pragma pack(pop)
 static_assert(LINE_LENGTH_MAX < (1 << 27), "a line's length fits its field");
 
+class CBlockPrefetch;
+
 // Receives what the store does to its lines.
 class ILineStoreListener {
 public:
@@ -131,6 +133,12 @@ public:
     // memory it needs for the text's colours, to say so and to go on.
     void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
     static unsigned long long DefaultMemoryLimit();
+    // While a text is loaded (its lines appended one after the other),
+    // threads of their own ready the chunks ahead of need, once the first
+    // one is full: the page faults of fresh memory then overlap the
+    // placing of the lines (CBlockPrefetch).
+    void BeginBulkAppend() { m_bulkAppend = true; }
+    void EndBulkAppend();
 
     // --- line primitives: 0 and no change while the lines are not owned ---
     // 0 at the maximum line count; an index past the end appends.
@@ -264,6 +272,8 @@ private:
     // A new record cut from the current chunk (a large one from the heap).
     TextLine *NewChunkLine(const char *text, int length);
     bool AddChunk();
+    // The memory of a new chunk, from the prefetching thread while one runs.
+    char *NewChunk();
     bool InChunk(const TextLine *line) const;
     // Frees the chunks, once no line is left in them.
     void FreeChunks();
@@ -340,4 +350,6 @@ private:
     // Bounds of the marked lines; m_recolourFirst > m_recolourLast: none.
     int m_recolourFirst;
     int m_recolourLast;
+    bool m_bulkAppend;
+    CBlockPrefetch *m_prefetch;
 };

@@ -257,6 +257,28 @@ int CTextView::InsertText(const void *text, int column, int line, int flags, int
     return result.newLines;
 }
 
+int CTextView::AppendLoadedLine(const void *text, int length, int flags)
+{
+    // Lines appended after the last one move no caret: a caret on the text
+    // is above them, one after the last line stays there.
+    int caretLine = m_lines.GetCount();
+    return m_lines.InsertText(text, 0, m_lines.GetCount(), TEXT_AS_LINES | flags, length, caretLine).newLines;
+}
+
+void CTextView::EndLoad(int firstLine)
+{
+    m_lines.EndBulkAppend();
+    SyncLineCount();
+    // The view's copy of the caret line follows the editing engine's,
+    // which the appended lines did not move.
+    FollowCaretLine(m_edit.GetCaretLine());
+    if (firstLine < m_lineCount) {
+        ColorizeLine(firstLine);
+        ColorChangedLines();
+    }
+    InvalidateFromLine(firstLine);
+}
+
 void CTextView::FollowCaretLine(int caretLine)
 {
     // The editing engine keeps the caret; it moves with the lines that went

@@ -168,6 +168,16 @@ public:
     // --- text ---
     int InsertText(const void *text, int column, int line, int flags, int length);
     int InsertTextZ(const char *text, int column, int line, int flags);
+    // Loading a text: after BeginLoad, AppendLoadedLine appends a line
+    // (text without line breaks in the form of the flags) after the last
+    // one, as InsertText with TEXT_AS_LINES does, but leaves the caret, the
+    // colouring and the repaint to EndLoad, which does them once for all
+    // the lines appended from firstLine on (the line-inserted hook still
+    // hears of each line).  AppendLoadedLine returns the number of lines
+    // the text became, -1 when the store refused it.
+    void BeginLoad() { m_lines.BeginBulkAppend(); }
+    int AppendLoadedLine(const void *text, int length, int flags);
+    void EndLoad(int firstLine);
     // Replaces the selection by a terminated text as one undo step; 1 when
     // the text went in, 0 when the store refused it (line count limit).
     int InsertAtCaret(const void *text, int flags);

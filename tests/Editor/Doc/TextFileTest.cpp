@@ -344,24 +344,33 @@ TEST(TextFile, LinesTooLongForTheStoreAreSaidToBeSplit)
     EXPECT_TRUE(joined.compare(plain, std::string::npos, umlauts) == 0);
 }
 
+// Unmarked text that starts with a block of plain ASCII is decided at its
+// first line beyond ASCII: the rest of the file is checked from there and
+// the reading goes on where it was (one rewind), or without a rewind when
+// that line is in the last block.  A first block with UTF-8 characters is
+// decided by reading the whole text first.
 TEST(TextFile, Utf8IsRecognisedBeyondTheFirstBlock)
 {
     const std::string ascii(TEXT_READ_BLOCK + 100, 'a');
+    const std::string later(2 * TEXT_READ_BLOCK, 'b');
     struct Case {
         const char *name;
         std::string bytes;
         int encoding;
+        int rewinds;
     } cases[] = {
-        {"UTF-8 late", ascii + "\xC3\xA4\n", TEXT_ENCODING_UTF8},
-        {"8-bit late", ascii + "\xE4\n", TEXT_ENCODING_ANSI},
-        {"UTF-8, then an 8-bit byte", "\xC3\xA4\n" + ascii + "\xE4\n", TEXT_ENCODING_ANSI},
-        {"ASCII only", ascii + "\n", TEXT_ENCODING_ANSI},
+        {"UTF-8 late", ascii + "\xC3\xA4\n", TEXT_ENCODING_UTF8, 0},
+        {"8-bit late", ascii + "\xE4\n", TEXT_ENCODING_ANSI, 0},
+        {"UTF-8 late, more after it", ascii + "\n\xC3\xA4\n" + later + "\n", TEXT_ENCODING_UTF8, 1},
+        {"UTF-8 late, 8-bit later on", ascii + "\n\xC3\xA4\n" + later + "\xE4\n", TEXT_ENCODING_ANSI, 1},
+        {"UTF-8, then an 8-bit byte", "\xC3\xA4\n" + ascii + "\xE4\n", TEXT_ENCODING_ANSI, 1},
+        {"ASCII only", ascii + "\n" + later, TEXT_ENCODING_ANSI, 0},
     };
     for (const Case &c : cases) {
         Loaded loaded;
         Load(c.bytes, 0, loaded);
         EXPECT_EQ(loaded.format.encoding, c.encoding) << c.name;
-        EXPECT_EQ(loaded.rewinds, 1) << c.name;
+        EXPECT_EQ(loaded.rewinds, c.rewinds) << c.name;
         EXPECT_EQ(loaded.lost, 0u) << c.name;
         EXPECT_TRUE(Save(loaded) == c.bytes) << c.name;
     }
