@@ -80,7 +80,7 @@ bench_peer_ready() {
   local source="$root/tests/bench/EditorStart"
   bench_peer="$dir/bench-paint/PeerWatch"
   if [ ! -x "$bench_peer" ] || [ "$source/PeerWatch.cpp" -nt "$bench_peer" ] || [ "$source/PaintSettle.h" -nt "$bench_peer" ]; then
-    if ! c++ -std=c++17 -O2 -o "$bench_peer" "$source/PeerWatch.cpp" -lX11 -lXtst; then
+    if ! c++ -std=c++17 -O2 -pthread -o "$bench_peer" "$source/PeerWatch.cpp" -lX11 -lXtst; then
       echo "PeerWatch could not be built (c++, libx11-dev, libxtst-dev): this editor's figures alone"
       return 1
     fi

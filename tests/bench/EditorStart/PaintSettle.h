@@ -5,6 +5,7 @@
 // program), so that both editors are judged by the same rules.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -148,6 +149,25 @@ double SettledMemory(Read read, double quietMs, double giveUpMs, Now now, Pause 
         }
     }
     return -1;
+}
+
+// Looks whether `complete()` holds, with a pause between looks, until it
+// does or `stop` is set, and stores the time (of `now()`) it was first seen
+// to hold in `completeAt` (negative until then).  The watchers run it on a
+// thread of their own while they read the window, so that the time a saved
+// file is complete is known to within a pause, however long one look at
+// the window takes.
+template <class Complete, class Now, class Pause>
+void WatchUntilComplete(std::atomic<double> &completeAt, const std::atomic<bool> &stop, Complete complete, Now now,
+                        Pause pause)
+{
+    while (!stop.load()) {
+        if (complete()) {
+            completeAt.store(now());
+            return;
+        }
+        pause();
+    }
 }
 
 } // namespace paintsettle

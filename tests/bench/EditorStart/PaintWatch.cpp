@@ -19,6 +19,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -214,33 +215,62 @@ ULONGLONG FileSize(const WIN32_FILE_ATTRIBUTE_DATA &state)
     return (ULONGLONG)state.nFileSizeHigh << 32 | state.nFileSizeLow;
 }
 
+// What the save's watching thread looks for: `file` `size` bytes long and
+// written after `before`; `written` is the time it first was.
+struct SaveWatch {
+    const char *file;
+    ULONGLONG size;
+    FILETIME before;
+    std::atomic<double> written{-1};
+    std::atomic<bool> stop{false};
+};
+
+DWORD WINAPI WatchSave(void *param)
+{
+    auto &watch = *static_cast<SaveWatch *>(param);
+    paintsettle::WatchUntilComplete(
+        watch.written, watch.stop,
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA now;
+            return FileState(watch.file, now) && FileSize(now) == watch.size &&
+                   CompareFileTime(&now.ftLastWriteTime, &watch.before) != 0;
+        },
+        NowMs, [] { Sleep(1); });
+    return 0;
+}
+
 // Ctrl+S until the file is `size` bytes long, newer than before, and the
-// window has settled; reports save_ms.
+// window has settled; reports save_ms.  A thread of its own watches the
+// file, as one look at the window takes tens of milliseconds under Wine.
 bool MeasureSave(HWND frame, const char *file, ULONGLONG size)
 {
     WIN32_FILE_ATTRIBUTE_DATA before;
     Look look;
     if (!FileState(file, before) || !Grab(frame, look))
         return false;
-    double written = -1;
+    SaveWatch watch{file, size, before.ftLastWriteTime};
+    HANDLE watcher = CreateThread(nullptr, 0, WatchSave, &watch, 0, nullptr);
+    if (!watcher) {
+        printf("error save-watch-not-started\n");
+        return false;
+    }
     const double sent = NowMs();
-    if (!SendKeys(ControlKey('S'))) {
+    const bool typed = SendKeys(ControlKey('S'));
+    const double settled =
+        typed ? paintsettle::WaitSettled(
+                    {sent, false, false, kQuietMs, kGiveUpMs}, std::move(look),
+                    [&](Look &next) { return Grab(frame, next); },
+                    [&] { return watch.written.load() >= 0 && Idle(frame); }, NowMs, Pause)
+              : -1;
+    watch.stop.store(true);
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    const double written = watch.written.load();
+    if (!typed) {
         printf("error save-keys-refused\n");
         return false;
     }
-    // The file is looked at with every look at the window, so that the
-    // time it is complete is known to within one look.
-    const double settled = paintsettle::WaitSettled(
-        {sent, false, false, kQuietMs, kGiveUpMs}, std::move(look),
-        [&](Look &next) {
-            WIN32_FILE_ATTRIBUTE_DATA now;
-            if (written < 0 && FileState(file, now) && FileSize(now) == size &&
-                CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0)
-                written = NowMs();
-            return Grab(frame, next);
-        },
-        [&] { return written >= 0 && Idle(frame); }, NowMs, Pause);
-    if (settled < 0) {
+    if (settled < 0 || written < 0) {
         printf("error not-saved\n");
         return false;
     }

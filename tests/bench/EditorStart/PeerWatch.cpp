@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -240,33 +241,41 @@ bool MeasureKeys(Display *display, Window window, const char *name, Send send)
 }
 
 // Ctrl+S until the file is `size` bytes long, newer than before, and the
-// window has settled; reports save_ms.
+// window has settled; reports save_ms.  A thread of its own watches the
+// file, as PaintWatch does, whatever one look at the window takes.
 bool MeasureSave(Display *display, Window window, const char *file, off_t size)
 {
     struct stat before;
     Look look;
     if (stat(file, &before) != 0 || !Grab(display, window, look))
         return false;
-    double written = -1;
+    std::atomic<double> written{-1};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        paintsettle::WatchUntilComplete(
+            written, stop,
+            [&] {
+                struct stat now;
+                return stat(file, &now) == 0 && now.st_size == size &&
+                       (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec);
+            },
+            NowMs, [] {
+                const timespec pause = {0, 1000000};
+                nanosleep(&pause, nullptr);
+            });
+    });
     const double sent = NowMs();
     ControlKey(display, XK_s);
-    // The file is looked at with every look at the window, so that the
-    // time it is complete is known to within one look.
     const double settled = paintsettle::WaitSettled(
         {sent, false, false, kQuietMs, kGiveUpMs}, std::move(look),
-        [&](Look &next) {
-            struct stat now;
-            if (written < 0 && stat(file, &now) == 0 && now.st_size == size &&
-                (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
-                written = NowMs();
-            return Grab(display, window, next);
-        },
-        [&] { return written >= 0; }, NowMs, Pause);
-    if (settled < 0) {
+        [&](Look &next) { return Grab(display, window, next); }, [&] { return written.load() >= 0; }, NowMs, Pause);
+    stop.store(true);
+    watcher.join();
+    if (settled < 0 || written.load() < 0) {
         printf("error not-saved\n");
         return false;
     }
-    printf("save_ms %.0f\n", (written > settled ? written : settled) - sent);
+    printf("save_ms %.0f\n", (written.load() > settled ? written.load() : settled) - sent);
     return true;
 }
 
