@@ -53,6 +53,18 @@ private:
     bool m_outer;
 };
 
+// Counts a key or character handler while it runs.
+class KeyHandlerScope {
+public:
+    explicit KeyHandlerScope(int &running) : m_running(running) { ++m_running; }
+    ~KeyHandlerScope() { --m_running; }
+    KeyHandlerScope(const KeyHandlerScope &) = delete;
+    KeyHandlerScope &operator=(const KeyHandlerScope &) = delete;
+
+private:
+    int &m_running;
+};
+
 } // namespace
 
 void CAnsiView::ReadKeyState()
@@ -98,10 +110,15 @@ void CAnsiView::StopInputTimer()
 
 void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    ReadKeyState();
+    KeyHandlerScope running(m_keyHandlers);
+    // Shift and Ctrl count only for the keys this view handles itself
+    // (each read is a call into the system).
+    const bool ownKey = nChar == VK_CLEAR || (nChar >= VK_PRIOR && nChar <= VK_DOWN);
+    if (ownKey)
+        ReadKeyState();
     int repeats = nRepCnt < 1 ? 1 : (nRepCnt > 30 ? 30 : (int)nRepCnt);
-    const bool shift = (m_keyState & KEY_SHIFT) != 0;
-    const bool ctrl = (m_keyState & KEY_CTRL) != 0;
+    const bool shift = ownKey && (m_keyState & KEY_SHIFT) != 0;
+    const bool ctrl = ownKey && (m_keyState & KEY_CTRL) != 0;
     bool handled = false;
     for (int i = 0; i < repeats; ++i) {
         InputBatch batch(m_dirty);
@@ -164,7 +181,6 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CAnsiView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    ReadKeyState();
     for (UINT i = 0; i < (nRepCnt ? nRepCnt : 1); ++i)
         OnKeyUpHook(nChar, nFlags);
 }
@@ -179,7 +195,7 @@ void CAnsiView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CAnsiView::DeliverCharacter(UINT character, UINT repeats, UINT flags)
 {
-    ReadKeyState();
+    KeyHandlerScope running(m_keyHandlers);
     InputBatch batch(m_dirty);
     for (UINT i = 0; i < (repeats ? repeats : 1); ++i)
         OnCharHook(character, flags);
@@ -194,13 +210,23 @@ void CAnsiView::RepaintAfterKey()
     const bool keysWaiting = ::PeekMessageA(&waiting, m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
                              ::PeekMessageA(&waiting, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE | PM_NOYIELD);
     if (!keysWaiting) {
-        RepaintIfDirty();
+        PaintKeys();
         return;
     }
     // A waiting key may never reach this view (an accelerator takes it):
-    // the timer message comes only when nothing else is queued.
-    if ((m_dirty & ~DIRTY_BATCH) && !::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr))
-        RepaintIfDirty();
+    // the timer message comes only when nothing else is queued.  One timer
+    // serves a whole burst of keys.
+    if (m_keyPaintTimer)
+        return;
+    m_keyPaintTimer = ::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr) != 0;
+    if (!m_keyPaintTimer)
+        PaintKeys();
+}
+
+void CAnsiView::PaintKeys()
+{
+    RepaintIfDirty();
+    OnKeysPainted();
 }
 
 void CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
@@ -557,7 +583,8 @@ void CAnsiView::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == ID_TIMER_KEY_PAINT) {
         ::KillTimer(m_hWnd, ID_TIMER_KEY_PAINT);
-        RepaintIfDirty();
+        m_keyPaintTimer = false;
+        PaintKeys();
         return;
     }
     if (nIDEvent != ID_TIMER_AUTOSCROLL) {

@@ -62,7 +62,12 @@ template <class Op> int CTextView::RunEdit(Op op)
     const ViewHook &moved = Hook(VIEWHOOK_CARETMOVED);
     if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
-    UpdateStatus();
+    // The panes of a key's edit follow its paint: a burst of keys updates
+    // them once, not once per key.
+    if (InKeyHandler())
+        m_statusHeld = true;
+    else
+        UpdateStatus();
     return result;
 }
 
