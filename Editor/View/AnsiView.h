@@ -226,10 +226,12 @@ protected:
     bool InKeyHandler() const { return m_keyHandlers > 0; }
     // Typed characters: one to the character hook (repeated), one UTF-16
     // unit (a surrogate pair is joined into its character), and the
-    // characters that the key just handled produced, in UTF-16.
+    // characters that the key just handled produced, in UTF-16.  Each
+    // delivered character ends with RepaintAfterKey; the unit and the
+    // characters of the key say whether one was delivered.
     void DeliverCharacter(UINT character, UINT repeats, UINT flags);
-    void DeliverUnit(UINT unit, UINT repeats, UINT flags);
-    void TakeTypedCharacters();
+    bool DeliverUnit(UINT unit, UINT repeats, UINT flags);
+    bool TakeTypedCharacters();
     void ReadMouseKeyState(UINT mouseFlags);
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);

@@ -120,6 +120,7 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     const bool shift = ownKey && (m_keyState & KEY_SHIFT) != 0;
     const bool ctrl = ownKey && (m_keyState & KEY_CTRL) != 0;
     bool handled = false;
+    bool paintLast = false;
     for (int i = 0; i < repeats; ++i) {
         InputBatch batch(m_dirty);
         handled = OnKeyDownHook(nChar, nFlags) != 0;
@@ -170,13 +171,15 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         // With many repeats a full repaint waits for the last one.
         const bool paint = batch.End();
         if (paint && last)
-            RepaintAfterKey();
+            paintLast = true;
         else if (paint && (repeats <= 3 || !(m_dirty & DIRTY_ALL)))
             RepaintIfDirty();
     }
     if (!handled)
         Default();
-    TakeTypedCharacters();
+    // The characters of the key paint what the key changed with theirs.
+    if (!TakeTypedCharacters() && paintLast)
+        RepaintAfterKey();
 }
 
 void CAnsiView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -229,25 +232,27 @@ void CAnsiView::PaintKeys()
     OnKeysPainted();
 }
 
-void CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
+bool CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
 {
     if (IS_HIGH_SURROGATE(unit)) {
         m_highSurrogate = (wchar_t)unit;
-        return;
+        return false;
     }
     const wchar_t high = m_highSurrogate;
     m_highSurrogate = 0;
     if (IS_LOW_SURROGATE(unit)) {
         // Half a pair cannot be stored: a low surrogate without its high
         // one is dropped.
-        if (high)
-            DeliverCharacter(0x10000 + (((UINT)high - 0xD800) << 10) + (unit - 0xDC00), repeats, flags);
-        return;
+        if (!high)
+            return false;
+        DeliverCharacter(0x10000 + (((UINT)high - 0xD800) << 10) + (unit - 0xDC00), repeats, flags);
+        return true;
     }
     DeliverCharacter(unit, repeats, flags);
+    return true;
 }
 
-void CAnsiView::TakeTypedCharacters()
+bool CAnsiView::TakeTypedCharacters()
 {
     // The message loop reads its messages in 8-bit form, which would turn
     // every character the code page lacks into '?'.  The characters of the
@@ -256,9 +261,11 @@ void CAnsiView::TakeTypedCharacters()
     // characters next in line are taken, so that messages queued before
     // them keep their order.
     MSG msg;
+    bool delivered = false;
     while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, 0, 0, PM_NOREMOVE) && msg.message == WM_CHAR &&
            ::PeekMessageW(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
-        DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
+        delivered |= DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
+    return delivered;
 }
 
 LRESULT CAnsiView::OnUniChar(WPARAM wParam, LPARAM lParam)
