@@ -52,28 +52,29 @@ int CWinApp::Run()
 {
     BOOL idle = TRUE;
     LONG idleCount = 0;
-    MSG peek;
     for (;;) {
-        while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++))
-                idle = FALSE;
+        // Every look at the queue is a round trip to the system: a waiting
+        // message is taken by the look that finds it.  Only an empty queue
+        // lets the idle work run, and then GetMessage waits.
+        const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
+        if (!taken && idle) {
+            idle = OnIdle(idleCount++);
+            continue;
         }
-        do {
-            if (!PumpMessage())
-                return ExitInstance();
-            if (IsIdleMessage(&m_msgCur)) {
-                idle = TRUE;
-                idleCount = 0;
-            }
-        } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+        if (!PumpMessage(taken))
+            return ExitInstance();
+        if (IsIdleMessage(&m_msgCur)) {
+            idle = TRUE;
+            idleCount = 0;
+        }
     }
 }
 
-BOOL CWinApp::PumpMessage()
+BOOL CWinApp::PumpMessage(BOOL taken)
 {
     // GetMessage fails only for a bad window filter; that ends the loop as
     // WM_QUIT does.
-    if (::GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+    if (taken ? m_msgCur.message == WM_QUIT : ::GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
         return FALSE;
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);

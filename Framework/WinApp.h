@@ -76,8 +76,10 @@ public:
     // while more idle work is wanted.
     virtual BOOL OnIdle(LONG lCount);
     virtual BOOL PreTranslateMessage(MSG *pMsg);
-    // Takes one message off the queue and dispatches it; FALSE on WM_QUIT.
-    BOOL PumpMessage();
+    // Dispatches one message: m_msgCur when `taken` (PeekMessage took it
+    // off the queue), else the next one GetMessage waits for; FALSE on
+    // WM_QUIT.
+    BOOL PumpMessage(BOOL taken);
     virtual BOOL IsIdleMessage(MSG *pMsg);
 
     // Templates are owned by the application from here on.

@@ -499,6 +499,7 @@ int CAnsiView::OnMouseMoveHook(UINT, int, int, int, int) { return 0; }
 int CAnsiView::OnMarginMouseHook(UINT, int, int, int) { return 0; }
 int CAnsiView::OnSplitChanged(unsigned, int, int) { return 0; }
 int CAnsiView::OnMouseWheelHook(UINT, int) { return 0; }
+void CAnsiView::OnKeysPainted() {}
 
 CScrollBar *CAnsiView::GetScrollBar(int logicalBar)
 {

@@ -164,6 +164,10 @@ public:
     virtual int OnMarginMouseHook(UINT eventCode, int x, int y, int line);
     virtual int OnSplitChanged(unsigned splitStyle, int columnSplit, int rowSplit);
     virtual int OnMouseWheelHook(UINT keyFlags, int delta);
+    // Called once the changes of the keys handled so far are painted (no
+    // key for the view waits): a derived view shows here what it held back
+    // while keys came faster than painting, such as its status panes.
+    virtual void OnKeysPainted();
     virtual CScrollBar *GetScrollBar(int logicalBar);
 
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
@@ -214,21 +218,28 @@ protected:
     };
     MouseCell LocateMouse(CPoint point) const;
     // Shift and Ctrl as they were when the message being handled was sent:
-    // of a key or character message from the thread's key state, of a mouse
-    // message from its flags.
+    // of a key message from the thread's key state, of a mouse message from
+    // its flags.
     void ReadKeyState();
+    // True while a key or character handler runs: what only shows once its
+    // changes are painted may wait for OnKeysPainted.
+    bool InKeyHandler() const { return m_keyHandlers > 0; }
     // Typed characters: one to the character hook (repeated), one UTF-16
     // unit (a surrogate pair is joined into its character), and the
-    // characters that the key just handled produced, in UTF-16.
+    // characters that the key just handled produced, in UTF-16.  Each
+    // delivered character ends with RepaintAfterKey; the unit and the
+    // characters of the key say whether one was delivered.
     void DeliverCharacter(UINT character, UINT repeats, UINT flags);
-    void DeliverUnit(UINT unit, UINT repeats, UINT flags);
-    void TakeTypedCharacters();
+    bool DeliverUnit(UINT unit, UINT repeats, UINT flags);
+    bool TakeTypedCharacters();
     void ReadMouseKeyState(UINT mouseFlags);
     void StopInputTimer();
     void DragScrollTo(int dx, int dy);
     void EndDragScroll();
     void TrackSplitBar(int hit, CPoint point);
     unsigned m_keyState = 0;         // 1 Shift, 2 Ctrl
+    int m_keyHandlers = 0;           // key and character handlers running
+    bool m_keyPaintTimer = false;    // ID_TIMER_KEY_PAINT is set
     wchar_t m_highSurrogate = 0;     // first half of a typed pair, 0: none
     int m_rightMode = 0;             // 0, 1 text, 2 margin, 3 drag-scrolling
     CPoint m_rightPress;
@@ -265,7 +276,9 @@ protected:
     // After a key: repaints at once, unless more keys for this window are
     // already waiting; then their handlers collect the repaint marks and the
     // last key (or a timer that only runs on an empty queue) paints once.
+    // Either way OnKeysPainted follows the paint.
     void RepaintAfterKey();
+    void PaintKeys();
     // The colour dialog on the shared colour table with an entry preselected
     // and, when `offered` is given, only its entries offered; with OK the
     // colours are saved and every view of the settings is repainted

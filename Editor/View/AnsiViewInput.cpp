@@ -53,6 +53,18 @@ private:
     bool m_outer;
 };
 
+// Counts a key or character handler while it runs.
+class KeyHandlerScope {
+public:
+    explicit KeyHandlerScope(int &running) : m_running(running) { ++m_running; }
+    ~KeyHandlerScope() { --m_running; }
+    KeyHandlerScope(const KeyHandlerScope &) = delete;
+    KeyHandlerScope &operator=(const KeyHandlerScope &) = delete;
+
+private:
+    int &m_running;
+};
+
 } // namespace
 
 void CAnsiView::ReadKeyState()
@@ -98,11 +110,17 @@ void CAnsiView::StopInputTimer()
 
 void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    ReadKeyState();
+    KeyHandlerScope running(m_keyHandlers);
+    // Shift and Ctrl count only for the keys this view handles itself
+    // (each read is a call into the system).
+    const bool ownKey = nChar == VK_CLEAR || (nChar >= VK_PRIOR && nChar <= VK_DOWN);
+    if (ownKey)
+        ReadKeyState();
     int repeats = nRepCnt < 1 ? 1 : (nRepCnt > 30 ? 30 : (int)nRepCnt);
-    const bool shift = (m_keyState & KEY_SHIFT) != 0;
-    const bool ctrl = (m_keyState & KEY_CTRL) != 0;
+    const bool shift = ownKey && (m_keyState & KEY_SHIFT) != 0;
+    const bool ctrl = ownKey && (m_keyState & KEY_CTRL) != 0;
     bool handled = false;
+    bool paintLast = false;
     for (int i = 0; i < repeats; ++i) {
         InputBatch batch(m_dirty);
         handled = OnKeyDownHook(nChar, nFlags) != 0;
@@ -153,18 +171,19 @@ void CAnsiView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         // With many repeats a full repaint waits for the last one.
         const bool paint = batch.End();
         if (paint && last)
-            RepaintAfterKey();
+            paintLast = true;
         else if (paint && (repeats <= 3 || !(m_dirty & DIRTY_ALL)))
             RepaintIfDirty();
     }
     if (!handled)
         Default();
-    TakeTypedCharacters();
+    // The characters of the key paint what the key changed with theirs.
+    if (!TakeTypedCharacters() && paintLast)
+        RepaintAfterKey();
 }
 
 void CAnsiView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    ReadKeyState();
     for (UINT i = 0; i < (nRepCnt ? nRepCnt : 1); ++i)
         OnKeyUpHook(nChar, nFlags);
 }
@@ -179,7 +198,7 @@ void CAnsiView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CAnsiView::DeliverCharacter(UINT character, UINT repeats, UINT flags)
 {
-    ReadKeyState();
+    KeyHandlerScope running(m_keyHandlers);
     InputBatch batch(m_dirty);
     for (UINT i = 0; i < (repeats ? repeats : 1); ++i)
         OnCharHook(character, flags);
@@ -194,34 +213,46 @@ void CAnsiView::RepaintAfterKey()
     const bool keysWaiting = ::PeekMessageA(&waiting, m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
                              ::PeekMessageA(&waiting, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE | PM_NOYIELD);
     if (!keysWaiting) {
-        RepaintIfDirty();
+        PaintKeys();
         return;
     }
     // A waiting key may never reach this view (an accelerator takes it):
-    // the timer message comes only when nothing else is queued.
-    if ((m_dirty & ~DIRTY_BATCH) && !::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr))
-        RepaintIfDirty();
+    // the timer message comes only when nothing else is queued.  One timer
+    // serves a whole burst of keys.
+    if (m_keyPaintTimer)
+        return;
+    m_keyPaintTimer = ::SetTimer(m_hWnd, ID_TIMER_KEY_PAINT, USER_TIMER_MINIMUM, nullptr) != 0;
+    if (!m_keyPaintTimer)
+        PaintKeys();
 }
 
-void CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
+void CAnsiView::PaintKeys()
+{
+    RepaintIfDirty();
+    OnKeysPainted();
+}
+
+bool CAnsiView::DeliverUnit(UINT unit, UINT repeats, UINT flags)
 {
     if (IS_HIGH_SURROGATE(unit)) {
         m_highSurrogate = (wchar_t)unit;
-        return;
+        return false;
     }
     const wchar_t high = m_highSurrogate;
     m_highSurrogate = 0;
     if (IS_LOW_SURROGATE(unit)) {
         // Half a pair cannot be stored: a low surrogate without its high
         // one is dropped.
-        if (high)
-            DeliverCharacter(0x10000 + (((UINT)high - 0xD800) << 10) + (unit - 0xDC00), repeats, flags);
-        return;
+        if (!high)
+            return false;
+        DeliverCharacter(0x10000 + (((UINT)high - 0xD800) << 10) + (unit - 0xDC00), repeats, flags);
+        return true;
     }
     DeliverCharacter(unit, repeats, flags);
+    return true;
 }
 
-void CAnsiView::TakeTypedCharacters()
+bool CAnsiView::TakeTypedCharacters()
 {
     // The message loop reads its messages in 8-bit form, which would turn
     // every character the code page lacks into '?'.  The characters of the
@@ -230,9 +261,11 @@ void CAnsiView::TakeTypedCharacters()
     // characters next in line are taken, so that messages queued before
     // them keep their order.
     MSG msg;
+    bool delivered = false;
     while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, 0, 0, PM_NOREMOVE) && msg.message == WM_CHAR &&
            ::PeekMessageW(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
-        DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
+        delivered |= DeliverUnit((UINT)msg.wParam, LOWORD(msg.lParam), HIWORD(msg.lParam));
+    return delivered;
 }
 
 LRESULT CAnsiView::OnUniChar(WPARAM wParam, LPARAM lParam)
@@ -557,7 +590,8 @@ void CAnsiView::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == ID_TIMER_KEY_PAINT) {
         ::KillTimer(m_hWnd, ID_TIMER_KEY_PAINT);
-        RepaintIfDirty();
+        m_keyPaintTimer = false;
+        PaintKeys();
         return;
     }
     if (nIDEvent != ID_TIMER_AUTOSCROLL) {

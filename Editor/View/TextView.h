@@ -267,6 +267,9 @@ public:
     // Sends the position text and the mode text to the frame's user panes;
     // 1 when sent, 0 when nothing changed or the view has no focus.
     int UpdateStatus();
+    // The status panes of edits made by keys, held back while keys come
+    // faster than painting.
+    void OnKeysPainted() override;
     void ShowContextMenu(int x, int y, CMenu *pMenu) override;
     // Selects the misspelt word the last context menu found; the
     // selection mode, 0 when there is none.
@@ -471,6 +474,7 @@ protected:
     bool m_dragArmed = false;
     bool m_statusPanesActive = false;
     int m_lastStatusState = -1;
+    bool m_statusHeld = false; // an edit by a key has not been shown in the panes yet
     char m_lastStatusText[256] = "";
     // The cell of the last context menu and the misspelt word found there
     // (bytes of m_contextWordLine; an empty range when none).

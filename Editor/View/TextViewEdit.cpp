@@ -62,7 +62,12 @@ template <class Op> int CTextView::RunEdit(Op op)
     const ViewHook &moved = Hook(VIEWHOOK_CARETMOVED);
     if (moved.callback && CPoint(m_caretColumn, m_caretLine) != caretBefore)
         reinterpret_cast<ViewCaretHookProc>(moved.callback)(this, moved.user, m_caretColumn, m_caretLine);
-    UpdateStatus();
+    // The panes of a key's edit follow its paint: a burst of keys updates
+    // them once, not once per key.
+    if (InKeyHandler())
+        m_statusHeld = true;
+    else
+        UpdateStatus();
     return result;
 }
 
@@ -123,8 +128,11 @@ TextAdmission CTextView::AdmitUtf16(const wchar_t *text, int units, std::wstring
 
 int CTextView::OnKeyDownHook(UINT virtualKey, UINT)
 {
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    // Shift counts for shortcuts and the keys of the navigation block (each
+    // read is a call into the system, and most keys are typed characters).
+    const bool navigation = virtualKey == VK_CLEAR || (virtualKey >= VK_PRIOR && virtualKey <= VK_DELETE);
+    const bool shift = (ctrl || navigation) && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     if (ctrl && !(GetKeyState(VK_MENU) & 0x8000)) {
         const int handled = OnCtrlKeyDown(virtualKey, shift);
         if (handled >= 0)

@@ -38,6 +38,7 @@ void CTextView::SendStatusPanes(WPARAM code, LPARAM request)
 
 int CTextView::UpdateStatus()
 {
+    m_statusHeld = false;
     if (!m_hasFocus || !m_statusPanesActive)
         return 0;
     char text[sizeof m_lastStatusText] = "";
@@ -66,6 +67,12 @@ int CTextView::UpdateStatus()
     request.text = ViewStatus_ModeText((m_caretMode & AVCARET_THIN) != 0);
     SendStatusPanes(STATUS_PANES_SET_TEXT, (LPARAM)&request);
     return 1;
+}
+
+void CTextView::OnKeysPainted()
+{
+    if (m_statusHeld)
+        UpdateStatus();
 }
 
 void CTextView::OnFocusChanged(bool gained)

@@ -3,6 +3,7 @@
 // it was, byte for byte.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -10,6 +11,8 @@
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace qwtest;
 
@@ -77,5 +80,42 @@ TEST(Typing, UndoKeysOfTheMenuWork)
     PressChord(VK_CONTROL, 'A'); // select all, then "Entf" of "&Löschen"
     PressKey(VK_DELETE);
     EXPECT_TRUE(SavesAs(frame, path, ""));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+TEST(Typing, ABurstOfKeysEndsWithItsPositionAndUndoShown)
+{
+    TempDir dir;
+    std::string path = dir.File("burst.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    ASSERT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 1"; }));
+    ASSERT_TRUE(WaitFor([&] { return !ToolbarButtonEnabled(toolbar, ID_EDIT_UNDO); }));
+
+    // All keys at once, faster than the editor paints (no Y or Z, which
+    // German layouts swap): once they are typed, the panes and the bar
+    // show the state after the last.
+    const std::string letters = "abcdefghijklmnopqrstuvwx";
+    std::vector<INPUT> keys;
+    for (char letter : letters) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(letter - 'a' + 'A');
+        keys.push_back(input);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(input);
+    }
+    ASSERT_EQ(keys.size(), SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)));
+    EXPECT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 25"; }))
+        << PaneText(editor, frame, 1);
+    EXPECT_EQ("Einf.", PaneText(editor, frame, 2));
+    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonEnabled(toolbar, ID_EDIT_UNDO); }));
+    EXPECT_EQ(letters + "alpha\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

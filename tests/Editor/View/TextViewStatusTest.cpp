@@ -176,6 +176,24 @@ TEST_F(StatusView, PanesFollowTheFocusAndTheCaret)
     EXPECT_TRUE(s_calls.empty());
 }
 
+TEST_F(StatusView, CharactersThatWaitInTheQueueShowTheirPositionOnceTheLastIsTyped)
+{
+    view->InsertTextZ("abc", 0, 0, TEXT_UTF8);
+    Focus();
+    TakeTexts();
+    // Characters queued faster than the view paints: the panes get the
+    // position after the last one, once.
+    for (char c : std::string("vwxyz"))
+        ASSERT_TRUE(PostMessageA(view->m_hWnd, WM_CHAR, (WPARAM)c, 1));
+    qwtest::ViewHost::Pump();
+    EXPECT_EQ((std::vector<std::string>{"0: Zeile: 1  Spalte: 6", "1:Einf."}), TakeTexts());
+    // A single key shows at once.
+    SendMessageA(view->m_hWnd, WM_CHAR, 'q', 1);
+    EXPECT_EQ((std::vector<std::string>{"0: Zeile: 1  Spalte: 7", "1:Einf."}), TakeTexts());
+    SendMessageA(view->m_hWnd, WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ((std::vector<std::string>{"0: Zeile: 1  Spalte: 6", "1:Einf."}), TakeTexts());
+}
+
 int __cdecl FixedStatus(CTextView *, INT_PTR user, int column, int line, int lastState, char *text)
 {
     (void)lastState;
