@@ -215,6 +215,20 @@ TEST_F(StatusView, TheStatusHookWritesTheTextAndDecidesByItsState)
     EXPECT_EQ((std::vector<std::string>{"0:Eigen 0/2", "1:Einf."}), TakeTexts());
 }
 
+TEST_F(StatusView, AKeyThatLeavesNothingToPaintStillUpdatesThePanes)
+{
+    int state = 7;
+    view->SetHook(VIEWHOOK_STATUSTEXT, (ViewHookProc)FixedStatus, (INT_PTR)&state);
+    view->InsertTextZ("abc", 0, 0, TEXT_UTF8);
+    Focus();
+    TakeTexts();
+    // A key the text does not use paints nothing; the panes still show
+    // the state the hook gives after it.
+    state = 9;
+    SendMessageA(view->m_hWnd, WM_KEYDOWN, VK_F9, 1);
+    EXPECT_EQ((std::vector<std::string>{"0:Eigen 0/0", "1:Einf."}), TakeTexts());
+}
+
 // A view whose context menu items can be read without showing the menu.
 class MenuView : public CTextView {
 public:
