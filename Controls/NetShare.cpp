@@ -2,11 +2,46 @@
 #include "Controls/NetShare.h"
 
 #include "Controls/NetworkPath.h"
+#include "SysLib/SysFunctions.h"
 
 #include <stdlib.h>
 #include <wchar.h>
 
-NetShareCalls NetShare_Calls = {NetShareEnum, NetApiBufferFree, GetFileAttributesW};
+namespace {
+
+// The network API's library is loaded when a share list is first asked
+// for, not with the program: under Wine it brings the name resolver and the
+// socket layer with it, which every start would wait for.
+HMODULE NetApiLibrary()
+{
+    static const HMODULE library = Sys_LoadSystemLibrary("netapi32.dll");
+    return library;
+}
+
+template <typename Fn> Fn NetApiEntry(const char *name)
+{
+    HMODULE library = NetApiLibrary();
+    return library ? reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(library, name))) : nullptr;
+}
+
+NET_API_STATUS WINAPI LoadedShareEnum(LMSTR server, DWORD level, LPBYTE *buffer, DWORD preferred,
+                                      LPDWORD entriesRead, LPDWORD totalEntries, LPDWORD resume)
+{
+    static const auto entry = NetApiEntry<decltype(&NetShareEnum)>("NetShareEnum");
+    return entry ? entry(server, level, buffer, preferred, entriesRead, totalEntries, resume)
+                 : static_cast<NET_API_STATUS>(ERROR_PROC_NOT_FOUND);
+}
+
+// Only a batch of NetShareEnum is freed, so the library is loaded by then.
+NET_API_STATUS WINAPI LoadedBufferFree(LPVOID buffer)
+{
+    static const auto entry = NetApiEntry<decltype(&NetApiBufferFree)>("NetApiBufferFree");
+    return entry ? entry(buffer) : static_cast<NET_API_STATUS>(ERROR_PROC_NOT_FOUND);
+}
+
+} // namespace
+
+NetShareCalls NetShare_Calls = {LoadedShareEnum, LoadedBufferFree, GetFileAttributesW};
 
 namespace {
 

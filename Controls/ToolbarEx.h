@@ -253,6 +253,7 @@ struct ToolbarExButton {
     BITMAPINFO *cache;   // the six looks, one under the other
     void *cacheBits;
     HBITMAP cacheBitmap;
+    BYTE looksDrawn;     // bit n: look n is drawn in the cache
 };
 
 // Scan position of a variable-width strip (for a fixed strip the cell size).

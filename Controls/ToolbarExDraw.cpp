@@ -272,7 +272,7 @@ void PutImage(const LookContext &c, BITMAPINFO *image, void *bits, int x, int y,
 }
 
 // A button with an image: frame, image, arrow part and text.
-void DrawImageLook(const LookContext &c, BITMAPINFO **image, void **imageBits)
+void DrawImageLook(const LookContext &c)
 {
     ToolbarExState *state = c.state;
     ToolbarExButton *b = c.button;
@@ -313,16 +313,13 @@ void DrawImageLook(const LookContext &c, BITMAPINFO **image, void **imageBits)
     if (arrow)
         DrawArrowPart(c, {c.x0 + c.cw - arrow, area.top, c.x0 + c.cw, area.bottom});
 
-    if (!(c.look & 1)) {  // looks 0, 2 and 4 make the copy the next look reuses
-        if (*image)
-            Dib_Free(*image);
-        *image = PrepareImage(c, found, {size.cx - arrow, size.cy}, imageBits);
-    }
-    if (*image) {
-        int width = (*image)->bmiHeader.biWidth, height = (*image)->bmiHeader.biHeight;
+    void *imageBits = nullptr;
+    if (BITMAPINFO *image = PrepareImage(c, found, {size.cx - arrow, size.cy}, &imageBits)) {
+        int width = image->bmiHeader.biWidth, height = image->bmiHeader.biHeight;
         int x = area.left + (area.right - area.left - width) / 2 + (pressed && px > 4 ? 1 : 0);
         int y = area.top + (area.bottom - area.top - height) / 2 + (pressed && py > 4 ? 1 : 0);
-        PutImage(c, *image, *imageBits, x, y, found.strip->dib->bmiHeader.biBitCount);
+        PutImage(c, image, imageBits, x, y, found.strip->dib->bmiHeader.biBitCount);
+        Dib_Free(image);
     }
     UINT format = (b->draw & TBXD_TEXTBELOW) ? DT_CENTER | DT_VCENTER | DT_SINGLELINE
                                               : DT_LEFT | DT_VCENTER | DT_SINGLELINE;
@@ -412,14 +409,61 @@ int IndexOf(const ToolbarExState *state, const ToolbarExButton *button)
     return -1;
 }
 
-void CopyLook(HDC dc, const ToolbarExButton *b, HDC cache, int x, int width, int look)
+// Draws one look of a button into its cache, where the look is not drawn
+// yet.
+void RenderLook(ToolbarExState *state, ToolbarExButton *b, int look)
 {
+    const BYTE bit = static_cast<BYTE>(1 << look);
+    if (b->looksDrawn & bit)
+        return;
+    HDC dc = Dib_GetDC(b->cache);
+    if (!dc)
+        return;
+    const ToolbarExString *text = Tbx_String(state, b->tb.iString);
+    int width = b->width, height = b->height;
+    HGDIOBJ oldFont = SelectObject(dc, Tbx_FontInUse(state));
+    SetTextColor(dc, state->colors[TBX_COLOR_TEXT]);
+    SetBkMode(dc, TRANSPARENT);
+    int gx = state->spacingX, gy = state->spacingY;
+    LookContext c = {state, b, dc, look, gx / 2, gy / 2 + look * height, width - gx,
+                     height - gy + ((b->draw & TBXD_STACKED) ? gy / 2 : 0), 0, text,
+                     (b->tb.fsStyle & BTNS_NOPREFIX) ? static_cast<UINT>(DT_NOPREFIX) : 0};
+    c.areaHeight = c.ch - ((b->draw & TBXD_TEXTLINE) ? Tbx_TextLine(state) : 0);
+    if (b->tb.exStyle & TBXS_NOPRESSED)
+        c.look &= ~1;
+    if (b->tb.exStyle & TBXS_NODISABLED)
+        c.look &= ~4;
+    if (b->tb.exStyle & TBXS_NOHOT)
+        c.look &= ~2;
+    HRGN clip = CreateRectRgn(0, look * height, width, (look + 1) * height);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    if (b->tb.exStyle & TBXS_CHILD)
+        DrawChildLook(c);
+    else if (b->tb.exStyle & (TBXS_RADIO | TBXS_CHECKBOX))
+        DrawGlyphLook(c);
+    else if (b->draw & TBXD_IMAGE)
+        DrawImageLook(c);
+    else
+        DrawTextOnlyLook(c);
+    if (b->draw & TBXD_CAPTION)
+        DrawCaption(c, IndexOf(state, b));
+    SelectClipRgn(dc, nullptr);
+    SelectObject(dc, oldFont);
+    GdiFlush();
+    b->looksDrawn |= bit;
+}
+
+void CopyLook(ToolbarExState *state, HDC dc, ToolbarExButton *b, HDC cache, int x, int width, int look)
+{
+    RenderLook(state, b, look);
     BitBlt(dc, b->rect.left + x, b->rect.top, width, b->height, cache, x, look * b->height, SRCCOPY);
 }
 
-// Copies a button's looks out of its cache; a drop-down button shows its
-// main part and its arrow part in their own looks.
-void PaintButton(const ToolbarExState *state, HDC dc, const ToolbarExButton *b)
+// Copies a button's looks out of its cache, drawing those not drawn yet; a
+// drop-down button shows its main part and its arrow part in their own
+// looks.
+void PaintButton(ToolbarExState *state, HDC dc, ToolbarExButton *b)
 {
     HDC cache = b->cache ? Dib_GetDC(b->cache) : nullptr;
     if (!cache) {
@@ -427,13 +471,13 @@ void PaintButton(const ToolbarExState *state, HDC dc, const ToolbarExButton *b)
         return;
     }
     if (Tbx_IsSeparator(b)) {
-        CopyLook(dc, b, cache, 0, b->width, 0);
+        BitBlt(dc, b->rect.left, b->rect.top, b->width, b->height, cache, 0, 0, SRCCOPY);
         return;
     }
     int look = b->draw & TBXD_LOOK;
     int arrow = b->split >> 10;
     if (!(b->tb.fsStyle & BTNS_DROPDOWN) || !arrow || !(b->draw & TBXD_IMAGE)) {
-        CopyLook(dc, b, cache, 0, b->width, look > 5 ? look - 4 : look);
+        CopyLook(state, dc, b, cache, 0, b->width, look > 5 ? look - 4 : look);
         return;
     }
     int mainWidth = (b->split & 0x3FF) - arrow;
@@ -446,8 +490,8 @@ void PaintButton(const ToolbarExState *state, HDC dc, const ToolbarExButton *b)
     } else {
         arrowLook = look >= 2 ? 1 : 0;
     }
-    CopyLook(dc, b, cache, 0, mainWidth, main);
-    CopyLook(dc, b, cache, mainWidth, b->width - mainWidth, arrowLook);
+    CopyLook(state, dc, b, cache, 0, mainWidth, main);
+    CopyLook(state, dc, b, cache, mainWidth, b->width - mainWidth, arrowLook);
 }
 
 void PaintInsertMark(const ToolbarExState *state, HDC dc)
@@ -564,6 +608,7 @@ void Tbx_RenderButton(ToolbarExState *state, ToolbarExButton *b)
     bool separator = Tbx_IsSeparator(b);
     const ToolbarExString *text = Tbx_String(state, b->tb.iString);
     bool hasText = text && text->length;
+    b->looksDrawn = 0;
     if (((b->tb.exStyle & TBXS_CHILD) && !hasText) || !EnsureCache(state, b, separator ? 1 : kLooks)) {
         if (b->cache)
             Dib_Free(b->cache);
@@ -580,47 +625,8 @@ void Tbx_RenderButton(ToolbarExState *state, ToolbarExButton *b)
     FillColor(dc, {0, 0, width, height * (separator ? 1 : kLooks)}, state->colors[TBX_COLOR_FACE]);
     if (separator) {
         DrawSeparator(state, dc, width, height);
-        b->draw &= ~TBXD_RENDER;
-        return;
+        GdiFlush();
     }
-    HGDIOBJ oldFont = SelectObject(dc, Tbx_FontInUse(state));
-    SetTextColor(dc, state->colors[TBX_COLOR_TEXT]);
-    SetBkMode(dc, TRANSPARENT);
-    int gx = state->spacingX, gy = state->spacingY;
-    int index = IndexOf(state, b);
-    LookContext c = {state, b, dc, 0, gx / 2, 0, width - gx, height - gy + ((b->draw & TBXD_STACKED) ? gy / 2 : 0),
-                     0, text, (b->tb.fsStyle & BTNS_NOPREFIX) ? static_cast<UINT>(DT_NOPREFIX) : 0};
-    c.areaHeight = c.ch - ((b->draw & TBXD_TEXTLINE) ? Tbx_TextLine(state) : 0);
-    BITMAPINFO *image = nullptr;
-    void *imageBits = nullptr;
-    for (int look = 0; look < kLooks; ++look) {
-        c.look = look;
-        if (b->tb.exStyle & TBXS_NOPRESSED)
-            c.look &= ~1;
-        if (b->tb.exStyle & TBXS_NODISABLED)
-            c.look &= ~4;
-        if (b->tb.exStyle & TBXS_NOHOT)
-            c.look &= ~2;
-        c.y0 = gy / 2 + look * height;
-        HRGN clip = CreateRectRgn(0, look * height, width, (look + 1) * height);
-        SelectClipRgn(dc, clip);
-        DeleteObject(clip);
-        if (b->tb.exStyle & TBXS_CHILD)
-            DrawChildLook(c);
-        else if (b->tb.exStyle & (TBXS_RADIO | TBXS_CHECKBOX))
-            DrawGlyphLook(c);
-        else if (b->draw & TBXD_IMAGE)
-            DrawImageLook(c, &image, &imageBits);
-        else
-            DrawTextOnlyLook(c);
-        if (b->draw & TBXD_CAPTION)
-            DrawCaption(c, index);
-    }
-    SelectClipRgn(dc, nullptr);
-    if (image)
-        Dib_Free(image);
-    SelectObject(dc, oldFont);
-    GdiFlush();
     b->draw &= ~TBXD_RENDER;
 }
 

@@ -1,6 +1,7 @@
 // Drawing of the toolbar control: the six-look render cache of each button
-// with the built-in nine-grid frame images, painting the bar from the
-// caches, the insert mark and the labels.
+// (each look drawn when it is first shown) with the built-in nine-grid
+// frame images, painting the bar from the caches, the insert mark and the
+// labels.
 #pragma once
 
 #include "Controls/ToolbarEx.h"
@@ -13,7 +14,8 @@ enum TbxFrameKind {
     TBX_FRAME_ARROW,  // 5 wide, its arrow part (open on the left)
 };
 
-// Renders a button's looks into its cache (makes or resizes the cache).
+// Readies a button's cache for its looks (makes or resizes it, the face
+// colour all over); a look is drawn into it when it is first shown.
 void Tbx_RenderButton(ToolbarExState *state, ToolbarExButton *button);
 // Draws a built-in frame image stretched as a nine-part grid over a
 // rectangle of a 32-bit bitmap; tint CLR_INVALID means none.

@@ -289,7 +289,9 @@ HBITMAP Bmp_CutOut(UINT_PTR source, int x, int y, int width, int height, DWORD f
                 COLORREF saved = SetBkColor(targetDC, background);
                 ExtTextOutA(targetDC, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
                 SetBkColor(targetDC, saved);
-                TransparentBlt(targetDC, 0, 0, width, height, sourceDC, x, y, width, height, clear);
+                // gdi32's entry, to which msimg32's forwards: the program
+                // need not load msimg32 at start.
+                GdiTransparentBlt(targetDC, 0, 0, width, height, sourceDC, x, y, width, height, clear);
             }
         }
         SelectObject(targetDC, oldTarget);

@@ -61,15 +61,12 @@ inline bool Color_IsIndexForm(DWORD color)
     return (color & 0xFF000000) == 0x80000000;
 }
 
-// The caller's DC, or a screen DC fetched for the purpose and released at
-// scope end.
+// The caller's DC, or a screen DC fetched when first asked for and released
+// at scope end (under Wine fetching the screen's DC costs more than making
+// a bitmap).
 class ScreenOrGivenDC {
 public:
-    explicit ScreenOrGivenDC(HDC given) : m_dc(given), m_screen(given ? nullptr : GetDC(nullptr))
-    {
-        if (!given)
-            m_dc = m_screen;
-    }
+    explicit ScreenOrGivenDC(HDC given) : m_given(given) {}
     ~ScreenOrGivenDC()
     {
         if (m_screen)
@@ -77,9 +74,16 @@ public:
     }
     ScreenOrGivenDC(const ScreenOrGivenDC &) = delete;
     ScreenOrGivenDC &operator=(const ScreenOrGivenDC &) = delete;
-    HDC Get() const { return m_dc; }
+    HDC Get()
+    {
+        if (m_given)
+            return m_given;
+        if (!m_screen)
+            m_screen = GetDC(nullptr);
+        return m_screen;
+    }
 
 private:
-    HDC m_dc;
-    HDC m_screen;
+    HDC m_given;
+    HDC m_screen = nullptr;
 };

@@ -267,7 +267,7 @@ BITMAPINFO *Convert(HDC givenDC, const BITMAPINFO *source, const BYTE *pixels, D
     }
 
     void *targetBits = nullptr;
-    BITMAPINFO *info = Dib_Create(device.Get(), header.biWidth, height, targetDepth, &targetBits);
+    BITMAPINFO *info = Dib_Create(givenDC, header.biWidth, height, targetDepth, &targetBits);
     if (!info)
         return Fail(ERROR_INVALID_DATA, bits);
     if (targetDepth <= 8 && sourceDepth <= 8 && sourceDepth >= targetDepth) {
@@ -301,24 +301,23 @@ BITMAPINFO *Convert(HDC givenDC, const BITMAPINFO *source, const BYTE *pixels, D
     // Palette sources leave alpha 0 in a 32-bit copy: the effects then also
     // make the other pixels opaque.
     DWORD opaqueRest = targetDepth == 32 && sourceDepth <= 8 ? COLOR_FLAG_OPAQUE_REST : 0;
-    HDC dc = device.Get();
     if (flags & LOADBMP_MAP_SYSCOLORS)
         Dib_MapSysColors(info, targetBits);
     DWORD transparency = flags & LOADBMP_TRANSPARENT_MASK;
     if (transparency == LOADBMP_TRANSPARENT_TOPLEFT || transparency == LOADBMP_TRANSPARENT_TEXTCOLOR) {
         DWORD color;
         if (transparency == LOADBMP_TRANSPARENT_TEXTCOLOR)
-            color = GetTextColor(dc) | opaqueRest;
+            color = GetTextColor(device.Get()) | opaqueRest;
         else if (targetDepth > 8)
             color = (Dib_GetPixelRgb(info, targetBits) & 0xFFFFFF) | opaqueRest;
         else
             color = COLOR_INDEX_FORM | TopLeftIndex(info, targetBits);
-        Dib_ReplaceColor(info, targetBits, color, GetBkColor(dc));
+        Dib_ReplaceColor(info, targetBits, color, GetBkColor(device.Get()));
     } else if (transparency == LOADBMP_TRANSPARENT_ICONMASK) {
-        Dib_ApplyMask(info, targetBits, mask, GetBkColor(dc) | opaqueRest);
+        Dib_ApplyMask(info, targetBits, mask, GetBkColor(device.Get()) | opaqueRest);
     }
     if ((flags & LOADBMP_BLEND_BACKGROUND) && targetDepth == 32)
-        Dib_BlendOverColor(info, targetBits, GetBkColor(dc));
+        Dib_BlendOverColor(info, targetBits, GetBkColor(device.Get()));
     if (bits)
         *bits = targetBits;
     return info;

@@ -335,7 +335,8 @@ BITMAPINFO *Dib_Create(HDC dc, int width, int height, DWORD depth, void **bits)
     }
 
     void *pixels = nullptr;
-    header->bitmap = CreateDIBSection(device.Get(), info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    // With colours given as RGB values the section needs no DC.
+    header->bitmap = CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (!header->bitmap || !pixels)
         return FailAndFree(header);
     header->bits = pixels;

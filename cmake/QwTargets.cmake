@@ -16,6 +16,22 @@ function(qw_resources_depend_on_images)
   set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS ${QW_RESOURCE_IMAGES})
 endfunction()
 
+# The programs that ship (the editor and its scanner library) are loaded
+# without their debug information: it moves into <file>.debug beside them,
+# which debuggers and addr2line find through the image's debug link.  Left
+# in, it is part of the image that the loader maps (over 20 MB for the
+# editor), and Wine reads the whole image into memory of the process at
+# every start.  Sections aligned to pages in the file as well let Wine map
+# them from the file instead of reading them.
+function(qw_ship_image target)
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+            $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
 function(qw_add_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -140,6 +140,8 @@ std::vector<MenuItemRecord *> RecordsOf(HMENU popup)
 
 CMenuIcons::~CMenuIcons()
 {
+    if (m_measureDc)
+        DeleteDC(m_measureDc);
     if (m_normal)
         ImageList_Destroy(m_normal);
     if (m_grey)
@@ -242,13 +244,15 @@ int CMenuIcons::ImageOf(UINT id, const char *label) const
 
 int CMenuIcons::TextWidth(const char *text, int length) const
 {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
+    if (!m_measureDc)
+        m_measureDc = CreateCompatibleDC(nullptr);
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, length, &size);
+    if (!m_measureDc)
+        return 0;
+    HGDIOBJ old = m_font ? SelectObject(m_measureDc, m_font) : nullptr;
+    GetTextExtentPoint32A(m_measureDc, text, length, &size);
     if (old)
-        SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+        SelectObject(m_measureDc, old);
     return size.cx;
 }
 

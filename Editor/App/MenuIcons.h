@@ -102,5 +102,9 @@ private:
     SIZE m_image = {0, 0};
     std::vector<WORD> m_ids;
     HFONT m_font = nullptr;
+    // Labels are measured in a memory DC of the screen's kind, made at the
+    // first measure: fetching the screen's DC for each label (about 80 at
+    // start) cost under Wine more than the measuring.
+    mutable HDC m_measureDc = nullptr;
     char m_recent[16][64] = {};
 };

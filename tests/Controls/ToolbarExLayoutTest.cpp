@@ -279,6 +279,32 @@ TEST(ToolbarExMouse, DropDownHotOnArrowShowsPressedArrowAndHotMain)
     EXPECT_NE(GetPixel(cache, mainX, 0 * h + y), GetPixel(cache, mainX, 2 * h + y));
 }
 
+// A look is drawn when first shown: one drawn after the button's image
+// changed shows the new image, as a look shown before the change does when
+// it is shown again.
+TEST(ToolbarExMouse, LooksShownAfterAnImageChangeShowTheNewImage)
+{
+    ImageBar t(3);  // buttons 0 and 2 show images 1 and 3
+    auto pixels = [&](int index) {
+        Snapshot shot(t.bar);
+        RECT r = ItemRect(t.bar, index);
+        std::vector<COLORREF> all;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                all.push_back(shot.At(x, y));
+        return all;
+    };
+    const std::vector<COLORREF> oldImage = pixels(0), newImage = pixels(2);
+    ASSERT_NE(oldImage, newImage);
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 2)));
+    const std::vector<COLORREF> newImageHot = pixels(2);
+    Send(t.bar, TB_CHANGEBITMAP, 100, 3);
+    EXPECT_EQ(newImage, pixels(0));
+    Send(t.bar, WM_MOUSEMOVE, 0, PointIn(ItemRect(t.bar, 0)));
+    ASSERT_EQ(2, t.State()->buttons[0]->draw & TBXD_LOOK);
+    EXPECT_EQ(newImageHot, pixels(0));
+}
+
 TEST(ToolbarExMouse, DisabledHotButtonShowsTheDisabledLook)
 {
     ImageBar t(2);
