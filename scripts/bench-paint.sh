@@ -7,7 +7,9 @@
 # under PeerWatch (a native X11 program built here), which measure alike:
 # until the window is painted, its memory, a burst of 100 typed characters,
 # Ctrl+S until the file on disk is complete, and Ctrl+End.  Times are
-# medians of QW_BENCH_RUNS runs (3; the 1 GB file once).
+# medians of QW_BENCH_RUNS runs (3; the 1 GB file once).  Wine's own
+# notepad, started alike without a file, shows what any Windows program's
+# start costs under Wine.
 
 # Writes a C++ source of about `bytes` bytes, whole lines, to `path`.
 bench_paint_source() {
@@ -49,26 +51,33 @@ bench_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1
 bench_hang_s=1800
 
 bench_paint_cleanup() {
+  [ -n "${bench_desktop_pid:-}" ] && { kill "$bench_desktop_pid" 2>/dev/null || true; wait "$bench_desktop_pid" 2>/dev/null || true; }
   [ -n "${bench_holder_pid:-}" ] && { kill "$bench_holder_pid" 2>/dev/null || true; wait "$bench_holder_pid" 2>/dev/null || true; }
   [ -n "${bench_wineserver_pid:-}" ] && { "$WINESERVER" -k 2>/dev/null || true; wait "$bench_wineserver_pid" 2>/dev/null || true; }
   [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   return 0
 }
 
-# Opens `file` (none: an empty start) in Editor.exe; prints PaintWatch's
-# "name value" lines.  A hung run is killed with all of the prefix's
-# programs and says so.
-bench_paint_editor() {
-  local watch="$dir/bin/PaintWatch.exe" editor args=() status=0
-  editor="$(qw_wine winepath -w "$dir/bin/Editor.exe" 2>/dev/null)"
-  [ -n "${1:-}" ] && args=("$(qw_wine winepath -w "$1" 2>/dev/null)")
+# Opens `file` (none: an empty start) in the Windows program `program` (a
+# Windows path); prints PaintWatch's "name value" lines.  A hung run is
+# killed with all of the prefix's programs and says so.
+bench_paint_windows() {
+  local watch="$dir/bin/PaintWatch.exe" args=() status=0
+  [ -n "${2:-}" ] && args=("$(qw_wine winepath -w "$2" 2>/dev/null)")
   env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 timeout -k 10 "$bench_hang_s" \
-    "$WINELOADER" "$watch" open "$editor" "${args[@]}" 2>/dev/null </dev/null || status=$?
+    "$WINELOADER" "$watch" open "$1" "${args[@]}" 2>/dev/null </dev/null || status=$?
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "error hung-and-killed"
     "$WINESERVER" -k 2>/dev/null || true
   fi
 }
+
+# Opens `file` (none: an empty start) in Editor.exe.
+bench_paint_editor() { bench_paint_windows "$(qw_wine winepath -w "$dir/bin/Editor.exe" 2>/dev/null)" "${1:-}"; }
+
+# Starts Wine's own notepad without a file: what any Windows program's
+# start costs under Wine, beside the editor's.
+bench_paint_notepad() { bench_paint_windows 'C:\windows\system32\notepad.exe'; }
 
 # Builds PeerWatch (the peer's watcher) where the peer is installed; says
 # why not where it cannot, and returns false then.
@@ -197,6 +206,12 @@ bench_paint() {
   bench_wineserver_pid=$!
   trap bench_paint_cleanup EXIT
   qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+  # Wine closes its desktop about a second after the last Windows program
+  # ended, and the next one to start waits for a new desktop (about 0.3 s,
+  # Wine's notepad as much as the editor); a Windows desktop stays.  One
+  # Windows program holds it for the whole run.
+  "$WINELOADER" "$dir/bin/PaintWatch.exe" hold </dev/null >/dev/null 2>&1 &
+  bench_desktop_pid=$!
   local runs="${QW_BENCH_RUNS:-3}" work="$dir/bench-paint"
   mkdir -p "$work"
   bench_log="$work/runs.log"
@@ -216,9 +231,9 @@ bench_paint() {
   local who run size
   # One start each before measuring, so that both find the system's files
   # in the cache.
-  for who in "${peers[@]}"; do "bench_paint_$who" "" >/dev/null; done
+  for who in "${peers[@]}" notepad; do "bench_paint_$who" "" >/dev/null; done
   for ((run = 0; run < runs; ++run)); do
-    for who in "${peers[@]}"; do bench_paint_run "$who" empty; done
+    for who in "${peers[@]}" notepad; do bench_paint_run "$who" empty; done
   done
   for size in "${bench_sizes[@]}"; do
     local file="$work/source-$size.cpp" n=$runs
@@ -237,6 +252,7 @@ bench_paint() {
 
   bench_table_head "Start without a file until painted (ms)"
   bench_row empty "$(bench_figure editor painted_ms empty)" "$(bench_figure peer painted_ms empty)"
+  echo "(Wine's own notepad started alike: $(bench_figure notepad painted_ms empty) ms)"
   bench_time_table painted_ms "Open until the file is painted completely (ms)"
   bench_memory_tables
   bench_time_table burst_ms "100 characters typed at once, until painted (ms)"

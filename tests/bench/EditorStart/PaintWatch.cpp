@@ -6,6 +6,8 @@
 //       file, types a burst of 100 characters at once, saves with Ctrl+S
 //       until the file on disk holds them, and goes to the end with
 //       Ctrl+End, each until painted.
+//   PaintWatch hold   keeps Wine's desktop open until it is ended, for
+//       the whole benchmark.
 //
 // "Painted" is read from the screen by the rules of PaintSettle.h, which
 // PeerWatch applies to the peer editor too; besides, the editor must
@@ -369,6 +371,18 @@ int RunOpen(const char *editor, const char *file)
     return result;
 }
 
+// Keeps the desktop open until it is ended: Wine closes its desktop (and
+// its desktop program) about a second after the last program that used it
+// ended, and the next program to start then waits for a new one, which a
+// Windows desktop never makes a program do.
+int RunHold()
+{
+    if (!GetDesktopWindow())
+        return 1;
+    Sleep(INFINITE);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -377,6 +391,8 @@ int main(int argc, char **argv)
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 3 && strcmp(argv[1], "open") == 0)
         return RunOpen(argv[2], argc >= 4 ? argv[3] : nullptr);
-    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file]\n");
+    if (argc == 2 && strcmp(argv[1], "hold") == 0)
+        return RunHold();
+    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file] | PaintWatch hold\n");
     return 2;
 }
