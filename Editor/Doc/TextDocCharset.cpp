@@ -85,6 +85,10 @@ int CTextDoc::SettleUnheldInText(CTextView &view, const wchar_t *withoutChoice, 
     std::wstring unheld;
     const int lines = view.CAnsiView::GetLineCount();
     for (int line = 0; line < lines; ++line) {
+        // Most lines of most texts are plain ASCII, which every code page
+        // holds: the store knows them without a look at their text.
+        if (view.IsPlainAsciiLine(line))
+            continue;
         int length = 0;
         if (const char *text = view.GetLineText(line, &length))
             AnsiCodePage_CollectUnheldUtf8(text, length, unheld);

@@ -99,6 +99,12 @@ public:
     // The text and its length; null and 0 outside the text.
     const char *GetLineText(int index, int *length) const;
     int GetLineLength(int index) const;
+    // Whether the line is plain ASCII without tabs, as measured whenever
+    // its text is set; false outside the text.
+    bool IsPlainAscii(int index) const
+    {
+        return index >= 0 && index < m_count && !(m_lines[index]->flags & LINE_WIDE);
+    }
     // Columns of the line's leading blanks and tabs; 0 outside the text.
     int GetIndentWidth(int index) const;
     // The owner's value of a line (0 unless set), kept when the text is

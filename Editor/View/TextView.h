@@ -153,6 +153,7 @@ public:
     virtual const TextLine *GetLine(int line);
     const char *GetLineText(int line, int *length) const { return m_lines.GetLineText(line, length); }
     int GetLineLength(int line) override { return m_lines.GetLineLength(line); }
+    bool IsPlainAsciiLine(int line) const { return m_lines.IsPlainAscii(line); }
     int LineUserValue(int line, bool set, int value) { return m_lines.LineUserValue(line, set, value); }
     int ColumnToOffset(int line, int column) const;
     int OffsetToColumn(int line, int offset) const;

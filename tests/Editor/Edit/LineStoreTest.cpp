@@ -471,6 +471,16 @@ TEST(LineStore, WidthsFollowTheTextAndTheTabWidth)
         return all;
     };
     EXPECT_EQ((std::vector<int>{5, 5, 2, 5}), widths());
+    // Plain ASCII without tabs is known as such, edits included (below).
+    auto plain = [&store] {
+        std::vector<bool> all;
+        for (int i = 0; i < store.GetCount(); ++i)
+            all.push_back(store.IsPlainAscii(i));
+        return all;
+    };
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), plain());
+    EXPECT_FALSE(store.IsPlainAscii(-1));
+    EXPECT_FALSE(store.IsPlainAscii(store.GetCount()));
     store.SetTabWidth(8);
     store.RemeasureWidths();
     EXPECT_EQ((std::vector<int>{5, 9, 2, 5}), widths());
@@ -487,8 +497,10 @@ TEST(LineStore, WidthsFollowTheTextAndTheTabWidth)
     expected = {"p\tain", "a b", "\xC3\xB6\xC3\xA4", "\tfter"};
     EXPECT_EQ(expected, Lines(store));
     EXPECT_EQ((std::vector<int>{11, 3, 2, 12}), widths());
+    EXPECT_EQ((std::vector<bool>{false, true, false, false}), plain());
     ASSERT_EQ(1, store.ReplaceLine(1, "a\tb", 3));
     EXPECT_EQ((std::vector<int>{11, 9, 2, 12}), widths());
+    EXPECT_FALSE(store.IsPlainAscii(1));
     EXPECT_EQ(12, store.GetWidestLine());
     EXPECT_EQ(_HEAPOK, _heapchk());
 }
