@@ -379,6 +379,9 @@ public:
     // The millisecond clock that bounds the background colouring's slices,
     // finer than the tick count (a seam for tests).
     static DWORD(WINAPI *s_sliceClock)();
+    // Whether keys or mouse clicks wait for the thread, which end a
+    // background slice early (a seam for tests).
+    static BOOL(WINAPI *s_inputWaits)();
     int EditChar(UINT character, int record);
     int DeleteSelection(int pair);
     int BlockIndent(int outdent);

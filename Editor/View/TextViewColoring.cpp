@@ -30,7 +30,8 @@ const int kColouredPages = 4;
 
 // A background slice carries the states on in steps of this many lines
 // (under a millisecond of C) and ends after the first step that reaches the
-// slice's time.
+// slice's time, or finds keys or clicks waiting: typing into a big text
+// that is still being coloured waits for one step at most.
 const int kCarryStepLines = 2048;
 const DWORD kCarrySliceMs = 12;
 
@@ -59,9 +60,15 @@ const unsigned char *IdIndexOf(AnsiViewSettings *settings)
     return settings->idIndex;
 }
 
+BOOL WINAPI KeysOrClicksWait()
+{
+    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
+}
+
 } // namespace
 
 DWORD(WINAPI *CTextView::s_sliceClock)() = PerformanceMilliseconds;
+BOOL(WINAPI *CTextView::s_inputWaits)() = KeysOrClicksWait;
 
 int CTextView::MapColor(unsigned id)
 {
@@ -203,7 +210,7 @@ void CTextView::CarryStatesSlice()
         const DWORD start = s_sliceClock();
         while (m_statesValid < count) {
             CarryStateTo(std::min(count, m_statesValid + kCarryStepLines));
-            if (s_sliceClock() - start >= kCarrySliceMs)
+            if (s_sliceClock() - start >= kCarrySliceMs || s_inputWaits())
                 break;
         }
     }

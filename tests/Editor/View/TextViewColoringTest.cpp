@@ -645,7 +645,44 @@ struct SliceClockInPlace {
     DWORD(WINAPI *saved)();
 };
 
+// A clock that stands still: only waiting input ends a slice early.
+DWORD WINAPI StoppedClock()
+{
+    return 0;
+}
+
+bool s_inputWaiting = false;
+BOOL WINAPI InputWaiting()
+{
+    return s_inputWaiting;
+}
+
 } // namespace
+
+// A background slice ends after the step during which keys or clicks came,
+// whatever its time; without input it runs on for its time.
+TEST_F(TextViewColoringTest, WaitingInputEndsABackgroundSliceAfterItsStep)
+{
+    const auto savedClock = CTextView::s_sliceClock;
+    const auto savedInput = CTextView::s_inputWaits;
+    CTextView::s_sliceClock = StoppedClock;
+    CTextView::s_inputWaits = InputWaiting;
+    FillWithComments(*m_view, 900);
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    const int count = m_view->GetLineStore().GetCount();
+    const int before = m_view->GetStatesKnown();
+    ASSERT_GT(count - before, 2 * 2048);
+    s_inputWaiting = true;
+    m_view->OnTimer(ID_TIMER_CARRY_STATES);
+    const int afterOneStep = m_view->GetStatesKnown();
+    EXPECT_GT(afterOneStep, before);
+    EXPECT_LE(afterOneStep, before + 2048);
+    s_inputWaiting = false;
+    m_view->OnTimer(ID_TIMER_CARRY_STATES);
+    EXPECT_EQ(count, m_view->GetStatesKnown());
+    CTextView::s_sliceClock = savedClock;
+    CTextView::s_inputWaits = savedInput;
+}
 
 // Background slices (the timer's handler called directly) between random
 // edits above and below the lines whose states are known and reads of
