@@ -651,7 +651,15 @@ static LRESULT DuringDrag(TreeListState *state, UINT message, WPARAM wParam, LPA
         Drop(state, static_cast<UINT>(wParam), TreeList_PointOf(lParam));
         return 0;
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
         CancelDrag(state);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A drag begun by the caller ends with the left button's release:
+        // the press that comes before it selects and arms nothing.
+        if (!(state->dragFlags & kStartedByMessage))
+            break;
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:

@@ -297,7 +297,10 @@ static void OnHScroll(TreeListState *state, WPARAM wParam)
 static LRESULT OnWheel(TreeListState *state, WPARAM wParam)
 {
     UINT keys = LOWORD(wParam);
-    if ((keys & (MK_MBUTTON | MK_RBUTTON | MK_LBUTTON)) || state->editColumn >= 0)
+    // With the left button down the wheel scrolls, except while that button
+    // drags items: the drop mark stays where the mouse put it.
+    bool leftDragging = (keys & MK_LBUTTON) && state->dragItem;
+    if ((keys & (MK_MBUTTON | MK_RBUTTON)) || leftDragging || state->editColumn >= 0)
         return 1;
     int rows = static_cast<short>(HIWORD(wParam)) / 60;
     if (keys & MK_CONTROL)

@@ -233,19 +233,24 @@ TEST_F(TreeListDrag, CancelAndOutsideDropsAreReportedWhenAsked)
     UINT a = Add(kRoot, "a");
     Add(kRoot, "b");
     Send(TLM_OPTION, TL_OPTION_WRITE | 3, 0x40 | 0x80);
-    parent.notices.clear();
-    Press(a);
-    Send(WM_RBUTTONDOWN, MK_RBUTTON, On(a));
-    EXPECT_NE(tree, GetCapture());
-    auto ends = parent.Only(TLN_ENDDRAG);
-    ASSERT_EQ(1u, ends.size());
-    EXPECT_EQ(0x25000001u, ends[0].action);
-    EXPECT_EQ(0u, ends[0].oldItem);
-    EXPECT_EQ(a, ends[0].newItem);
+    for (UINT cancel : {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}) {
+        SCOPED_TRACE(cancel);
+        parent.notices.clear();
+        Press(a);
+        Send(cancel, MK_RBUTTON | MK_LBUTTON, On(a));
+        EXPECT_NE(tree, GetCapture());
+        EXPECT_EQ(0u, State()->dragItem);
+        auto ends = parent.Only(TLN_ENDDRAG);
+        ASSERT_EQ(1u, ends.size());
+        EXPECT_EQ(0x25000001u, ends[0].action);
+        EXPECT_EQ(0u, ends[0].oldItem);
+        EXPECT_EQ(a, ends[0].newItem);
+        Release(On(a));
+    }
     parent.notices.clear();
     LPARAM outside = MAKELPARAM(400, 10);
     DragTo(a, outside);
-    ends = parent.Only(TLN_ENDDRAG);
+    auto ends = parent.Only(TLN_ENDDRAG);
     ASSERT_EQ(1u, ends.size());
     EXPECT_EQ(0x24000001u, ends[0].action);
     EXPECT_EQ(a, ends[0].newItem);
@@ -314,6 +319,61 @@ TEST_F(TreeListDrag, DropTargetMessageAndBeginDrag)
     Send(TVM_SELECTITEM, TVGN_CARET, a);
     EXPECT_EQ(1, Send(TLM_BEGINDRAG, 0, a));
     EXPECT_EQ(tree, GetCapture());
+    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+TEST_F(TreeListDrag, ALeftPressDuringABegunDragOnlyLeadsToTheDrop)
+{
+    // A drag begun by message with no button down: the press that follows
+    // neither selects nor arms, and its release drops.
+    UINT a = Add(kRoot, "a");
+    Add(kRoot, "b");
+    UINT c = Add(kRoot, "c");
+    Send(TVM_SELECTITEM, TVGN_CARET, a);
+    ASSERT_EQ(1, Send(TLM_BEGINDRAG, 0, a));
+    parent.notices.clear();
+    Send(WM_MOUSEMOVE, 0, On(c));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, On(c));
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, On(c));
+    EXPECT_EQ(a, State()->dragItem);
+    EXPECT_EQ(tree, GetCapture());
+    EXPECT_EQ(a, Number(Send(TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    EXPECT_TRUE(parent.Only(NM_CLICK).empty());
+    EXPECT_TRUE(parent.Only(NM_DBLCLK).empty());
+    Release(On(c));
+    EXPECT_EQ("b c a", Shape(tree));
+    EXPECT_EQ(1u, parent.Only(TLN_ENDDRAG).size());
+}
+
+TEST_F(TreeListDrag, TheWheelScrollsUnlessTheLeftButtonDrags)
+{
+    for (int i = 0; i < 40; ++i)
+        Add(kRoot, "row");
+    UINT first = Number(Send(TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto wheelDown = [&](WPARAM keys) { Send(WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(-120)), 0); };
+    // Holding the left button outside a drag does not stop the wheel.
+    wheelDown(MK_LBUTTON);
+    EXPECT_EQ(2, State()->firstRow);
+    Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+
+    Press(first);
+    ASSERT_EQ(first, State()->dragItem);
+    MoveTo(On(first, 30));
+    UINT target = State()->dropTarget;
+    wheelDown(MK_LBUTTON);
+    EXPECT_EQ(0, State()->firstRow) << "ignored while the left button drags";
+    EXPECT_EQ(target, State()->dropTarget);
+    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+
+    // A drag begun by message without a button: the wheel scrolls and the
+    // drop mark follows the rows under the mouse.
+    Send(TVM_SELECTITEM, TVGN_CARET, first);
+    ASSERT_EQ(1, Send(TLM_BEGINDRAG, 0, first));
+    Send(WM_MOUSEMOVE, 0, On(first, 30));
+    target = State()->dropTarget;
+    wheelDown(0);
+    EXPECT_EQ(2, State()->firstRow);
+    EXPECT_NE(target, State()->dropTarget);
     Send(WM_KEYDOWN, VK_ESCAPE, 1);
 }
 
