@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-const char FolderList_NetworkName[] = "Netzwerksumgebung";
+const char *const FolderList_NetworkName = Network_NeighbourhoodName;
 
 namespace {
 

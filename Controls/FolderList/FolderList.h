@@ -92,8 +92,9 @@ constexpr int FL_BASE_PATH_SIZE = 520;
 constexpr int FL_OUTPUT_SIZE = FL_BASE_PATH_SIZE + MAX_PATH;
 constexpr int FL_RING_SIZE = 256;
 
-// The name of the network neighbourhood on the computer level.
-extern const char FolderList_NetworkName[];
+// The name of the network neighbourhood on the computer level
+// (Network_NeighbourhoodName of the shell helpers).
+extern const char *const FolderList_NetworkName;
 
 // The header of a result, behind the caller's extra bytes.  Packed to 4
 // bytes: the string list places its user data on 4-byte boundaries.

@@ -1,7 +1,6 @@
 // The network namespace walk and the expansion of typed network paths.
 #include "Controls/Shell/NetworkPath.h"
 
-#include "Controls/FolderList/FolderList.h"
 #include "TextLib/CaseMap.h"
 
 #include <string.h>
@@ -57,9 +56,13 @@ int ExpandMatch(CShellFolderEnum &level, int depth, void *context)
 
 } // namespace
 
+const char Network_NeighbourhoodName[] = "Netzwerksumgebung";
+
 int Path_HasListingA(const char *path)
 {
-    char pattern[FL_OUTPUT_SIZE];
+    // Room for the longest paths the folder views hand out: two path
+    // lengths of folder text and a name.
+    char pattern[3 * MAX_PATH];
     size_t length = path ? strlen(path) : 0;
     if (length == 0 || length + 2 >= sizeof pattern)
         return 0;
@@ -81,7 +84,7 @@ bool Network_IsNeighbourhoodName(const char *text, int length)
 {
     // The directory dialog's list spells the entry without the 's'; a path
     // typed after it names the same place.
-    static const char *const kNames[] = {FolderList_NetworkName, "Netzwerkumgebung"};
+    static const char *const kNames[] = {Network_NeighbourhoodName, "Netzwerkumgebung"};
     for (const char *name : kNames) {
         if (int(strlen(name)) == length && Str_CompareNoCaseNA(text, name, length) == 0)
             return true;

@@ -11,6 +11,10 @@
 // '\\' or '/'.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The name of the network neighbourhood as the computer level lists it and
+// as typed paths through it start.
+extern const char Network_NeighbourhoodName[];
+
 // The walk descends at most this many levels below the network folder.
 constexpr int NETWORK_MAX_DEPTH = 6;
 
