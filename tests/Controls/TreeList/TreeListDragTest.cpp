@@ -340,7 +340,9 @@ TEST_F(TreeListDrag, ALeftPressDuringABegunDragOnlyLeadsToTheDrop)
     EXPECT_EQ(a, Number(Send(TVM_GETNEXTITEM, TVGN_CARET, 0)));
     EXPECT_TRUE(parent.Only(NM_CLICK).empty());
     EXPECT_TRUE(parent.Only(NM_DBLCLK).empty());
-    Release(On(c));
+    LPARAM below = MAKELPARAM(20, 190);
+    MoveTo(below);
+    Release(below);
     EXPECT_EQ("b c a", Shape(tree));
     EXPECT_EQ(1u, parent.Only(TLN_ENDDRAG).size());
 }
