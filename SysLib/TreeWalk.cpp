@@ -322,6 +322,15 @@ private:
         std::memcpy(m_path + m_dirLength, m_data.cFileName, nameLength * sizeof(C));
         m_path[dirLength - 1] = '\\';
         m_path[dirLength] = 0;
+        // The callback may keep the walk (and a copy) out of the folder.
+        m_walk.value = 0;
+        int answer = Call(TREE_EVENT_DIR, m_path, m_dirLength);
+        if (answer < 0)
+            return STOPPED;
+        if (answer > 0) {
+            --count;
+            return GO_ON;
+        }
         int destLength = m_destLength;
         if (m_copying) {
             std::memcpy(m_dest + m_destLength, m_data.cFileName, (nameLength + 1) * sizeof(C));
@@ -331,15 +340,6 @@ private:
             if (lib::TreeCreate(m_dest) == 0) {
                 m_dest[m_destLength] = 0;
                 return Failure(TREE_ERR_CREATE_DEST, dirLength);
-            }
-        } else {
-            m_walk.value = 0;
-            int answer = Call(TREE_EVENT_DIR, m_path, m_dirLength);
-            if (answer < 0)
-                return STOPPED;
-            if (answer > 0) {
-                --count;
-                return GO_ON;
             }
         }
         if (m_open > TREE_MAX_LEVELS)

@@ -32,9 +32,15 @@ function(qw_ship_image target)
     VERBATIM)
 endfunction()
 
+# With RECURSE the units in the library folder's sub-folders belong to it too
+# (a library laid out in rooms, one sub-folder per concern).
 function(qw_add_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "LINKS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   file(GLOB cstr_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_CStr.cpp)
   set(sources ${all_sources})
   if(cstr_sources)

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the include direction between the editor's rooms (Editor/<room>/).
+"""Checks the include direction between the rooms (sub-folders) of the
+editor (Editor/<room>/) and of the controls library (Controls/<room>/).
 
 Usage: scripts/check-layers.py [--self-test] [root]
 
-The rooms stand in layers, lowest first (LAYERS below, the one place the
-order is written).  An include of "Editor/<room>/..." may go down to a lower
-layer, or sideways to another room of the same layer as long as no two rooms
-of that layer include each other, directly or round a circle.  The ids in
-"Editor/resource.h" may be included from anywhere.  The check reads every
-header and source under Editor/ (no build needed), lists each include that
-goes up, names a room that is not in the order, and each circle, with file
-and line, and exits 1 when it found any.
+Each checked folder's rooms stand in layers, lowest first (FOLDERS below, the
+one place each order is written).  An include of "<Folder>/<room>/..." may
+go down to a lower layer, or sideways to another room of the same layer as
+long as no two rooms of that layer include each other, directly or round a
+circle.  A few files may be included from anywhere ("Editor/resource.h").
+The check reads every header and source under each folder (no build
+needed), lists each include that goes up, each file outside the rooms, each
+room that is not in the order, and each circle, with file and line, and
+exits 1 when it found any.
 """
 
 import os
@@ -18,36 +20,57 @@ import re
 import sys
 import tempfile
 
-# Lowest first.  Editor/Editor.cpp (the application object) stands with App.
-LAYERS = [
-    ("text and data", ["Edit", "Syntax", "Spell", "Search", "Messages"]),
-    ("view", ["View"]),
-    ("view commands", ["Dialogs", "Clip", "Print", "Export", "SearchCommands"]),
-    ("document", ["Doc", "Formats", "Sections", "Tools"]),
-    ("application", ["App"]),
+
+class Folder:
+    """One checked folder: its layers (lowest first), the files directly in
+    it with the room they stand with, and the files anyone may include."""
+
+    def __init__(self, name, layers, root_files=None, anywhere=()):
+        self.name = name
+        self.layers = layers
+        self.root_files = root_files or {}
+        self.anywhere = set(anywhere)
+        self.include = re.compile(r'^\s*#\s*include\s*"' + re.escape(name) + r'/([^"]+)"')
+
+    def layer_of(self):
+        return {room: level for level, (_, rooms) in enumerate(self.layers) for room in rooms}
+
+    def order(self):
+        return "; ".join(", ".join(rooms) for _, rooms in self.layers)
+
+
+FOLDERS = [
+    # Editor/Editor.cpp (the application object) stands with App.
+    Folder("Editor", [
+        ("text and data", ["Edit", "Syntax", "Spell", "Search", "Messages"]),
+        ("view", ["View"]),
+        ("view commands", ["Dialogs", "Clip", "Print", "Export", "SearchCommands"]),
+        ("document", ["Doc", "Formats", "Sections", "Tools"]),
+        ("application", ["App"]),
+    ], root_files={"Editor.cpp": "App"}, anywhere={"resource.h"}),
+    Folder("Controls", [
+        ("shell", ["Shell"]),
+        ("folder listing", ["FolderList"]),
+        ("controls", ["Toolbar", "TreeList", "PathBar"]),
+        ("composed controls", ["FolderTree", "Select"]),
+        ("dialogs", ["PathDialog"]),
+    ]),
 ]
-ROOT_FILES = {"Editor.cpp": "App"}
-ANYWHERE = {"resource.h"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"Editor/([^"]+)"')
 
 
-def layer_of():
-    return {room: level for level, (_, rooms) in enumerate(LAYERS) for room in rooms}
-
-
-def sources(editor):
-    for folder, dirs, files in os.walk(editor):
+def sources(top):
+    for folder, dirs, files in os.walk(top):
         dirs.sort()
         for name in sorted(files):
             if name.endswith(SOURCE_SUFFIXES):
                 yield os.path.join(folder, name)
 
 
-def room_of_file(editor, path):
-    parts = os.path.relpath(path, editor).split(os.sep)
-    return parts[0] if len(parts) > 1 else ROOT_FILES.get(parts[0])
+def room_of_file(spec, top, path):
+    parts = os.path.relpath(path, top).split(os.sep)
+    return parts[0] if len(parts) > 1 else spec.root_files.get(parts[0])
 
 
 def find_circles(edges):
@@ -92,51 +115,58 @@ def find_circles(edges):
     return circles
 
 
-def check(root):
-    """The rule breaks under root/Editor as lines of text."""
-    editor = os.path.join(root, "Editor")
-    layers = layer_of()
+def check_folder(root, spec):
+    """The rule breaks under root/<spec.name> as lines of text."""
+    top = os.path.join(root, spec.name)
+    name = spec.name
+    layers = spec.layer_of()
     problems = []
     sideways = {}
-    for path in sources(editor):
+    for path in sources(top):
         rel = os.path.relpath(path, root)
-        if os.path.relpath(path, editor) in ANYWHERE:
+        if os.path.relpath(path, top) in spec.anywhere:
             continue
-        source_room = room_of_file(editor, path)
+        source_room = room_of_file(spec, top, path)
         if source_room is None:
-            problems.append(f"{rel}: file outside the rooms (add it to ROOT_FILES in scripts/check-layers.py)")
+            problems.append(f"{rel}: file outside the rooms (move it into a room, or add it to "
+                            f"root_files in scripts/check-layers.py)")
             continue
         if source_room not in layers:
             problems.append(f"{rel}: room {source_room}/ is not in the layer order (scripts/check-layers.py)")
             continue
         with open(path, encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):
-                match = INCLUDE.match(line)
+                match = spec.include.match(line)
                 if not match:
                     continue
                 target = match.group(1)
                 where = f"{rel}:{number}"
-                if target in ANYWHERE:
+                if target in spec.anywhere:
                     continue
                 if "/" not in target:
-                    problems.append(f"{where}: includes Editor/{target}, which lies in no room")
+                    problems.append(f"{where}: includes {name}/{target}, which lies in no room")
                     continue
                 target_room = target.split("/", 1)[0]
                 if target_room == source_room:
                     continue
                 if target_room not in layers:
-                    problems.append(f"{where}: includes Editor/{target}: room {target_room}/ is not in the layer order")
+                    problems.append(f"{where}: includes {name}/{target}: room {target_room}/ is not in the layer order")
                 elif layers[target_room] > layers[source_room]:
                     problems.append(
-                        f"{where}: includes Editor/{target}: goes up from {source_room}/ "
-                        f"({LAYERS[layers[source_room]][0]} layer) to {target_room}/ "
-                        f"({LAYERS[layers[target_room]][0]} layer)")
+                        f"{where}: includes {name}/{target}: goes up from {source_room}/ "
+                        f"({spec.layers[layers[source_room]][0]} layer) to {target_room}/ "
+                        f"({spec.layers[layers[target_room]][0]} layer)")
                 elif layers[target_room] == layers[source_room]:
                     sideways.setdefault(source_room, {}).setdefault(target_room, where)
     for circle in find_circles(sideways):
         steps = ", ".join(f"{a} -> {b} ({sideways[a][b]})" for a, b in zip(circle, circle[1:]))
-        problems.append(f"rooms of one layer include each other: {' -> '.join(circle)}: {steps}")
+        problems.append(f"rooms of one layer of {name}/ include each other: {' -> '.join(circle)}: {steps}")
     return problems
+
+
+def check(root, folders=FOLDERS):
+    """The rule breaks under every checked folder of root."""
+    return [problem for spec in folders for problem in check_folder(root, spec)]
 
 
 def self_test():
@@ -150,12 +180,19 @@ def self_test():
         "Editor/Export/Html.cpp": '#include "Editor/Clip/Paste.h"\n',
         "Editor/Attic/Old.cpp": "",
         "Editor/App/Main.cpp": '#include "Editor/Attic/Old.h"\n',
+        "Controls/Loose.cpp": "",
+        "Controls/Shell/Names.cpp": '#include "Controls/TreeList/Tree.h"\n',
+        "Controls/TreeList/Tree.cpp": '#include "Controls/Shell/Names.h"\n#include "Controls/Toolbar/Bar.h"\n',
+        "Controls/Toolbar/Bar.cpp": '#include "Controls/TreeList/Tree.h"\n',
     }
     expected = [
         "Editor/Edit/Engine.cpp:1: includes Editor/View/Grid.h: goes up from Edit/",
         "room Attic/ is not in the layer order",
         "Editor/App/Main.cpp:1: includes Editor/Attic/Old.h: room Attic/ is not in the layer order",
         "include each other: Clip -> Print -> Dialogs -> Clip: Clip -> Print (Editor/Clip/Paste.cpp:1)",
+        "Controls/Loose.cpp: file outside the rooms",
+        "Controls/Shell/Names.cpp:1: includes Controls/TreeList/Tree.h: goes up from Shell/",
+        "of Controls/ include each other: Toolbar -> TreeList -> Toolbar",
     ]
     with tempfile.TemporaryDirectory() as root:
         for name, content in files.items():
@@ -185,8 +222,9 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
+        orders = "; ".join(f"{spec.name}/: {spec.order()}" for spec in FOLDERS)
         print(f"check-layers: {len(problems)} include(s) against the layer order "
-              f"(lowest first: {'; '.join(', '.join(r) for _, r in LAYERS)})", file=sys.stderr)
+              f"(lowest first, {orders})", file=sys.stderr)
         return 1
     return 0
 

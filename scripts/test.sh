@@ -21,8 +21,9 @@ step_end() {
   step_times+=("$(printf '%-14s %3d:%02d' "$1" $((took / 60)) $((took % 60)))")
 }
 
-# The editor's rooms include only downwards (scripts/check-layers.py): read
-# from the sources, so it fails before anything is built.
+# The rooms of the editor and of the controls library include only downwards
+# (scripts/check-layers.py): read from the sources, so it fails before
+# anything is built.
 python3 "$root/scripts/check-layers.py" --self-test
 
 step_begin

@@ -8,7 +8,7 @@
 #include "Editor/App/MenuIcons.h"
 #include "Editor/App/StatusPanes.h"
 
-#include "Controls/ToolBarNew.h"
+#include "Controls/Toolbar/ToolBarNew.h"
 
 #include "Framework/FrameWnd.h"
 #include "Framework/StatusBar.h"

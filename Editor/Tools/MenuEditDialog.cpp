@@ -3,7 +3,7 @@
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/resource.h"
 
-#include "Controls/PathDlg.h"
+#include "Controls/PathDialog/PathDlg.h"
 #include "Framework/DataExchange.h"
 #include "Framework/FileDialog.h"
 #include "Framework/Menu.h"

@@ -370,6 +370,36 @@ TEST(TreeCopy, RefusesOverlapsAndReportsFailures)
     EXPECT_TRUE(stop.errors.empty());
 }
 
+TEST(TreeCopy, CallbackSkipsOrStopsAtAFolder)
+{
+    TempDir temp;
+    Recorder skip;
+    skip.root = MakeTree(temp);
+    skip.skipDir = "sub1";
+    std::string dest = temp.File("skipped");
+    TreeWalk walk = NewWalk(skip, "*.c;*.h", "x*");
+    EXPECT_EQ(Tree_CopyA(TREE_RECURSE | TREE_CREATE_DEST, skip.root.c_str(), dest.c_str(), &walk), 3);
+    EXPECT_EQ(Recorder::Sorted(skip.dirs), (std::vector<std::string>{"sub1\\", "xdir\\"}));
+    EXPECT_EQ(Recorder::Sorted(skip.copies), (std::vector<std::string>{"a.c", "b.h", "xdir\\g.c"}));
+    EXPECT_EQ(walk.copyDirs, 1u);  // the skipped folder is not counted
+    EXPECT_FALSE(Exists(dest + "\\sub1"));
+    EXPECT_TRUE(Exists(dest + "\\xdir\\g.c"));
+
+    // A negative answer ends the copy before the folder is made.
+    struct Stopper {
+        static int AtFolder(LONG_PTR, const char *, int, int event, TreeWalk *)
+        {
+            return event == TREE_EVENT_DIR ? -1 : 0;
+        }
+    };
+    walk = TreeWalk{};
+    walk.callback = Stopper::AtFolder;
+    dest = temp.File("stopped");
+    EXPECT_EQ(Tree_CopyA(TREE_RECURSE | TREE_CREATE_DEST, skip.root.c_str(), dest.c_str(), &walk), 0);
+    EXPECT_FALSE(Exists(dest + "\\sub1"));
+    EXPECT_FALSE(Exists(dest + "\\xdir"));
+}
+
 TEST(TreeCopy, WideTwins)
 {
     TempDir temp;

@@ -11,7 +11,7 @@
 #include "tests/e2e/MenuInput.h"
 #include "tests/e2e/ToolbarInput.h"
 
-#include "Controls/ToolbarEx.h"
+#include "Controls/Toolbar/ToolbarEx.h"
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"

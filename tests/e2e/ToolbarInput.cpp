@@ -2,7 +2,7 @@
 
 #include "tests/e2e/EditorProcess.h"
 
-#include "Controls/ToolbarEx.h"
+#include "Controls/Toolbar/ToolbarEx.h"
 
 namespace qwtest {
 

@@ -5,7 +5,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/ToolbarInput.h"
 
-#include "Controls/ToolbarEx.h"
+#include "Controls/Toolbar/ToolbarEx.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/FrameWnd.h"

@@ -5,7 +5,7 @@
 #include "Editor/Tools/MenuEditDialog.h"
 #include "Editor/resource.h"
 
-#include "Controls/PathDlg.h"
+#include "Controls/PathDialog/PathDlg.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 

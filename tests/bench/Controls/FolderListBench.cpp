@@ -5,7 +5,7 @@
 // after the read, and sorted insertion while reading.  Prints figures;
 // never fails on a time.
 #include "tests/bench/BenchClock.h"
-#include "Controls/FolderList.h"
+#include "Controls/FolderList/FolderList.h"
 
 #include <windows.h>
 

@@ -4,8 +4,8 @@
 // listed and the slowest answer of the window while it filled and rebuilt
 // its rows.  Never fails on a time.
 #include "tests/bench/BenchClock.h"
-#include "Controls/FolderTree.h"
-#include "tests/Controls/WindowProber.h"
+#include "Controls/FolderTree/FolderTree.h"
+#include "tests/Controls/FolderTree/WindowProber.h"
 
 #include <windows.h>
 

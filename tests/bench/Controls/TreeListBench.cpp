@@ -5,7 +5,7 @@
 // since only the visible rows are drawn.
 // Prints figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
-#include "Controls/TreeList.h"
+#include "Controls/TreeList/TreeList.h"
 
 #include <windows.h>
 
