@@ -849,6 +849,8 @@ BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const
     return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
 }
 
+CScrollBar *CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+
 void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
 
 void CWnd::CenterWindow(CWnd *pAlternateOwner)

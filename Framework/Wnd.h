@@ -178,6 +178,10 @@ public:
     void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
     BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
     BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
+    // The scroll bar control that stands in for the window's own bar
+    // SB_HORZ or SB_VERT when the window scrolls with child controls; null
+    // when it uses its standard bars.
+    virtual CScrollBar *GetScrollBarCtrl(int nBar) const;
     void DragAcceptFiles(BOOL bAccept = TRUE);
     void CenterWindow(CWnd *pAlternateOwner = nullptr);
 

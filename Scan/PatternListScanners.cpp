@@ -37,6 +37,16 @@ struct PythonPrefix {
     }
 };
 
+// Where the word "def" of a function line stands after the blanks that
+// start it at `start`: an 'async def' defines a function as a 'def' does.
+int PythonDefAt(const char *text, int start, int length)
+{
+    if (!Scan_IsKeywordAt(text, start, length, "async", false))
+        return start;
+    const int def = Scan_SkipClass(text, start + 5, length, SCAN_BLANK);
+    return def > start + 5 ? def : start;
+}
+
 // 'class Shape(Base):' sets the prefix 'Shape.'; 'def area(self):' below it
 // gives the entry 'Shape.area'; a def in column 0 clears the prefix.
 void ParsePythonLine(ScanState *state, PythonPrefix &prefix, const char *text, int length)
@@ -50,10 +60,11 @@ void ParsePythonLine(ScanState *state, PythonPrefix &prefix, const char *text, i
             prefix.Clear();
         return;
     }
-    int def = Scan_SkipClass(text, 0, length, SCAN_BLANK);
+    const int indent = Scan_SkipClass(text, 0, length, SCAN_BLANK);
+    const int def = PythonDefAt(text, indent, length);
     if (!Scan_IsKeywordAt(text, def, length, "def", false) || def + 3 >= length)
         return;
-    if (def == 0)
+    if (indent == 0)
         prefix.Clear();
     int name = Scan_SkipClass(text, def + 3, length, SCAN_BLANK);
     if (!Scan_IsClassAt(text, name, length, SCAN_IDENT_START)) {

@@ -698,6 +698,7 @@ private:
     int Collect(std::string &out, const char *stops);
     int CollectHead(std::string &head);
 
+    bool TakeAccessLabel();
     void StripAccessLabels(std::string &head);
     Declarator ParenthesisedDeclarator(std::string &name);
     Declarator ReadDeclarator(std::string &name);
@@ -1203,7 +1204,38 @@ int CParser::CollectHead(std::string &head)
 
 // --- Statements ------------------------------------------------------------
 
-// 'public:', 'protected:' and 'private:' before a head set the access level.
+// An access label at the position ('public:', 'private slot :') is a
+// statement of its own, so that the declaration after it begins on its own
+// line.  Sets the access level and moves past the ':'; false, with the
+// position unmoved, when no label stands there.
+bool CParser::TakeAccessLabel()
+{
+    const int start = pos;
+    std::string label;
+    for (int words = 0; words < 2 && pos < rd.length; ++words) {
+        const int wordStart = pos;
+        if (!SkipIdentifier())
+            break;
+        if (!label.empty())
+            label += ' ';
+        label.append(rd.text + wordStart, pos - wordStart);
+        pos = Scan_SkipClass(rd.text, pos, rd.length, SCAN_SPACE);
+    }
+    if (!label.empty() && AtSingleColon()) {
+        label += ':';
+        for (const auto &known : accessLabels)
+            if (label == known.label) {
+                access = known.access;
+                ++pos;
+                return true;
+            }
+    }
+    pos = start;
+    return false;
+}
+
+// 'public:', 'protected:' and 'private:' that begin a head (a label that
+// spans lines or holds a comment) set the access level.
 void CParser::StripAccessLabels(std::string &head)
 {
     for (int label; (label = AccessLabelAt(head, 0)) >= 0;) {
@@ -1336,6 +1368,8 @@ int CParser::AccessMacroArgument(std::string &head)
 void CParser::Statement()
 {
     statementLine = rd.line;
+    if (TakeAccessLabel())
+        return;
     if (AtMacroLine()) {
         ToLineEnd();
         return;
@@ -1572,8 +1606,11 @@ bool CParser::Function(std::string &head)
 {
     std::string name = FunctionName(head);
     const bool inClass = classDepth > 0;
-    // Access labels in a body that is no class list only members of the
-    // class read last, named with it ('void CView::CInner::Work()'); the
+    // A struct or union body lists its functions whether access labels
+    // stand before them or not, as plain names.
+    const bool inStruct = bodyCount > 0 && bodies[bodyCount - 1].kind == BODY_STRUCT;
+    // Access labels in another body that is no class list only members of
+    // the class read last, named with it ('void CView::CInner::Work()'); the
     // declaration keeps the name without that class.
     const std::string qualifier = std::string(lastClass) + "::";
     const size_t nameStart = head.size() - name.size();
@@ -1582,7 +1619,7 @@ bool CParser::Function(std::string &head)
                                    (nameStart == qualifier.size() ||
                                     !IsIdent((unsigned char)head[nameStart - qualifier.size() - 1]));
     // A member more private than asked for is not listed either.
-    if (name.empty() || (access > 0 && !inClass && !memberOfLastClass) || access > accessLevel) {
+    if (name.empty() || (access > 0 && !inClass && !inStruct && !memberOfLastClass) || access > accessLevel) {
         SkipFunctionRest();
         return false;
     }

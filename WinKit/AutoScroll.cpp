@@ -1,10 +1,12 @@
 #include "WinKit/AutoScroll.h"
 
+#include "Framework/ScrollBar.h"
 #include "Framework/WinThread.h"
 #include "Framework/Wnd.h"
 
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
@@ -15,10 +17,20 @@ constexpr int kDeadZoneSquared = 400;
 constexpr DWORD kStepMs = 200;
 constexpr DWORD kSliceMs = 50;
 
+// A bar position as the user-interface thread last read it for the worker.
+struct SharedPosition {
+    std::atomic<bool> known{false}; // false when the view has no such bar
+    std::atomic<int> value{0};
+};
+
 // Shared with the worker: written by the user-interface thread, read by
-// the worker; the finished flag hands the end over.
+// the worker; the finished flag hands the end over.  The worker touches no
+// window but by posting to the view, so the run never waits for it to
+// answer.
 struct PanState {
     std::atomic<HWND> view{nullptr};
+    SharedPosition horizontal;
+    SharedPosition vertical;
     std::atomic<int> direction{AUTOSCROLL_NONE};
     std::atomic<int> speed{0};
     std::atomic<bool> stop{false};
@@ -130,12 +142,63 @@ HICON OriginMark(int mode)
     return icon;
 }
 
-// The view scrolls with its own scroll bars, so no scroll bar control goes
-// with the message.
-void PostScroll(HWND view, UINT message, UINT code, int position)
+// Posts a scroll message with a position.  The message holds the low 16
+// bits of the position (the view widens them around its own,
+// AutoScroll_FullPosition) and names no control: the view takes it for the
+// bars of its active pane.
+void PostPosition(HWND view, int bar, UINT code, int position)
 {
+    const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
     PostMessageA(view, message, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
 }
+
+// Posts the position `step` units from the shared one, when the view has the bar.
+void PostStep(HWND view, int bar, const SharedPosition &shared, int step)
+{
+    if (shared.known)
+        PostPosition(view, bar, SB_THUMBTRACK, shared.value + step);
+}
+
+// The view's scroll bars as the panning reads them on the view's thread:
+// its scroll bar controls where it scrolls with them, else its own bars.
+struct ViewBars {
+    HWND view;
+    HWND horizontal; // control, null for the view's own bar
+    HWND vertical;
+
+    // The current position of SB_HORZ or SB_VERT; false when the view has
+    // no such bar.
+    bool Read(int bar, int &position) const
+    {
+        HWND control = bar == SB_HORZ ? horizontal : vertical;
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        if (!(control ? GetScrollInfo(control, SB_CTL, &info) : GetScrollInfo(view, bar, &info)))
+            return false;
+        position = info.nPos;
+        return true;
+    }
+    // Hands the current positions to the worker.
+    void Publish() const
+    {
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SharedPosition &shared = bar == SB_HORZ ? pan.horizontal : pan.vertical;
+            int position = 0;
+            shared.known = Read(bar, position);
+            shared.value = position;
+        }
+    }
+    // Posts where the view stands as the end of the thumb tracking.
+    void PostCurrent() const
+    {
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            int position;
+            if (Read(bar, position))
+                PostPosition(view, bar, SB_THUMBPOSITION, position);
+        }
+    }
+};
 
 } // namespace
 
@@ -177,6 +240,12 @@ int AutoScroll_GetSpeed(int dx, int dy, int mode)
     return (h < 0 ? -h : h) + (v < 0 ? -v : v);
 }
 
+int AutoScroll_FullPosition(UINT position16, int reference)
+{
+    const WORD offset = static_cast<WORD>(position16 - static_cast<UINT>(reference));
+    return reference + static_cast<short>(offset);
+}
+
 UINT AutoScroll_ThreadProc(LPVOID)
 {
     HWND view = pan.view;
@@ -187,9 +256,9 @@ UINT AutoScroll_ThreadProc(LPVOID)
             break;
         int direction = pan.direction, speed = pan.speed;
         if (kDirX[direction])
-            PostScroll(view, WM_HSCROLL, SB_THUMBTRACK, GetScrollPos(view, SB_HORZ) + kDirX[direction] * speed);
+            PostStep(view, SB_HORZ, pan.horizontal, kDirX[direction] * speed);
         if (kDirY[direction])
-            PostScroll(view, WM_VSCROLL, SB_THUMBTRACK, GetScrollPos(view, SB_VERT) + kDirY[direction] * speed);
+            PostStep(view, SB_VERT, pan.vertical, kDirY[direction] * speed);
     }
     pan.finished = true;
     return 0;
@@ -205,6 +274,11 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
     pan.stop = false;
     pan.finished = false;
     pan.view = hwnd;
+    const CScrollBar *horizontalBar = view->GetScrollBarCtrl(SB_HORZ);
+    const CScrollBar *verticalBar = view->GetScrollBarCtrl(SB_VERT);
+    const ViewBars bars = {hwnd, horizontalBar ? horizontalBar->m_hWnd : nullptr,
+                           verticalBar ? verticalBar->m_hWnd : nullptr};
+    bars.Publish();
     // Without a worker there is nothing to wait for at the end.
     if (!AfxBeginThread(AutoScroll_ThreadProc, nullptr))
         pan.finished = true;
@@ -227,6 +301,8 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
 
     bool running = true;
     while (running && GetCapture() == hwnd) {
+        // The worker steps from where the view stands after what ran last.
+        bars.Publish();
         MSG msg;
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -240,6 +316,9 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
         case WM_KEYDOWN:
             running = msg.wParam != VK_ESCAPE;
             break;
+        // Panning lasts while the middle button is held; another button
+        // ends it too.
+        case WM_MBUTTONUP:
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -280,7 +359,6 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
     for (HCURSOR cursor : cursors)
         if (cursor)
             DestroyCursor(cursor);
-    PostScroll(hwnd, WM_HSCROLL, SB_THUMBPOSITION, GetScrollPos(hwnd, SB_HORZ));
-    PostScroll(hwnd, WM_VSCROLL, SB_THUMBPOSITION, GetScrollPos(hwnd, SB_VERT));
+    bars.PostCurrent();
     return 1;
 }

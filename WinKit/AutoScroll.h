@@ -36,10 +36,17 @@ int AutoScroll_GetDirection(int dx, int dy, int mode);
 // mode's axes, added up.
 int AutoScroll_GetSpeed(int dx, int dy, int mode);
 
-// Pans the view from the point (client coordinates) until a button, Escape
-// or the loss of focus or capture ends it; returns after the worker has
-// stopped.  0 for a mode outside 1 to 3 or a view without a window.
+// Pans the view from the point (client coordinates) until the middle
+// button's release, another button, Escape or the loss of focus or capture
+// ends it; returns after the worker has stopped.  The view's positions are
+// read from its scroll bar controls (CWnd::GetScrollBarCtrl) or its own
+// bars.  0 for a mode outside 1 to 3 or a view without a window.
 int AutoScroll_Run(CWnd *view, int x, int y, int mode);
-// The worker: every 200 ms posts WM_HSCROLL and WM_VSCROLL (SB_THUMBTRACK)
-// for the current direction and speed to the view.
+// The worker: every 200 ms posts WM_HSCROLL and WM_VSCROLL (SB_THUMBTRACK,
+// no control) with the view's position moved by the current direction and
+// speed.
 UINT AutoScroll_ThreadProc(LPVOID parameter);
+// The whole position that the 16-bit position of a panning's scroll
+// message stands for: the value with those low 16 bits nearest to `reference`,
+// the receiver's current position.
+int AutoScroll_FullPosition(UINT position16, int reference);

@@ -144,8 +144,10 @@ CSectionListDialog::~CSectionListDialog() {}
 INT_PTR CSectionListDialog::DoModal()
 {
     typedef CMemDialogTemplate T;
-    T t("", WS_POPUP, 159, 191, "MS Sans Serif", 8);
-    t.Add(T::Edit, IDC_SECTION_FILTER, "", ES_AUTOHSCROLL, 0, 0, 159, 14);
+    // A frame around the popup and one around the filter field, so that
+    // both show on any background before anything is typed.
+    T t("", WS_POPUP | WS_BORDER, 159, 191, "MS Sans Serif", 8);
+    t.Add(T::Edit, IDC_SECTION_FILTER, "", WS_BORDER | ES_AUTOHSCROLL, 0, 0, 159, 14);
     t.Add(T::ListBox, IDC_SECTION_LIST, "",
           WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 14, 159, 176);
     InitModalIndirect(t.Get(), m_pParentWnd);
@@ -210,20 +212,23 @@ BOOL CSectionListDialog::OnInitDialog()
     filter = "*";
 
     int widest = FillList();
-    RECT client;
-    ::GetClientRect(edit.m_hWnd, &client);
-    editHeight = client.bottom;
+    RECT editRect;
+    ::GetWindowRect(edit.m_hWnd, &editRect);
+    editHeight = editRect.bottom - editRect.top;
+    // The popup's frame takes room beside the list as the filter field does.
+    const int frameWidth = 2 * ::GetSystemMetrics(SM_CXBORDER), frameHeight = 2 * ::GetSystemMetrics(SM_CYBORDER);
     const int entries = shown.GetCount();
     SectionListPlacement placement =
-        SectionList_Place(anchor, entries, list.GetItemHeight(0), editHeight, widest, SectionList_WorkArea(anchor),
-                          ::GetSystemMetrics(SM_CXHSCROLL));
+        SectionList_Place(anchor, entries, list.GetItemHeight(0), editHeight + frameHeight, widest + frameWidth,
+                          SectionList_WorkArea(anchor), ::GetSystemMetrics(SM_CXHSCROLL));
     scrollWidth = placement.scrollWidth;
     pageSize = placement.pageSize;
     const RECT &r = placement.rect;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    SetWindowPos(nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    edit.SetWindowPos(nullptr, 0, 0, width, editHeight, SWP_NOZORDER);
-    list.SetWindowPos(nullptr, 0, editHeight, width, height - editHeight, SWP_NOZORDER);
+    SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(&client);
+    edit.SetWindowPos(nullptr, 0, 0, client.right, editHeight, SWP_NOZORDER);
+    list.SetWindowPos(nullptr, 0, editHeight, client.right, client.bottom - editHeight, SWP_NOZORDER);
 
     ::SetFocus(list.m_hWnd);
     armed = 1;
@@ -239,6 +244,10 @@ void CSectionListDialog::Finish(int result)
 
 void CSectionListDialog::OnOK()
 {
+    // Enter: typing narrows the list to what the user wants, so with
+    // nothing selected since, the first entry shown is meant.
+    if (chosen == kNoSection && !filter.IsEmpty() && matchCount > 0)
+        chosen = shown.GetUserInt(0);
     Finish(IDOK);
 }
 
@@ -401,7 +410,7 @@ LRESULT CALLBACK CSectionListDialog::EditProc(HWND window, UINT message, WPARAM 
     const bool keyMessage = message == WM_KEYDOWN || message == WM_KEYUP;
     if (keyMessage && (wParam == VK_RETURN || wParam == VK_TAB)) {
         if (message == WM_KEYDOWN && wParam == VK_RETURN)
-            self->Finish(IDOK);
+            self->OnOK();
         return 0;
     }
     if (message == WM_CHAR && (wParam == '\r' || wParam == '\t'))

@@ -1,7 +1,8 @@
-// CSectionListDialog: the section list, a borderless popup near the mouse
+// CSectionListDialog: the section list, a framed popup near the mouse
 // pointer with a filter field over an owner-drawn list of the text's
 // sections.  Typing narrows the list (a case-insensitive substring), hovering
-// and the arrow keys select, a click or Enter chooses; losing the
+// and the arrow keys select, a click or Enter chooses (Enter after typing
+// the first entry shown, unless another was selected); losing the
 // activation, a right click or a click outside cancel.  The caller sets
 // `sections` and `anchor`, runs DoModal and after IDOK reads `chosen`.
 #pragma once
@@ -21,7 +22,8 @@ struct SectionListPlacement {
 
 // Places a popup for `entries` lines of `itemHeight` under an edit of
 // `editHeight`, its widest text `textWidth` pixels, centred on the anchor's x
-// and 10 pixels above it, inside the work area.
+// and 10 pixels above it, inside the work area.  The popup's frame counts
+// in `editHeight` and `textWidth`.
 SectionListPlacement SectionList_Place(POINT anchor, int entries, int itemHeight, int editHeight, int textWidth,
                                        const RECT &workArea, int scrollArrowWidth);
 // The work area of the point: its monitor's rectangle when there are
@@ -53,6 +55,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange *pDX) override;
     BOOL OnInitDialog() override;
+    // Enter: ends with OK, with the first entry shown chosen when a filter
+    // was typed and nothing is selected.
     void OnOK() override;
     void OnCancel() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;

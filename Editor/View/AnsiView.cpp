@@ -6,6 +6,7 @@
 #include "Framework/AfxRes.h"
 #include "Framework/Dc.h"
 
+#include "WinKit/AutoScroll.h"
 #include "WinKit/SplitBar.h"
 #include "Framework/FontDialog.h"
 
@@ -506,6 +507,14 @@ CScrollBar *CAnsiView::GetScrollBar(int logicalBar)
     return &m_bars[AnsiPanes_BarOfLogical(logicalBar, m_panes.activePane)];
 }
 
+CScrollBar *CAnsiView::GetScrollBarCtrl(int nBar) const
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return nullptr;
+    const int bar = AnsiPanes_BarOfLogical(nBar == SB_VERT ? 1 : 0, m_panes.activePane);
+    return const_cast<CScrollBar *>(&m_bars[bar]);
+}
+
 // --- geometry and scrolling ---
 
 int CAnsiView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
@@ -729,7 +738,12 @@ void CAnsiView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
     case SB_PAGEDOWN: first += visible - 1; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        if ((lines ? m_lineCount : m_columnCount) > 32511 && m_bars[bar].m_hWnd) {
+        if (!pScrollBar) {
+            // The view's own scrolling (the middle-button panning) sends a
+            // position near the current one, of which the message holds the
+            // low 16 bits.
+            first = AutoScroll_FullPosition(nPos, first);
+        } else if ((lines ? m_lineCount : m_columnCount) > 32511) {
             // The message holds 16 bits; the bar knows the whole position.
             SCROLLINFO info = {};
             info.cbSize = sizeof(info);

@@ -169,6 +169,9 @@ public:
     // while keys came faster than painting, such as its status panes.
     virtual void OnKeysPainted();
     virtual CScrollBar *GetScrollBar(int logicalBar);
+    // The active pane's bars stand in for the window's own: the toolkit's
+    // middle-button panning reads the view's position from them.
+    CScrollBar *GetScrollBarCtrl(int nBar) const override;
 
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     void OnDraw(CDC *pDC) override;

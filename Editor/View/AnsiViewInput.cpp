@@ -581,9 +581,11 @@ void CAnsiView::OnRButtonDblClk(UINT nFlags, CPoint point)
 
 void CAnsiView::OnMButtonDown(UINT, CPoint point)
 {
+    // The panning takes the point in the window's client coordinates, where
+    // it shows its mark, whichever pane was pressed.
     MouseCell m = LocateMouse(point);
     if (m.hit & HIT_PANE)
-        AutoScroll_Run(this, m.local.x, m.local.y, AUTOSCROLL_BOTH);
+        AutoScroll_Run(this, point.x, point.y, AUTOSCROLL_BOTH);
 }
 
 void CAnsiView::OnTimer(UINT_PTR nIDEvent)

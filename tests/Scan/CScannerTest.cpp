@@ -47,12 +47,16 @@ TEST(CScanner, WhatMakesAnEntry)
         {{"namespace {", "void f();", "}", "void g();"}, {{"g", 3}}},
         {{"extern \"C\" {", "void f();", "}"}, {{"f", 1}}},
         {{"extern \"C++\" {", "void f();", "}"}, {}},
+        // A struct's functions are listed with or without access labels;
+        // a member of the class read last is named with it.
         {{"struct S { void g(); };"}, {{"g", 0}}},
-        {{"struct S { public: void g(); };"}, {}},
-        // Under an access label outside a class body only members of the
-        // class read last, named with it, are listed.
+        {{"struct S { public: void g(); };"}, {{"g", 0}}},
+        {{"template <class T>", "struct S {", "public:", "S();", "void g(const T &t);", "};"}, {{"S", 3}, {"g", 4}}},
         {{"class A { };", "struct S {", "public:", "void A::B::f();", "void C::g();", "void h();", "};"},
-         {{"A", 0}, {"A::B::f", 2}}},
+         {{"A", 0}, {"A::B::f", 3}, {"C::g", 4}, {"h", 5}}},
+        // Under an access label outside any class or struct body only
+        // members of the class read last, named with it, are listed.
+        {{"class A { };", "public:", "void A::B::f();", "void g();"}, {{"A", 0}, {"A::B::f", 2}}},
         {{"class A { class B { }; void f(); };"}, {{"A", 0}, {"B", 0}, {"A::f", 0}}},
         {{"class A { struct P { int x; }; void f(); }; void g();"}, {{"A", 0}, {"A::f", 0}, {"g", 0}}},
         {{"class Fwd;", "void f();"}, {{"f", 1}}},

@@ -3,6 +3,7 @@
 
 #include "Framework/Wnd.h"
 
+#include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,19 @@ namespace {
 struct ScrollRecord {
     UINT message;
     WORD code;
-    short position;
+    WORD position; // the low 16 bits the message holds
 };
 std::vector<ScrollRecord> scrolls;
+bool escapeByTimer = false;
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_HSCROLL || message == WM_VSCROLL)
-        scrolls.push_back({message, LOWORD(wParam), static_cast<short>(HIWORD(wParam))});
+        scrolls.push_back({message, LOWORD(wParam), HIWORD(wParam)});
     if (message == WM_TIMER) {
         KillTimer(hwnd, wParam);
         PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        escapeByTimer = true;
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -34,14 +37,14 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class TrackWindow {
 public:
-    TrackWindow()
+    explicit TrackWindow(DWORD scrollBars = 0)
     {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = ViewProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "QwTrackView";
         RegisterClassA(&wc);
-        m_hwnd = CreateWindowExA(0, "QwTrackView", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300,
+        m_hwnd = CreateWindowExA(0, "QwTrackView", "", WS_CHILD | WS_VISIBLE | scrollBars, 0, 0, 300, 300,
                                  wktest::HostWindow(), nullptr, wc.hInstance, nullptr);
         scrolls.clear();
     }
@@ -207,7 +210,43 @@ TEST(AutoScroll, DirectionAndSpeed)
     }
 }
 
+TEST(AutoScroll, FullPositionFromTheLow16Bits)
+{
+    const struct {
+        UINT position16;
+        int reference, full;
+    } cases[] = {
+        {506, 500, 506},
+        {0xFFFC, 3, -4},                  // a step up from the top
+        {(70006 & 0xFFFF), 70000, 70006}, // beyond 16 bits
+        {(69987 & 0xFFFF), 70000, 69987},
+        {(65538 & 0xFFFF), 65530, 65538}, // across a multiple of 65536
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.full, AutoScroll_FullPosition(c.position16, c.reference)) << c.position16 << " near " << c.reference;
+}
+
 namespace {
+
+// Where the window with its own bars stands: a line beyond 16 bits.
+const int kLeft = 300, kTop = 70000;
+
+// A window with its own scroll bars, scrolled to (kLeft, kTop).
+class ScrolledWindow : public TrackWindow {
+public:
+    ScrolledWindow() : TrackWindow(WS_HSCROLL | WS_VSCROLL)
+    {
+        SetScrollRange(Hwnd(), SB_HORZ, 0, 1000, FALSE);
+        SetScrollPos(Hwnd(), SB_HORZ, kLeft, FALSE);
+        SetScrollRange(Hwnd(), SB_VERT, 0, 100000, FALSE);
+        SetScrollPos(Hwnd(), SB_VERT, kTop, FALSE);
+    }
+};
+
+int FullPosition(const ScrollRecord &r)
+{
+    return AutoScroll_FullPosition(r.position, r.message == WM_HSCROLL ? kLeft : kTop);
+}
 
 // Runs a panning from (150, 150) with one mouse move, ended by Escape
 // after `ms`; returns the thumb-track records.
@@ -226,14 +265,16 @@ std::vector<ScrollRecord> Pan(TrackWindow &window, int mode, int x, int y, UINT 
 
 } // namespace
 
+// The window does not scroll by the messages it gets, so every step
+// counts from where it stands.
 TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
 {
-    TrackWindow window;
+    ScrolledWindow window;
     std::vector<ScrollRecord> tracks = Pan(window, AUTOSCROLL_VERTICAL, 150, 250, 700);
     ASSERT_GE(tracks.size(), 2u);
     for (const ScrollRecord &r : tracks) {
         EXPECT_EQ(static_cast<UINT>(WM_VSCROLL), r.message);
-        EXPECT_EQ(6, r.position);
+        EXPECT_EQ(kTop + 6, FullPosition(r));
     }
     EXPECT_EQ(nullptr, GetDlgItem(window.Hwnd(), AUTOSCROLL_MARK_ID));
     EXPECT_NE(window.Hwnd(), GetCapture());
@@ -242,7 +283,10 @@ TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
     size_t before = scrolls.size();
     wktest::RecordingParent::Pump();
     ASSERT_EQ(before + 2, scrolls.size());
-    EXPECT_EQ(SB_THUMBPOSITION, scrolls[before].code);
+    for (size_t i = before; i < before + 2; ++i) {
+        EXPECT_EQ(SB_THUMBPOSITION, scrolls[i].code);
+        EXPECT_EQ(scrolls[i].message == WM_HSCROLL ? kLeft : kTop, FullPosition(scrolls[i]));
+    }
     Sleep(450);
     wktest::RecordingParent::Pump();
     EXPECT_EQ(before + 2, scrolls.size());
@@ -254,8 +298,8 @@ TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
     tracks = Pan(window, AUTOSCROLL_BOTH, 250, 50, 500);
     bool horizontal = false, vertical = false;
     for (const ScrollRecord &r : tracks) {
-        horizontal |= r.message == WM_HSCROLL && r.position == 13;
-        vertical |= r.message == WM_VSCROLL && r.position == -13;
+        horizontal |= r.message == WM_HSCROLL && FullPosition(r) == kLeft + 13;
+        vertical |= r.message == WM_VSCROLL && FullPosition(r) == kTop - 13;
     }
     EXPECT_TRUE(horizontal);
     EXPECT_TRUE(vertical);
@@ -263,4 +307,31 @@ TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
 
     EXPECT_EQ(0, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 0, 0, 4));
     EXPECT_EQ(0, AutoScroll_Run(nullptr, 0, 0, AUTOSCROLL_BOTH));
+}
+
+// The panning lasts while the middle button is held: its release ends it
+// (the timer's Escape is only there so that a run that missed it ends).
+TEST(AutoScroll, TheMiddleButtonsReleaseEndsIt)
+{
+    ScrolledWindow window;
+    escapeByTimer = false;
+    window.Post(WM_MOUSEMOVE, 150, 250, MK_MBUTTON);
+    window.Post(WM_MBUTTONUP, 150, 250);
+    SetTimer(window.Hwnd(), 1, qwtest::kEventWaitMs, nullptr);
+    EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, AUTOSCROLL_BOTH));
+    KillTimer(window.Hwnd(), 1);
+    EXPECT_FALSE(escapeByTimer);
+    EXPECT_NE(window.Hwnd(), GetCapture());
+    wktest::RecordingParent::Pump();
+}
+
+// A window without scroll bars gives the panning no position to move
+// from: nothing is posted rather than a position counted from 0.
+TEST(AutoScroll, NothingToScrollWithoutBars)
+{
+    TrackWindow window;
+    EXPECT_TRUE(Pan(window, AUTOSCROLL_BOTH, 250, 250, 700).empty());
+    wktest::RecordingParent::Pump();
+    for (const ScrollRecord &r : scrolls)
+        EXPECT_NE(SB_THUMBPOSITION, r.code);
 }

@@ -1,6 +1,7 @@
 #include "Editor/App/MenuIcons.h"
 #include "Editor/Tools/MenuBarPopup.h"
 
+#include "Framework/AfxRes.h"
 #include "Framework/WinApp.h"
 #include "Framework/Wnd.h"
 
@@ -11,12 +12,12 @@
 
 namespace {
 
-// tests/Editor/EditorTests.rc: toolbar 128 with 7 images; 57634 has image 6.
+// tests/Editor/EditorTests.rc: toolbar 128 with 7 images; Copy has image 6.
 const UINT kToolbar = 128;
-const UINT kCopy = 57634;
-const UINT kCut = 57635;
+const UINT kCopy = ID_EDIT_COPY;
+const UINT kCut = ID_EDIT_CUT;
 const UINT kForeign = 40999;
-const UINT kRecent = 0xE110;
+const UINT kRecent = ID_FILE_MRU_FILE1;
 
 struct MenuFixture : ::testing::Test {
     HMENU bar = CreateMenu();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,11 @@ TEST(SectionListDialog, KeysMouseAndActivationChooseOrCancel)
         {"Down, Down, Enter", Join({Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}), IDOK, 1},
         {"Enter alone", Key(VK_RETURN), IDOK, -1},
         {"End, Up, Enter", Join({Key(VK_END), Key(VK_UP), Key(VK_RETURN)}), IDOK, 2},
-        // The filter drops what was selected before it.
-        {"Down, 'MM', Enter", Join({Key(VK_DOWN), Typed("MM"), Key(VK_RETURN)}), IDOK, -1},
+        // The filter drops what was selected before it; Enter then takes
+        // the first entry shown.
+        {"Down, 'MM', Enter", Join({Key(VK_DOWN), Typed("MM"), Key(VK_RETURN)}), IDOK, 2},
+        {"'ta', Enter", Join({Typed("ta"), Key(VK_RETURN)}), IDOK, 1},
+        {"'A', End, Up, Enter", Join({Typed("A"), Key(VK_END), Key(VK_UP), Key(VK_RETURN)}), IDOK, 1},
         {"'MM', Down, Enter", Join({Typed("MM"), Key(VK_DOWN), Key(VK_RETURN)}), IDOK, 2},
         // Characters that share their codes with Page Up, End, Home and
         // Down are typed into the filter, not taken as those keys.
@@ -198,4 +202,68 @@ TEST(SectionListDialog, KeysMouseAndActivationChooseOrCancel)
             EXPECT_EQ(c.chosen, dialog.chosen) << c.what;
         }
     }
+}
+
+// The popup and its filter field show their frames on the screen at once,
+// before anything is typed: a frame around the popup and a line under the
+// filter field that stand out from both their insides.
+TEST(SectionListDialog, ShowsItsFrameAndItsFilterFieldBeforeTyping)
+{
+    CStringChain sections(sizeof(int));
+    FillList(sections, {"alpha", "beta", "gamma"});
+    CSectionListDialog dialog(nullptr);
+    dialog.sections = &sections;
+    dialog.anchor = {300, 300};
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    struct Seen {
+        COLORREF fieldInside = CLR_INVALID, listInside = CLR_INVALID;
+        std::vector<COLORREF> frameTop, frameLeft, fieldBottom, aboveFieldBottom;
+    } seen;
+    DialogDriver driver([&](DialogDriver &d) {
+        HWND popup = d.WaitDialog("");
+        if (!popup)
+            return;
+        d.OnTestThread([&] {
+            RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RECT window, field, list;
+            GetWindowRect(popup, &window);
+            GetWindowRect(GetDlgItem(popup, IDC_SECTION_FILTER), &field);
+            GetWindowRect(GetDlgItem(popup, IDC_SECTION_LIST), &list);
+            HDC dc = GetWindowDC(popup);
+            auto at = [&](int screenX, int screenY) { return GetPixel(dc, screenX - window.left, screenY - window.top); };
+            for (int x = window.left; x < window.right; ++x)
+                seen.frameTop.push_back(at(x, window.top));
+            for (int y = window.top; y < window.bottom; ++y)
+                seen.frameLeft.push_back(at(window.left, y));
+            // The field's frame may be a line or a sunken edge of two.
+            for (int x = field.left + 2; x < field.right - 2; ++x) {
+                seen.fieldBottom.push_back(at(x, field.bottom - 1));
+                seen.aboveFieldBottom.push_back(at(x, field.bottom - 2));
+            }
+            seen.fieldInside = at(field.right - 4, (field.top + field.bottom) / 2);
+            seen.listInside = at(list.right - 4, list.bottom - 2);
+            ReleaseDC(popup, dc);
+        });
+        PostMessageA(GetDlgItem(popup, IDC_SECTION_LIST), WM_KEYDOWN, VK_ESCAPE, 1);
+        if (!d.WaitGone(popup))
+            PostMessageA(popup, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ("", driver.Join());
+
+    ASSERT_NE(CLR_INVALID, seen.fieldInside);
+    ASSERT_NE(CLR_INVALID, seen.listInside);
+    ASSERT_FALSE(seen.fieldBottom.empty());
+    auto blends = [&](COLORREF pixel) { return pixel == seen.fieldInside || pixel == seen.listInside; };
+    const struct {
+        const char *what;
+        const std::vector<COLORREF> &pixels;
+    } lines[] = {{"popup frame, top", seen.frameTop}, {"popup frame, left", seen.frameLeft}};
+    for (const auto &line : lines)
+        EXPECT_EQ(0, std::count_if(line.pixels.begin(), line.pixels.end(), blends))
+            << line.what << ": pixels like the insides, of " << line.pixels.size();
+    int hidden = 0;
+    for (size_t i = 0; i < seen.fieldBottom.size(); ++i)
+        hidden += blends(seen.fieldBottom[i]) && blends(seen.aboveFieldBottom[i]);
+    EXPECT_EQ(0, hidden) << "columns of the filter field without a bottom edge, of " << seen.fieldBottom.size();
 }

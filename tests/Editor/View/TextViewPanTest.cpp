@@ -1,0 +1,144 @@
+// Middle-button panning of a real text view, driven by real mouse input:
+// it starts where the view stands, follows the mouse down and then up at
+// the toolkit's speeds, and ends with the button's release where it got
+// to, also where the first line lies beyond 16 bits.
+#include "Editor/View/TextView.h"
+
+#include "Framework/ScrollBar.h"
+#include "WinKit/AutoScroll.h"
+
+#include "tests/Editor/ViewHost.h"
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The mouse at a screen point, with button flags (0 for a move only).
+void MouseAt(POINT point, DWORD buttons)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(point.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(point.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = buttons | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
+// Polls `condition` from the driver's thread (the view's thread is busy
+// in the panning's loop) until it holds or the event bound has passed.
+template <class Condition>
+bool PollFor(Condition condition)
+{
+    for (DWORD waited = 0; waited < qwtest::kEventWaitMs; waited += 10) {
+        if (condition())
+            return true;
+        Sleep(10);
+    }
+    return condition();
+}
+
+// What the driver saw of the view's first line while it panned.
+struct PanRun {
+    bool started = false;
+    std::vector<int> down; // first lines seen while the mouse stood below the start
+    bool turnedUp = false;
+    int peak = 0;
+    bool ended = false;
+    int atEnd = 0;         // the first line once the panning had ended
+    std::atomic<bool> done{false};
+};
+
+// Presses the middle button at `start`, moves the mouse 100 pixels down
+// until the view has gone three steps, then 100 pixels up until it has come
+// back three steps, and releases the button there.
+void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRun &run)
+{
+    auto firstShown = [&] {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        GetScrollInfo(verticalBar, SB_CTL, &info);
+        return info.nPos;
+    };
+    auto panning = [&] { return GetDlgItem(view, AUTOSCROLL_MARK_ID) != nullptr; };
+    const int downStep = AutoScroll_GetSpeed(0, 100, AUTOSCROLL_BOTH);
+    const int upStep = AutoScroll_GetSpeed(0, -100, AUTOSCROLL_BOTH);
+
+    MouseAt(start, 0);
+    MouseAt(start, MOUSEEVENTF_MIDDLEDOWN);
+    run.started = PollFor(panning);
+    if (run.started) {
+        MouseAt({start.x, start.y + 100}, 0);
+        PollFor([&] {
+            const int line = firstShown();
+            if (run.down.empty() || run.down.back() != line)
+                run.down.push_back(line);
+            return line >= firstLine + 3 * downStep;
+        });
+        run.peak = firstShown();
+        MouseAt({start.x, start.y - 100}, 0);
+        run.turnedUp = PollFor([&] { return firstShown() <= run.peak - 3 * upStep; });
+    }
+    MouseAt({start.x, start.y - 100}, MOUSEEVENTF_MIDDLEUP);
+    run.ended = PollFor([&] { return !panning(); });
+    run.atEnd = firstShown();
+    run.done = true;
+}
+
+class PanView : public qwtest::ViewHostTest {};
+
+TEST_F(PanView, FollowsTheMouseFromWhereTheViewStandsUntilTheRelease)
+{
+    const struct {
+        int lines, firstLine;
+    } cases[] = {{2000, 1000}, {140000, 100000}};
+    for (const auto &c : cases) {
+        CTextView *view = host.Place(new CTextView(256, 200000, 0, "PanTest"), 400, 300);
+        ASSERT_NE(nullptr, view);
+        std::string text;
+        for (int line = 0; line < c.lines; ++line)
+            text += "Zeile " + std::to_string(line) + "\r\n";
+        view->InsertText(text.data(), 0, 0, TEXT_AS_LINES, static_cast<int>(text.size()));
+        view->ScrollTo(0, c.firstLine);
+        view->UpdateWindow();
+        ASSERT_EQ(c.firstLine, view->GetScrollOrigin().y);
+        HWND verticalBar = view->GetScrollBarCtrl(SB_VERT)->m_hWnd;
+
+        POINT start = {view->GetMarginWidth() + 120, 140};
+        ClientToScreen(view->m_hWnd, &start);
+        PanRun run;
+        std::thread driver(DrivePanning, view->m_hWnd, verticalBar, start, c.firstLine, std::ref(run));
+        const bool driven = qwtest::WaitFor([&] { return run.done.load(); });
+        driver.join();
+        host.Pump();
+        ASSERT_TRUE(driven) << c.lines;
+
+        ASSERT_TRUE(run.started) << c.lines;
+        // Down by whole steps from where the view stood, never elsewhere.
+        const int downStep = AutoScroll_GetSpeed(0, 100, AUTOSCROLL_BOTH);
+        ASSERT_FALSE(run.down.empty());
+        EXPECT_GE(run.down.back(), c.firstLine + 3 * downStep) << c.lines;
+        for (int line : run.down) {
+            EXPECT_GE(line, c.firstLine) << c.lines;
+            EXPECT_EQ(0, (line - c.firstLine) % downStep) << line << " of " << c.lines;
+        }
+        EXPECT_TRUE(run.turnedUp) << c.lines;
+        EXPECT_LT(run.atEnd, run.peak) << c.lines;
+        // The release ends the panning; the view keeps its place (a step
+        // posted just before the end may still arrive).
+        EXPECT_TRUE(run.ended) << c.lines;
+        const int shown = view->GetScrollOrigin().y;
+        EXPECT_LE(std::abs(shown - run.atEnd), AutoScroll_GetSpeed(0, -100, AUTOSCROLL_BOTH)) << c.lines;
+        view->DestroyWindow();
+        host.Pump();
+    }
+}
+
+} // namespace
