@@ -25,7 +25,9 @@
 #define ID_EDIT_COPY_WORD 34892  // context menu "&Kopiere Wort"
 
 // Text memories 0 to 9: ranges of ten commands, memory n at FIRST + n.
-// Ctrl+F10 copies into memory 0 and Ctrl+F1 to F9 into memories 1 to 9;
+// Ctrl+F10 copies into memory 0 and Ctrl+F1 to F9 into memories 1 to 9,
+// except Ctrl+F3, which finds the word ("Suche Wor&t\tStrg+F3"); the menu's
+// "In Speic&her kopieren" copies into every memory, 3 included.
 // Ctrl+Shift+F10 and Ctrl+Shift+F1 to F9 paste them.
 #define ID_MEMORY_COPY_ACCEL_FIRST 32804
 #define ID_MEMORY_COPY_ACCEL_1 32805
@@ -47,7 +49,15 @@
 #define ID_MEMORY_PASTE_ACCEL_7 32821
 #define ID_MEMORY_PASTE_ACCEL_8 32822
 #define ID_MEMORY_PASTE_ACCEL_LAST 32823
-#define ID_MEMORY_COPY_FIRST 34880
+#define ID_MEMORY_COPY_FIRST 34880 // "Speicher &0\tStrg+F10"
+#define ID_MEMORY_COPY_1 34881
+#define ID_MEMORY_COPY_2 34882
+#define ID_MEMORY_COPY_3 34883
+#define ID_MEMORY_COPY_4 34884
+#define ID_MEMORY_COPY_5 34885
+#define ID_MEMORY_COPY_6 34886
+#define ID_MEMORY_COPY_7 34887
+#define ID_MEMORY_COPY_8 34888
 #define ID_MEMORY_COPY_LAST 34889
 
 // View settings commands of the character-cell view.

@@ -1,7 +1,8 @@
 // The text view's clipboard, text memories, key snippets and column paste.
 // Text leaves the view as UTF-16 for the clipboard (both text formats) and
-// as Latin-1 for the memories, and goes back in through InsertAtCaret as
-// one undo step.
+// the memories, and goes back in through InsertAtCaret as one undo step;
+// in an 8-bit text the view asks first when it holds characters the code
+// page lacks.
 #include "Editor/View/TextView.h"
 
 #include "Editor/Clip/ClipText.h"
@@ -48,52 +49,50 @@ void CTextView::OnCopyContextWord()
     free(text);
 }
 
-char *CTextView::SelectionTextAlloc(int form, int *length) const
+wchar_t *CTextView::SelectionUtf16Alloc(int *units) const
 {
-    *length = 0;
+    *units = 0;
     const int mode = m_edit.GetSelectionMode();
     if (!mode)
         return nullptr;
     const CPoint anchor = GetAnchor();
     char *text = nullptr;
+    int length = 0;
     int first = 0, end = 0;
     if (mode == 2 && (ViewOptions & VIEWOPT_LINEWISE) && GetSelectedLines(first, end) > 0)
-        *length = GetText(&text, 0, first, 0, end, form);
+        length = GetText(&text, 0, first, 0, end, TEXT_UTF16);
     else
-        *length = GetText(&text, anchor.x, anchor.y, m_caretColumn, m_caretLine, form);
-    if (*length > 0 || mode != 1 || !(ViewOptions & VIEWOPT_VIRTUAL_SPACE))
-        return text;
+        length = GetText(&text, anchor.x, anchor.y, m_caretColumn, m_caretLine, TEXT_UTF16);
+    *units = length / (int)sizeof(wchar_t);
+    if (*units > 0 || mode != 1 || !(ViewOptions & VIEWOPT_VIRTUAL_SPACE))
+        return (wchar_t *)text;
     // A selection beyond the line's end copies the blanks it spans.
     free(text);
     const int blanks = abs(m_caretColumn - anchor.x);
-    const int unit = (form & TEXT_UTF16) ? (int)sizeof(wchar_t) : 1;
-    text = (char *)calloc((size_t)blanks + 1, (size_t)unit);
-    if (!text)
+    wchar_t *spaces = (wchar_t *)calloc((size_t)blanks + 1, sizeof(wchar_t));
+    if (!spaces)
         return nullptr;
-    for (int i = 0; i < blanks; ++i) {
-        if (unit == 1)
-            text[i] = ' ';
-        else
-            ((wchar_t *)text)[i] = L' ';
-    }
-    *length = blanks * unit;
-    return text;
+    for (int i = 0; i < blanks; ++i)
+        spaces[i] = L' ';
+    *units = blanks;
+    return spaces;
 }
 
 int CTextView::CopyToMemory(int index)
 {
     const bool memory = index >= 0 && index < TEXT_MEMORY_COUNT;
-    int length = 0;
-    char *text = SelectionTextAlloc(memory ? 0 : TEXT_UTF16, &length);
+    int units = 0;
+    wchar_t *text = SelectionUtf16Alloc(&units);
     int copied = 0;
-    if (text && length > 0) {
+    if (text && units > 0) {
         if (!memory) {
-            if (ReportClipResult(ClipText_Put((const wchar_t *)text, length / (int)sizeof(wchar_t))))
-                copied = length / (int)sizeof(wchar_t);
-        } else if (m_memories.Set(index, text, length)) {
-            copied = length;
-            if (CTextMemories::IsSaved(length))
-                ViewOptions |= VIEWOPT_CHANGED;
+            if (ReportClipResult(ClipText_Put(text, units)))
+                copied = units;
+        } else if (m_memories.Set(index, text, units)) {
+            copied = units;
+            // Saved at the end, or its older value removed when it is too
+            // long to be saved.
+            ViewOptions |= VIEWOPT_CHANGED;
         }
     }
     free(text);
@@ -108,24 +107,26 @@ int CTextView::PasteFromMemory(int index)
     }
     const void *text = nullptr;
     wchar_t *clipText = nullptr;
-    int form = 0;
+    int form = TEXT_UTF16;
     int units = 0;
-    // Memories and snippets are 8-bit text: every character they hold is
-    // one of the code page.  Clipboard text may hold any.
+    // Snippets are 8-bit text: every character they hold is one of the
+    // code page.  Memories and the clipboard may hold any, and a memory of
+    // a single character pastes like any other text.
     if (index >= 0 && index < TEXT_MEMORY_COUNT) {
-        text = m_memories.Get(index);
+        text = m_memories.Get(index, &units);
     } else if (index >= PASTE_INDEX_SNIPPET && index <= SNIPPET_INDEX_LAST) {
         text = m_snippets.Get(index - PASTE_INDEX_SNIPPET);
+        form = 0;
     } else {
         if (!ReportClipResult(ClipText_GetAlloc(&clipText, &units)))
             return 0;
         text = clipText;
-        form = TEXT_UTF16;
     }
     int inserted = 0;
     std::wstring kept;
     if (text && AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified)) {
-        const TextAdmission admission = clipText ? AdmitUtf16(clipText, units, kept) : ADMIT_ALL;
+        const TextAdmission admission =
+            form == TEXT_UTF16 ? AdmitUtf16((const wchar_t *)text, units, kept) : ADMIT_ALL;
         if (admission == ADMIT_ALL)
             inserted = InsertAtCaret(text, form);
         else if (admission == ADMIT_WITHOUT_UNHELD && !kept.empty())

@@ -57,12 +57,12 @@ int CTextView::StartDrag()
 {
     if (!m_dragsStarted || !m_edit.GetSelectionMode())
         return 0;
-    int length = 0;
-    char *text = SelectionTextAlloc(TEXT_UTF16, &length);
+    int units = 0;
+    wchar_t *text = SelectionUtf16Alloc(&units);
     int result = 0;
-    if (text && length > 0) {
+    if (text && units > 0) {
         m_ownDrag = true;
-        result = Ole_DragText(text, length / (int)sizeof(wchar_t), OLE_TEXT_UTF16);
+        result = Ole_DragText(text, units, OLE_TEXT_UTF16);
         m_ownDrag = false;
     }
     free(text);

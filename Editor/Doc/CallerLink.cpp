@@ -8,9 +8,9 @@
 
 #include "Framework/WinApp.h"
 #include "WinKit/BitmapCutOut.h"
-#include "WinKit/InputDialogLayout.h"
 #include "WinKit/NumberInputDialog.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,35 +29,6 @@ const int kMenuImageSize = 13;
 // The cell whose word a lookup sends: the caret's for F4, the mouse's for
 // the context menu.
 POINT LookupCell = {0, 0};
-
-// The go-to-line dialog: a number between 1 and the line count, else the
-// dialog says so and stays open.
-class CGotoLineDialog : public CNumberInputDialog {
-public:
-    explicit CGotoLineDialog(int lineCount) : CNumberInputDialog(nullptr), m_lineCount(lineCount) {}
-
-protected:
-    void OnOK() override
-    {
-        if (!UpdateData(TRUE))
-            return;
-        const int line = NumberInput_Parse(m_text);
-        if (line < 1 || line > m_lineCount) {
-            CString message;
-            message.Format("Bitte eine Zeile zwischen 1 und %d angeben.", m_lineCount);
-            ::MessageBoxA(m_hWnd, message, "Fehler", MB_OK | MB_ICONSTOP);
-            if (HWND edit = ::GetDlgItem(m_hWnd, INPUT_DIALOG_EDIT)) {
-                ::SetFocus(edit);
-                ::SendMessageA(edit, EM_SETSEL, 0, -1);
-            }
-            return;
-        }
-        CNumberInputDialog::OnOK();
-    }
-
-private:
-    int m_lineCount;
-};
 
 } // namespace
 
@@ -163,13 +134,15 @@ void CTextDoc::OnGotoLine()
     if (!view)
         return;
     const int caretLine = view->GetCursorPos().y;
-    CGotoLineDialog dialog(view->CAnsiView::GetLineCount());
+    CNumberInputDialog dialog(nullptr);
     dialog.SetCaption("Springe zu Zeile");
     dialog.SetPrompt("Zeile :");
     dialog.SetValue(caretLine + 1, NUMBER_FORM_DECIMAL);
     if (dialog.DoModal() != IDOK || dialog.GetValue() == caretLine + 1)
         return;
-    const int line = dialog.GetValue() - 1;
+    // A number before the first or beyond the last line goes to that line.
+    const int lastLine = view->CAnsiView::GetLineCount() - 1;
+    const int line = std::max(0, std::min(dialog.GetValue() - 1, lastLine));
     const CPoint origin = view->GetScrollOrigin();
     const int rows = view->GetPageSize().cy;
     if (line < origin.y || line >= origin.y + rows)

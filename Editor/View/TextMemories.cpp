@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 void CTextMemories::ValueName(int index, char name[6])
 {
@@ -17,30 +18,38 @@ void CTextMemories::Clear()
     for (int index = 0; index < TEXT_MEMORY_COUNT; ++index) {
         free(m_text[index]);
         m_text[index] = nullptr;
-        m_length[index] = 0;
+        m_units[index] = 0;
+        m_fromValue[index] = false;
     }
 }
 
-bool CTextMemories::Set(int index, const char *text, int length)
+// Makes the heap text the memory's, freeing the old one.
+void CTextMemories::Take(int index, wchar_t *text, int units, bool fromValue)
 {
-    if (index < 0 || index >= TEXT_MEMORY_COUNT || !text || length < 0)
+    free(m_text[index]);
+    m_text[index] = text;
+    m_units[index] = units;
+    m_fromValue[index] = fromValue;
+}
+
+bool CTextMemories::Set(int index, const wchar_t *text, int units)
+{
+    if (index < 0 || index >= TEXT_MEMORY_COUNT || !text || units < 0)
         return false;
-    char *copy = (char *)malloc((size_t)length + 1);
+    wchar_t *copy = (wchar_t *)malloc(((size_t)units + 1) * sizeof(wchar_t));
     if (!copy)
         return false;
-    std::memcpy(copy, text, (size_t)length);
-    copy[length] = 0;
-    free(m_text[index]);
-    m_text[index] = copy;
-    m_length[index] = length;
+    std::memcpy(copy, text, (size_t)units * sizeof(wchar_t));
+    copy[units] = 0;
+    Take(index, copy, units, false);
     return true;
 }
 
-const char *CTextMemories::Get(int index, int *length) const
+const wchar_t *CTextMemories::Get(int index, int *units) const
 {
-    const bool valid = index >= 0 && index < TEXT_MEMORY_COUNT && m_length[index] > 0;
-    if (length)
-        *length = valid ? m_length[index] : 0;
+    const bool valid = index >= 0 && index < TEXT_MEMORY_COUNT && m_units[index] > 0;
+    if (units)
+        *units = valid ? m_units[index] : 0;
     return valid ? m_text[index] : nullptr;
 }
 
@@ -51,13 +60,21 @@ int CTextMemories::Load(CRegKeys &key)
         char name[6];
         ValueName(index, name);
         void *data = nullptr;
-        if (key.QueryValueAlloc(&data, name, REG_SZ) && key.GetValueType() == REG_SZ) {
-            const char *text = (const char *)data;
-            const int length = (int)strnlen(text, TEXT_MEMORY_SAVED_MAX);
-            if (length > 0 && Set(index, text, length))
-                ++loaded;
+        // The block ends in zero bytes after the data, so the text ends at
+        // the value's end at the latest; a value stored by an 8-bit writer
+        // arrives converted from the code page.
+        if (!key.QueryValueAllocEx(&data, name, REG_SZ | REGKEYS_TYPE_WIDE) || key.GetValueType() != REG_SZ) {
+            free(data);
+            continue;
         }
-        free(data);
+        wchar_t *text = (wchar_t *)data;
+        const int units = (int)wcslen(text);
+        if (units == 0) {
+            free(text);
+            continue;
+        }
+        Take(index, text, units, true);
+        ++loaded;
     }
     return loaded;
 }
@@ -66,11 +83,15 @@ bool CTextMemories::Save(CRegKeys &key) const
 {
     bool written = true;
     for (int index = 0; index < TEXT_MEMORY_COUNT; ++index) {
-        if (!IsSaved(m_length[index]))
-            continue;
         char name[6];
         ValueName(index, name);
-        written = key.SetString(m_text[index], name) && written;
+        if (IsSaved(m_units[index])) {
+            const DWORD size = (DWORD)(((size_t)m_units[index] + 1) * sizeof(wchar_t));
+            written = key.SetValueEx(m_text[index], size, name, REG_SZ | REGKEYS_TYPE_WIDE) && written;
+        } else if (m_units[index] > 0 && !m_fromValue[index]) {
+            const bool removed = key.DeleteValue(name) || key.GetLastError() == ERROR_FILE_NOT_FOUND;
+            written = removed && written;
+        }
     }
     return written;
 }

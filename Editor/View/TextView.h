@@ -496,9 +496,10 @@ private:
     // revoking frees it.
     void RegisterDropTarget();
     void RevokeDropTarget();
-    // The selection as copied: the range, whole lines with the line-wise
-    // option, blanks for a selection in virtual space; null when empty.
-    char *SelectionTextAlloc(int form, int *length) const;
+    // The selection as copied, in UTF-16: the range, whole lines with the
+    // line-wise option, blanks for a selection in virtual space; null when
+    // empty.  `units` gets its length.
+    wchar_t *SelectionUtf16Alloc(int *units) const;
     // Ctrl with a key (first part of the key-down hook); -1 when the key
     // is left to the caret keys.
     int OnCtrlKeyDown(UINT virtualKey, bool shift);

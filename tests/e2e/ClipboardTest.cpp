@@ -72,60 +72,122 @@ TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// Strg+F1 to F9 and Strg+F10 copy the selection into the ten text
-// memories, Strg+Shift with the same key pastes it, and the memories are
-// there again after a restart.
-TEST(Clipboard, TextMemoryKeysCopyPasteAndLastAcrossARestart)
+// Starts the editor on the file with its window in front, for keys.
+HWND StartInFront(EditorProcess &editor, const std::string &path)
+{
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    if (!frame)
+        return nullptr;
+    SetForegroundWindow(frame);
+    return WaitFor([&] { return GetForegroundWindow() == frame; }) ? frame : nullptr;
+}
+
+// Keys arrive through the input queue after messages sent meanwhile: Home
+// pressed behind a copy key shows when the copy has been done (the caret
+// must stand right of the line's start).
+bool CopyByKey(HWND view, WORD key)
+{
+    const int line = HIWORD(SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    PressChord(VK_CONTROL, key);
+    PressKey(VK_HOME);
+    return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, line); });
+}
+
+// Strg+F1 to F9 and Strg+F10 copy the selection into the ten text memories,
+// except Strg+F3, which finds the word ("Suche Wort"): memory 3 is filled
+// from the menu's "In Speicher kopieren".  Strg+Shift with each of the ten
+// keys pastes its memory.
+TEST(Clipboard, EachMemoryKeyCopiesAndPastesItsMemory)
 {
     TempDir dir;
     const std::string path = dir.File("memories.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "alpha beta\r\n"));
-    std::string saved;
-    const auto savesAs = [&](HWND frame, const std::string &expected) {
-        return WaitFor([&] { return (saved = SaveOver(frame, path)) == expected; });
+    const std::string pairs = "11 22 33 44 55 66 77 88 99 00";
+    ASSERT_TRUE(WriteFileBytes(path, pairs + "\r\n\r\n33\r\n"));
+    EditorProcess editor;
+    HWND frame = StartInFront(editor, path);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    ASSERT_NE(view, nullptr);
+    const auto selectPair = [&](int pair, int line) {
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(pair * 3, line));
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(pair * 3 + 2, line));
     };
-    // Keys arrive through the input queue after messages sent meanwhile: a
-    // caret key pressed behind a copy key shows when the copy has been done.
-    const auto pressThenMove = [](HWND view, WORD key, WORD move, LRESULT caret) {
-        PressChord(VK_CONTROL, key);
-        PressKey(move);
-        return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == caret; });
-    };
+    const WORD keys[] = {VK_F1, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10};
+    for (int pair = 0; pair < 10; ++pair) {
+        if (keys[pair] == VK_F3)
+            continue;
+        selectPair(pair, 0);
+        ASSERT_TRUE(CopyByKey(view, keys[pair])) << "Strg+F" << pair + 1;
+    }
+    // Strg+F3 finds the selected "33" on line 2 and selects it there, the
+    // caret at its start.
+    selectPair(2, 0);
+    PressChord(VK_CONTROL, VK_F3);
+    ASSERT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, 2); }));
+    ASSERT_EQ(Cell(2, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    // "&Bearbeiten", "In Speic&her kopieren", "Speicher &3".
+    PressChord(VK_MENU, 'B');
+    PressKey('H');
+    PressKey('3');
+    PressKey(VK_END);
+    ASSERT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(2, 2); }))
+        << "the menu did not close";
+
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
+    std::string pasted;
+    for (int pair = 0; pair < 10; ++pair) {
+        PressChord(VK_CONTROL, VK_SHIFT, keys[pair]);
+        pasted += pairs.substr(pair * 3, 2);
+        const int column = (int)pasted.size();
+        ASSERT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(column, 1); }))
+            << "Strg+Shift+F" << pair + 1;
+    }
+    EXPECT_EQ(pairs + "\r\n" + pasted + "\r\n33\r\n", SaveOver(frame, path));
+    EXPECT_EQ("11223344556677889900", pasted);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// After a restart a memory holds what it held when the editor ended, every
+// character as copied, or nothing: a text too long to be kept takes the
+// older one with it.
+TEST(Clipboard, MemoriesComeBackAsTheyWereAfterARestart)
+{
+    const char kTextKey[] = "Software\\QW\\Editor\\Text";
+    RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "Copy2", REG_SZ, "older", 6);
+    TempDir dir;
+    const std::string path = dir.File("memories.txt");
+    const std::string longLine(300, 'L');
+    ASSERT_TRUE(WriteFileBytes(path, std::string(kBom) + "\xCE\xA9\xE2\x82\xAC x\r\n" + longLine + "\r\n"));
     {
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
+        HWND frame = StartInFront(editor, path);
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, kViewId);
         ASSERT_NE(view, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-
         SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
-        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(5, 0));
-        ASSERT_TRUE(pressThenMove(view, VK_F1, VK_END, Cell(10, 0))); // memory 1: "alpha"
-        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(6, 0));
-        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(10, 0));
-        ASSERT_TRUE(pressThenMove(view, VK_F10, VK_HOME, Cell(0, 0))); // memory 0: "beta"
-        EXPECT_EQ("alpha beta\r\n", SaveOver(frame, path));
-
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(2, 0));
+        ASSERT_TRUE(CopyByKey(view, VK_F1));
         SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
-        PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
-        ASSERT_TRUE(savesAs(frame, "alpha beta\r\nalpha\r\n")) << saved;
-        PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
-        EXPECT_TRUE(savesAs(frame, "alpha beta\r\nalphabeta\r\n")) << saved;
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(300, 1));
+        ASSERT_TRUE(CopyByKey(view, VK_F2));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
-    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    DWORD size = 0;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegGetValueA(HKEY_CURRENT_USER, kTextKey, "Copy2", RRF_RT_ANY, nullptr,
+                                                 nullptr, &size));
+
+    ASSERT_TRUE(WriteFileBytes(path, std::string(kBom) + "\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = StartInFront(editor, path);
     ASSERT_NE(frame, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    PressChord(VK_CONTROL, VK_SHIFT, VK_F10);
-    ASSERT_TRUE(savesAs(frame, "beta\r\n")) << saved;
+    HWND view = GetDlgItem(frame, kViewId);
+    ASSERT_NE(view, nullptr);
+    PressChord(VK_CONTROL, VK_SHIFT, VK_F2);
     PressChord(VK_CONTROL, VK_SHIFT, VK_F1);
-    EXPECT_TRUE(savesAs(frame, "betaalpha\r\n")) << saved;
+    ASSERT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(2, 0); }));
+    EXPECT_EQ(std::string(kBom) + "\xCE\xA9\xE2\x82\xAC\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kTextKey, "Copy1");
 }
 
 // A data object with fixed global blocks, and a drop source that lets the

@@ -78,3 +78,29 @@ TEST(EditorResources, MainMenuNamesKeysInGerman)
         for (const char *english : {"Ctrl", "Del", "Ins"})
             EXPECT_EQ(std::string::npos, key.find(english)) << key;
 }
+
+// The system takes a key's first entry in the table: a key with two
+// commands would never reach the second.
+TEST(EditorResources, EveryAcceleratorKeyHasOneCommand)
+{
+    HMODULE module = LoadEditorResources();
+    ASSERT_NE(module, nullptr);
+    HACCEL table = LoadAcceleratorsA(module, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
+    CopyAcceleratorTableA(table, keys.data(), (int)keys.size());
+    DestroyAcceleratorTable(table);
+    FreeLibrary(module);
+    const BYTE kModifiers = FVIRTKEY | FCONTROL | FSHIFT | FALT;
+    for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t j = i + 1; j < keys.size(); ++j)
+            EXPECT_FALSE(keys[i].key == keys[j].key && (keys[i].fVirt & kModifiers) == (keys[j].fVirt & kModifiers))
+                << "key " << keys[i].key << " with modifiers " << (int)keys[i].fVirt << ": commands " << keys[i].cmd
+                << " and " << keys[j].cmd;
+    // Strg+F3 finds the word, as the menu says.
+    for (const ACCEL &accel : keys) {
+        if (accel.key == VK_F3 && (accel.fVirt & kModifiers) == (FVIRTKEY | FCONTROL)) {
+            EXPECT_EQ(ID_EDIT_FIND_WORD, accel.cmd);
+        }
+    }
+}

@@ -219,44 +219,47 @@ TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)
     EXPECT_TRUE(again.EndsByRequest(frame));
 }
 
-TEST_F(Tools, F10GoesToALineAndRefusesOneThatDoesNotExist)
+TEST_F(Tools, F10GoesToALineAndToTheFirstOrLastForOnesOutsideTheText)
 {
     const std::string path = dir.File("lines.txt");
-    std::string text;
-    for (int i = 1; i <= 300; ++i)
-        text += "line " + std::to_string(i) + "\r\n";
+    std::string text = "line 1";
+    for (int i = 2; i <= 300; ++i)
+        text += "\r\nline " + std::to_string(i);
     ASSERT_TRUE(WriteFileBytes(path, text));
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(nullptr, frame);
     Foreground(frame);
+    const auto goTo = [&](const char *number) {
+        PressKey(VK_F10);
+        HWND dialog = editor.WaitForDialog("Springe zu Zeile");
+        if (!dialog)
+            return false;
+        SetDlgItemTextA(dialog, kInputEdit, number);
+        Click(dialog, IDOK);
+        return WaitFor([&] { return !IsWindow(dialog); });
+    };
+    const auto firstLineShown = [&] { return HIWORD(SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0)); };
 
-    PressKey(VK_F10);
-    HWND dialog = editor.WaitForDialog("Springe zu Zeile");
-    ASSERT_NE(nullptr, dialog);
-    SetDlgItemTextA(dialog, kInputEdit, "250");
-    Click(dialog, IDOK);
+    ASSERT_TRUE(goTo("250"));
     ASSERT_TRUE(WaitFor([&] { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, 249); }));
     // The line stands in the middle of the page.
-    const LRESULT origin = SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0);
-    EXPECT_LT(HIWORD(origin), 249);
-    EXPECT_GT(HIWORD(origin), 200);
+    EXPECT_LT(firstLineShown(), 249);
+    EXPECT_GT(firstLineShown(), 200);
 
-    for (const char *refused : {"301", "0", "abc"}) {
-        PressKey(VK_F10);
-        dialog = editor.WaitForDialog("Springe zu Zeile");
-        ASSERT_NE(nullptr, dialog);
-        SetDlgItemTextA(dialog, kInputEdit, refused);
-        Click(dialog, IDOK);
-        HWND error = editor.WaitForDialog("Fehler");
-        ASSERT_NE(nullptr, error) << refused;
-        PostMessageA(error, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }));
-        EXPECT_TRUE(IsWindow(dialog)) << refused;
-        Click(dialog, IDCANCEL);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-        EXPECT_EQ(Cell(0, 249), SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) << refused;
+    // Numbers outside the text go to its first or last line.
+    const struct {
+        const char *number;
+        int line;
+    } cases[] = {{"0", 0}, {"5000", 299}, {"-7", 0}, {"301", 299}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(goTo(c.number)) << c.number;
+        EXPECT_TRUE(WaitFor([&] { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, c.line); }))
+            << c.number;
+        EXPECT_LE(firstLineShown(), c.line) << c.number;
+        EXPECT_GT(firstLineShown() + 60, c.line) << c.number;
     }
+    EXPECT_EQ(nullptr, FindWindowA(nullptr, "Fehler"));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

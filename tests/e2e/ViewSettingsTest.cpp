@@ -52,7 +52,7 @@ std::string StringValue(const char *name)
 TEST(ViewSettings, ChangedInTheEditorAndThereAgainAfterARestart)
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
-    // Values the editor has no command for yet come back as they were.
+    // Values the run does not change come back as they were.
     RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "Copy3", REG_SZ, "gemerkt", 8);
     RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "DicName", REG_SZ, "deutsch", 8);
     {

@@ -106,32 +106,76 @@ TEST(ColumnPasteNumber, NextNumberKeepsFormAndWidth)
     EXPECT_FALSE(ColumnPaste_NextNumber("99", small, sizeof(small)));
 }
 
-class MemoryKey : public qwtest::EditorRegKey {};
+class MemoryKey : public qwtest::EditorRegKey {
+protected:
+    // The value as an 8-bit reader of the registry sees it.
+    std::string Narrow(const char *name) const
+    {
+        char value[TEXT_MEMORY_SAVED_MAX * 2] = "";
+        DWORD size = sizeof value;
+        if (RegGetValueA(HKEY_CURRENT_USER, m_path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size))
+            return "<none>";
+        return value;
+    }
+
+    static std::wstring Text(const CTextMemories &memories, int index)
+    {
+        int units = 0;
+        const wchar_t *text = memories.Get(index, &units);
+        return text ? std::wstring(text, units) : L"<none>";
+    }
+};
 
 TEST_F(MemoryKey, SavedAndLoadedWithinTheirLengths)
 {
-    const std::string longest(TEXT_MEMORY_SAVED_MAX, 'L');
+    const std::wstring longest(TEXT_MEMORY_SAVED_MAX, L'L');
+    const std::wstring tooLong(TEXT_MEMORY_SAVED_MAX + 1, L'T');
     CTextMemories memories;
-    EXPECT_TRUE(memories.Set(1, "x", 1));
+    EXPECT_TRUE(memories.Set(1, L"x", 1));
     EXPECT_TRUE(memories.Set(2, longest.c_str(), (int)longest.size()));
-    const std::string tooLong(TEXT_MEMORY_SAVED_MAX + 1, 'T');
     EXPECT_TRUE(memories.Set(3, tooLong.c_str(), (int)tooLong.size()));
-    EXPECT_FALSE(memories.Set(TEXT_MEMORY_COUNT, "y", 1));
-    WriteString("", "Copy3", "kept");
+    EXPECT_FALSE(memories.Set(TEXT_MEMORY_COUNT, L"y", 1));
+    WriteString("", "Copy3", "older");
+    WriteString("", "Copy4", "untouched");
     CRegKeys key;
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, Path().c_str(), REGKEYS_MODE_CREATE));
     ASSERT_TRUE(memories.Save(key));
 
     CTextMemories loaded;
     EXPECT_EQ(3, loaded.Load(key));
-    int length = 0;
-    EXPECT_STREQ("x", loaded.Get(1, &length));
-    EXPECT_EQ(1, length);
-    EXPECT_EQ(longest, loaded.Get(2));
-    // A memory too long to save leaves the value it had.
-    EXPECT_STREQ("kept", loaded.Get(3));
-    EXPECT_EQ(nullptr, loaded.Get(0, &length));
-    EXPECT_EQ(0, length);
+    EXPECT_EQ(L"x", Text(loaded, 1));
+    EXPECT_EQ(longest, Text(loaded, 2));
+    // A memory too long to save takes its older value with it: after a
+    // restart it is empty rather than holding an older text.
+    EXPECT_EQ(L"<none>", Text(loaded, 3));
+    EXPECT_EQ("<none>", Narrow("Copy3"));
+    EXPECT_EQ(L"untouched", Text(loaded, 4));
+    int units = 7;
+    EXPECT_EQ(nullptr, loaded.Get(0, &units));
+    EXPECT_EQ(0, units);
+}
+
+TEST_F(MemoryKey, KeepEveryCharacterAndLongValuesTheyWereGiven)
+{
+    // Characters of the code page and beyond it, a pair included.
+    const std::wstring text = L"\u00E4\u20AC \u03A9\u4E2D \U0001F600";
+    CTextMemories memories;
+    ASSERT_TRUE(memories.Set(5, text.c_str(), (int)text.size()));
+    const std::string stored(TEXT_MEMORY_SAVED_MAX + 40, 'S');
+    WriteString("", "Copy6", stored.c_str());
+    CRegKeys key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, Path().c_str(), REGKEYS_MODE_CREATE));
+    EXPECT_EQ(1, memories.Load(key));
+    ASSERT_TRUE(memories.Save(key));
+
+    CTextMemories loaded;
+    EXPECT_EQ(2, loaded.Load(key));
+    EXPECT_EQ(text, Text(loaded, 5));
+    // An 8-bit reader gets the code page's characters of the same value.
+    EXPECT_EQ("\xE4\x80 ", Narrow("Copy5").substr(0, 3));
+    // A longer value someone stored is loaded whole and left as it is.
+    EXPECT_EQ(std::wstring(stored.begin(), stored.end()), Text(loaded, 6));
+    EXPECT_EQ(stored, Narrow("Copy6"));
 }
 
 } // namespace

@@ -373,6 +373,21 @@ TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
     EXPECT_EQ(1u, s_reported.size());
 }
 
+// An owner of the view that decides as told and keeps what it was asked.
+class FixedAdmission : public ITextAdmission {
+public:
+    explicit FixedAdmission(TextAdmission answer) : m_answer(answer) {}
+    TextAdmission AdmitUnheld(const std::wstring &unheld) override
+    {
+        asked += unheld;
+        return m_answer;
+    }
+    std::wstring asked;
+
+private:
+    TextAdmission m_answer;
+};
+
 TEST_F(ClipView, MemoriesCopyPasteAndLastAcrossARestart)
 {
     Load("alpha beta");
@@ -383,7 +398,7 @@ TEST_F(ClipView, MemoriesCopyPasteAndLastAcrossARestart)
     EXPECT_EQ(1, view->CopyToMemoryAccel(ID_MEMORY_COPY_ACCEL_FIRST + 1));
     view->SetCursorPos(10, 0, 0);
     EXPECT_EQ(1, view->PasteFromMemory(3));
-    EXPECT_EQ(1, view->PasteMemoryAccel(ID_MEMORY_PASTE_ACCEL_FIRST + 1)); // one byte
+    EXPECT_EQ(1, view->PasteMemoryAccel(ID_MEMORY_PASTE_ACCEL_FIRST + 1)); // one character pastes too
     EXPECT_EQ(0, view->PasteFromMemory(4));                               // empty
     EXPECT_EQ("alpha betaalphab", Text());
     EXPECT_LT(0, view->UndoRedo(-1));
@@ -394,10 +409,41 @@ TEST_F(ClipView, MemoriesCopyPasteAndLastAcrossARestart)
     EXPECT_FALSE(ViewOptions & VIEWOPT_CHANGED);
     view = NewView();
     ASSERT_NE(nullptr, view);
-    EXPECT_STREQ("alpha", view->GetMemories().Get(3));
-    EXPECT_STREQ("b", view->GetMemories().Get(1));
+    EXPECT_STREQ(L"alpha", view->GetMemories().Get(3));
+    EXPECT_STREQ(L"b", view->GetMemories().Get(1));
     EXPECT_EQ(1, view->PasteFromMemory(1));
     EXPECT_EQ("b", Text());
+}
+
+// A memory keeps characters the code page lacks; pasting them into a text
+// that cannot hold them asks the owner first, as pasting the clipboard does.
+TEST_F(ClipView, MemoriesKeepEveryCharacterAndAskBeforeLosingOne)
+{
+    Load("a\xCE\xA9\xE2\x82\xAC" "b");
+    Select(1, 0, 3, 0);
+    EXPECT_EQ(2, view->CopyToMemory(7));
+    EXPECT_STREQ(L"\u03A9\u20AC", view->GetMemories().Get(7));
+    const struct {
+        TextAdmission answer;
+        int inserted;
+        const char *after;
+    } cases[] = {
+        {ADMIT_ALL, 1, "\xCE\xA9\xE2\x82\xAC|"},
+        {ADMIT_WITHOUT_UNHELD, 1, "\xE2\x82\xAC|"},
+        {ADMIT_NOTHING, 0, "|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        view->DeleteAll();
+        Load("|");
+        view->SetCursorPos(0, 0, 0);
+        FixedAdmission admission(c.answer);
+        view->SetTextAdmission(&admission);
+        EXPECT_EQ(c.inserted, view->PasteFromMemory(7));
+        EXPECT_EQ(c.after, Text());
+        EXPECT_EQ(L"\u03A9", admission.asked);
+        view->SetTextAdmission(nullptr);
+    }
 }
 
 TEST_F(ClipView, KeySnippetsTakeCtrlKeysWithoutShift)
@@ -544,21 +590,6 @@ TEST_F(ClipView, ForeignDropsAreBoundedAndRefusedWhereTheyMayNot)
     object.Detach();
     EXPECT_EQ("awxyzb", Text());
 }
-
-// An owner of the view that decides as told and keeps what it was asked.
-class FixedAdmission : public ITextAdmission {
-public:
-    explicit FixedAdmission(TextAdmission answer) : m_answer(answer) {}
-    TextAdmission AdmitUnheld(const std::wstring &unheld) override
-    {
-        asked += unheld;
-        return m_answer;
-    }
-    std::wstring asked;
-
-private:
-    TextAdmission m_answer;
-};
 
 TEST_F(ClipView, DropsOfCharactersTheFormatLacksGoInAsTheOwnerDecides)
 {

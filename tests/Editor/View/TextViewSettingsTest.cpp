@@ -91,7 +91,7 @@ TEST_F(ViewSettings, StoredValuesLoadExceptTheBitsOfTheRunningViews)
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(0x400u | 0x2 | VIEWOPT_WORD_MARKS | VIEWOPT_CARET_WORD, ViewOptions);
     EXPECT_EQ(8, CTextView::GetTabWidth());
-    EXPECT_STREQ("memo", view->GetMemories().Get(2));
+    EXPECT_STREQ(L"memo", view->GetMemories().Get(2));
     EXPECT_EQ(0x8040u, CTextView::GetSpellFlags());
     EXPECT_STREQ("deutsch", CTextView::GetDictionaryName(0));
     EXPECT_STREQ("eigen", CTextView::GetDictionaryName(1));
@@ -158,7 +158,7 @@ TEST_F(ViewSettings, BadValuesFallBackToTheDefaults)
     WriteRaw("Copy4", REG_SZ, "abc", 3);
     CTextView view(2048, 50000, 0, kViewName);
     int length = 0;
-    EXPECT_STREQ("abc", view.GetMemories().Get(4, &length));
+    EXPECT_STREQ(L"abc", view.GetMemories().Get(4, &length));
     EXPECT_EQ(3, length);
     EXPECT_EQ(0, view.LoadSettings("Fehlt"));
 }
