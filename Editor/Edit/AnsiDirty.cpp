@@ -56,6 +56,29 @@ void Dirty_MarkFromLine(unsigned &word, int line)
         word = Flags(word) | DIRTY_FROM_LINE | ((unsigned)line & DIRTY_LINE_MASK);
 }
 
+void Dirty_Merge(unsigned &word, unsigned other)
+{
+    int first = 0, last = 0;
+    if (!Dirty_LineSpan(other, first, last)) {
+        word |= Flags(other);
+        return;
+    }
+    int heldFirst = 0, heldLast = 0;
+    if (Dirty_LineSpan(word, heldFirst, heldLast)) {
+        // Two line fields cannot be or-ed: their union is marked instead.
+        last = last < 0 || heldLast < 0 ? -1 : (last > heldLast ? last : heldLast);
+        first = first < heldFirst ? first : heldFirst;
+        word = Flags(word);
+    }
+    word |= Flags(other);
+    if (last < 0)
+        Dirty_MarkFromLine(word, first);
+    else if (last == first)
+        Dirty_MarkLine(word, first);
+    else
+        Dirty_MarkLines(word, first, last);
+}
+
 bool Dirty_LineSpan(unsigned word, int &first, int &last)
 {
     if (word & DIRTY_LINE_RANGE) {

@@ -24,6 +24,9 @@ const int DIRTY_RANGE_COUNT_SHIFT = 17;
 void Dirty_MarkLine(unsigned &word, int line);
 void Dirty_MarkLines(unsigned &word, int a, int b);
 void Dirty_MarkFromLine(unsigned &word, int line);
+// Adds what another word marks: its flags, and its lines as one span with
+// the lines already held (the span from the first to the last of both).
+void Dirty_Merge(unsigned &word, unsigned other);
 
 // The lines a word names: first and last (last -1 = to the end); false when
 // it names no line kind.

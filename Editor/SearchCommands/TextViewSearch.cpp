@@ -190,6 +190,29 @@ int CTextView::ReplaceCurrent(const std::string &replacement)
     return 1;
 }
 
+bool CTextView::ReplaceMatch(const TextMatch &match, int startColumn, const std::string &replacement,
+                             CLineStore::InsertResult &inserted)
+{
+    int length = 0;
+    const char *text = m_lines.GetLineText(match.line, &length);
+    if (!text || match.end > length)
+        return false;
+    const std::string matched(text + match.start, (size_t)(match.end - match.start));
+    const int endColumn = OffsetToColumn(match.line, match.end);
+    int ignoredCaretLine = match.line;
+    if (match.end > match.start && !m_lines.DeleteRange(startColumn, match.line, endColumn, match.line, ignoredCaretLine))
+        return false;
+    inserted = m_lines.InsertText(replacement.data(), startColumn, match.line, TEXT_UTF8, (int)replacement.size(),
+                                  ignoredCaretLine);
+    if (inserted.newLines >= 0)
+        return true;
+    // The replacement did not fit (the line count limit, memory): the
+    // matched text goes back and the run ends with what it has done.
+    if (!matched.empty())
+        m_lines.InsertText(matched.data(), startColumn, match.line, TEXT_UTF8, (int)matched.size(), ignoredCaretLine);
+    return false;
+}
+
 int CTextView::ReplaceAll(const std::string &search, const std::string &replacement, int mode)
 {
     const int lineCount = m_lines.GetCount();
@@ -233,7 +256,9 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
     bool snapshot = false;
     int count = 0;
     TextPos pos = caret;
-    while (count < REPLACE_ALL_MAX) {
+    // The run goes on until no match is left: each round moves past its
+    // match (an empty one by one character more), so it ends.
+    for (;;) {
         TextMatch m = {};
         if (!finder.Find(m_lines, pos, m, accept)) {
             if (!wrap || wrapped)
@@ -251,10 +276,9 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
             UndoSnapshotBefore(firstLine, endLine);
             snapshot = true;
         }
-        int ignoredCaretLine = m.line;
-        m_lines.DeleteRange(startColumn, m.line, OffsetToColumn(m.line, m.end), m.line, ignoredCaretLine);
-        const CLineStore::InsertResult inserted = m_lines.InsertText(
-            replacement.data(), startColumn, m.line, TEXT_UTF8, (int)replacement.size(), ignoredCaretLine);
+        CLineStore::InsertResult inserted = {};
+        if (!ReplaceMatch(m, startColumn, replacement, inserted))
+            break;
         const int added = inserted.newLines > 0 ? inserted.newLines : 0;
         const TextPos after = {inserted.endLine, ColumnToOffset(inserted.endLine, inserted.endColumn)};
         // Positions behind the match move with the text.
@@ -273,9 +297,10 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
         m_modified = 1;
         ++count;
         pos = after;
-        if (m.start == m.end && replacement.empty()) {
-            // An empty match replaced by nothing still moves on, past the
-            // last line's end to the start when wrapping.
+        if (m.start == m.end) {
+            // After an empty match the next one starts a character later
+            // (past the last line's end: at the start, when wrapping), else
+            // the same place would match again behind its replacement.
             const TextPos next = StepForward(m_lines, pos);
             if (next < pos) {
                 if (!wrap || wrapped)

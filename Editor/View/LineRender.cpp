@@ -15,8 +15,12 @@
 
 int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags)
 {
-    if (line < 0 || line >= m_lines.GetCount() || columns < 1)
+    if (line < 0 || line >= m_lines.GetCount() || columns < 1) {
+        // The row has no text: the caller fills it in the plain background,
+        // not in the colour the row painted before it ended with.
+        SelectAttribute(pDC, 0, flags & CELLS_PRINT);
         return 0;
+    }
     PrepareColours(line, line + 1);
     const TextLine *text = m_lines.GetLine(line);
     CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);

@@ -19,8 +19,6 @@ const int REPLACE_ALL = 2;
 const int REPLACE_UTF8 = 0x1000;
 const int REPLACE_RESTORE_SELECTION = 0x4000;
 const int REPLACE_IN_SAVED_SELECTION = 0x8000;
-// Replace-all stops after this many replacements.
-const int REPLACE_ALL_MAX = 10000;
 
 // The word mark that the dialogs ask for (VIEWREQ_MARKWORD).
 #include "Editor/View/WordMarks.h"

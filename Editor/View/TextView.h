@@ -522,6 +522,11 @@ private:
     void SeedDialogText(char *buffer);
     int ReplaceCurrent(const std::string &replacement);
     int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
+    // Replaces one match of replace-all in the line store, without undo
+    // record or repaint; false, and the match left as it was, when the
+    // replacement cannot go in.
+    bool ReplaceMatch(const TextMatch &match, int startColumn, const std::string &replacement,
+                      CLineStore::InsertResult &inserted);
     void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
     // What of a UTF-16 text may go in; with ADMIT_WITHOUT_UNHELD `kept`

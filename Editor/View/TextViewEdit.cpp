@@ -52,7 +52,8 @@ template <class Op> int CTextView::RunEdit(Op op)
     else if (dirty & (DIRTY_CARET_LINE | DIRTY_CARET_CELLS))
         ColorizeLine(m_edit.GetCaretLine());
     ColorChangedLines();
-    m_dirty |= dirty & ~DIRTY_BATCH;
+    // The colouring above may have marked lines of its own already.
+    Dirty_Merge(m_dirty, dirty & ~DIRTY_BATCH);
     if (m_lines.GetCount() != linesBefore)
         SyncLineCount();
     m_caretColumn = m_edit.GetCaretColumn();

@@ -37,6 +37,28 @@ TEST(DirtyWord, MarksMergeOrBecomeEverything)
     }
 }
 
+TEST(DirtyWord, MergedWordsMarkTheUnionOfTheirLines)
+{
+    // An edit's word added to the view's: or-ing two line fields would name
+    // other lines (FROM 6 | ONE 7 read as from line 7).
+    struct Case { unsigned held; unsigned added; unsigned after; };
+    const Case cases[] = {
+        {DIRTY_ONE_LINE | 7, DIRTY_FROM_LINE | 6 | DIRTY_CARET, DIRTY_FROM_LINE | 6 | DIRTY_CARET},
+        {DIRTY_FROM_LINE | 7, DIRTY_ONE_LINE | 6, DIRTY_FROM_LINE | 6},
+        {DIRTY_ONE_LINE | 9, DIRTY_LINE_RANGE | 4 | (2u << 17), DIRTY_LINE_RANGE | 4 | (5u << 17)},
+        {DIRTY_ONE_LINE | 3, DIRTY_ONE_LINE | 50, DIRTY_FROM_LINE | 3}, // too far apart for a range
+        {DIRTY_CARET_LINE, DIRTY_ONE_LINE | 5, DIRTY_CARET_LINE | DIRTY_ONE_LINE | 5},
+        {DIRTY_ONE_LINE | 5, DIRTY_CARET, DIRTY_ONE_LINE | 5 | DIRTY_CARET},
+        {DIRTY_ALL, DIRTY_ONE_LINE | 5, DIRTY_ALL},
+        {DIRTY_BATCH | DIRTY_ONE_LINE | 8, DIRTY_ONE_LINE | 8, DIRTY_BATCH | DIRTY_ONE_LINE | 8},
+    };
+    for (const Case &c : cases) {
+        unsigned word = c.held;
+        Dirty_Merge(word, c.added);
+        EXPECT_EQ(c.after, word) << std::hex << c.held << " + " << c.added;
+    }
+}
+
 TEST(DirtyWord, LineSpans)
 {
     int first = 0, last = 0;

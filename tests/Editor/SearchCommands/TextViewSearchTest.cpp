@@ -1,5 +1,5 @@
 // Finding and replacing in a real text view: where a search starts from
-// the caret and the selection, replace-all as one undo step with its cap
+// the caret and the selection, replace-all of every match as one undo step
 // and its scope, the veto and a read-only view, and the find history with
 // its registry value.
 #include "Editor/View/SearchModes.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -80,26 +81,51 @@ TEST_F(SearchView, ReplaceAllOfAByAaMakesThreeReplacementsWithAndWithoutWrap)
     EXPECT_EQ(CPoint(4, 0), view->GetCursorPos());
 }
 
-TEST_F(SearchView, ReplaceAllIsOneUndoStepAndStopsAtTheCap)
+TEST_F(SearchView, ReplaceAllReplacesEveryMatchOfALongTextAsOneUndoStep)
 {
+    // 20,000 matches, twice as many as a run once stopped at.
     std::string text;
-    for (int i = 0; i < REPLACE_ALL_MAX + 5; ++i)
-        text += i % 3 ? "\r\nx y" : "\r\nx";
-    text.erase(0, 2);
+    for (int i = 0; i < 10000; ++i)
+        text += i % 3 ? "alpha x alpha\r\n" : "alpha alpha\r\n";
+    text.resize(text.size() - 2);
     Load(text.c_str());
-    EXPECT_EQ(REPLACE_ALL_MAX, view->Replace("x", "Zz", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ(20000, view->Replace("alpha", "beta", REPLACE_ALL | REPLACE_UTF8));
     EXPECT_TRUE(view->IsModified());
     const std::string replaced = Text();
-    EXPECT_EQ(0u, replaced.find("Zz\r\nZz y"));
-    int left = 0;
-    for (char c : replaced)
-        left += c == 'x';
-    EXPECT_EQ(5, left); // the last five lines are left
+    EXPECT_EQ(std::string::npos, replaced.find("alpha"));
+    EXPECT_EQ(0u, replaced.find("beta beta\r\nbeta x beta\r\n"));
+    EXPECT_EQ(replaced.size() - strlen("beta x beta\r\nbeta beta"), replaced.rfind("beta x beta\r\nbeta beta"));
     view->UndoRedo(-1);
     EXPECT_TRUE(text == Text()); // (no diff of 10,000 lines on failure)
     EXPECT_FALSE(view->IsModified());
     view->UndoRedo(1);
     EXPECT_TRUE(replaced == Text());
+}
+
+TEST_F(SearchView, ReplaceAllOfAnEmptyMatchReplacesItOncePerPlace)
+{
+    // A pattern that matches no character: each place takes the
+    // replacement once, even where the place is found again behind it.
+    const struct {
+        const char *pattern;
+        const char *replacement;
+        unsigned wrap;
+        int count;
+        const char *text;
+    } cases[] = {
+        {"\\e", ";", 0, 3, "ab;\r\n;\r\ncd;"},
+        {"\\e", ";", VIEWOPT_FIND_WHOLE_TEXT, 3, "ab;\r\n;\r\ncd;"},
+        {"\\e", "", 0, 3, "ab\r\n\r\ncd"},
+        {"\\a", "> ", 0, 3, "> ab\r\n> \r\n> cd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern + std::string(" by '") + c.replacement + "'");
+        SetSearch(VIEWOPT_FIND_PATTERNS | c.wrap);
+        view->DeleteAll();
+        Load("ab\r\n\r\ncd");
+        EXPECT_EQ(c.count, view->Replace(c.pattern, c.replacement, REPLACE_ALL | REPLACE_UTF8));
+        EXPECT_EQ(c.text, Text());
+    }
 }
 
 TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)

@@ -7,6 +7,7 @@
 #include "Framework/Dc.h"
 
 #include "tests/Editor/ViewHost.h"
+#include "tests/Editor/ViewScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -32,54 +33,6 @@ public:
     }
     std::vector<Row> painted;
 };
-
-// The pixels of a rectangle of a device context, top-down 32-bit.
-std::vector<unsigned> Pixels(HDC source, const RECT &rect)
-{
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HDC dc = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<unsigned> pixels;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        BitBlt(dc, 0, 0, width, height, source, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        pixels.assign(static_cast<unsigned *>(bits), static_cast<unsigned *>(bits) + width * height);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-    return pixels;
-}
-
-// Whether the view's text area on the screen is what painting the whole
-// view afresh (into a picture of the screen's kind) draws.
-bool ShowsAFullRepaint(CTextView *view)
-{
-    RECT client;
-    view->GetClientRect(&client);
-    const RECT text = {0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL),
-                       client.bottom - GetSystemMetrics(SM_CYHSCROLL)};
-    HDC screen = GetDC(view->m_hWnd);
-    const std::vector<unsigned> shown = Pixels(screen, text);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    view->OnDraw(CDC::FromHandle(memory));
-    const std::vector<unsigned> repainted = Pixels(memory, text);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(view->m_hWnd, screen);
-    return !shown.empty() && shown == repainted;
-}
 
 class EdgeView : public qwtest::ViewHostTest {
 protected:
@@ -140,7 +93,7 @@ TEST_F(EdgeView, TypingPastTheRightEdgePaintsOnlyWhatCameIntoView)
         EXPECT_TRUE(row.line == 4 || row.fromColumn > row.origin + 10)
             << "line " << row.line << " from column " << row.fromColumn << " at " << row.origin;
 
-    EXPECT_TRUE(ShowsAFullRepaint(view));
+    EXPECT_TRUE(qwtest::ShowsAFullRepaint(view));
 }
 
 TEST_F(EdgeView, BurstOfKeysIsPaintedOnceWithAllItsText)
@@ -172,7 +125,7 @@ TEST_F(EdgeView, BurstOfKeysIsPaintedOnceWithAllItsText)
         for (const CNotingView::Row &row : view->painted)
             caretRowPaints += row.line == 4;
         EXPECT_EQ(1, caretRowPaints);
-        EXPECT_TRUE(ShowsAFullRepaint(view));
+        EXPECT_TRUE(qwtest::ShowsAFullRepaint(view));
     }
 }
 
