@@ -1,5 +1,6 @@
 #include "WinKit/AutoScroll.h"
 
+#include "Framework/NextMessage.h"
 #include "Framework/WinThread.h"
 #include "Framework/Wnd.h"
 
@@ -228,7 +229,7 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
     bool running = true;
     while (running && GetCapture() == hwnd) {
         MSG msg;
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!AfxGetNextMessage(&msg)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
