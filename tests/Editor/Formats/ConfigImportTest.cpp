@@ -342,6 +342,8 @@ TEST_F(ConfigImport, ReportsAgreeWithTheRegistry)
          {"Escape\\Made]", "Sonst wurde nichts geladen."}, 0, nullptr, "\\Made"},
         {"second bracket deleting", "REGEDIT4\r\n[-" + app + "]Escape\\Kept]\r\n", {"Escape\\Kept]"}, 0,
          nullptr, nullptr},
+        {"long header", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::string(40000, 'K') + "]\r\n",
+         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\KKKK", "K...\n"}, 0, nullptr, nullptr},
         {"clean file", "REGEDIT4\r\n[" + app + "\\Text\\Clean]\r\n\"a\"=\"b\"\r\n", {}, 1, "Clean", nullptr},
     };
     for (const Case &c : cases) {
@@ -351,6 +353,7 @@ TEST_F(ConfigImport, ReportsAgreeWithTheRegistry)
         std::vector<std::string> texts = ImportShown(dir.Path() + "\\", failures);
         EXPECT_EQ("", failures) << c.what;
         ASSERT_EQ(c.says.empty() ? 1u : 2u, texts.size()) << c.what;
+        EXPECT_LT(texts[0].size(), 2000u) << c.what;
         for (const char *part : c.says)
             EXPECT_TRUE(Contains(texts[0], part)) << c.what << ": " << part << "\n" << texts[0];
         EXPECT_TRUE(Contains(texts.back(), ("Es wurten " + std::to_string(c.counted) + " Formate").c_str()))
