@@ -358,8 +358,9 @@ TEST_F(ConfigImport, ReportsAgreeWithTheRegistry)
             EXPECT_TRUE(Contains(texts[0], part)) << c.what << ": " << part << "\n" << texts[0];
         EXPECT_TRUE(Contains(texts.back(), ("Es wurten " + std::to_string(c.counted) + " Formate").c_str()))
             << c.what << ": " << texts.back();
-        if (c.format)
+        if (c.format) {
             EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, c.format)) << c.what;
+        }
         if (c.absent) {
             HKEY made = nullptr;
             EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, (sibling + c.absent).c_str(), 0, KEY_READ, &made))
