@@ -146,9 +146,12 @@ TEST(Startup, NewFileNameStartsAnEmptyTextUnderIt)
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr) << "the editor ended or showed no window";
     EXPECT_EQ(_stricmp(RequestPath(frame).text.c_str(), path.c_str()), 0);
+    // The frame takes its title from the document when it is idle.
     char title[256] = {};
-    GetWindowTextA(frame, title, sizeof title);
-    EXPECT_NE(std::string(title).find("neu.cpp"), std::string::npos) << title;
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowTextA(frame, title, sizeof title);
+        return std::string(title).find("neu.cpp") != std::string::npos;
+    })) << title;
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the start made the file";
 
     HWND view = GetDlgItem(frame, kViewId);
