@@ -222,12 +222,12 @@ TEST(UntrustedRequest, PointerMessagesFromOtherProgramsChangeNothing)
 }
 
 // Wine copies a WM_COPYDATA payload onto the receiving thread's stack: the
-// editor takes the largest payload README.md promises an answer for, of a
-// known and an unknown code, and goes on.  Larger payloads, up to and past
-// the 16 MB the main thread reserves, are answered or (when they do not fit
-// on the stack) dropped by Wine before the editor sees them; either way the
-// editor stays, also for sizes that leave the stack all but full.  (Wine
-// then makes GetMessage answer -1, which once ended the message loop.)
+// editor takes the largest payload README.md promises an answer for in
+// either build, of a known and an unknown code, and goes on.  Larger
+// payloads, up to and past 16 MB (the Win32 editor's stack; around it once a
+// payload left the stack too full to serve, and a larger one, which Wine
+// drops with GetMessage answering -1, ended the message loop), are answered
+// or dropped before the editor sees them; either way the editor stays.
 TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 {
     EditorProcess editor;
