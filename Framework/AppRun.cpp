@@ -11,6 +11,7 @@
 #include "Framework/FrameWnd.h"
 #include "Framework/GdiObject.h"
 #include "Framework/Menu.h"
+#include "Framework/NextMessage.h"
 #include "Framework/RecentFileList.h"
 #include "Framework/View.h"
 
@@ -72,15 +73,22 @@ int CWinApp::Run()
 
 BOOL CWinApp::PumpMessage(BOOL taken)
 {
-    // GetMessage fails only for a bad window filter; that ends the loop as
-    // WM_QUIT does.
-    if (taken ? m_msgCur.message == WM_QUIT : ::GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+    if (taken ? m_msgCur.message == WM_QUIT : !AfxGetNextMessage(&m_msgCur))
         return FALSE;
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);
     }
     return TRUE;
+}
+
+BOOL AfxGetNextMessage(MSG *pMsg)
+{
+    for (;;) {
+        const BOOL got = ::GetMessageA(pMsg, nullptr, 0, 0);
+        if (got != -1)
+            return got;
+    }
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG *pMsg)

@@ -1,5 +1,6 @@
 #include "Framework/Dialog.h"
 
+#include "Framework/NextMessage.h"
 #include "Framework/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -122,7 +123,7 @@ void CDialog::RunModalLoop()
 {
     MSG msg;
     while (!m_bEndModal && m_hWnd) {
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!AfxGetNextMessage(&msg)) {
             // The application is quitting: leave the dialog, pass the quit on.
             PostQuitMessage((int)msg.wParam);
             break;

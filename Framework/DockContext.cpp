@@ -1,6 +1,7 @@
 #include "Framework/DockContext.h"
 
 #include "Framework/FrameWnd.h"
+#include "Framework/NextMessage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -185,7 +186,7 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start)
     CPoint point = start;
     MSG msg;
     while (::GetCapture() == pBar->m_hWnd) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!AfxGetNextMessage(&msg)) {
             // WM_QUIT ends the drag; the loop of the thread must see it too.
             ::PostQuitMessage((int)msg.wParam);
             break;

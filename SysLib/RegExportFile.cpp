@@ -552,9 +552,8 @@ bool CRegExportFile::HandleSection(const std::wstring &line, size_t at)
 {
     CloseSection();
     m_section = SECTION_FAILED;
-    // The last ']' ends the path: key names may hold ']' themselves.
-    size_t close = line.rfind(']');
-    if (close == std::wstring::npos || close <= at + 1)
+    size_t close = Reg_SectionPathEnd(line, at);
+    if (close == std::wstring::npos || close == at + 1)
         return false;
     std::wstring path = Substituted(line.substr(at + 1, close - at - 1));
     bool remove = !path.empty() && path[0] == '-';

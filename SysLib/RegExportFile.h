@@ -41,6 +41,16 @@ int Reg_EscapeString(char *destination, int size, const char *source, int length
 // closing quote or `length` output bytes).  The caller terminates.
 int Reg_UnescapeString(char *destination, int length, const char *source);
 
+// Where the path of a section line ends: at the line's last ']', since key
+// names may hold ']' themselves.  `line` is the line without its end, `at`
+// the position of its '['; npos when no ']' follows the '['.  Whoever
+// checks a section before the import reads its path with this too.
+template <class Text> size_t Reg_SectionPathEnd(const Text &line, size_t at)
+{
+    size_t close = line.rfind(']');
+    return close == Text::npos || close <= at ? Text::npos : close;
+}
+
 // Text formats of the export.
 enum RegExportFormat {
     REGEXPORT_REGEDIT4 = 0,  // "REGEDIT4", 8-bit text in the ANSI code page

@@ -1,5 +1,6 @@
 #include "WinKit/AutoScroll.h"
 
+#include "Framework/NextMessage.h"
 #include "Framework/ScrollBar.h"
 #include "Framework/WinThread.h"
 #include "Framework/Wnd.h"
@@ -304,7 +305,7 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
         // The worker steps from where the view stands after what ran last.
         bars.Publish();
         MSG msg;
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!AfxGetNextMessage(&msg)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }

@@ -1,6 +1,7 @@
 #include "WinKit/MouseTrack.h"
 
 #include "Framework/Dc.h"
+#include "Framework/NextMessage.h"
 #include "WinKit/SplitBar.h"
 
 #include <vector>
@@ -72,7 +73,7 @@ public:
         if (GetCapture() != m_window)
             return ACCEPTED;
         MSG msg;
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!AfxGetNextMessage(&msg)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return CANCELLED;
         }

@@ -3,6 +3,7 @@
 #include "Editor/App/FirstStart.h"
 #include "Editor/App/MainFrm.h"
 #include "Editor/App/StartSwitches.h"
+#include "Editor/Doc/FormatKey.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Formats/ConfigImport.h"
 #include "Editor/View/TextView.h"
@@ -18,6 +19,8 @@
 
 #include <ole2.h>
 #include <stdlib.h>
+
+#include <string>
 
 BEGIN_MESSAGE_MAP(CEditorApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -75,6 +78,17 @@ BOOL CEditorApp::InitInstance()
             cmdInfo.m_strFileName = exact;
     }
 
+    // A name that names no file yet starts an empty text under that name,
+    // which the first save creates; a name in a folder that does not exist
+    // is reported and starts an untitled text.  Either way the editor stays
+    // open.
+    const StartFileKind fileKind = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen
+                                       ? StartSwitches_FileKind(cmdInfo.m_strFileName)
+                                       : START_FILE_OPEN;
+    const CString newName = cmdInfo.m_strFileName;
+    if (fileKind != START_FILE_OPEN)
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+
     // 7. "-U" and "-V" count only when a file is opened.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && switches.decodeMode != 0)
         CTextDoc::SetDecodeMode(switches.decodeMode);
@@ -82,6 +96,10 @@ BOOL CEditorApp::InitInstance()
     // 8. Open the file or start a new text.
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    if (fileKind == START_FILE_NEW)
+        NameNewText(newName);
+    else if (fileKind == START_FILE_NO_FOLDER)
+        ReportMissingFolder(newName);
 
     // 9. Dropped files, then the position switches: scroll origin, caret,
     // and the selection extended to a cell.
@@ -112,6 +130,23 @@ BOOL CEditorApp::InitInstance()
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+void CEditorApp::NameNewText(const char *path)
+{
+    CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
+    if (!doc)
+        return;
+    doc->SetPathName(path, FALSE);
+    doc->SelectFormat(FormatKey_FromPath(path).c_str());
+}
+
+void CEditorApp::ReportMissingFolder(const char *path)
+{
+    const std::string text = std::string("Der Ordner der Datei\n\n      ") + path +
+                             "\n\nwurde nicht gefunden. Der Editor beginnt einen neuen Text ohne Namen.";
+    ::MessageBoxA(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), m_pszAppName,
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditorApp::ImportOnFirstStart()

@@ -35,6 +35,11 @@ private:
     // Imports the configuration files silently when no format is configured
     // yet and files lie beside the program.
     static void ImportOnFirstStart();
+    // Gives the new empty text the name from the command line and the
+    // format that name selects.
+    void NameNewText(const char *path);
+    // Says that the folder of the command line's file does not exist.
+    void ReportMissingFolder(const char *path);
 
     CSingleDocTemplate *m_pDocTemplate; // owned by the framework once added
     CString m_recentName;               // the last entry handed out

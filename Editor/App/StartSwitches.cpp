@@ -151,3 +151,22 @@ int StartSwitches_DiskCasePath(const char *path, char *out, int size)
     memcpy(out, built.c_str(), built.size() + 1);
     return static_cast<int>(built.size());
 }
+
+StartFileKind StartSwitches_FileKind(const char *path)
+{
+    // A pattern names no new file.
+    if (std::strpbrk(path, "*?") || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return START_FILE_OPEN;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return START_FILE_OPEN;
+    char full[MAX_PATH];
+    char *name = nullptr;
+    const DWORD length = GetFullPathNameA(path, sizeof full, full, &name);
+    if (length == 0 || length >= sizeof full || !name || !*name)
+        return START_FILE_OPEN;
+    *name = '\0'; // the folder, with its closing separator
+    const DWORD folder = GetFileAttributesA(full);
+    return folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY) ? START_FILE_NEW
+                                                                                    : START_FILE_NO_FOLDER;
+}

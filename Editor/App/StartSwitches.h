@@ -41,3 +41,11 @@ void StartSwitches_Parse(StartSwitches &switches, int argc, char **argv);
 // that holds a wildcard or cannot be found on, the rest is copied unchanged.
 // Returns the length, or 0 when no absolute form could be made (out empty).
 int StartSwitches_DiskCasePath(const char *path, char *out, int size);
+
+// What the command line's file name names, told before the framework opens it.
+enum StartFileKind {
+    START_FILE_OPEN,      // a file, or a name that only opening can judge
+    START_FILE_NEW,       // no such file, but its folder exists: a new text under the name
+    START_FILE_NO_FOLDER  // neither the file nor its folder exists
+};
+StartFileKind StartSwitches_FileKind(const char *path);

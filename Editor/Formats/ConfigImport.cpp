@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,13 +68,14 @@ template <class Visit> void ForEachLine(const std::string &text, Visit visit)
 }
 
 // Whether the section header at `at` (a '[' on a line ending at `end`) is
-// closed on its line and names the key or a key below it.
+// closed on its line and names the key or a key below it.  Its path ends
+// where the reader ends it, so that what is checked is what is applied.
 bool HeaderWithin(const std::string &text, size_t at, size_t end, const std::string &key)
 {
-    size_t close = text.find(']', at);
+    size_t close = Reg_SectionPathEnd(std::string_view(text.data(), end), at);
     size_t name = at + 1 + (at + 1 < end && text[at + 1] == '-' ? 1 : 0);
-    return close < end && close - name >= key.size() && StartsNoCase(text, name, key.c_str()) &&
-           (close - name == key.size() || text[name + key.size()] == '\\');
+    return close != std::string_view::npos && close >= name && close - name >= key.size() &&
+           StartsNoCase(text, name, key.c_str()) && (close - name == key.size() || text[name + key.size()] == '\\');
 }
 
 // The parent of the application key with the sibling's name.
@@ -144,18 +146,11 @@ bool ReadFileBytes(const std::string &path, std::string &bytes)
     return ok;
 }
 
-// What became of one file.
-struct FileResult {
-    bool applied = false;              // read and accepted, not every section left out
-    bool unreadable = false;           // not read, or its header not accepted
-    std::vector<std::string> refused;  // headers of the sections left out
-};
-
 // Applies the sections of one file that name the application key or the
 // dictionary key; the others are left out.
-FileResult ImportFile(const std::string &path, bool toUser)
+ConfigFileResult ImportFile(const std::string &path, bool toUser)
 {
-    FileResult result;
+    ConfigFileResult result;
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) {
         result.unreadable = true;
@@ -171,25 +166,65 @@ FileResult ImportFile(const std::string &path, bool toUser)
         ConfigImport_KeepSections(text, {root + app, root + SiblingOfAppKey(kDictionarySibling)});
     result.refused = std::move(sections.refused);
     CRegExportFile reader;
-    result.unreadable = !reader.ImportMemory((int)sections.text.size(), sections.text.data(), 0);
+    // False with skipped lines: the other lines were applied.
+    const bool whole = reader.ImportMemory((int)sections.text.size(), sections.text.data(), 0);
+    result.skippedLines = reader.SkippedLines();
+    result.unreadable = !whole && result.skippedLines.empty();
     result.applied = !result.unreadable && (sections.kept > 0 || result.refused.empty());
     return result;
 }
 
-void ReportRefused(const std::string &path, const FileResult &result)
+// Texts in a message are cut to a length a message box shows and a reader
+// takes in: a path keeps its start and its file name, a header its start.
+const size_t kListedPathChars = 120;
+const size_t kListedHeaderChars = 80;
+const size_t kListedHeaders = 10;
+const size_t kListedLines = 20;
+const char kCut[] = "...";
+
+std::string ShortPath(const std::string &path)
 {
-    std::string message = "Die Konfigurationsdatei :\n\n      " + path + "\n\n";
-    if (result.unreadable) {
-        message += "ist fehlerhaft.\nSie wurde nicht geladen !";
-    } else {
-        message += "nennt fremde Schlüssel. Diese Abschnitte wurden nicht geladen :\n";
-        for (const std::string &header : result.refused)
-            message += "\n" + header;
-    }
-    ::MessageBoxA(MessageOwner(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
+    if (path.size() <= kListedPathChars)
+        return path;
+    const size_t head = (kListedPathChars - strlen(kCut)) / 2;
+    const size_t tail = kListedPathChars - strlen(kCut) - head;
+    return path.substr(0, head) + kCut + path.substr(path.size() - tail);
+}
+
+std::string ShortHeader(const std::string &header)
+{
+    return header.size() <= kListedHeaderChars ? header : header.substr(0, kListedHeaderChars - strlen(kCut)) + kCut;
+}
+
+// "(und 7 weitere)" after the listed items of a longer list.
+std::string MoreThanListed(size_t count, size_t listed)
+{
+    return count > listed ? " (und " + std::to_string(count - listed) + " weitere)" : std::string();
 }
 
 } // namespace
+
+std::string ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result)
+{
+    const std::vector<std::string> &refused = result.refused;
+    const std::vector<int> &skippedLines = result.skippedLines;
+    std::string message = "Die Konfigurationsdatei :\n\n      " + ShortPath(path) + "\n\n";
+    if (result.unreadable)
+        return message + "ist fehlerhaft.\nSie wurde nicht geladen !";
+    if (!refused.empty()) {
+        message += "nennt fremde Schlüssel. Diese Abschnitte wurden nicht geladen :\n";
+        for (size_t i = 0; i < refused.size() && i < kListedHeaders; ++i)
+            message += "\n" + ShortHeader(refused[i]);
+        message += MoreThanListed(refused.size(), kListedHeaders) + "\n\n";
+    }
+    if (!skippedLines.empty()) {
+        message += "Diese Zeilen sind fehlerhaft und wurden übergangen :\n\n";
+        for (size_t i = 0; i < skippedLines.size() && i < kListedLines; ++i)
+            message += (i ? ", " : "") + std::to_string(skippedLines[i]);
+        message += MoreThanListed(skippedLines.size(), kListedLines) + "\n\n";
+    }
+    return message + (result.applied ? "Die übrigen Zeilen wurden geladen." : "Sonst wurde nichts geladen.");
+}
 
 bool (*ConfigImport_MachineWritable)() = MachineKeyWritable;
 
@@ -238,9 +273,12 @@ ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vec
             else
                 sections.refused.push_back(text.substr(at, end - at));
         }
-        // The line goes with its line break.
+        // The line goes with its line break; of a line left out only the
+        // break stays, so that the reader's line numbers are the file's.
         if (keep)
             sections.text.append(text, start, end + 1 - start);
+        else if (end < text.size())
+            sections.text += text[end];
     });
     return sections;
 }
@@ -267,19 +305,21 @@ int ConfigImport_FromFolder(const char *folder, int show)
 
     HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     int applied = 0;
-    std::vector<std::pair<std::string, FileResult>> refused;
+    std::vector<std::pair<std::string, ConfigFileResult>> reported;
     for (const std::string &file : files) {
-        FileResult result = ImportFile(file, toUser());
+        ConfigFileResult result = ImportFile(file, toUser());
         if (result.applied)
             ++applied;
-        if (result.unreadable || !result.refused.empty())
-            refused.emplace_back(file, std::move(result));
+        if (result.Reported())
+            reported.emplace_back(file, std::move(result));
     }
     ::SetCursor(previous ? previous : ::LoadCursor(nullptr, IDC_ARROW));
 
     if (show) {
-        for (const auto &file : refused)
-            ReportRefused(file.first, file.second);
+        for (const auto &[path, result] : reported) {
+            const std::string message = ConfigImport_ReportText(path, result);
+            ::MessageBoxA(MessageOwner(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
+        }
         char message[64];
         snprintf(message, sizeof message, "Es wurten %i Formate konfiguriert.", applied);
         ::MessageBoxA(MessageOwner(), message, "Meldung", MB_OK);

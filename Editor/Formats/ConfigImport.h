@@ -6,7 +6,7 @@
 // its sections for the application key and the dictionary key (or keys
 // below them) are applied, so that a configuration file cannot touch other
 // parts of the registry; the sections left out are reported by their
-// headers.
+// headers, and the lines the reader passed over by their numbers.
 #pragma once
 
 #include <string>
@@ -41,9 +41,26 @@ struct ConfigSections {
 
 // Keeps the lines before the first section header and the sections whose
 // header is closed by ']' and names one of `keys` ("ROOT\path") or a key
-// below it, in any letter case; every other section, its header and the
-// lines up to the next header, is left out.
+// below it, in any letter case (the path read as the reader reads it, to
+// the line's last ']'); every other section, its header and the lines up to
+// the next header, is left out, but for its line breaks, so that lines keep
+// their numbers.
 ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vector<std::string> &keys);
+
+// What became of one configuration file.
+struct ConfigFileResult {
+    bool applied = false;              // read and accepted, not every section left out
+    bool unreadable = false;           // not read, or its header not accepted: nothing applied
+    std::vector<std::string> refused;  // headers of the sections left out
+    std::vector<int> skippedLines;     // numbers of the lines the reader passed over (the file's own)
+
+    bool Reported() const { return unreadable || !refused.empty() || !skippedLines.empty(); }
+};
+
+// The text of the "Fehler" box that reports a file: that nothing was
+// applied, or which sections were left out and which lines passed over.
+// The path, the headers and the lists are cut to a readable length.
+std::string ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result);
 
 // Whether the machine's format key can be opened for writing (created when
 // missing).  A seam: tests put a function here that answers false.

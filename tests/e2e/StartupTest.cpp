@@ -2,6 +2,8 @@
 // its command line opens files and is read by its own switches.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Framework/AfxRes.h"
+
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,8 @@ TEST(Startup, ImportSwitchEndsWithoutWindow)
 }
 
 namespace {
+
+const int kViewId = 0xE900;
 
 const char kSettings[] = "Software\\QW\\Editor\\Settings";
 
@@ -132,14 +136,55 @@ TEST(Startup, F1ShowsAboutAndEscEnds)
     EXPECT_EQ(exitCode, 0u);
 }
 
-TEST(Startup, MissingFileIsReportedAndEndsTheProgram)
+// A name that names no file yet starts an empty text under that name,
+// which the first save creates; the start itself writes nothing.
+TEST(Startup, NewFileNameStartsAnEmptyTextUnderIt)
 {
     TempDir dir;
+    const std::string path = dir.File("neu.cpp");
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + dir.File("missing.txt") + "\""));
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr) << "the editor ended or showed no window";
+    EXPECT_EQ(_stricmp(RequestPath(frame).text.c_str(), path.c_str()), 0);
+    // The frame takes its title from the document when it is idle.
+    char title[256] = {};
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowTextA(frame, title, sizeof title);
+        return std::string(title).find("neu.cpp") != std::string::npos;
+    })) << title;
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the start made the file";
+
+    HWND view = GetDlgItem(frame, kViewId);
+    for (char c : std::string("int x;"))
+        SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
+    // The file does not exist yet: the save asks under the name given.
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+    HWND dialog = editor.WaitForDialog("Speichern unter");
+    ASSERT_NE(dialog, nullptr);
+    char proposed[MAX_PATH] = {};
+    GetDlgItemTextA(dialog, FileDialogNameField(dialog), proposed, sizeof proposed);
+    EXPECT_NE(std::string(proposed).find("neu.cpp"), std::string::npos) << proposed;
+    SetDlgItemTextA(dialog, FileDialogNameField(dialog), path.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved.rfind("int x;", 0) == 0; })) << saved;
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A name in a folder that does not exist is reported, and the editor stays
+// open with an untitled text.
+TEST(Startup, NameInAMissingFolderIsReportedAndTheEditorStays)
+{
+    TempDir dir;
+    const std::string path = dir.File("fehlt\\neu.txt");
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + path + "\""));
     HWND report = editor.WaitForDialog("Editor");
-    ASSERT_NE(report, nullptr) << "the missing file was not reported";
+    ASSERT_NE(report, nullptr) << "the missing folder was not reported";
+    EXPECT_NE(DialogTexts(report).find("wurde nicht gefunden"), std::string::npos) << DialogTexts(report);
     PostMessageA(report, WM_COMMAND, IDOK, 0);
-    DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "the editor went on without its file";
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr) << "the editor ended";
+    EXPECT_EQ(RequestPath(frame).text, "");
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 using namespace qwtest;
 
@@ -221,8 +222,12 @@ TEST(UntrustedRequest, PointerMessagesFromOtherProgramsChangeNothing)
 }
 
 // Wine copies a WM_COPYDATA payload onto the receiving thread's stack: the
-// editor takes the largest payload README.md allows, of a known and an
-// unknown code, and goes on.
+// editor takes the largest payload README.md promises an answer for in
+// either build, of a known and an unknown code, and goes on.  Larger
+// payloads, up to and past 16 MB (the Win32 editor's stack; around it once a
+// payload left the stack too full to serve, and a larger one, which Wine
+// drops with GetMessage answering -1, ended the message loop), are answered
+// or dropped before the editor sees them; either way the editor stays.
 TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 {
     EditorProcess editor;
@@ -234,6 +239,20 @@ TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
     EXPECT_TRUE(answered);
     EXPECT_EQ(SendCopyDataWithin(frame, 0x12345678, payload, answered), 0);
     EXPECT_TRUE(answered);
-    ASSERT_TRUE(StillAnswers(frame));
+
+    std::vector<DWORD> sizes = {15u << 20, 16u << 20, 17u << 20, 64u << 20};
+    for (DWORD below = 1024; below <= 48 * 1024; below += 1024)
+        sizes.push_back((16u << 20) - below);
+    for (DWORD size : sizes) {
+        const std::string big(size, 'y');
+        for (ULONG_PTR code : {ULONG_PTR(COPYDATA_SET_STRING), ULONG_PTR(0x12345678)}) {
+            COPYDATASTRUCT record = {code, size, const_cast<char *>(big.data())};
+            // A dropped request is never answered: its answer is not waited
+            // for, only the editor's next one.
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL, 100, &result);
+            ASSERT_TRUE(StillAnswers(frame)) << "after " << size << " bytes of code " << code;
+        }
+    }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -73,6 +73,16 @@ std::vector<std::string> ImportShown(const std::string &folder, std::string &fai
 
 bool Contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
 
+// What stays of lines left out: their breaks.
+std::string BreaksOf(const std::string &text)
+{
+    std::string breaks;
+    for (char c : text)
+        if (c == '\r' || c == '\n')
+            breaks += c;
+    return breaks;
+}
+
 } // namespace
 
 TEST(ConfigImportText, RewritesMachineHeadersToTheUser)
@@ -121,11 +131,16 @@ TEST(ConfigImportText, KeepsOnlySectionsBelowTheKeys)
         {"[-HKEY_LOCAL_MACHINE\\SOFTWARE]", false},
         {"[HKEY_CURRENT_USER\\Software\\QW\\Editor]", false},
         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text", false},
+        // The reader ends a path at the line's last ']': a key beside the
+        // application key is not passed off as the key itself.
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor]Escape]", false},
+        {"[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor]Escape]", false},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\a]b]", true},
     };
     for (const Case &c : cases) {
         const std::string text = "REGEDIT4\r\n" + std::string(c.header) + body;
         ConfigSections sections = ConfigImport_KeepSections(text, keys);
-        EXPECT_EQ(c.kept ? text : "REGEDIT4\r\n", sections.text) << c.header;
+        EXPECT_EQ(c.kept ? text : "REGEDIT4\r\n" + BreaksOf(c.header + body), sections.text) << c.header;
         EXPECT_EQ(c.kept ? 1 : 0, sections.kept) << c.header;
         EXPECT_EQ(c.kept ? std::vector<std::string>{} : std::vector<std::string>{c.header}, sections.refused)
             << c.header;
@@ -138,11 +153,44 @@ TEST(ConfigImportText, KeepsOnlySectionsBelowTheKeys)
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]\n@=\"x\"\n; [HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor]\n"
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\B]\n\"b\"=\"2\"",
         keys);
-    EXPECT_EQ("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\A]\n\"a\"=\"1\"\n"
+    EXPECT_EQ("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\A]\n\"a\"=\"1\"\n\n\n\n"
               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\B]\n\"b\"=\"2\"",
               mixed.text);
     EXPECT_EQ(2, mixed.kept);
     EXPECT_EQ(std::vector<std::string>{"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]"}, mixed.refused);
+}
+
+// What a box lists is cut to a length a message box shows: Wine's message
+// box failed on a header of 40,000 characters and took the editor with it.
+TEST(ConfigImportText, ReportsAreCutToAReadableLength)
+{
+    const std::string longHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::string(40000, 'K') + "]";
+    const std::string longPath = "C:\\" + std::string(300, 'd') + "\\QW_Editor_lang.reg";
+    ConfigFileResult refused;
+    refused.applied = true;
+    refused.refused = std::vector<std::string>(25, longHeader);
+    refused.skippedLines.resize(1000);
+    for (int i = 0; i < 1000; ++i)
+        refused.skippedLines[i] = 2 * i + 3;
+    ConfigFileResult unreadable;
+    unreadable.unreadable = true;
+    struct Case {
+        const char *what;
+        std::string path;
+        ConfigFileResult result;
+        std::vector<const char *> shows;
+    } cases[] = {
+        {"long path", longPath, unreadable, {"QW_Editor_lang.reg", "C:\\ddd", "ist fehlerhaft"}},
+        {"long lists", "C:\\QW_Editor_a.reg", refused,
+         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\KKK", "...", "(und 15 weitere)", "3, 5, 7", "(und 980 weitere)",
+          "Die übrigen Zeilen wurden geladen."}},
+    };
+    for (const Case &c : cases) {
+        const std::string text = ConfigImport_ReportText(c.path, c.result);
+        EXPECT_LT(text.size(), 2000u) << c.what;
+        for (const char *part : c.shows)
+            EXPECT_TRUE(Contains(text, part)) << c.what << ": " << part << "\n" << text;
+    }
 }
 
 class ConfigImport : public FormatRegistry {
@@ -259,4 +307,67 @@ TEST_F(ConfigImport, FallsBackToTheToolCollectionFolder)
     SetToolsPath(HKEY_LOCAL_MACHINE, tools.Path());
     EXPECT_EQ(1, ConfigImport_FromFolder(empty.c_str(), 0));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "T"));
+}
+
+// What the boxes say agrees with what the registry holds: a file whose good
+// lines were applied is counted and names the lines it passed over; a file
+// refused whole applied nothing; a section beside the application key is
+// neither created nor deleted.
+TEST_F(ConfigImport, ReportsAgreeWithTheRegistry)
+{
+    const std::string app = kMachineApp;
+    const std::string sibling = std::string(kFormatTestRoot) + "\\Editor]Escape";
+    HKEY kept = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, (sibling + "\\Kept").c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &kept, nullptr));
+    RegCloseKey(kept);
+    struct Case {
+        const char *what;
+        std::string file;
+        std::vector<const char *> says;  // parts of the file's "Fehler" box; none: no box
+        int counted;
+        const char *format;              // a format key the file creates, when applied
+        const char *absent;              // a key beside the application key that must not be made
+    } cases[] = {
+        {"bad dword line",
+         "REGEDIT4\r\n[" + app + "\\Text\\Good]\r\n\"a\"=dword:00000001\r\n\"b\"=dword:zzzz\r\n",
+         {"Diese Zeilen sind fehlerhaft und wurden übergangen :\n\n4\n", "Die übrigen Zeilen wurden geladen."},
+         1, "Good", nullptr},
+        {"lines counted across a foreign section",
+         "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.qw]\r\n@=\"x\"\r\n[" + app +
+             "\\Text\\Late]\r\n\"a\"=dword:zzzz\r\n",
+         {"Classes\\.qw]", ":\n\n5\n"}, 1, "Late", nullptr},
+        {"bad header", "REGEDIT9\r\n[" + app + "\\Text\\Never]\r\n", {"ist fehlerhaft"}, 0, nullptr, nullptr},
+        {"second bracket", "REGEDIT4\r\n[" + app + "]Escape\\Made]\r\n\"a\"=\"b\"\r\n",
+         {"Escape\\Made]", "Sonst wurde nichts geladen."}, 0, nullptr, "\\Made"},
+        {"second bracket deleting", "REGEDIT4\r\n[-" + app + "]Escape\\Kept]\r\n", {"Escape\\Kept]"}, 0,
+         nullptr, nullptr},
+        {"long header", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::string(40000, 'K') + "]\r\n",
+         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\KKKK", "K...\n"}, 0, nullptr, nullptr},
+        {"clean file", "REGEDIT4\r\n[" + app + "\\Text\\Clean]\r\n\"a\"=\"b\"\r\n", {}, 1, "Clean", nullptr},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("QW_Editor_case.reg"), c.file));
+        std::string failures;
+        std::vector<std::string> texts = ImportShown(dir.Path() + "\\", failures);
+        EXPECT_EQ("", failures) << c.what;
+        ASSERT_EQ(c.says.empty() ? 1u : 2u, texts.size()) << c.what;
+        EXPECT_LT(texts[0].size(), 2000u) << c.what;
+        for (const char *part : c.says)
+            EXPECT_TRUE(Contains(texts[0], part)) << c.what << ": " << part << "\n" << texts[0];
+        EXPECT_TRUE(Contains(texts.back(), ("Es wurten " + std::to_string(c.counted) + " Formate").c_str()))
+            << c.what << ": " << texts.back();
+        if (c.format) {
+            EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, c.format)) << c.what;
+        }
+        if (c.absent) {
+            HKEY made = nullptr;
+            EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, (sibling + c.absent).c_str(), 0, KEY_READ, &made))
+                << c.what;
+        }
+    }
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Never"));
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, (sibling + "\\Kept").c_str(), 0, KEY_READ, &kept));
+    RegCloseKey(kept);
 }
