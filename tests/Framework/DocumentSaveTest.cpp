@@ -127,8 +127,9 @@ TEST_F(DocumentSaveTest, TextIsWrittenBesideTheFileUnderItsName)
 }
 
 // A file whose path leaves no room for the name of a file beside it is
-// written in place; a little shorter, it is written beside it.  Either way
-// the saved file keeps its hidden and system attributes.
+// written in place (and ends after the new text); a little shorter, it is
+// written beside it.  Either way the saved file keeps its hidden and system
+// attributes.
 TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
 {
     const std::string name = "ten-ch.txt";
@@ -148,7 +149,8 @@ TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << c.what;
         const std::string path = folder + "\\" + name;
         ASSERT_EQ(c.folderLength + 1 + name.size(), path.size());
-        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt")) << c.what;
+        // Longer than the new text: written in place, the file is cut after it.
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, std::string(30000, 'o'))) << c.what;
         // Wine keeps these attributes only where the file system stores
         // extended attributes; without them only the text is checked.
         const bool attributesStick =
