@@ -213,59 +213,107 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
 
 namespace {
 
-// Creates an empty, uniquely named file in the folder of `path`; the document
-// is written there first so that a failed write never damages the old file.
-bool MakeSaveTempFile(const char *path, CString &tempName)
+// What a save keeps of the file it replaces: the attributes a user set (a
+// read-only file is made writable before it is saved over, and gets its
+// protection back afterwards) and the time it was created.
+struct OldFile {
+    bool exists = false;
+    DWORD attributes = 0;
+    FILETIME created = {};
+};
+
+const DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+OldFile ReadOldFile(const char *path)
 {
-    int cut = -1;
-    for (int i = 0; path[i]; ++i)
-        if (path[i] == '\\' || path[i] == '/')
-            cut = i;
-    CString folder = cut >= 0 ? CString(path, cut + 1) : CString(".");
-    char name[MAX_PATH];
-    if (!GetTempFileNameA(folder, "sav", 0, name))
-        return false;
-    tempName = name;
-    return true;
+    OldFile old;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        old.exists = true;
+        old.attributes = data.dwFileAttributes;
+        old.created = data.ftCreationTime;
+    }
+    return old;
 }
 
-// Puts the written temporary file in the place of `path`.  An existing file
-// keeps its attributes and security through ReplaceFile.
-bool ReplaceWithTempFile(const char *path, const char *tempName, DWORD &error)
+// Creates the file the text is written to before it takes the place of
+// `path`: beside it, named after it ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"),
+// so that a file left by an interrupted save shows which file it belongs
+// to.  False with the error when no such file can be made (the folder is
+// write-protected, or the name would be too long).
+bool MakeSaveTempFile(const char *path, CString &tempName, DWORD &error)
 {
-    // A file that cannot be deleted now cannot be replaced either; asked
-    // first, since some ReplaceFile implementations leave a file of their
-    // own behind when they fail on it.
-    HANDLE target = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (target == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    const DWORD suffixLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
+    if (length == 0 || length + suffixLength >= MAX_PATH) {
+        error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
+    for (DWORD n = 0; n <= 0xFFFF; ++n) {
+        char name[MAX_PATH];
+        wsprintfA(name, "%s.sav%04X.tmp", full, static_cast<unsigned>((seed + n) & 0xFFFF));
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            tempName = name;
+            return true;
+        }
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+// Gives the written file what it keeps of the old one; the open handle
+// sets the creation time, which the system would otherwise give the new
+// file anew.
+void KeepCreationTime(HANDLE written, const OldFile &old)
+{
+    if (old.exists)
+        SetFileTime(written, &old.created, nullptr, nullptr);
+}
+
+// Puts the written temporary file in the place of `path` in one step: a
+// rename over the old file, so that the name holds the old file or the
+// complete new one at every moment, whenever the program is stopped.
+bool ReplaceWithTempFile(const char *path, const char *tempName, const OldFile &old, DWORD &error)
+{
+    const DWORD kept = old.attributes & kKeptAttributes;
+    if (old.exists && kept != 0 && !SetFileAttributesA(tempName, kept)) {
         error = GetLastError();
         return false;
     }
-    // The answer also tells whether there is a file to replace.
-    const bool exists = target != INVALID_HANDLE_VALUE;
-    if (exists)
-        CloseHandle(target);
-    BOOL done = exists ? ReplaceFileA(path, tempName, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                       : MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
-    if (!done)
+    if (!MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING)) {
         error = GetLastError();
-    return done != FALSE;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 BOOL CDocument::OnSaveDocument(const char *pszPathName)
 {
-    // Written to a temporary file beside the target, which then replaces the
-    // target: a failed write leaves the old file as it was.  Where no file can
-    // be made in the folder, the target is written directly.
+    // Written to a temporary file beside the target, which then takes the
+    // target's name: a failed or interrupted write leaves the old file as
+    // it was.  Where no file can be made beside it, the target is written
+    // in place, which a write that fails halfway leaves damaged.
+    const OldFile old = ReadOldFile(pszPathName);
     CString tempName;
-    const bool viaTemp = MakeSaveTempFile(pszPathName, tempName);
+    DWORD error = 0;
+    const bool viaTemp = MakeSaveTempFile(pszPathName, tempName, error);
     const char *written = viaTemp ? static_cast<const char *>(tempName) : pszPathName;
     CFile file;
-    DWORD error = 0;
-    if (!file.Open(written, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+    // Written in place, the file is opened as it is and cut after the text
+    // at the end: that keeps its attributes, and a hidden file cannot be
+    // opened by creating it anew.
+    const UINT create = viaTemp ? CFile::modeCreate : CFile::modeCreate | CFile::modeNoTruncate;
+    if (!file.Open(written, create | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
         if (viaTemp)
             DeleteFileA(tempName);
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
@@ -282,9 +330,15 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         ok = ar.Flush();
         error = ar.GetError();
     }
+    if (ok && !file.CutAtPosition()) {
+        ok = FALSE;
+        error = file.GetLastError();
+    }
+    if (ok && viaTemp)
+        KeepCreationTime(file.m_hFile, old);
     file.Close();
     if (ok && viaTemp)
-        ok = ReplaceWithTempFile(pszPathName, tempName, error);
+        ok = ReplaceWithTempFile(pszPathName, tempName, old, error);
     if (!ok) {
         if (viaTemp)
             DeleteFileA(tempName);

@@ -20,7 +20,9 @@ BOOL CFile::Open(const char *pszFileName, UINT nOpenFlags, DWORD *pError)
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (nOpenFlags & shareDenyWrite)
         share = FILE_SHARE_READ;
-    DWORD disposition = (nOpenFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
+    DWORD disposition = OPEN_EXISTING;
+    if (nOpenFlags & modeCreate)
+        disposition = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
     m_hFile = CreateFileA(pszFileName, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     m_dwError = m_hFile == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
     if (pError)
@@ -73,6 +75,13 @@ ULONGLONG CFile::GetLength() const
     if (!GetFileSizeEx(m_hFile, &size))
         return 0;
     return (ULONGLONG)size.QuadPart;
+}
+
+BOOL CFile::CutAtPosition()
+{
+    const BOOL cut = SetEndOfFile(m_hFile);
+    m_dwError = cut ? 0 : ::GetLastError();
+    return cut;
 }
 
 CArchive::CArchive(CFile *pFile, UINT nMode)

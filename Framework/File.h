@@ -17,6 +17,7 @@ public:
         shareDenyWrite = 0x0020,
         shareDenyNone = 0x0040,
         modeCreate = 0x1000,
+        modeNoTruncate = 0x2000, // with modeCreate: an existing file is opened as it is
         typeBinary = 0x8000,
     };
 
@@ -38,6 +39,8 @@ public:
     // TRUE when all bytes were written.
     BOOL Write(const void *pBuf, UINT nCount);
     ULONGLONG GetLength() const;
+    // Ends the file at the current position; FALSE on failure (GetLastError).
+    BOOL CutAtPosition();
     const CString &GetFilePath() const { return m_strFileName; }
     // The Windows error of the last call, 0 when it succeeded.
     DWORD GetLastError() const { return m_dwError; }

@@ -185,6 +185,8 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     lines.EndLoad();
     SetFileFormat(format);
     positionPath = ar.GetFile()->GetFilePath();
+    // Read without sharing its writing: the file is as the text was read.
+    RememberDiskFile(positionPath);
     lostPath = lostOnLoad ? positionPath : CString();
     if (lostOnLoad) {
         const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
@@ -223,6 +225,7 @@ void CTextDoc::DeleteContents()
     DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();
+    ForgetDiskFile();
     // Clearing the view drops its scheme.
     schemeFormat.Empty();
     CTextView *view = GetTextView();
@@ -331,11 +334,14 @@ BOOL CTextDoc::IsLongSave()
 
 BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 {
+    if (AskOverwritingChangedFile(pszPathName) != IDYES)
+        return FALSE;
     if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
+    RememberDiskFile(pszPathName);
     view.SetModified(0);
     // The file now holds the text.
     lostOnLoad = 0;
@@ -350,6 +356,10 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 BOOL CTextDoc::SaveModified()
 {
     CTextView *view = GetTextView();
+    // Once its file is gone, the text is saved nowhere: it counts as
+    // changed, and the save question comes.
+    if (view && !view->IsModified() && DiskFileGone())
+        view->SetModified(1);
     if (!lostOnLoad || !view || !IsModified() || Path_CompareExA(GetPathName(), lostPath, 7) != 0)
         return CDocument::SaveModified();
     // The ordinary question would change the file on "Ja" without a word:
@@ -378,6 +388,53 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                                  LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
     return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
+CTextDoc::DiskStamp CTextDoc::ReadDiskStamp(const char *path)
+{
+    DiskStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+        stamp.known = true;
+        stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        stamp.written = data.ftLastWriteTime;
+    }
+    return stamp;
+}
+
+void CTextDoc::RememberDiskFile(const char *path)
+{
+    diskPath = path;
+    diskStamp = ReadDiskStamp(path);
+}
+
+void CTextDoc::ForgetDiskFile()
+{
+    diskPath.Empty();
+    diskStamp = DiskStamp();
+}
+
+bool CTextDoc::DiskFileGone() const
+{
+    if (!diskStamp.known || GetFileAttributesA(diskPath) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+int CTextDoc::AskOverwritingChangedFile(const char *path)
+{
+    if (!diskStamp.known || Path_CompareExA(path, diskPath, 7) != 0)
+        return IDYES;
+    // A file deleted meanwhile holds nothing that the save could lose.
+    const DiskStamp now = ReadDiskStamp(path);
+    if (!now.known || (now.size == diskStamp.size && CompareFileTime(&now.written, &diskStamp.written) == 0))
+        return IDYES;
+    const std::string question = "Die Datei\n\n      " + std::string(path) +
+                                 "\n\nwurde seit dem Laden oder letzten Speichern von einem anderen Programm "
+                                 "geändert. Speichern überschreibt diese Änderungen.\n\nTrotzdem speichern?";
+    return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)

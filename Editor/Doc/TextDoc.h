@@ -270,6 +270,27 @@ private:
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
 
+    // The file as the text last read or wrote it: its path, size and last
+    // write time.  A save over it asks first when another program changed
+    // it since (AskOverwritingChangedFile), and a text whose file another
+    // program deleted counts as not saved (SaveModified).
+    struct DiskStamp {
+        bool known = false;
+        ULONGLONG size = 0;
+        FILETIME written = {};
+    };
+    CString diskPath;
+    DiskStamp diskStamp;
+    static DiskStamp ReadDiskStamp(const char *path);
+    void RememberDiskFile(const char *path);
+    void ForgetDiskFile();
+    // Whether the file last read or written is gone from the disk.
+    bool DiskFileGone() const;
+    // Before a save over the file last read or written that another program
+    // changed since: asks (warning, "Nein" the default).  IDYES without a
+    // question for any other file.
+    int AskOverwritingChangedFile(const char *path);
+
     // Characters the 8-bit code page lacks (Editor/Doc/TextDocCharset.cpp).
     // Whether saving writes the text in the code page.
     bool WritesCodePage() const;

@@ -87,6 +87,21 @@ TempDir::~TempDir()
     SHFileOperationA(&op);
 }
 
+std::vector<std::string> FileNamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
 std::string Utf16Bytes(const std::wstring &text, bool bigEndian)
 {
     std::string bytes;

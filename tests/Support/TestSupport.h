@@ -61,6 +61,8 @@ HDROP MakeFileDrop(const std::string &name);
 
 // Writes `bytes` to `path`; returns success.
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
+// The names of the files (not folders) in a folder.
+std::vector<std::string> FileNamesIn(const std::string &folder);
 // Reads the whole file; returns false when it cannot be read.  The file
 // stays open to writers meanwhile, so that a program under test that writes
 // it while a test polls it is not refused.

@@ -165,9 +165,27 @@ bool ShowsColour(HWND window, COLORREF colour)
     return false;
 }
 
+std::string OverwriteUnnoticed(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        WriteFileBytes(path, "stale");
+        return "stale";
+    }
+    std::string filler(data.nFileSizeLow, 's');
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    DWORD written = 0;
+    const bool done = WriteFile(file, filler.data(), static_cast<DWORD>(filler.size()), &written, nullptr) &&
+                      written == filler.size() && SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
+    CloseHandle(file);
+    return done ? filler : std::string();
+}
+
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
 {
-    WriteFileBytes(path, "stale");
+    OverwriteUnnoticed(path);
     SendWithin(frame, WM_COMMAND, command, 0);
     std::string bytes;
     ReadFileBytes(path, bytes);

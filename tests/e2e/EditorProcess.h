@@ -59,10 +59,18 @@ bool ShowsColour(HWND window, COLORREF colour);
 // Sends WM_COPYDATA with the code and the payload; returns the answer.
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 
+// Overwrites the file's bytes with as many others and gives it back its
+// last write time, so that it still looks as the editor read it and a save
+// does not ask about a file changed by another program; makes a missing
+// file.  Returns what the file now holds (empty when it cannot be written,
+// or when it is empty).
+std::string OverwriteUnnoticed(const std::string &path);
+
 // The editor's "Speichern" command.
 const WPARAM kFileSaveCommand = 0xE103;
-// Overwrites the file behind the editor's back, runs the save command and
-// returns what the file then holds.  The save runs inside the sent command,
+// Overwrites the file behind the editor's back (keeping its size and time,
+// so that the editor takes it for the file it read), runs the save command
+// and returns what the file then holds.  The save runs inside the sent command,
 // so the file is not read while the editor writes it.
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
 

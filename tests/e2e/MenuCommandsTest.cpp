@@ -244,7 +244,8 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.selection[2], c.selection[3]));
     ASSERT_TRUE(PutClipboardText(c.clipboard));
     if (c.effect == Effect::Saved) {
-        ASSERT_TRUE(WriteFileBytes(path, "stale"));
+        // Overwritten unnoticed, the file shows whether the command saved.
+        ASSERT_EQ(std::string(c.file).size(), OverwriteUnnoticed(path).size());
     }
 
     ASSERT_TRUE(Give(editor, frame, c.command)) << c.what;

@@ -77,7 +77,8 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     ASSERT_NE(frame, nullptr);
 
     // Cancel: nothing is written and the protection stays.
-    ASSERT_TRUE(WriteFileBytes(path, "stale"));
+    const std::string unsaved = OverwriteUnnoticed(path);
+    ASSERT_FALSE(unsaved.empty());
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
     HWND question = editor.WaitForDialog("Frage");
@@ -87,7 +88,7 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     SendWithin(frame, WM_NULL, 0, 0);
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
-    EXPECT_EQ(bytes, "stale");
+    EXPECT_EQ(bytes, unsaved);
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
     // Yes: the text is written, and the file is write-protected again.

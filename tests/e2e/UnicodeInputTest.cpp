@@ -228,7 +228,7 @@ TEST(UnicodeInput, Saving8BitTextWithCharactersItCannotHoldAsksFirst)
     // makes the UTF-8 bytes of "Ω" in it the one character they spell,
     // which the 8-bit file cannot hold.
     const std::vector<AnswerCase> cases = {
-        {IDCANCEL, "stale"},
+        {IDCANCEL, ""}, // nothing written: the file as the test overwrote it
         {IDNO, "x\xFF\r\n"},
         {IDYES, "\xCE\xA9x\xC3\xBF\r\n"},
     };
@@ -241,12 +241,13 @@ TEST(UnicodeInput, Saving8BitTextWithCharactersItCannotHoldAsksFirst)
         HWND frame = editor.StartShown("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         SendWithin(frame, WM_COMMAND, ID_TEXT_UTF8_TO_ANSI, 0);
-        ASSERT_TRUE(WriteFileBytes(path, "stale"));
+        const std::string unsaved = OverwriteUnnoticed(path);
+        ASSERT_FALSE(unsaved.empty());
         PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
         EXPECT_NE(std::string::npos, Answer(editor, frame, answer.button).find("U+03A9"));
         std::string saved;
         EXPECT_TRUE(ReadFileBytes(path, saved));
-        EXPECT_EQ(answer.after, saved);
+        EXPECT_EQ(answer.button == IDCANCEL ? unsaved : answer.after, saved);
         // A cancelled save leaves the text changed; the editor would ask to
         // save it before it ends.
         if (answer.button != IDCANCEL) {

@@ -1,0 +1,207 @@
+// Saving through the running editor when the world does not hold still: a
+// save stopped at any moment leaves the old file or the new one under its
+// name, a file changed by another program is not overwritten without a
+// question, and the text of a file deleted meanwhile counts as not saved.
+#include "tests/e2e/EditorProcess.h"
+
+#include "Editor/App/InstanceRequest.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qwtest;
+
+namespace {
+
+// Lines of numbered words, about `bytes` long.
+std::string BigText(size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 64);
+    for (unsigned line = 0; text.size() < bytes; ++line)
+        text += "Zeile " + std::to_string(line) + ": der Text, der beim Speichern ersetzt wird.\r\n";
+    return text;
+}
+
+// The names of the files in the folder other than `name`.
+std::vector<std::string> OtherFiles(const std::string &folder, const std::string &name)
+{
+    std::vector<std::string> names;
+    for (const std::string &file : FileNamesIn(folder))
+        if (file != name)
+            names.push_back(file);
+    return names;
+}
+
+// The text of a message box of the editor.
+std::string MessageText(HWND box)
+{
+    char text[2048] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    return text;
+}
+
+bool NoIsDefault(HWND box)
+{
+    return (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// Answers the message box and waits until the editor has acted on it.
+void Answer(HWND frame, HWND box, int button)
+{
+    PostMessageA(box, WM_COMMAND, button, 0);
+    WaitFor([&] { return !IsWindow(box); });
+    SendWithin(frame, WM_NULL, 0, 0);
+}
+
+unsigned long long FileSize(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string FileNow(const std::string &path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(path, bytes));
+    return bytes;
+}
+
+} // namespace
+
+// The editor is stopped at moments spread over the save of a big text, as
+// a crash or a kill would stop it: the file's name must hold the old text
+// or the new one, whole, every time; what an interrupted save leaves
+// beside it is named after the file.
+TEST(SafeSave, SaveStoppedAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    TempDir dir;
+    const std::string name = "gross.txt";
+    const std::string path = dir.File(name);
+    const std::string old = BigText(12u << 20);
+    const std::string edited = "x" + old;
+
+    // Starts the editor on the old text, types the change and posts the
+    // save; the tick count when the save was posted.
+    auto startSave = [&](EditorProcess &editor) -> DWORD {
+        EXPECT_TRUE(WriteFileBytes(path, old));
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        EXPECT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        EXPECT_NE(view, nullptr);
+        SendWithin(view, WM_CHAR, 'x', 1);
+        const DWORD posted = GetTickCount();
+        PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+        return posted;
+    };
+
+    // One save run to its end tells how long a save takes here.
+    DWORD saveMs = 0;
+    {
+        EditorProcess editor;
+        const DWORD posted = startSave(editor);
+        // The new file takes the name in one step: once the size is the
+        // new text's, the save is done.
+        ASSERT_TRUE(WaitFor([&] { return FileSize(path) == edited.size(); })) << "the save did not end";
+        saveMs = GetTickCount() - posted;
+        ASSERT_EQ(edited, FileNow(path));
+        ASSERT_TRUE(OtherFiles(dir.Path(), name).empty());
+    }
+
+    // The kill moments run from the posted command to a little after the
+    // save's end, in even steps.
+    const int kKills = 12;
+    int oldSeen = 0, newSeen = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const DWORD delayMs = saveMs * 6 * static_cast<DWORD>(kill) / (5 * (kKills - 1));
+        EditorProcess editor;
+        const DWORD posted = startSave(editor);
+        const DWORD since = GetTickCount() - posted;
+        // The moment of the kill is what this test varies: it waits for
+        // nothing in between.
+        if (delayMs > since)
+            Sleep(delayMs - since);
+        TerminateProcess(editor.Process(), 9);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(editor.Process(), kEventWaitMs));
+
+        const std::string now = FileNow(path);
+        const bool isOld = now == old, isNew = now == edited;
+        EXPECT_TRUE(isOld || isNew) << "killed " << delayMs << " ms into a save of " << saveMs
+                                     << " ms: the file holds " << now.size() << " bytes";
+        oldSeen += isOld;
+        newSeen += isNew;
+        for (const std::string &left : OtherFiles(dir.Path(), name)) {
+            EXPECT_EQ(0u, left.find(name + ".sav")) << "a file left by the save does not name its file: " << left;
+            DeleteFileA(dir.File(left).c_str());
+        }
+    }
+    // The moments reached into the save and past its end.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+}
+
+// A file that another program changed after the editor read it is
+// overwritten only when the user says so; after a save of the user's own
+// the next save asks no more.
+TEST(SafeSave, FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed)
+{
+    TempDir dir;
+    const std::string path = dir.File("geteilt.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "eins\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SendWithin(view, WM_CHAR, 'x', 1);
+    ASSERT_TRUE(WriteFileBytes(path, "eins\r\nzwei von woanders\r\n"));
+
+    for (int button : {IDNO, IDYES}) {
+        PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+        HWND question = editor.WaitForDialog("Editor");
+        ASSERT_NE(question, nullptr) << "the save did not ask about the changed file";
+        EXPECT_NE(MessageText(question).find("anderen Programm"), std::string::npos) << MessageText(question);
+        EXPECT_NE(MessageText(question).find(path), std::string::npos) << MessageText(question);
+        EXPECT_TRUE(NoIsDefault(question));
+        Answer(frame, question, button);
+        if (button == IDNO)
+            EXPECT_EQ("eins\r\nzwei von woanders\r\n", FileNow(path));
+    }
+    EXPECT_EQ("xeins\r\n", FileNow(path));
+
+    // The file is the editor's own now: saved again without a question (the
+    // save runs inside the sent command).
+    SendWithin(view, WM_CHAR, 'y', 1);
+    SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_EQ("xyeins\r\n", FileNow(path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Once another program deleted the file, leaving asks whether to save the
+// text, though it was not edited: it is saved nowhere else.
+TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
+{
+    TempDir dir;
+    const std::string path = dir.File("weg.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "nur hier\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+
+    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
+    HWND question = editor.WaitForDialog("Editor");
+    ASSERT_NE(question, nullptr) << "leaving did not ask about the text of the deleted file";
+    EXPECT_NE(MessageText(question).find("weg.txt"), std::string::npos) << MessageText(question);
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1234;
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+}
