@@ -444,10 +444,15 @@ BOOL CDocument::DoSave(const char *pszPathName, BOOL bReplace)
 
 BOOL CDocument::DoFileSave()
 {
-    DWORD attributes = GetFileAttributesA(m_strPathName);
-    // A read-only or missing file, or no file yet: ask for a name.
-    if (m_strPathName.IsEmpty() || attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & FILE_ATTRIBUTE_READONLY))
+    // No name yet, a read-only file or one whose folder is gone: ask for a
+    // name.  A file that is missing from its folder (a new name given at
+    // the start, or deleted by another program) is made again under it.
+    if (m_strPathName.IsEmpty())
+        return DoSave(nullptr);
+    const DWORD attributes = GetFileAttributesA(m_strPathName);
+    const bool missing = attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
+    if ((attributes == INVALID_FILE_ATTRIBUTES && !missing) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }

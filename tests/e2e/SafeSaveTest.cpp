@@ -188,20 +188,28 @@ TEST(SafeSave, FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed)
 // text, though it was not edited: it is saved nowhere else.
 TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
 {
-    TempDir dir;
-    const std::string path = dir.File("weg.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "nur hier\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    // "Nein" leaves the file deleted; "Ja" makes it again under its name.
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Ja" : "Nein");
+        TempDir dir;
+        const std::string path = dir.File("weg.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "nur hier\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(DeleteFileA(path.c_str()));
 
-    PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
-    HWND question = editor.WaitForDialog("Editor");
-    ASSERT_NE(question, nullptr) << "leaving did not ask about the text of the deleted file";
-    EXPECT_NE(MessageText(question).find("weg.txt"), std::string::npos) << MessageText(question);
-    PostMessageA(question, WM_COMMAND, IDNO, 0);
-    DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+        PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
+        HWND question = editor.WaitForDialog("Editor");
+        ASSERT_NE(question, nullptr) << "leaving did not ask about the text of the deleted file";
+        EXPECT_NE(MessageText(question).find("weg.txt"), std::string::npos) << MessageText(question);
+        PostMessageA(question, WM_COMMAND, answer, 0);
+        DWORD exitCode = 1234;
+        EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+        std::string saved;
+        if (answer == IDYES)
+            EXPECT_TRUE(ReadFileBytes(path, saved) && saved == "nur hier\r\n") << saved;
+        else
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    }
 }

@@ -157,15 +157,8 @@ TEST(Startup, NewFileNameStartsAnEmptyTextUnderIt)
     HWND view = GetDlgItem(frame, kViewId);
     for (char c : std::string("int x;"))
         SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
-    // The file does not exist yet: the save asks under the name given.
+    // The file does not exist yet: the save makes it under the name given.
     PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
-    HWND dialog = editor.WaitForDialog("Speichern unter");
-    ASSERT_NE(dialog, nullptr);
-    char proposed[MAX_PATH] = {};
-    GetDlgItemTextA(dialog, FileDialogNameField(dialog), proposed, sizeof proposed);
-    EXPECT_NE(std::string(proposed).find("neu.cpp"), std::string::npos) << proposed;
-    SetDlgItemTextA(dialog, FileDialogNameField(dialog), path.c_str());
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     std::string saved;
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved.rfind("int x;", 0) == 0; })) << saved;
     EXPECT_TRUE(editor.EndsByRequest(frame));
