@@ -257,6 +257,31 @@ int CMainFrame::LoadMenuIcons(const UINT *ids, int count)
     return m_menuIcons.Load(AfxGetResourceHandle(), ids, count, ::GetMenu(m_hWnd));
 }
 
+int CMainFrame::SetMenuItemText(UINT id, const char *text)
+{
+    return m_menuIcons.SetItemText(::GetMenu(m_hWnd), id, text);
+}
+
+int CMainFrame::GetMenuCommandImage(UINT id) const
+{
+    return m_menuIcons.GetCommandImage(id);
+}
+
+int CMainFrame::SetMenuCommandImage(UINT id, int image)
+{
+    return m_menuIcons.SetCommandImage(::GetMenu(m_hWnd), id, image);
+}
+
+int CMainFrame::AddMenuIcon(HICON icon, UINT id)
+{
+    return m_menuIcons.AddIcon(::GetMenu(m_hWnd), icon, id);
+}
+
+int CMainFrame::AddMenuBitmap(HBITMAP bitmap, COLORREF mask, UINT id)
+{
+    return m_menuIcons.AddBitmap(::GetMenu(m_hWnd), bitmap, mask, id);
+}
+
 void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
     CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
