@@ -264,6 +264,16 @@ BOOL CStatusBar::SetPaneText(int nIndex, const char *pszNewText, BOOL bUpdate)
     if (pane.strText == text && !(pane.nStyle & SBPS_OWNERDRAW))
         return TRUE;
     pane.strText = text;
+    // The control draws a text longer than its pane over the pane's border
+    // and beyond: a pane of fixed width grows to fit its text (and keeps
+    // that width, so that the panes beside it do not move with each text).
+    if (!(pane.nStyle & (SBPS_STRETCH | SBPS_OWNERDRAW))) {
+        const int needed = TextWidth(pane.strText);
+        if (needed > pane.cxText) {
+            pane.cxText = needed;
+            UpdateAllPanes(TRUE, FALSE);
+        }
+    }
     if (bUpdate)
         ApplyPaneText(nIndex);
     return TRUE;
@@ -311,36 +321,6 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
         for (int i = 0; i < count; i++)
             ApplyPaneText(i);
     }
-}
-
-// The control draws a pane's text past the pane's right edge when it is
-// longer than the pane (Wine does), over the panes beside it.  It paints
-// here once for the room around the panes and once for each pane, each
-// time clipped to that room or that pane.
-void CStatusBar::PaintClipped()
-{
-    PAINTSTRUCT ps;
-    HDC hdc = ::BeginPaint(m_hWnd, &ps);
-    if (!hdc)
-        return;
-    const int count = GetCount();
-    std::vector<CRect> rects((size_t)count);
-    for (int i = 0; i < count; i++)
-        GetItemRect(i, &rects[(size_t)i]);
-    int saved = ::SaveDC(hdc);
-    for (const CRect &rect : rects)
-        ::ExcludeClipRect(hdc, rect.left, rect.top, rect.right, rect.bottom);
-    CControlBar::WindowProc(WM_PAINT, (WPARAM)hdc, 0);
-    ::RestoreDC(hdc, saved);
-    for (const CRect &rect : rects) {
-        if (rect.IsRectEmpty() || !::RectVisible(hdc, &rect))
-            continue;
-        saved = ::SaveDC(hdc);
-        ::IntersectClipRect(hdc, rect.left, rect.top, rect.right, rect.bottom);
-        CControlBar::WindowProc(WM_PAINT, (WPARAM)hdc, 0);
-        ::RestoreDC(hdc, saved);
-    }
-    ::EndPaint(m_hWnd, &ps);
 }
 
 CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -422,11 +402,6 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return GetPaneText(0).GetLength();
-    case WM_PAINT:
-        if (wParam)
-            return CControlBar::WindowProc(message, wParam, lParam);
-        PaintClipped();
-        return 0;
     case WM_NCDESTROY: {
         LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
         m_ctrl.m_hWnd = nullptr;

@@ -88,8 +88,6 @@ private:
     void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
     void ApplyPaneText(int nIndex);
     int TextWidth(const char *pszText) const;
-    // WM_PAINT: each pane drawn inside its own rectangle.
-    void PaintClipped();
 
     std::vector<Pane> m_panes;
     mutable CStatusBarCtrl m_ctrl; // the same window, with the control's messages
