@@ -299,8 +299,31 @@ void CMiniDockFrameWnd::PlaceAt(CPoint topLeft)
         return;
     CSize size = bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
     CSize window = WindowSizeFor(size);
+    // The window lies wholly on the screen where it is put: a bar wider
+    // than that screen wraps into more rows, and the window moves in from
+    // the edges it would cross.
+    CRect work = WorkAreaAt(CRect(topLeft, window));
+    if (window.cx > work.Width()) {
+        const int frameWidth = window.cx - size.cx;
+        size = bar->CalcDynamicLayout(std::max(work.Width() - frameWidth, 1), LM_HORZ | LM_COMMIT);
+        window = WindowSizeFor(size);
+    }
+    topLeft.x = std::max<int>(work.left, std::min<int>(topLeft.x, work.right - window.cx));
+    topLeft.y = std::max<int>(work.top, std::min<int>(topLeft.y, work.bottom - window.cy));
     SetWindowPos(nullptr, topLeft.x, topLeft.y, window.cx, window.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CRect CMiniDockFrameWnd::WorkAreaAt(const CRect &rect)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = ::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
+    if (monitor && ::GetMonitorInfoA(monitor, &info))
+        return CRect(info.rcWork);
+    RECT desktop = {};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
+    return CRect(desktop);
 }
 
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -42,6 +42,9 @@ public:
     void PlaceAt(CPoint topLeft);
     // The window size around a bar of size `barSize`.
     static CSize WindowSizeFor(CSize barSize);
+    // The work area of the screen that a window rectangle (screen
+    // coordinates) lies on, or is nearest to.
+    static CRect WorkAreaAt(const CRect &rect);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -354,10 +354,12 @@ void CFrameWnd::RecalcLayout(BOOL)
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         BOOL horz = bar->IsHorz();
         // The layout the bar gets here is the one it keeps (LM_COMMIT): a bar
-        // moved to another side lays its buttons out for that side.
-        CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)
-                         ? bar->CalcDynamicLayout(-1, (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | LM_COMMIT)
-                         : bar->CalcFixedLayout(TRUE, horz);
+        // moved to another side lays its buttons out for that side.  A bar
+        // on the left or right side learns the height it has there, so that
+        // it can wrap into more columns instead of being cut off.
+        CSize size = !(bar->m_dwStyle & CBRS_SIZE_DYNAMIC) ? bar->CalcFixedLayout(TRUE, horz)
+                     : horz ? bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT)
+                            : bar->CalcDynamicLayout(rest.Height(), LM_VERTDOCK | LM_LENGTHY | LM_COMMIT);
         // Each bar takes a full row or column of its side.
         CRect place = rest;
         if (align & CBRS_ALIGN_BOTTOM) {

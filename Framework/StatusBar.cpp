@@ -264,6 +264,16 @@ BOOL CStatusBar::SetPaneText(int nIndex, const char *pszNewText, BOOL bUpdate)
     if (pane.strText == text && !(pane.nStyle & SBPS_OWNERDRAW))
         return TRUE;
     pane.strText = text;
+    // The control draws a text longer than its pane over the pane's border
+    // and beyond: a pane of fixed width grows to fit its text (and keeps
+    // that width, so that the panes beside it do not move with each text).
+    if (!(pane.nStyle & (SBPS_STRETCH | SBPS_OWNERDRAW))) {
+        const int needed = TextWidth(pane.strText);
+        if (needed > pane.cxText) {
+            pane.cxText = needed;
+            UpdateAllPanes(TRUE, FALSE);
+        }
+    }
     if (bUpdate)
         ApplyPaneText(nIndex);
     return TRUE;

@@ -320,8 +320,11 @@ CSize CToolBarNew::CalcDynamicLayout(int nLength, DWORD dwMode)
     LPARAM apply = (dwMode & LM_COMMIT) ? TBX_CALC_APPLY : 0;
     if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) {
         bool horz = (dwMode & LM_HORZDOCK) != 0;
-        DWORD size = static_cast<DWORD>(Send(TBXM_CALCLAYOUT, horz ? kOneRow : 0, apply));
         CSize frame = CControlBar::CalcFixedLayout(FALSE, horz);
+        int length = horz ? kOneRow : 0;
+        if (!horz && (dwMode & LM_LENGTHY) && nLength > 0)
+            length = DockedColumnsWidth(nLength - frame.cy);
+        DWORD size = static_cast<DWORD>(Send(TBXM_CALCLAYOUT, static_cast<WPARAM>(length), apply));
         m_bDelayedButtonLayout = FALSE;
         return CSize(LOWORD(size) + frame.cx, HIWORD(size) + frame.cy);
     }
@@ -338,6 +341,25 @@ CSize CToolBarNew::CalcDynamicLayout(int nLength, DWORD dwMode)
     if (dwMode & LM_COMMIT)
         m_nMRUWidth = result.cx;
     return result;
+}
+
+// A bar docked on the left or right side stands in one column while that
+// fits the side's height; a longer column wraps into as many columns as it
+// takes, so that every button stays reachable: the width that lays the
+// buttons out in rows of that many, 0 for one column.
+int CToolBarNew::DockedColumnsWidth(int height)
+{
+    DWORD column = static_cast<DWORD>(Send(TBXM_CALCLAYOUT, 0, 0));
+    if (HIWORD(column) <= height || LOWORD(column) == 0)
+        return 0;
+    const int oneRow = LOWORD(static_cast<DWORD>(Send(TBXM_CALCLAYOUT, kOneRow, 0)));
+    int width = LOWORD(column);
+    for (int columns = 2; width < oneRow; ++columns) {
+        width = LOWORD(column) * columns;
+        if (HIWORD(static_cast<DWORD>(Send(TBXM_CALCLAYOUT, static_cast<WPARAM>(width), 0))) <= height)
+            break;
+    }
+    return width;
 }
 
 CSize CToolBarNew::RecalcSize(BOOL bResize, int nMinWidth)

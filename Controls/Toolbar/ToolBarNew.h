@@ -149,6 +149,9 @@ private:
     std::vector<UINT> PresentCommands() const;
     // The text of context-menu item n.
     CString MenuText(int n) const;
+    // The layout length that keeps a bar docked on the left or right side
+    // within `height`: 0 for one column, else a width for several.
+    int DockedColumnsWidth(int height);
     BOOL ForwardChildCommand(WPARAM wParam, LPARAM lParam);
     BOOL ForwardChildNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult);
     BOOL AddStrip(const UINT_PTR *entries, int n, const BYTE *kinds, int scale, HINSTANCE hRes);

@@ -29,6 +29,8 @@ const int kHalfHeight = 0x1230080;
 const DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_TOP | CBRS_FLYBY | CBRS_TOOLTIPS |
                             CBRS_SIZE_DYNAMIC;
 const int kToolBarBorder = 2;
+// The toolbar's name, the caption of its window while it floats.
+const char kToolBarTitle[] = "Symbolleiste";
 
 } // namespace
 
@@ -96,8 +98,10 @@ BOOL CMainFrame::CreateToolBar()
 {
     DWORD ctrlStyle = (flatMode ? TBSTYLE_FLAT : 0) | TBN_MENUITEM_BIT(TBN_MENU_FLAT) | TBN_MENUITEM_BIT(TBN_MENU_HIDE);
     const int b = kToolBarBorder;
-    return m_wndToolBar.CreateEx(this, ctrlStyle, kToolBarStyle, CRect(b, b, b, b), AFX_IDW_TOOLBAR) &&
-           m_wndToolBar.LoadToolBar(IDR_MAINFRAME);
+    if (!m_wndToolBar.CreateEx(this, ctrlStyle, kToolBarStyle, CRect(b, b, b, b), AFX_IDW_TOOLBAR))
+        return FALSE;
+    m_wndToolBar.SetWindowText(kToolBarTitle);
+    return m_wndToolBar.LoadToolBar(IDR_MAINFRAME);
 }
 
 void CMainFrame::DockToolBar()
@@ -121,6 +125,10 @@ void CMainFrame::ActivateFrame(int)
     CAnsiView *view = GetCellView();
     if (view && !splitMode)
         view->SetStyle(0, kSplitBits);
+    // The bars take the states of the text now, before the frame shows
+    // them: their idle update waits for an empty queue, which the
+    // background colouring of a big text keeps busy for seconds.
+    SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     CFrameWnd::ActivateFrame(SW_SHOW);
 }
 
@@ -205,12 +213,17 @@ void CMainFrame::OnUpdateWindowTopMost(CCmdUI *pCmdUI)
     pCmdUI->SetCheck(topMost);
 }
 
+// "Fenster teilen" splits an unsplit view at half its height and takes the
+// split away again; the button and the menu item show whether the view is
+// split now.  The split styles alone only offer the split boxes, which the
+// view has at every start while splitMode is 1, so they cannot be the
+// state shown.
 void CMainFrame::OnWindowSplit()
 {
     CAnsiView *view = GetCellView();
     if (!view)
         return;
-    if (view->GetStyle() & kSplitBits) {
+    if (view->IsSplit()) {
         splitMode = 0;
         view->SetStyle(0, kSplitBits);
     } else {
@@ -225,8 +238,7 @@ void CMainFrame::OnUpdateWindowSplit(CCmdUI *pCmdUI)
     CAnsiView *view = GetCellView();
     if (!view)
         return;
-    splitMode = (view->GetStyle() & AVS_SPLIT_ROWS) != 0;
-    pCmdUI->SetCheck(splitMode);
+    pCmdUI->SetCheck(view->IsSplit());
 }
 
 // The flat look follows flatMode; a visible bar is laid out anew, a hidden
@@ -255,6 +267,31 @@ void CMainFrame::OnUpdateViewMenuMode(CCmdUI *pCmdUI)
 int CMainFrame::LoadMenuIcons(const UINT *ids, int count)
 {
     return m_menuIcons.Load(AfxGetResourceHandle(), ids, count, ::GetMenu(m_hWnd));
+}
+
+int CMainFrame::SetMenuItemText(UINT id, const char *text)
+{
+    return m_menuIcons.SetItemText(::GetMenu(m_hWnd), id, text);
+}
+
+int CMainFrame::GetMenuCommandImage(UINT id) const
+{
+    return m_menuIcons.GetCommandImage(id);
+}
+
+int CMainFrame::SetMenuCommandImage(UINT id, int image)
+{
+    return m_menuIcons.SetCommandImage(::GetMenu(m_hWnd), id, image);
+}
+
+int CMainFrame::AddMenuIcon(HICON icon, UINT id)
+{
+    return m_menuIcons.AddIcon(::GetMenu(m_hWnd), icon, id);
+}
+
+int CMainFrame::AddMenuBitmap(HBITMAP bitmap, COLORREF mask, UINT id)
+{
+    return m_menuIcons.AddBitmap(::GetMenu(m_hWnd), bitmap, mask, id);
 }
 
 void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)

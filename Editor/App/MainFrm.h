@@ -35,6 +35,15 @@ public:
     // Gives the menus the images of the toolbar resources (ids ended by 0):
     // 1 when at least one image was loaded.
     int LoadMenuIcons(const UINT *ids, int count);
+    // The menu-icon operations on the frame's menu bar, for code outside
+    // the frame (CMenuIcons says what each answers): the text of a
+    // command's owner-drawn item, the image a command shows, and new images
+    // from an icon or a bitmap with its mask colour.
+    int SetMenuItemText(UINT id, const char *text);
+    int GetMenuCommandImage(UINT id) const;
+    int SetMenuCommandImage(UINT id, int image);
+    int AddMenuIcon(HICON icon, UINT id);
+    int AddMenuBitmap(HBITMAP bitmap, COLORREF mask, UINT id);
 
 protected:
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);

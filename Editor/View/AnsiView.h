@@ -128,6 +128,12 @@ public:
     int SetActivePane(int pane, bool repaint);
     int SwitchPane(bool backwards);
     int GetActivePane() const { return m_panes.activePane; }
+    // Whether the panes are split now, not only allowed to be (the split
+    // styles alone show the split boxes).
+    bool IsSplit() const
+    {
+        return ((m_style & AVS_SPLIT_COLUMNS) && m_panes.columnSplit) || ((m_style & AVS_SPLIT_ROWS) && m_panes.rowSplit);
+    }
     int SetScrollBarInfo(int logicalBar, SCROLLINFO &info, unsigned flags);
     int SetScrollPos(int logicalBar, int position, BOOL redraw);
     BOOL GetScrollInfo(int logicalBar, SCROLLINFO &info, UINT mask);

@@ -215,6 +215,22 @@ PathAnswer RequestPath(HWND frame, bool posted)
     return answer;
 }
 
+RECT PaneRect(const EditorProcess &editor, HWND frame, int pane)
+{
+    RECT rect = {};
+    HWND bar = GetDlgItem(frame, AFX_IDW_STATUS_BAR);
+    void *remote = bar ? VirtualAllocEx(editor.Process(), nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    if (!remote)
+        return rect;
+    bool answered = false;
+    SIZE_T read = 0;
+    if (!SendWithin(bar, SB_GETRECT, (WPARAM)pane, (LPARAM)remote, &answered) || !answered ||
+        !ReadProcessMemory(editor.Process(), remote, &rect, sizeof rect, &read) || read != sizeof rect)
+        SetRectEmpty(&rect);
+    VirtualFreeEx(editor.Process(), remote, 0, MEM_RELEASE);
+    return rect;
+}
+
 int FileDialogNameField(HWND dialog)
 {
     return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;

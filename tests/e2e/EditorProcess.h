@@ -91,6 +91,9 @@ PathAnswer RequestPath(HWND frame, bool posted = false);
 // The text of a pane of the editor's status bar, read through a buffer in
 // the editor's own memory (the bar's messages carry no data across).
 std::string PaneText(const EditorProcess &editor, HWND frame, int pane);
+// The rectangle of a pane in the status bar's client area, asked the same
+// way; empty when the bar has no such pane.
+RECT PaneRect(const EditorProcess &editor, HWND frame, int pane);
 
 // The id of the name field of the system's file dialog: the combo box
 // cmb13 in newer dialogs, the edit field edt1 in older ones.

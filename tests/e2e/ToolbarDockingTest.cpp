@@ -3,6 +3,7 @@
 // out it floats in a tool window of its own; its images show and its
 // buttons send their commands in either place.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/resource.h"
@@ -11,6 +12,9 @@
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace qwtest;
 
@@ -39,6 +43,29 @@ POINT GripperPoint(HWND toolbar)
     return {(window.left + window.right) / 2, (window.top + client.y) / 2};
 }
 
+// The frame's client area in screen coordinates.
+RECT ClientOnScreen(HWND frame)
+{
+    RECT client = {};
+    GetClientRect(frame, &client);
+    MapWindowPoints(frame, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    return client;
+}
+
+// The editor with its frame at the size and the toolbar's images shown.
+HWND StartSized(EditorProcess &editor, int width, int height)
+{
+    HWND frame = editor.StartShown();
+    if (!frame)
+        return nullptr;
+    SetWindowPos(frame, nullptr, 0, 0, width, height, SWP_NOZORDER);
+    SetForegroundWindow(frame);
+    HWND toolbar = ToolbarOf(frame);
+    if (!toolbar || !WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }))
+        return nullptr;
+    return frame;
+}
+
 // Clicks "Info" on the toolbar and closes the about box it opens.
 void ClickInfoButton(EditorProcess &editor, HWND toolbar)
 {
@@ -62,9 +89,7 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
     SetForegroundWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000));
 
-    RECT client = {};
-    GetClientRect(frame, &client);
-    MapWindowPoints(frame, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const RECT client = ClientOnScreen(frame);
     const int middle = (client.top + client.bottom) / 2;
 
     DragMouse(GripperPoint(toolbar), {client.left + 4, middle});
@@ -112,4 +137,74 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
     PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
     EXPECT_TRUE(editor.WaitForExit(30000, exitCode));
+}
+
+// Docked on the left of a 960 by 768 frame the toolbar is longer than the
+// side: it wraps into another column, and every button shows on the screen
+// inside the bar.
+TEST(ToolbarDocking, ColumnLongerThanTheSideWraps)
+{
+    EditorProcess editor;
+    HWND frame = StartSized(editor, 960, 768);
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    const RECT client = ClientOnScreen(frame);
+    DragMouse(GripperPoint(toolbar), {client.left + 4, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(WaitFor([&] {
+        RECT bar = ScreenRect(toolbar);
+        return bar.left == client.left && bar.bottom - bar.top > bar.right - bar.left;
+    })) << "the bar did not dock on the left side";
+
+    RECT inside = {};
+    GetClientRect(toolbar, &inside);
+    const UINT commands[] = {ID_FILE_NEW, ID_EDIT_CUT, ID_VIEW_FONT, ID_SCAN_SECTIONS, ID_WINDOW_TOPMOST,
+                             ID_WINDOW_SPLIT, ID_APP_ABOUT};
+    for (UINT id : commands) {
+        const RECT button = ToolbarButtonRect(editor.Process(), toolbar, id);
+        RECT shown = {};
+        EXPECT_TRUE(IntersectRect(&shown, &button, &inside) && EqualRect(&shown, &button))
+            << "button " << id << " at " << button.top << ".." << button.bottom << " lies outside the bar's "
+            << inside.bottom << " pixels";
+    }
+    // "Info", the last button, shows its blue disc.
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<DWORD> info = ToolbarButtonPixels(editor.Process(), toolbar, ID_APP_ABOUT);
+        return std::count(info.begin(), info.end(), PixelOf(kSaveBlue)) > 0;
+    })) << "\"Info\" does not show";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Dragged out near the right edge of the screen, the toolbar floats in a
+// tool window that lies wholly on the screen and has the bar's name as its
+// caption.
+TEST(ToolbarDocking, FloatingWindowLiesOnTheScreenWithACaption)
+{
+    EditorProcess editor;
+    HWND frame = StartSized(editor, 600, 500);
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    // The frame stands at the screen's right edge; the bar is dropped in it,
+    // beyond the distance at which it would dock on the right side.
+    SetWindowPos(frame, nullptr, work.right - 600, work.top + 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const RECT client = ClientOnScreen(frame);
+    DragMouse(GripperPoint(toolbar), {client.right - 80, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(WaitFor([&] {
+        HWND parent = GetParent(toolbar);
+        return parent != frame && IsWindowVisible(parent);
+    })) << "the bar did not float";
+    HWND mini = GetParent(toolbar);
+    const RECT window = ScreenRect(mini);
+    RECT onScreen = {};
+    EXPECT_TRUE(IntersectRect(&onScreen, &window, &work) && EqualRect(&onScreen, &window))
+        << "the tool window " << window.left << "," << window.top << ".." << window.right << "," << window.bottom
+        << " crosses the screen's edge at " << work.right;
+    char caption[64] = "";
+    GetWindowTextA(mini, caption, sizeof caption);
+    EXPECT_STREQ("Symbolleiste", caption);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no images when floating";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

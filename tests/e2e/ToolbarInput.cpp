@@ -1,6 +1,7 @@
 #include "tests/e2e/ToolbarInput.h"
 
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/ScreenCheck.h"
 
 #include "Controls/Toolbar/ToolbarEx.h"
 
@@ -30,11 +31,38 @@ bool ToolbarButtonEnabled(HWND toolbar, UINT command)
     return (SendWithin(toolbar, TB_GETSTATE, command, 0) & TBSTATE_ENABLED) != 0;
 }
 
-bool ClickToolbarButton(HANDLE process, HWND toolbar, UINT command)
+bool ToolbarButtonChecked(HWND toolbar, UINT command)
+{
+    return (SendWithin(toolbar, TB_GETSTATE, command, 0) & TBSTATE_CHECKED) != 0;
+}
+
+RECT ToolbarButtonRect(HANDLE process, HWND toolbar, UINT command)
 {
     int index = static_cast<int>(SendWithin(toolbar, TB_COMMANDTOINDEX, command, 0));
     RECT rect = {};
     if (index < 0 || !RemoteItemRect(process, toolbar, index, &rect))
+        SetRectEmpty(&rect);
+    return rect;
+}
+
+std::vector<DWORD> ToolbarButtonPixels(HANDLE process, HWND toolbar, UINT command)
+{
+    const RECT rect = ToolbarButtonRect(process, toolbar, command);
+    const Screenshot shot = CaptureClient(toolbar);
+    std::vector<DWORD> pixels;
+    if (shot.Empty() || IsRectEmpty(&rect) || rect.left < 0 || rect.top < 0 || rect.right > shot.width ||
+        rect.bottom > shot.height)
+        return pixels;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
+bool ClickToolbarButton(HANDLE process, HWND toolbar, UINT command)
+{
+    const RECT rect = ToolbarButtonRect(process, toolbar, command);
+    if (IsRectEmpty(&rect))
         return false;
     POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     LPARAM centre = MAKELPARAM(point.x, point.y);

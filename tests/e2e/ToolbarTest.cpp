@@ -3,6 +3,7 @@
 // state, and its flat look and visibility relayout the frame, the flat
 // look surviving a restart.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
 
 #include "Controls/Toolbar/ToolbarEx.h"
@@ -14,14 +15,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace qwtest;
 
 namespace {
 
-const char kSettings[] = "Software\\QW\\Editor\\Settings";// The blue of the "Speichern" image (res/make_toolbar.py).
+const char kSettings[] = "Software\\QW\\Editor\\Settings";
+// The blue of the "Speichern" image (res/make_toolbar.py), which the arrows
+// of "Rückgängig" and "Wiederholen" have too, and the red of the
+// "Ausschneiden" image.  Disabled buttons show their images in grey.
 const COLORREF kSaveBlue = RGB(24, 80, 176);
+const COLORREF kCutRed = RGB(200, 40, 40);
 // The outline colour of the images, which no text or frame uses.
 const COLORREF kOutline = RGB(40, 40, 48);
 
@@ -71,6 +78,20 @@ void UpdateMenusAndButtons(HWND frame, HWND toolbar)
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         SendWithin(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), MAKELPARAM(i, FALSE));
     SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+}
+
+// How many pixels of the command's button have the colour.
+int ButtonPixelsOf(const EditorProcess &editor, HWND toolbar, UINT command, COLORREF colour)
+{
+    const std::vector<DWORD> pixels = ToolbarButtonPixels(editor.Process(), toolbar, command);
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), PixelOf(colour)));
+}
+
+// What the status bar's key indicators, its last two panes, show.
+std::string IndicatorTexts(const EditorProcess &editor, HWND frame)
+{
+    const int panes = static_cast<int>(SendWithin(GetDlgItem(frame, AFX_IDW_STATUS_BAR), SB_GETPARTS, 0, 0));
+    return PaneText(editor, frame, panes - 2) + "|" + PaneText(editor, frame, panes - 1);
 }
 
 } // namespace
@@ -187,5 +208,78 @@ TEST(Toolbar, MenusShowTheToolbarsIcons)
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(popup, kOutline); })) << "no icon in the menu";
     PostMessageA(frame, WM_CANCELMODE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Right after a big text opened its colouring keeps the editor busy for a
+// while; the toolbar and the key indicators show the text's states from the
+// first paint on all the same: the states the idle update then gives them.
+TEST(Toolbar, BarsShowTheStatesOfABigTextFromTheFirstPaint)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    TempDir dir;
+    const std::string path = dir.File("big.c");
+    std::string line = "int x = y + z; /* a comment */\r\n";
+    std::string text;
+    while (text.size() < 24u * 1024 * 1024)
+        text += line;
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<LRESULT> first;
+    for (UINT id : kToolbarCommands)
+        first.push_back(SendWithin(toolbar, TB_GETSTATE, id, 0));
+    const std::string firstIndicators = IndicatorTexts(editor, frame);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
+    // Nothing is selected or typed yet.
+    EXPECT_EQ(0, ButtonPixelsOf(editor, toolbar, ID_EDIT_CUT, kCutRed)) << "\"Ausschneiden\" looks enabled";
+    EXPECT_EQ(0, ButtonPixelsOf(editor, toolbar, ID_EDIT_UNDO, kSaveBlue)) << "\"Rückgängig\" looks enabled";
+    EXPECT_GT(ButtonPixelsOf(editor, toolbar, ID_FILE_SAVE, kSaveBlue), 0);
+
+    SendWithin(frame, WM_IDLEUPDATECMDUI, TRUE, 0);
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i], SendWithin(toolbar, TB_GETSTATE, kToolbarCommands[i], 0)) << kToolbarCommands[i];
+    EXPECT_EQ(firstIndicators, IndicatorTexts(editor, frame));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// On a fresh start the view offers its split boxes but is not split, and
+// "Fenster teilen" stands raised; the command splits the view and presses
+// the button, and again takes both back.
+TEST(Toolbar, SplitButtonShowsWhetherTheViewIsSplit)
+{
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettings, "SplitMode");
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    auto split = [&] { return IsWindowVisible(GetDlgItem(view, IDC_VIEW_VSCROLL2)) != 0; };
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no toolbar image on the screen";
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(split());
+    EXPECT_FALSE(ToolbarButtonChecked(toolbar, ID_WINDOW_SPLIT));
+    const std::vector<DWORD> raised = ToolbarButtonPixels(editor.Process(), toolbar, ID_WINDOW_SPLIT);
+    ASSERT_FALSE(raised.empty());
+
+    SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0);
+    EXPECT_TRUE(split()) << "the first \"Fenster teilen\" did not split the view";
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(ToolbarButtonChecked(toolbar, ID_WINDOW_SPLIT));
+    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonPixels(editor.Process(), toolbar, ID_WINDOW_SPLIT) != raised; }))
+        << "the button does not look pressed";
+
+    SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0);
+    EXPECT_FALSE(split());
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(ToolbarButtonChecked(toolbar, ID_WINDOW_SPLIT));
+    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonPixels(editor.Process(), toolbar, ID_WINDOW_SPLIT) == raised; }))
+        << "the button still looks pressed";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

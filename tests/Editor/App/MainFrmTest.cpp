@@ -106,3 +106,31 @@ TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
     DestroyWindow(window);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
 }
+
+// Code outside the frame reaches the menu icons through the frame: the
+// operations act on the frame's own menu bar.
+TEST_F(MainFrame, MenuIconOperationsActOnTheFramesMenu)
+{
+    const UINT kCopy = 57634, kForeign = 40999;  // tests/Editor/EditorTests.rc: copy has image 6
+    HMENU bar = CreateMenu();
+    HMENU edit = CreatePopupMenu();
+    AppendMenuA(edit, MF_STRING, kCopy, "&Kopieren\tStrg+Einf");
+    AppendMenuA(edit, MF_STRING, kForeign, "Fremd");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Bearbeiten");
+    auto *frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Icons", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    ::SetMenu(frame->m_hWnd, bar);
+    // Opening the popup makes its items owner-drawn with their records.
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 0);
+
+    EXPECT_EQ(6, frame->GetMenuCommandImage(kCopy));
+    EXPECT_EQ(2, frame->SetMenuItemText(kCopy, "\tStrg+C"));
+    EXPECT_EQ(1, frame->SetMenuItemText(kCopy, "&Kopieren\tStrg+C"));
+    EXPECT_EQ(1, frame->SetMenuCommandImage(kForeign, 6));
+    EXPECT_EQ(-1, frame->GetMenuCommandImage(kCopy));
+    HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    const int added = frame->AddMenuIcon(icon, kCopy);
+    EXPECT_GT(added, 6);
+    EXPECT_EQ(added, frame->GetMenuCommandImage(kCopy));
+    frame->DestroyWindow();  // deletes the frame and its menu
+}
