@@ -2,6 +2,7 @@
 
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/Spell/Dictionary.h"
+#include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
 #include "Editor/Spell/SpellWord.h"
 #include "Editor/Spell/WordDistance.h"
@@ -220,6 +221,8 @@ void CSpellDialog::OnIgnore() { End(SPELL_RESULT_LEAVE); }
 void CSpellDialog::OnNeverChange()
 {
     m_ignore.Insert(m_word, SortedPlace(m_ignore, m_word));
+    // The pass asks no more for the word, and the views stop marking it.
+    SpellSettings_Ignore(m_word);
     End(SPELL_RESULT_LEAVE);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Editor/Dialogs/SpellDialog.h"
 #include "Editor/Dialogs/SpellOptionsDialog.h"
+#include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
@@ -17,15 +18,19 @@
 #include "TextLib/Utf.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// The UTF-8 form of an 8-bit word of the dialog.
-std::string Utf8Of(const char *latin1)
+// The UTF-8 form of an 8-bit (windows-1252) word of the dialog.
+std::string Utf8Of(const char *ansi)
 {
-    char buffer[4 * (SPELL_WORD_MAX + 1) + 8];
-    int length = Utf8_FromLatin1(buffer, latin1, sizeof(buffer));
-    return std::string(buffer, length);
+    std::string utf8;
+    for (const char *p = ansi; *p; ++p) {
+        char encoded[4];
+        utf8.append(encoded, Utf8_Encode(encoded, AnsiCodePage_ToUnicode((unsigned char)*p)));
+    }
+    return utf8;
 }
 
 // One pass over a range of lines.  Lines are read and written in their
@@ -62,6 +67,10 @@ public:
         }
         if (m_snapshot)
             m_view.UndoSnapshotAfter(m_first, m_end);
+        // Words taken into the personal list or never to be changed lose
+        // their marks everywhere; the words left alone once lose theirs.
+        CTextView::RecolorForSpelling();
+        UnmarkLeftWords();
         // Back to where the user was.
         m_view.MoveCursor(anchor.x, anchor.y, false);
         if (selection)
@@ -90,8 +99,11 @@ private:
                 continue;
             }
             int result = m_dialog.CheckWord(misspelt, m_flags, 0);
-            if (result == SPELL_RESULT_CHANGE)
+            if (result == SPELL_RESULT_CHANGE) {
                 result = Ask(line, at, taken);
+                if (result == SPELL_RESULT_LEAVE)
+                    LeaveWord(line, at, taken);
+            }
             if (result == SPELL_RESULT_CANCEL) {
                 m_cancelled = true;
                 break;
@@ -116,6 +128,26 @@ private:
         }
     }
 
+    // The user left the word as it is: it is not shown as misspelt any
+    // more (its line keeps it until it is checked again).  A word never to
+    // be changed loses its marks everywhere at once.
+    void LeaveWord(int line, int at, int taken)
+    {
+        m_left.push_back(LeftWord{line, at, at + taken});
+        const size_t ignored = SpellSettings_Get().ignored.size();
+        if (ignored != m_ignoredCount) {
+            m_ignoredCount = ignored;
+            CTextView::RecolorForSpelling();
+        }
+        UnmarkLeftWords();
+    }
+
+    void UnmarkLeftWords()
+    {
+        for (const LeftWord &word : m_left)
+            m_view.ClearSpellMarks(word.line, word.from, word.to);
+    }
+
     // Selects the word, brings it into view and runs the dialog.
     int Ask(int line, int at, int taken)
     {
@@ -136,6 +168,13 @@ private:
     bool m_cancelled = false;
     int m_first = 0, m_end = 0; // the lines of the pass
     bool m_snapshot = false;    // the lines before the first change are kept for undo
+    // The words the user left as they are, as bytes of their lines (a later
+    // change on a line lies behind them).
+    struct LeftWord {
+        int line, from, to;
+    };
+    std::vector<LeftWord> m_left;
+    size_t m_ignoredCount = SpellSettings_Get().ignored.size();
 };
 
 bool IsLetterByte(unsigned char c)
@@ -181,8 +220,6 @@ void CTextDoc::OnSpellCheck()
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
     dialog.ResetCheck();
     SpellPass(*view, dialog, flags).Run();
-    // Words taken into the personal list lose their marks everywhere.
-    CTextView::RecolorForSpelling();
 }
 
 void CTextDoc::OnSpellOptions()
