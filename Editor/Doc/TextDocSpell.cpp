@@ -15,7 +15,8 @@
 
 #include "Framework/WinApp.h"
 #include "TextLib/StringChain.h"
-#include "TextLib/Utf.h"
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -23,15 +24,7 @@
 namespace {
 
 // The UTF-8 form of an 8-bit (windows-1252) word of the dialog.
-std::string Utf8Of(const char *ansi)
-{
-    std::string utf8;
-    for (const char *p = ansi; *p; ++p) {
-        char encoded[4];
-        utf8.append(encoded, Utf8_Encode(encoded, AnsiCodePage_ToUnicode((unsigned char)*p)));
-    }
-    return utf8;
-}
+std::string Utf8Of(const char *ansi) { return AnsiCodePage_ToUtf8(ansi, (int)strlen(ansi)); }
 
 // One pass over a range of lines.  Lines are read and written in their
 // UTF-8 form, so characters the 8-bit dialog cannot show survive a change of

@@ -238,15 +238,7 @@ bool LoadTextList(CDictionary &d)
 // UTF-8 when the list was read as UTF-8.
 std::string ListFileLine(const CDictionary &d, const char *word, int length)
 {
-    std::string line;
-    if (d.flags & DICT_UTF8_FILE) {
-        for (int i = 0; i < length; ++i) {
-            char encoded[4];
-            line.append(encoded, Utf8_Encode(encoded, AnsiCodePage_ToUnicode((unsigned char)word[i])));
-        }
-    } else {
-        line.assign(word, length);
-    }
+    std::string line = (d.flags & DICT_UTF8_FILE) ? AnsiCodePage_ToUtf8(word, length) : std::string(word, length);
     line += '\n';
     return line;
 }
