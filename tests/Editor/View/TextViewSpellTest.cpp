@@ -5,6 +5,8 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/Dc.h"
+
 #include "tests/Editor/SchemeTestSupport.h"
 #include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Editor/ViewHost.h"
@@ -215,14 +217,25 @@ protected:
         ViewHostTest::TearDown();
     }
 
-    // Pixels of the spelling underline in the view as it paints now.
+    // Pixels of the spelling underline in the view as it draws now, into a
+    // memory DC of its client size.
     int UnderlinePixels()
     {
-        WindowPixels pixels(m_view->m_hWnd);
+        RECT client;
+        m_view->GetClientRect(&client);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        m_view->OnDraw(CDC::FromHandle(dc));
         int count = 0;
-        for (int y = 0; y < pixels.Height(); ++y)
-            for (int x = 0; x < pixels.Width(); ++x)
-                count += pixels.At(x, y) == RGB(255, 128, 128);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                count += GetPixel(dc, x, y) == RGB(255, 128, 128);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
         return count;
     }
     bool Marked(int offset) { return (m_view->GetColorAt(offset, 0) & COLOR_MISSPELT) != 0; }
@@ -257,8 +270,8 @@ TEST_F(LongLineSpell, LongLinesAreMarkedWhereTheyAreShown)
     EXPECT_TRUE(Marked(3));
     EXPECT_FALSE(Marked(lastWord)) << "the whole line was checked, not what is shown";
 
-    m_view->SetCursorPos((int)line.size(), 0, 0);
-    ASSERT_GT(m_view->GetScrollOrigin().x, lastWord - 400) << "the view shows the line's end";
+    m_view->ScrollTo(lastWord - 20, 0);
+    ASSERT_EQ(lastWord - 20, m_view->GetScrollOrigin().x);
     EXPECT_GT(UnderlinePixels(), 0) << "the misspelt word at the line's end is not underlined";
     EXPECT_TRUE(Marked(lastWord));
     EXPECT_FALSE(Marked(lastWord - 2)) << "a correct word is marked";
