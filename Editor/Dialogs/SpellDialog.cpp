@@ -216,7 +216,13 @@ int CSpellDialog::ChangeResult()
     return replacement == m_word ? SPELL_RESULT_LEAVE : SPELL_RESULT_CHANGE;
 }
 
-void CSpellDialog::OnIgnore() { End(SPELL_RESULT_LEAVE); }
+void CSpellDialog::OnIgnore()
+{
+    // The views stop marking the word; the pass asks again where it comes
+    // next.
+    SpellSettings_Ignore(m_word);
+    End(SPELL_RESULT_LEAVE);
+}
 
 void CSpellDialog::OnNeverChange()
 {

@@ -19,7 +19,6 @@
 #include <string.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -60,10 +59,6 @@ public:
         }
         if (m_snapshot)
             m_view.UndoSnapshotAfter(m_first, m_end);
-        // Words taken into the personal list or never to be changed lose
-        // their marks everywhere; the words left alone once lose theirs.
-        CTextView::RecolorForSpelling();
-        UnmarkLeftWords();
         // Back to where the user was.
         m_view.MoveCursor(anchor.x, anchor.y, false);
         if (selection)
@@ -71,6 +66,9 @@ public:
         else
             m_view.MoveCursor(caret.x, caret.y, false);
         m_view.ScrollTo(origin.x, origin.y);
+        // Words taken into the personal list or left alone lose their marks
+        // everywhere.
+        CTextView::RecolorForSpelling();
     }
 
 private:
@@ -95,7 +93,7 @@ private:
             if (result == SPELL_RESULT_CHANGE) {
                 result = Ask(line, at, taken);
                 if (result == SPELL_RESULT_LEAVE)
-                    LeaveWord(line, at, taken);
+                    ShowIgnoredWords();
             }
             if (result == SPELL_RESULT_CANCEL) {
                 m_cancelled = true;
@@ -121,24 +119,14 @@ private:
         }
     }
 
-    // The user left the word as it is: it is not shown as misspelt any
-    // more (its line keeps it until it is checked again).  A word never to
-    // be changed loses its marks everywhere at once.
-    void LeaveWord(int line, int at, int taken)
+    // A word the user left as it is loses its marks at once, everywhere.
+    void ShowIgnoredWords()
     {
-        m_left.push_back(LeftWord{line, at, at + taken});
         const size_t ignored = SpellSettings_Get().ignored.size();
         if (ignored != m_ignoredCount) {
             m_ignoredCount = ignored;
             CTextView::RecolorForSpelling();
         }
-        UnmarkLeftWords();
-    }
-
-    void UnmarkLeftWords()
-    {
-        for (const LeftWord &word : m_left)
-            m_view.ClearSpellMarks(word.line, word.from, word.to);
     }
 
     // Selects the word, brings it into view and runs the dialog.
@@ -161,12 +149,6 @@ private:
     bool m_cancelled = false;
     int m_first = 0, m_end = 0; // the lines of the pass
     bool m_snapshot = false;    // the lines before the first change are kept for undo
-    // The words the user left as they are, as bytes of their lines (a later
-    // change on a line lies behind them).
-    struct LeftWord {
-        int line, from, to;
-    };
-    std::vector<LeftWord> m_left;
     size_t m_ignoredCount = SpellSettings_Get().ignored.size();
 };
 

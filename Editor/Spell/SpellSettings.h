@@ -23,9 +23,9 @@ struct SpellSettings {
     char personalName[SPELL_NAME_SIZE] = ""; // "*": none
     CDictionary *main = nullptr;
     CDictionary *personal = nullptr;
-    // Words the user chose never to change in a spell check pass ("Nie
-    // ändern", 8-bit as the word check reports them): they are not marked
-    // while text views exist.  Not saved.
+    // Words the user left as they are in a spell check pass ("Ignoriren",
+    // "Nie ändern"; 8-bit as the word check reports them): they are not
+    // marked while text views exist.  Not saved.
     std::set<std::string> ignored;
 
     char *Name(int personalList) { return personalList ? personalName : mainName; }

@@ -296,9 +296,6 @@ public:
     // that touch bytes [from, to); whether a mark changed.  Nothing for a
     // line checked whole.
     int SpellCheckBytes(int line, int from, int to);
-    // Takes the marks off bytes [from, to) of a line (a word the user left
-    // as it is) until the line is checked again, and repaints the line.
-    void ClearSpellMarks(int line, int from, int to);
     // The spell flag word of all views (initial 0x5B): (value AND mask) OR
     // (old AND NOT mask); recolours every view when it changed.  Returns the
     // new word.

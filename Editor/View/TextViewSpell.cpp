@@ -317,18 +317,6 @@ int CTextView::SpellCheckBytes(int line, int from, int to)
     return marking.changed ? 1 : 0;
 }
 
-void CTextView::ClearSpellMarks(int line, int from, int to)
-{
-    if (line < 0 || line >= m_lines.GetCount())
-        return;
-    TextLine *record = m_lines.GetLineForUpdate(line);
-    unsigned char *own = m_lines.LineColours(record);
-    from = from < 0 ? 0 : from;
-    to = to > record->length ? record->length : to;
-    if (own && from < to && SetMarkBits(own, from, to, false) && m_hWnd)
-        InvalidateLine(line);
-}
-
 void CTextView::SpellCheckShown(int line, int firstColumn, int columns)
 {
     if (line < 0 || line >= m_lines.GetCount() || m_lines.GetLine(line)->length <= kWholeLineCheckMax)

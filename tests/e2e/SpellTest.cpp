@@ -130,7 +130,7 @@ TEST_F(SpellE2E, Utf8WordListGivesItsWordsInTheTextsEncoding)
 }
 
 // Words the user leaves as they are in the spell check lose their underline
-// at once: "Nie ändern" everywhere, "Ignoriren" where the word stands.
+// at once and everywhere, after "Nie ändern" as after "Ignoriren".
 TEST_F(SpellE2E, WordsLeftAloneLoseTheirUnderline)
 {
     const std::string path = m_dir.File("lassen.c");

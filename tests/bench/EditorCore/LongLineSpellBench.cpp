@@ -74,7 +74,7 @@ int main()
     }
     HWND parent = CreateWindowExA(0, "STATIC", "Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840, 640, nullptr,
                                   nullptr, nullptr, nullptr);
-    CTextView *view = new CTextView(LINE_LENGTH_MAX, 1000, 0, "LongLineSpellBench");
+    CTextView *view = new CTextView(LINE_LENGTH_MAX, 1000, 0, "Text");
     view->LoadSettings(kBenchRoot, 0);
     RECT rect = {0, 0, 800, 600};
     if (!parent || !view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), 1)) {
