@@ -2,6 +2,7 @@
 
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/Spell/Dictionary.h"
+#include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
 #include "Editor/Spell/SpellWord.h"
 #include "Editor/Spell/WordDistance.h"
@@ -215,11 +216,19 @@ int CSpellDialog::ChangeResult()
     return replacement == m_word ? SPELL_RESULT_LEAVE : SPELL_RESULT_CHANGE;
 }
 
-void CSpellDialog::OnIgnore() { End(SPELL_RESULT_LEAVE); }
+void CSpellDialog::OnIgnore()
+{
+    // The views stop marking the word; the pass asks again where it comes
+    // next.
+    SpellSettings_Ignore(m_word);
+    End(SPELL_RESULT_LEAVE);
+}
 
 void CSpellDialog::OnNeverChange()
 {
     m_ignore.Insert(m_word, SortedPlace(m_ignore, m_word));
+    // The pass asks no more for the word, and the views stop marking it.
+    SpellSettings_Ignore(m_word);
     End(SPELL_RESULT_LEAVE);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Editor/Dialogs/SpellDialog.h"
 #include "Editor/Dialogs/SpellOptionsDialog.h"
+#include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
@@ -14,19 +15,15 @@
 
 #include "Framework/WinApp.h"
 #include "TextLib/StringChain.h"
-#include "TextLib/Utf.h"
+
+#include <string.h>
 
 #include <string>
 
 namespace {
 
-// The UTF-8 form of an 8-bit word of the dialog.
-std::string Utf8Of(const char *latin1)
-{
-    char buffer[4 * (SPELL_WORD_MAX + 1) + 8];
-    int length = Utf8_FromLatin1(buffer, latin1, sizeof(buffer));
-    return std::string(buffer, length);
-}
+// The UTF-8 form of an 8-bit (windows-1252) word of the dialog.
+std::string Utf8Of(const char *ansi) { return AnsiCodePage_ToUtf8(ansi, (int)strlen(ansi)); }
 
 // One pass over a range of lines.  Lines are read and written in their
 // UTF-8 form, so characters the 8-bit dialog cannot show survive a change of
@@ -69,6 +66,9 @@ public:
         else
             m_view.MoveCursor(caret.x, caret.y, false);
         m_view.ScrollTo(origin.x, origin.y);
+        // Words taken into the personal list or left alone lose their marks
+        // everywhere.
+        CTextView::RecolorForSpelling();
     }
 
 private:
@@ -90,8 +90,11 @@ private:
                 continue;
             }
             int result = m_dialog.CheckWord(misspelt, m_flags, 0);
-            if (result == SPELL_RESULT_CHANGE)
+            if (result == SPELL_RESULT_CHANGE) {
                 result = Ask(line, at, taken);
+                if (result == SPELL_RESULT_LEAVE)
+                    ShowIgnoredWords();
+            }
             if (result == SPELL_RESULT_CANCEL) {
                 m_cancelled = true;
                 break;
@@ -116,6 +119,16 @@ private:
         }
     }
 
+    // A word the user left as it is loses its marks at once, everywhere.
+    void ShowIgnoredWords()
+    {
+        const size_t ignored = SpellSettings_Get().ignored.size();
+        if (ignored != m_ignoredCount) {
+            m_ignoredCount = ignored;
+            CTextView::RecolorForSpelling();
+        }
+    }
+
     // Selects the word, brings it into view and runs the dialog.
     int Ask(int line, int at, int taken)
     {
@@ -136,6 +149,7 @@ private:
     bool m_cancelled = false;
     int m_first = 0, m_end = 0; // the lines of the pass
     bool m_snapshot = false;    // the lines before the first change are kept for undo
+    size_t m_ignoredCount = SpellSettings_Get().ignored.size();
 };
 
 bool IsLetterByte(unsigned char c)
@@ -181,8 +195,6 @@ void CTextDoc::OnSpellCheck()
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
     dialog.ResetCheck();
     SpellPass(*view, dialog, flags).Run();
-    // Words taken into the personal list lose their marks everywhere.
-    CTextView::RecolorForSpelling();
 }
 
 void CTextDoc::OnSpellOptions()

@@ -20,6 +20,16 @@ unsigned AnsiCodePage_ToUnicode(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
 }
 
+std::string AnsiCodePage_ToUtf8(const char *text, int length)
+{
+    std::string utf8;
+    for (int i = 0; i < length; ++i) {
+        char encoded[4];
+        utf8.append(encoded, (size_t)Utf8_Encode(encoded, AnsiCodePage_ToUnicode((unsigned char)text[i])));
+    }
+    return utf8;
+}
+
 int AnsiCodePage_FromUnicode(unsigned codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))

@@ -17,6 +17,9 @@ char AnsiCodePage_Narrow(unsigned codePoint);
 
 #include <string>
 
+// The UTF-8 form of `length` bytes of 8-bit text.
+std::string AnsiCodePage_ToUtf8(const char *text, int length);
+
 // The characters of a text that the code page does not hold, each once and
 // in the order they first appear, as UTF-16 (a character beyond the 16-bit
 // range keeps its pair); empty when it holds them all.

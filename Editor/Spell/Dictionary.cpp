@@ -1,7 +1,10 @@
 #include "Editor/Spell/Dictionary.h"
 
+#include "Editor/Edit/AnsiCodePage.h"
+
 #include "SysLib/RegKeys.h"
 #include "TextLib/CaseMap.h"
+#include "TextLib/Utf.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -99,7 +102,92 @@ bool LoadBinaryList(CDictionary &d)
     return true;
 }
 
-// Reads a text list into the heap: every byte below 0x21 ends a word.
+const unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
+
+// The length of the well-formed UTF-8 sequence at `text` (no overlong form,
+// no surrogate, nothing above U+10FFFF), 0 when it is not one.
+int WellFormedSequence(const unsigned char *text, size_t available)
+{
+    const unsigned char lead = text[0];
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (available < (size_t)length || text[1] < low || text[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Whether a text list is UTF-8: it starts with the byte order mark, or it
+// holds bytes above 0x7F and all of them form well-formed sequences (an
+// 8-bit list of German words practically never does).
+bool IsUtf8List(const unsigned char *bytes, size_t size)
+{
+    if (size >= sizeof(kUtf8Bom) && memcmp(bytes, kUtf8Bom, sizeof(kUtf8Bom)) == 0)
+        return true;
+    bool high = false;
+    for (size_t i = 0; i < size;) {
+        const int length = WellFormedSequence(bytes + i, size - i);
+        if (!length)
+            return false;
+        high |= length > 1;
+        i += length;
+    }
+    return high;
+}
+
+// Turns the UTF-8 words of `text` into windows-1252 in place (the result is
+// never longer); a word with a character the code page does not hold is left
+// out, since no text the spell check reads could match it.  Bytes below 0x21
+// stay separators.  Returns the new size.
+size_t Utf8ListToAnsi(char *text, size_t size)
+{
+    size_t in = 0, out = 0;
+    if (size >= sizeof(kUtf8Bom) && memcmp(text, kUtf8Bom, sizeof(kUtf8Bom)) == 0)
+        in = sizeof(kUtf8Bom);
+    while (in < size) {
+        if ((unsigned char)text[in] < 0x21) {
+            text[out++] = text[in++];
+            continue;
+        }
+        const size_t wordStart = out;
+        bool held = true;
+        while (in < size && (unsigned char)text[in] >= 0x21) {
+            const int length = WellFormedSequence((const unsigned char *)text + in, size - in);
+            unsigned codePoint = (unsigned char)text[in];
+            if (length > 1)
+                Utf8_Decode(text + in, codePoint);
+            in += length > 0 ? length : 1;
+            const int byte = length > 0 ? AnsiCodePage_FromUnicode(codePoint) : AnsiCodePage_NO_BYTE;
+            if (byte == AnsiCodePage_NO_BYTE || byte < 0x21)
+                held = false;
+            else if (held)
+                text[out++] = (char)byte;
+        }
+        if (!held)
+            out = wordStart;
+    }
+    return out;
+}
+
+// Reads a text list into the heap: every byte below 0x21 ends a word.  A
+// list in UTF-8 is turned into windows-1252, the form the words are checked
+// in, and remembered as such, so that words added to it go in as UTF-8.
 bool LoadTextList(CDictionary &d)
 {
     const char *view = (const char *)d.OpenFileA(d.path, 0, nullptr, 0);
@@ -120,9 +208,13 @@ bool LoadTextList(CDictionary &d)
     if (size)
         memcpy(d.strings, view, size);
     d.Close();
+    d.flags = DICT_HEAP_WORDS;
+    if (IsUtf8List((const unsigned char *)d.strings, size)) {
+        size = (DWORD)Utf8ListToAnsi(d.strings, size);
+        d.flags |= DICT_UTF8_FILE;
+    }
     d.strings[size] = 0;
     d.stringSize = (int)size + 1;
-    d.flags = DICT_HEAP_WORDS;
 
     int words = 0;
     for (DWORD i = 0; i < size; ++i) {
@@ -140,6 +232,15 @@ bool LoadTextList(CDictionary &d)
             d.offsets[d.count++] = i;
     d.sorted = 0;
     return true;
+}
+
+// The line a word (windows-1252) is appended to its list's file with: in
+// UTF-8 when the list was read as UTF-8.
+std::string ListFileLine(const CDictionary &d, const char *word, int length)
+{
+    std::string line = (d.flags & DICT_UTF8_FILE) ? AnsiCodePage_ToUtf8(word, length) : std::string(word, length);
+    line += '\n';
+    return line;
 }
 
 bool LoadList(CDictionary &d)
@@ -279,8 +380,7 @@ int DictAddWord(CDictionary *dictionary, const char *word, int length)
     HANDLE file = CreateFileA(dictionary->path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    std::string line(word, length);
-    line += '\n';
+    const std::string line = ListFileLine(*dictionary, word, length);
     DWORD written = 0;
     bool complete = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
                     WriteFile(file, line.data(), (DWORD)line.size(), &written, nullptr) && written == line.size();

@@ -12,7 +12,10 @@
 //                    the size of the string area
 //   16 + 4 * N       the string area: the words, sorted, each followed by a
 //                    zero byte
-// Text word list: any 8-bit text; every byte below 0x21 separates words.
+// Text word list: any 8-bit text; every byte below 0x21 separates words.  A
+// list in UTF-8 (a byte order mark, or well-formed UTF-8 with bytes above
+// 0x7F) is read as UTF-8: its words are held in windows-1252 like those of
+// every other list, and words the code page cannot hold are left out.
 #pragma once
 
 #include "SysLib/MapFile.h"
@@ -25,6 +28,7 @@ const int DICT_PATH_MAX = 256;
 
 // CDictionary::flags.
 const int DICT_HEAP_WORDS = 1; // a text list: the words live in heap copies
+const int DICT_UTF8_FILE = 2;  // a text list read from UTF-8: added words are written in UTF-8
 
 class CDictionary : public CMapFile {
 public:
@@ -63,7 +67,8 @@ int DictGetFirstIndex(const CDictionary *dictionary, int byte);
 int DictGetFirstCount(const CDictionary *dictionary, int byte);
 // The word at `index`, null outside the list.
 const char *DictGetWord(const CDictionary *dictionary, int index);
-// Adds a word (length < 0: zero-terminated) to a text list and appends it
-// with a line feed to its file; 1 when both succeeded.  A binary list
+// Adds a word (length < 0: zero-terminated, windows-1252) to a text list and
+// appends it with a line feed to its file, in the file's own encoding; 1 when
+// both succeeded.  A binary list
 // refuses.
 int DictAddWord(CDictionary *dictionary, const char *word, int length);

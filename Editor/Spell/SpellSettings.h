@@ -4,6 +4,9 @@
 // ("DicFlags", "DicName", "DicPersName").
 #pragma once
 
+#include <set>
+#include <string>
+
 class CDictionary;
 
 // Flag word bits beyond the word check's (SPELL_ in SpellWord.h).
@@ -20,11 +23,20 @@ struct SpellSettings {
     char personalName[SPELL_NAME_SIZE] = ""; // "*": none
     CDictionary *main = nullptr;
     CDictionary *personal = nullptr;
+    // Words the user left as they are in a spell check pass ("Ignoriren",
+    // "Nie ändern"; 8-bit as the word check reports them): they are not
+    // marked while text views exist.  Not saved.
+    std::set<std::string> ignored;
 
     char *Name(int personalList) { return personalList ? personalName : mainName; }
     CDictionary *&Dictionary(int personalList) { return personalList ? personal : main; }
 };
 
 SpellSettings &SpellSettings_Get();
-// Frees both word lists (the last text view is gone).
+// Takes a misspelt word into the session's ignored words; whether it was
+// new there.
+bool SpellSettings_Ignore(const char *word);
+bool SpellSettings_IsIgnored(const char *word);
+// Frees both word lists and forgets the ignored words (the last text view
+// is gone).
 void SpellSettings_FreeDictionaries(SpellSettings &settings);

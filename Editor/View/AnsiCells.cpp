@@ -276,7 +276,9 @@ int AnsiCells_Draw(HDC dc, AnsiCellPainter &painter, const RECT &rect, const cha
             }
         }
 
-        if ((flags & CELLS_MARKER) && (attribute & 0x80) && (attribute & 0xFF) != 0xFF) {
+        // The spelling underline is a help of the screen: paper shows the
+        // text as it is.
+        if ((flags & CELLS_MARKER) && !print && (attribute & 0x80) && (attribute & 0xFF) != 0xFF) {
             int runRight = runEnd < count ? cells[runEnd].x : endX;
             COLORREF background = SetBkColor(dc, kMisspeltColor);
             int y = top + cellHeight * 15 / 16;

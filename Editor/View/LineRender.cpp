@@ -22,6 +22,10 @@ int CTextView::PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, 
         return 0;
     }
     PrepareColours(line, line + 1);
+    // Paper shows no spelling marks; a long line gets its marks where it is
+    // shown.
+    if (!(flags & CELLS_PRINT))
+        SpellCheckShown(line, firstColumn, columns);
     const TextLine *text = m_lines.GetLine(line);
     CLineStore::ColourDefaults defaults = ColourDefaultsOf(line);
 

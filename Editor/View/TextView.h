@@ -292,6 +292,10 @@ public:
     // Marks the misspelt words of a line in its colour bytes (bit 7);
     // whether a mark or the line's count changed.
     int SpellCheckLine(int line);
+    // The same for the words of a line longer than the lines checked whole
+    // that touch bytes [from, to); whether a mark changed.  Nothing for a
+    // line checked whole.
+    int SpellCheckBytes(int line, int from, int to);
     // The spell flag word of all views (initial 0x5B): (value AND mask) OR
     // (old AND NOT mask); recolours every view when it changed.  Returns the
     // new word.
@@ -563,6 +567,12 @@ private:
     void RecolourShownLines();
     // Makes the colours of lines [first, end) ready to be read.
     void PrepareColours(int first, int end) const;
+    // Whether lines are checked for spelling: checking on, a word list
+    // loaded and a scheme that colours (TextViewSpell.cpp).
+    bool SpellChecking() const;
+    // Marks the misspelt words of a long line in columns [firstColumn,
+    // firstColumn + columns), the part about to be painted.
+    void SpellCheckShown(int line, int firstColumn, int columns);
     // PrepareColours' work: joins the lines to the coloured span, or starts
     // a new span where they lie far from it, and keeps the span bounded.
     void ColourLines(int first, int end);

@@ -45,8 +45,9 @@ bool CTextView::FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SI
     if (line < 0 || line >= m_lines.GetCount())
         return false;
     PrepareColours(line, line + 1);
-    const TextLine *record = m_lines.GetLine(line);
     const int offset = ColumnToOffset(line, column);
+    SpellCheckBytes(line, offset, offset + 1);
+    const TextLine *record = m_lines.GetLine(line);
     const unsigned char *colours = m_lines.LineColours(record);
     if (!colours || offset < 0 || offset >= record->length || !(colours[offset] & COLOR_MISSPELT))
         return false;

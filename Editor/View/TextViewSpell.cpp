@@ -18,6 +18,14 @@ namespace {
 
 const int kCountMax = 255;            // a line counts its misspelt words up to this
 const int kVisibleMarkLines = 4;      // more lines with a mark repaint from the first on
+// A line longer than this is checked only where it is shown (painted, or
+// under the mouse for the context menu): checking a line of many megabytes
+// whole would take seconds at every key and every recolouring.
+const int kWholeLineCheckMax = 4096;
+// How far a check of a shown part looks back for the start of its first
+// word and for the sentence end before it.
+const int kWordLookBack = 4 * (SPELL_WORD_MAX + 1);
+const int kSentenceLookBack = 1024;
 
 // The colour array of a line, made (filled with the line's colour) when the
 // line has none; null when memory is short.
@@ -60,6 +68,96 @@ bool SetMarkBits(unsigned char *colours, int from, int to, bool set)
     }
     return changed;
 }
+
+// A line being marked: its record, its colour array (null until a word
+// needs one) and what the marking changed.
+struct LineMarking {
+    CLineStore &store;
+    const CSyntaxScheme &scheme;
+    TextLine *record;
+    unsigned char *own;
+    unsigned char lineColour;
+    unsigned flags; // the word check's flags, UTF-8 mode included
+    bool changed;
+    int count;      // misspelt words marked
+};
+
+// Checks the words that start in [at, end) and sets or clears their marks;
+// `at` is a word's start or lies in the bytes before one, and `sentence` says
+// whether the first word starts a sentence.
+void MarkWords(LineMarking &m, int at, int end, int sentence)
+{
+    const int length = m.record->length;
+    const char *text = m.record->text;
+    while (at < end) {
+        int skipped = SpellSkipNonWord(text + at, end - at, (int)m.flags, &sentence);
+        if (m.own && skipped > 0) {
+            m.changed |= SetMarkBits(m.own, at, at + skipped, false);
+            if (ColourChanges(m.own, at, at + skipped))
+                sentence = 1;
+        }
+        at += skipped;
+        if (at >= end)
+            break;
+        char misspelt[SPELL_WORD_MAX + 1];
+        const SpellSettings &settings = SpellSettings_Get();
+        int taken = SpellCheckWord(settings.personal, settings.main, text + at, length - at,
+                                   (int)(m.flags | (sentence ? SPELL_LOWER_FIRST : 0)), misspelt);
+        if (taken < 1)
+            taken = 1;
+        if (at + taken > length)
+            taken = length - at;
+        sentence = 0;
+        bool wrong = misspelt[0] != 0 && !SpellSettings_IsIgnored(misspelt);
+        if (wrong && m.own && AnyUncheckedColour(m.scheme, m.own, at, at + taken))
+            wrong = false;
+        if (wrong) {
+            m.own = ColourArray(m.store, m.record, m.lineColour);
+            if (m.own) {
+                m.changed |= SetMarkBits(m.own, at, at + taken, true);
+                ++m.count;
+            }
+        } else if (m.own) {
+            m.changed |= SetMarkBits(m.own, at, at + taken, false);
+        }
+        at += taken;
+    }
+}
+
+// Whether a byte may belong to a word the word check reads (UTF-8 bytes all
+// may; a double quote only where it stands for an umlaut).
+bool MayBeWordByte(unsigned char c, unsigned flags)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 ||
+           (c == '"' && (flags & SPELL_QUOTE_UMLAUTS));
+}
+
+// The start of the word around byte `at` (looking back a word's length at
+// most), and in `sentence` whether a sentence starts there: the line's
+// start, a '.', ':' or ';' or a change of colour in the bytes before it.
+int WordStartBefore(const char *text, const unsigned char *colours, int at, unsigned flags, int &sentence)
+{
+    const int wordLimit = at > kWordLookBack ? at - kWordLookBack : 0;
+    while (at > wordLimit && MayBeWordByte((unsigned char)text[at - 1], flags))
+        --at;
+    sentence = 0;
+    const int limit = at > kSentenceLookBack ? at - kSentenceLookBack : 0;
+    for (int i = at; i > 0; --i) {
+        const unsigned char c = (unsigned char)text[i - 1];
+        if (MayBeWordByte(c, flags) || i <= limit)
+            return at;
+        // As in MarkWords, a colour change counts between two of the bytes
+        // before the word.
+        if (c == '.' || c == ':' || c == ';' || (colours && i < at && (colours[i - 1] & 0x7F) != (colours[i] & 0x7F)))
+            break;
+    }
+    sentence = 1;
+    return at;
+}
+
+} // namespace
+
+namespace {
 
 // The mark's text as UTF-8 of at most MARKWORD_TEXT_MAX bytes, cut at a
 // character's start; its length.
@@ -162,13 +260,18 @@ void CTextView::OnUpdateSpellToggle(CCmdUI *pCmdUI) { pCmdUI->SetCheck((GetSpell
 // ---------------------------------------------------------------------------
 // Spelling marks
 
-int CTextView::SpellCheckLine(int line)
+bool CTextView::SpellChecking() const
 {
     const SpellSettings &settings = SpellSettings_Get();
+    return (settings.flags & SPELL_ON) && (settings.main || settings.personal) && !m_scheme.IsPlain();
+}
+
+int CTextView::SpellCheckLine(int line)
+{
     if (line < 0 || line >= m_lines.GetCount())
         return 0;
     TextLine *record = m_lines.GetLineForUpdate(line);
-    const bool checking = (settings.flags & SPELL_ON) && (settings.main || settings.personal) && !m_scheme.IsPlain();
+    const bool checking = SpellChecking() && record->length <= kWholeLineCheckMax;
     // Every coloured line passes here: the line's own colour is looked up
     // only while checking.
     const unsigned char lineColour =
@@ -176,55 +279,49 @@ int CTextView::SpellCheckLine(int line)
     unsigned char *own = m_lines.LineColours(record);
     if (!checking || (!own && !m_scheme.IsSpellColor(lineColour))) {
         // Nothing to check: the colours were rebuilt without marks, and the
-        // count goes with them.
+        // count goes with them.  A long line is marked where it is shown
+        // (SpellCheckShown) and counts nothing.
         const bool changed = m_lines.MisspeltCount(record) != 0;
         m_lines.SetMisspeltCount(record, 0);
         return changed ? 1 : 0;
     }
 
-    const int length = record->length;
-    const char *text = record->text;
-    const unsigned checkFlags = (settings.flags & 0xFF & ~SPELL_UTF8) | SPELL_UTF8;
-    bool changed = false;
-    int count = 0;
-    int sentence = 1;
-    for (int at = 0; at < length;) {
-        int skipped = SpellSkipNonWord(text + at, length - at, (int)checkFlags, &sentence);
-        if (own && skipped > 0) {
-            changed |= SetMarkBits(own, at, at + skipped, false);
-            if (ColourChanges(own, at, at + skipped))
-                sentence = 1;
-        }
-        at += skipped;
-        if (at >= length)
-            break;
-        char misspelt[SPELL_WORD_MAX + 1];
-        int taken = SpellCheckWord(settings.personal, settings.main, text + at, length - at,
-                                   (int)(checkFlags | (sentence ? SPELL_LOWER_FIRST : 0)), misspelt);
-        if (taken < 1)
-            taken = 1;
-        if (at + taken > length)
-            taken = length - at;
-        sentence = 0;
-        bool wrong = misspelt[0] != 0;
-        if (wrong && own && AnyUncheckedColour(m_scheme, own, at, at + taken))
-            wrong = false;
-        if (wrong) {
-            own = ColourArray(m_lines, record, lineColour);
-            if (own) {
-                changed |= SetMarkBits(own, at, at + taken, true);
-                ++count;
-            }
-        } else if (own) {
-            changed |= SetMarkBits(own, at, at + taken, false);
-        }
-        at += taken;
-    }
-    const int newCount = count < kCountMax ? count : kCountMax;
-    changed |= m_lines.MisspeltCount(record) != newCount;
+    const unsigned checkFlags = (SpellSettings_Get().flags & 0xFF & ~SPELL_UTF8) | SPELL_UTF8;
+    LineMarking marking = {m_lines, m_scheme, record, own, lineColour, checkFlags, false, 0};
+    MarkWords(marking, 0, record->length, 1);
+    const int newCount = marking.count < kCountMax ? marking.count : kCountMax;
+    bool changed = marking.changed || m_lines.MisspeltCount(record) != newCount;
     // A count that cannot be kept is found changed again next time.
     m_lines.SetMisspeltCount(record, newCount);
     return changed ? 1 : 0;
+}
+
+int CTextView::SpellCheckBytes(int line, int from, int to)
+{
+    if (line < 0 || line >= m_lines.GetCount() || !SpellChecking())
+        return 0;
+    TextLine *record = m_lines.GetLineForUpdate(line);
+    if (record->length <= kWholeLineCheckMax)
+        return 0; // checked whole with its colours
+    const unsigned char lineColour = static_cast<unsigned char>(ColourDefaultsOf(line).colour);
+    unsigned char *own = m_lines.LineColours(record);
+    if (!own && !m_scheme.IsSpellColor(lineColour))
+        return 0;
+    from = from < 0 ? 0 : (from > record->length ? record->length : from);
+    to = to < from ? from : (to > record->length ? record->length : to);
+    const unsigned checkFlags = (SpellSettings_Get().flags & 0xFF & ~SPELL_UTF8) | SPELL_UTF8;
+    int sentence = 0;
+    const int start = WordStartBefore(record->text, own, from, checkFlags, sentence);
+    LineMarking marking = {m_lines, m_scheme, record, own, lineColour, checkFlags, false, 0};
+    MarkWords(marking, start, to, sentence);
+    return marking.changed ? 1 : 0;
+}
+
+void CTextView::SpellCheckShown(int line, int firstColumn, int columns)
+{
+    if (line < 0 || line >= m_lines.GetCount() || m_lines.GetLine(line)->length <= kWholeLineCheckMax)
+        return;
+    SpellCheckBytes(line, ColumnToOffset(line, firstColumn), ColumnToOffset(line, firstColumn + columns) + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Editor/View/PrintSettings.h"
 #include "Framework/AfxRes.h"
 
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,31 @@ TEST_F(PrintToPdf, ColourModesPrintInBlackWhiteGreyOrColour)
             EXPECT_EQ(mode.grey, grey > 0) << "mode " << mode.flag << ": " << grey << " grey pixels";
         }
     }
+}
+
+// The spelling underline helps on the screen only: with checking on, a text
+// of misspelt words prints in black and white without a coloured pixel.
+TEST_F(PrintToPdf, SpellingMarksStayOffThePaper)
+{
+    RemoveDictionaries();
+    ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), "int haus return"));
+    ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), ""));
+    const DWORD spellOn = 0x805B;
+    RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "DicFlags", REG_DWORD, &spellOn, sizeof(spellOn));
+    StorePageSetup(60, 20, 20, PRINT_BLACK_WHITE, "", "");
+    const std::string path = m_dir.File(RunPrefix() + "fehler.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int huas;\r\n/* teh hsau rteurn */\r\nreturn haus;\r\n"));
+
+    PrintedPdf pdf(PrintBySwitch(path));
+    RemoveDictionaries();
+    std::vector<std::string> pages = pdf.Pages();
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_TRUE(HasRow(pages[0], "teh hsau rteurn")) << pages[0];
+    Raster page;
+    ASSERT_TRUE(pdf.Page(1, page));
+    int coloured = 0, grey = 0;
+    page.CountTones(coloured, grey);
+    EXPECT_EQ(0, coloured) << "coloured pixels: the spelling underline was printed";
 }
 
 namespace {

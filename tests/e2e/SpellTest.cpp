@@ -105,6 +105,55 @@ TEST_F(SpellE2E, ContextMenuReplacesAMisspeltWord)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// A word list in UTF-8 (as Debian installs its lists) is read as UTF-8:
+// its words with umlauts are correct, and a suggestion goes into a
+// windows-1252 file as the letters it shows.
+TEST_F(SpellE2E, Utf8WordListGivesItsWordsInTheTextsEncoding)
+{
+    std::string utf8;
+    ASSERT_TRUE(ReadFileBytes(FixturePath("spell/deutsch-utf8.txt"), utf8));
+    ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), utf8));
+    const std::string path = m_dir.File("brief.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int Verst\xE4ndniss f\xFCr M\xFCller;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); })) << "no word underlined";
+    RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 6, 0);
+    ASSERT_TRUE(ChooseMenuItem(editor, 0));
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = SaveOver(frame, path)) == "int Verst\xE4ndnis f\xFCr M\xFCller;\r\n"; }))
+        << saved;
+    EXPECT_TRUE(WaitFor([&] { return !ShowsColour(frame, kMisspeltLine); }))
+        << "a correct word with umlauts is underlined";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Words the user leaves as they are in the spell check lose their underline
+// at once and everywhere, after "Nie ändern" as after "Ignoriren".
+TEST_F(SpellE2E, WordsLeftAloneLoseTheirUnderline)
+{
+    const std::string path = m_dir.File("lassen.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int huas;\r\nint huas;\r\nint sauh;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(frame, kMisspeltLine); })) << "no word underlined";
+
+    PostMessageA(frame, WM_COMMAND, ID_SPELL_CHECK, 0);
+    for (int button : {IDC_SPELL_NEVER, IDC_SPELL_IGNORE}) {
+        HWND dialog = editor.WaitForDialog("Rechschreibprüfung");
+        ASSERT_NE(dialog, nullptr);
+        char word[64] = "";
+        GetDlgItemTextA(dialog, IDC_SPELL_WORD, word, sizeof(word));
+        EXPECT_STREQ(button == IDC_SPELL_NEVER ? "huas" : "sauh", word) << "the second huas asks again";
+        PostMessageA(dialog, WM_COMMAND, button, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !ShowsColour(frame, kMisspeltLine); })) << "an ignored word stays underlined";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 TEST_F(SpellE2E, CaretWordHighlightFollowsTheCaretAfterThePause)
 {
     const std::string path = m_dir.File("worte.c");

@@ -212,6 +212,46 @@ TEST_F(DictionaryTest, AddedWordsAreFoundAndAppendedToTheFile)
     EXPECT_EQ(1, DictLookup(lists.personal, "Editor"));
 }
 
+// A text list in UTF-8, with or without its byte order mark, is read as
+// UTF-8 into the windows-1252 words the check compares, and a word added to
+// it is written in UTF-8; an 8-bit list keeps its bytes both ways.
+TEST_F(DictionaryTest, Utf8TextListsAreReadAndExtendedAsUtf8)
+{
+    std::string utf8;
+    ASSERT_TRUE(ReadFileBytes(FixturePath("spell/deutsch-utf8.txt"), utf8));
+    const std::string ansi = "f\xFCr Gr\xFC\xDF" "en J\xFC" "rgen M\xFCller Verst\xE4ndnis Stra\xDF" "e int\r\n";
+    struct Case {
+        const char *file;
+        std::string bytes;
+        int words;           // the list's words as loaded
+        const char *added;   // how "Größe" ends up in the file
+    } const cases[] = {
+        // "Łódź" has characters the code page lacks: it is left out.
+        {"utf8.txt", utf8, 7, "Gr\xC3\xB6\xC3\x9F" "e\n"},
+        {"bom.txt", "\xEF\xBB\xBF" + utf8, 7, "Gr\xC3\xB6\xC3\x9F" "e\n"},
+        {"ansi.txt", ansi, 7, "Gr\xF6\xDF" "e\n"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = Write(c.file, c.bytes);
+        AddDictionary("Default", c.file, c.file);
+        Lists lists;
+        lists.main = DictLoadMain("", nullptr);
+        ASSERT_NE(nullptr, lists.main) << c.file;
+        EXPECT_EQ(c.words, lists.main->count) << c.file;
+        for (const char *word : {"f\xFCr", "Gr\xFC\xDF" "en", "J\xFC" "rgen", "M\xFCller", "Verst\xE4ndnis", "int"})
+            EXPECT_EQ(1, DictLookup(lists.main, word)) << c.file << ": " << word;
+        EXPECT_EQ(0, DictLookup(lists.main, "f\xC3\xBCr")) << c.file << ": the UTF-8 bytes read as letters";
+
+        lists.personal = DictLoadPersonal("", nullptr);
+        ASSERT_NE(nullptr, lists.personal) << c.file;
+        ASSERT_EQ(1, DictAddWord(lists.personal, "Gr\xF6\xDF" "e", -1)) << c.file;
+        EXPECT_EQ(1, DictLookup(lists.personal, "Gr\xF6\xDF" "e")) << c.file;
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(path, bytes));
+        EXPECT_EQ(c.bytes + c.added, bytes) << c.file;
+    }
+}
+
 namespace {
 
 struct SpellCase {

@@ -53,3 +53,20 @@ TEST(SystemWordList, EnglishWordsAreFoundAndMisspellingsAreNot)
 {
     CheckList("/usr/share/dict/american-english", {"recieve", "seperate", "definately", "occurence", "untill"});
 }
+
+// Debian's German list as it is installed (UTF-8), named as a text list the
+// way a user sets it up: its words with umlauts are found.
+TEST(SystemWordList, GermanListInUtf8IsReadAsItStands)
+{
+    const char path[] = "Z:\\usr\\share\\dict\\ngerman";
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "/usr/share/dict/ngerman is missing (scripts/setup.sh installs wngerman)";
+    ASSERT_TRUE(RegisterDictionary("System", path, ""));
+    CDictionary *dictionary = DictLoadMain("System", nullptr);
+    RemoveDictionaries();
+    ASSERT_NE(nullptr, dictionary);
+    for (const char *word : {"f\xFCr", "gr\xFC\xDF" "en", "J\xFC" "rgen", "M\xFCller", "Verst\xE4ndnis", "\xC4nderung"})
+        EXPECT_EQ(1, DictLookup(dictionary, word)) << word;
+    EXPECT_EQ(0, DictLookup(dictionary, "Verst\xE4ndniss"));
+    DictFree(dictionary);
+}

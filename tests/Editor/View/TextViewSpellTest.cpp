@@ -5,6 +5,8 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/Dc.h"
+
 #include "tests/Editor/SchemeTestSupport.h"
 #include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Editor/ViewHost.h"
@@ -186,4 +188,91 @@ TEST_F(CaretWordWindow, TheTimerHighlightsAfterTheCommand)
     EXPECT_EQ(CARETWORD_AT_CARET, ViewOptions & VIEWOPT_CARET_WORD_MODE);
     EXPECT_TRUE(WaitFor([&] { ViewHost::Pump(); return strcmp(view->GetMarkText(true), "haus") == 0; }));
     ViewOptions = saved;
+}
+
+namespace {
+
+// A window of a view with the C scheme over a long line, spell checking on
+// with a main list that knows the line's words but for the misspelt ones.
+class LongLineSpell : public ViewHostTest {
+protected:
+    void SetUp() override
+    {
+        ViewHostTest::SetUp();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSchemeTestRoot);
+        CRegExportFile schemes;
+        ASSERT_TRUE(schemes.ImportFile(FixturePath("editor/schemes.reg").c_str()));
+        RemoveDictionaries();
+        const std::string list = m_dir.File("haupt.txt");
+        ASSERT_TRUE(WriteFileBytes(list, "the lines counts"));
+        ASSERT_TRUE(RegisterDictionary("Default", list, ""));
+    }
+    void TearDown() override
+    {
+        if (m_view)
+            m_view->SetSpellFlags(SPELL_FLAGS_DEFAULT, ~0u);
+        host.Close();
+        RemoveDictionaries();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSchemeTestRoot);
+        ViewHostTest::TearDown();
+    }
+
+    // Pixels of the spelling underline in the view as it draws now, into a
+    // memory DC of its client size.
+    int UnderlinePixels()
+    {
+        RECT client;
+        m_view->GetClientRect(&client);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        m_view->OnDraw(CDC::FromHandle(dc));
+        int count = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                count += GetPixel(dc, x, y) == RGB(255, 128, 128);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return count;
+    }
+    bool Marked(int offset) { return (m_view->GetColorAt(offset, 0) & COLOR_MISSPELT) != 0; }
+
+    TempDir m_dir;
+    CTextView *m_view = nullptr;
+};
+
+} // namespace
+
+// A line too long to be checked at every key is checked where it is shown:
+// the word on the screen is underlined, one far outside it is marked only
+// once it is shown.
+TEST_F(LongLineSpell, LongLinesAreMarkedWhereTheyAreShown)
+{
+    ASSERT_TRUE(host.Open());
+    m_view = host.Place(new CTextView(LINE_LENGTH_MAX, 100, 0, "Text"), 400, 100);
+    ASSERT_NE(nullptr, m_view);
+    m_view->LoadSettings(kSchemeTestRoot, 0);
+    for (int id = 10; id <= 18; ++id)
+        m_view->AddColor(0, 0xFFFFFF, ("id" + std::to_string(id)).c_str(), id, 0);
+    std::string line = "/* teh";
+    while (line.size() < 200000)
+        line += " the lines counts";
+    const int lastWord = (int)line.size() + 1;
+    line += " tehm */";
+    m_view->InsertLine(0, line.data(), (int)line.size());
+    ASSERT_EQ(1, m_view->LoadScheme(".c"));
+    m_view->SetSpellFlags(SPELL_ON, SPELL_ON);
+
+    EXPECT_GT(UnderlinePixels(), 0) << "the misspelt word on the screen is not underlined";
+    EXPECT_TRUE(Marked(3));
+    EXPECT_FALSE(Marked(lastWord)) << "the whole line was checked, not what is shown";
+
+    m_view->ScrollTo(lastWord - 20, 0);
+    ASSERT_EQ(lastWord - 20, m_view->GetScrollOrigin().x);
+    EXPECT_GT(UnderlinePixels(), 0) << "the misspelt word at the line's end is not underlined";
+    EXPECT_TRUE(Marked(lastWord));
+    EXPECT_FALSE(Marked(lastWord - 2)) << "a correct word is marked";
 }
