@@ -53,20 +53,33 @@ int CWinApp::Run()
 {
     BOOL idle = TRUE;
     LONG idleCount = 0;
+    // Set by a message other than a timer's, cleared by the bars' update.
+    bool updateDue = false;
     for (;;) {
         // Every look at the queue is a round trip to the system: a waiting
         // message is taken by the look that finds it.  Only an empty queue
         // lets the idle work run, and then GetMessage waits.
         const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
         if (!taken && idle) {
+            if (idleCount == 0)
+                updateDue = false;
             idle = OnIdle(idleCount++);
             continue;
+        }
+        // A timer comes only when no other message waits: a timer that is
+        // always due again (work done in slices) keeps the queue from ever
+        // being empty, and the bars must still follow the user's input.
+        if (taken && updateDue && m_msgCur.message == WM_TIMER) {
+            updateDue = false;
+            OnIdle(0);
         }
         if (!PumpMessage(taken))
             return ExitInstance();
         if (IsIdleMessage(&m_msgCur)) {
             idle = TRUE;
             idleCount = 0;
+            if (m_msgCur.message != WM_TIMER)
+                updateDue = true;
         }
     }
 }

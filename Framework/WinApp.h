@@ -69,7 +69,10 @@ public:
     // and its parents, accelerators of the main frame) to their windows; when
     // the queue is empty, OnIdle runs with a growing count until it returns
     // FALSE, and again after the next message that is not a repeat mouse move
-    // or a paint (a timer tick re-arms it).  Returns ExitInstance's result.
+    // or a paint (a timer tick re-arms it).  A timer taken after any other
+    // message first updates the bars (OnIdle with count 0), since timers
+    // that are always due never let the queue empty.  Returns ExitInstance's
+    // result.
     virtual int Run();
     // Count 0: updates the command state of the main frame's bars (and its
     // title and layout when due); count 1: frees temporary wrappers.  TRUE

@@ -1,4 +1,6 @@
+#include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"
+#include "Framework/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -114,3 +116,61 @@ TEST(WaitCursorTest, NestedWaitCursorsRestoreTheCursorAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A main window whose timer is always due again when its handler returns,
+// as work done in slices is: the queue never empties.
+class CBusyTimerWnd : public CWnd {
+public:
+    int updates = 0;
+    int ticks = 0;
+    int updatesAtInput = -1;
+
+protected:
+    LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM)
+    {
+        ++updates;
+        return 0;
+    }
+    void OnTimer(UINT_PTR)
+    {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 3 * USER_TIMER_MINIMUM)
+            ;
+        ++ticks;
+        if (ticks == 5) {
+            // Input arrives while the timer keeps the queue busy.
+            updatesAtInput = updates;
+            ::PostMessageA(m_hWnd, WM_APP, 0, 0);
+        } else if (ticks > 5 && updates > updatesAtInput) {
+            PostQuitMessage(0);
+        } else if (ticks == 300) {
+            PostQuitMessage(1);
+        }
+    }
+    LRESULT OnApp(WPARAM, LPARAM) { return 0; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBusyTimerWnd, CWnd)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_APP, OnApp)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(WinAppTest, BarsFollowInputWhileATimerKeepsTheQueueBusy)
+{
+    CBusyTimerWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "busy", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &wnd;
+    ASSERT_NE(0u, wnd.SetTimer(1, USER_TIMER_MINIMUM, nullptr));
+    // ExitInstance's result is the quit code: 0 once the bars were updated
+    // after the input, 1 when 300 ticks went by without that.
+    EXPECT_EQ(0, app.Run());
+    EXPECT_GT(wnd.updates, wnd.updatesAtInput);
+    app.m_pMainWnd = nullptr;
+    wnd.DestroyWindow();
+}
