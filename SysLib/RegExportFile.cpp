@@ -247,10 +247,12 @@ public:
     RegTextLines(CFileBuffer &stream, bool utf16) : m_stream(stream), m_utf16(utf16) {}
 
     // The next line without its end; false when nothing is left.  A line
-    // longer than the limit comes back empty with `tooLong` set.
+    // longer than the limit comes back empty with `tooLong` set, and
+    // TooLongHead tells its first character that is not blank.
     bool Next(std::wstring &line, bool &tooLong)
     {
         tooLong = false;
+        m_tooLongHead = 0;
         const size_t unit = m_utf16 ? 2 : 1;
         if (m_at >= size_t(kReaderSize)) {
             m_bytes.erase(0, m_at);
@@ -263,6 +265,8 @@ public:
             // in the next block.
             scan = std::max(m_at, whole >= unit ? whole - unit : 0);
             if (scan - m_at > kMaxLineBytes) {
+                if (!tooLong)
+                    m_tooLongHead = FirstNonBlank(scan);
                 tooLong = true;
                 m_bytes.erase(m_at, scan - m_at);
                 scan = m_at;
@@ -274,8 +278,10 @@ public:
                 break;
             }
         }
-        if (end - m_at > kMaxLineBytes)
+        if (end - m_at > kMaxLineBytes && !tooLong) {
+            m_tooLongHead = FirstNonBlank(end);
             tooLong = true;
+        }
         if (tooLong)
             line.clear();
         else
@@ -291,8 +297,22 @@ public:
     }
 
     int Number() const { return m_number; }
+    unsigned TooLongHead() const { return m_tooLongHead; }
 
 private:
+    // The first unit of the line before `end` that is neither a blank nor
+    // a NUL; 0 when there is none.
+    unsigned FirstNonBlank(size_t end) const
+    {
+        const size_t unit = m_utf16 ? 2 : 1;
+        for (size_t at = m_at; at + unit <= end; at += unit) {
+            const unsigned c = Unit(at);
+            if (!IsBlank(c) && c != 0)
+                return c;
+        }
+        return 0;
+    }
+
     unsigned Unit(size_t at) const
     {
         if (!m_utf16)
@@ -347,6 +367,7 @@ private:
     size_t m_at = 0;
     bool m_end = false;
     int m_number = 0;
+    unsigned m_tooLongHead = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -510,8 +531,15 @@ bool CRegExportFile::Parse()
         while (at < line.size() && (IsBlank(line[at]) || line[at] == 0))
             ++at;
         bool applied = true;
-        if (tooLong)
+        if (tooLong) {
+            // A section line too long to read ends the section before it:
+            // the values under it belong to no key that was read.
+            if (lines.TooLongHead() == '[') {
+                CloseSection();
+                m_section = SECTION_FAILED;
+            }
             applied = false;
+        }
         else if (at >= line.size() || line[at] == ';')
             continue;
         else if (line[at] == '[')

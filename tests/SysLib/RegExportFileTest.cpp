@@ -421,6 +421,19 @@ TEST_F(RegExportFileTest, MalformedLinesStoreNothingAndAreReported)
     EXPECT_FALSE(file.ImportText(text.data(), static_cast<int>(text.size())));
     EXPECT_EQ(file.SkippedLines(), (std::vector<int>{2, 3, 4}));
     EXPECT_FALSE(KeyExists("B"));
+
+    // A section line over 16 MiB ends the section before it: its values
+    // go nowhere, and the next section is read again.
+    text = "REGEDIT4\r\n[" + kSection + "\\M]\r\n\"before\"=dword:1\r\n  [" + kSection + "\\" +
+           std::string(16 * 1024 * 1024 + 1, 'k') + "]\r\n\"v\"=dword:2\r\n[" + kSection +
+           "\\N]\r\n\"after\"=dword:3\r\n";
+    CRegExportFile longSection;
+    EXPECT_FALSE(longSection.ImportText(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(longSection.SkippedLines(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(std::string("\1\0\0\0", 4), Value("M", "before"));
+    EXPECT_EQ("-", Value("M", "v"));
+    EXPECT_EQ(std::string("\3\0\0\0", 4), Value("N", "after"));
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
 }
 
 // Keys that the sections of "reg_import_lines.reg" delete or keep.
