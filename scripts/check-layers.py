@@ -68,9 +68,9 @@ def sources(top):
                 yield os.path.join(folder, name)
 
 
-def room_of_file(spec, top, path):
+def room_of_file(folder, top, path):
     parts = os.path.relpath(path, top).split(os.sep)
-    return parts[0] if len(parts) > 1 else spec.root_files.get(parts[0])
+    return parts[0] if len(parts) > 1 else folder.root_files.get(parts[0])
 
 
 def find_circles(edges):
@@ -115,18 +115,18 @@ def find_circles(edges):
     return circles
 
 
-def check_folder(root, spec):
-    """The rule breaks under root/<spec.name> as lines of text."""
-    top = os.path.join(root, spec.name)
-    name = spec.name
-    layers = spec.layer_of()
+def check_folder(root, folder):
+    """The rule breaks under root/<folder.name> as lines of text."""
+    top = os.path.join(root, folder.name)
+    name = folder.name
+    layers = folder.layer_of()
     problems = []
     sideways = {}
     for path in sources(top):
         rel = os.path.relpath(path, root)
-        if os.path.relpath(path, top) in spec.anywhere:
+        if os.path.relpath(path, top) in folder.anywhere:
             continue
-        source_room = room_of_file(spec, top, path)
+        source_room = room_of_file(folder, top, path)
         if source_room is None:
             problems.append(f"{rel}: file outside the rooms (move it into a room, or add it to "
                             f"root_files in scripts/check-layers.py)")
@@ -136,12 +136,12 @@ def check_folder(root, spec):
             continue
         with open(path, encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):
-                match = spec.include.match(line)
+                match = folder.include.match(line)
                 if not match:
                     continue
                 target = match.group(1)
                 where = f"{rel}:{number}"
-                if target in spec.anywhere:
+                if target in folder.anywhere:
                     continue
                 if "/" not in target:
                     problems.append(f"{where}: includes {name}/{target}, which lies in no room")
@@ -154,8 +154,8 @@ def check_folder(root, spec):
                 elif layers[target_room] > layers[source_room]:
                     problems.append(
                         f"{where}: includes {name}/{target}: goes up from {source_room}/ "
-                        f"({spec.layers[layers[source_room]][0]} layer) to {target_room}/ "
-                        f"({spec.layers[layers[target_room]][0]} layer)")
+                        f"({folder.layers[layers[source_room]][0]} layer) to {target_room}/ "
+                        f"({folder.layers[layers[target_room]][0]} layer)")
                 elif layers[target_room] == layers[source_room]:
                     sideways.setdefault(source_room, {}).setdefault(target_room, where)
     for circle in find_circles(sideways):
@@ -166,7 +166,7 @@ def check_folder(root, spec):
 
 def check(root, folders=FOLDERS):
     """The rule breaks under every checked folder of root."""
-    return [problem for spec in folders for problem in check_folder(root, spec)]
+    return [problem for folder in folders for problem in check_folder(root, folder)]
 
 
 def self_test():
@@ -222,7 +222,7 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
-        orders = "; ".join(f"{spec.name}/: {spec.order()}" for spec in FOLDERS)
+        orders = "; ".join(f"{folder.name}/: {folder.order()}" for folder in FOLDERS)
         print(f"check-layers: {len(problems)} include(s) against the layer order "
               f"(lowest first, {orders})", file=sys.stderr)
         return 1
