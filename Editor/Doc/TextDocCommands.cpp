@@ -12,7 +12,6 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/WinApp.h"
-#include "TextLib/Utf.h"
 #include "WinKit/NumberInputDialog.h"
 
 namespace {
@@ -24,17 +23,6 @@ const int kRepeatCountMax = 8;
 const char *AppTitle()
 {
     return AfxGetApp() ? AfxGetApp()->m_pszAppName : "";
-}
-
-// The 8-bit text of a dialog field as UTF-8.
-std::string Utf8FromAnsi(const char *text)
-{
-    std::string result;
-    for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
-        char bytes[4];
-        result.append(bytes, Utf8_Encode(bytes, AnsiCodePage_ToUnicode(*p)));
-    }
-    return result;
 }
 
 } // namespace
@@ -87,7 +75,7 @@ void CTextDoc::OnAppendSuffixes()
     if (dialog.DoModal() != IDOK)
         return;
     SuffixOptions options;
-    options.suffix = Utf8FromAnsi(dialog.suffix);
+    options.suffix = AnsiCodePage_ToUtf8(dialog.suffix);
     options.mode = dialog.mode;
     options.column = dialog.column;
     options.clearExisting = dialog.clearExisting != 0;

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The UTF-8 form of an 8-bit (windows-1252) word of the dialog.
-std::string Utf8Of(const char *ansi) { return AnsiCodePage_ToUtf8(ansi, (int)strlen(ansi)); }
-
 // One pass over a range of lines.  Lines are read and written in their
 // UTF-8 form, so characters the 8-bit dialog cannot show survive a change of
 // their line.
@@ -105,7 +102,7 @@ private:
             }
             // Replace the word and go on behind the replacement; the end of
             // the range moves with the text.
-            const std::string replacement = Utf8Of(m_dialog.replacement);
+            const std::string replacement = AnsiCodePage_ToUtf8(m_dialog.replacement);
             text = text.substr(0, at) + replacement + text.substr(at + taken);
             // The undo step holds the lines as they were before the first
             // change: a pass that changes nothing leaves none.

@@ -30,6 +30,11 @@ std::string AnsiCodePage_ToUtf8(const char *text, int length)
     return utf8;
 }
 
+std::string AnsiCodePage_ToUtf8(const char *text)
+{
+    return text ? AnsiCodePage_ToUtf8(text, (int)strlen(text)) : std::string();
+}
+
 int AnsiCodePage_FromUnicode(unsigned codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))

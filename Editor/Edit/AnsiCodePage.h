@@ -17,8 +17,10 @@ char AnsiCodePage_Narrow(unsigned codePoint);
 
 #include <string>
 
-// The UTF-8 form of `length` bytes of 8-bit text.
+// The UTF-8 form of `length` bytes of 8-bit text, or of a terminated one
+// (empty for null).
 std::string AnsiCodePage_ToUtf8(const char *text, int length);
+std::string AnsiCodePage_ToUtf8(const char *text);
 
 // The characters of a text that the code page does not hold, each once and
 // in the order they first appear, as UTF-16 (a character beyond the 16-bit

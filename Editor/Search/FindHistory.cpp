@@ -4,7 +4,6 @@
 #include "Editor/Search/SearchPattern.h"
 
 #include "SysLib/RegKeys.h"
-#include "TextLib/Utf.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -83,12 +82,7 @@ bool CFindHistory::Save(CRegKeys &key) const
 
 std::string Search_ToUtf8(const char *ansi)
 {
-    std::string utf8;
-    for (const char *p = ansi; p && *p; ++p) {
-        char bytes[4];
-        utf8.append(bytes, (size_t)Utf8_Encode(bytes, AnsiCodePage_ToUnicode((unsigned char)*p)));
-    }
-    return utf8;
+    return AnsiCodePage_ToUtf8(ansi);
 }
 
 std::string Search_ToAnsi(const std::string &utf8, bool *lossy)
