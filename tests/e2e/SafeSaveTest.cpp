@@ -125,8 +125,15 @@ TEST(SafeSave, SaveStoppedAtAnyMomentLeavesTheOldOrTheNewFile)
         const DWORD posted = startSave(editor);
         const DWORD since = GetTickCount() - posted;
         // The moment of the kill is what this test varies: it waits for
-        // nothing in between.
-        if (delayMs > since)
+        // nothing in between, but for the last kill, which comes once the
+        // save has ended however slow the machine is, so that the moments
+        // span the whole save.
+        if (kill == kKills - 1)
+            EXPECT_TRUE(WaitFor([&] {
+                std::string bytes;
+                return ReadFileBytes(path, bytes) && bytes == edited;
+            })) << "the save did not end";
+        else if (delayMs > since)
             Sleep(delayMs - since);
         TerminateProcess(editor.Process(), 9);
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(editor.Process(), kEventWaitMs));
