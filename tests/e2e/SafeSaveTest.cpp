@@ -128,11 +128,9 @@ TEST(SafeSave, SaveStoppedAtAnyMomentLeavesTheOldOrTheNewFile)
         // nothing in between, but for the last kill, which comes once the
         // save has ended however slow the machine is, so that the moments
         // span the whole save.
+        // The file is not opened while the save may still rename over it.
         if (kill == kKills - 1)
-            EXPECT_TRUE(WaitFor([&] {
-                std::string bytes;
-                return ReadFileBytes(path, bytes) && bytes == edited;
-            })) << "the save did not end";
+            EXPECT_TRUE(WaitFor([&] { return FileSize(path) == edited.size(); })) << "the save did not end";
         else if (delayMs > since)
             Sleep(delayMs - since);
         TerminateProcess(editor.Process(), 9);
@@ -178,8 +176,9 @@ TEST(SafeSave, FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed)
         EXPECT_NE(MessageText(question).find(path), std::string::npos) << MessageText(question);
         EXPECT_TRUE(NoIsDefault(question));
         Answer(frame, question, button);
-        if (button == IDNO)
+        if (button == IDNO) {
             EXPECT_EQ("eins\r\nzwei von woanders\r\n", FileNow(path));
+        }
     }
     EXPECT_EQ("xeins\r\n", FileNow(path));
 
