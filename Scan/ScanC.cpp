@@ -630,8 +630,8 @@ enum Declarator {
 };
 
 enum BodyKind : char {
+    // A class, struct or union.
     BODY_CLASS = 'C',
-    BODY_STRUCT = 'S',
     BODY_NAMESPACE = 'N',
     BODY_EXTERN = 'E',
 };
@@ -711,7 +711,7 @@ private:
     int TakeOperatorBrackets(std::string &head, int stop);
     bool AtMacroLine();
     bool MacroNameAloneOnLine();
-    void OpenClass(const std::string &head, size_t nameFrom);
+    void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
     void EnterBody(char kind, const char *className);
     void CloseBody();
     bool Function(std::string &head);
@@ -886,11 +886,11 @@ void CParser::RestoreBodies(const char *text)
     }
 }
 
-// The name of the innermost class or struct body, empty in a namespace or
-// at file level.
+// The name of the class, struct or union whose body is the innermost one,
+// empty in a namespace or at file level.
 const char *CParser::BodyName() const
 {
-    if (bodyCount == 0 || (bodies[bodyCount - 1].kind != BODY_CLASS && bodies[bodyCount - 1].kind != BODY_STRUCT))
+    if (bodyCount == 0 || bodies[bodyCount - 1].kind != BODY_CLASS)
         return "";
     return bodies[bodyCount - 1].className;
 }
@@ -1410,17 +1410,16 @@ bool CParser::HeadStatement(std::string &head)
     if (declared == std::string::npos)
         declared = 0;
     if (stop == '{' && head.compare(declared, 6, "class ") == 0) {
-        OpenClass(head, declared + 6);
+        OpenClass(head, declared + 6, 3);
         return false;
     }
-    // Struct and union bodies hold declarations as a namespace does; only
-    // "class" names a class.  They keep their name only to tell their
-    // constructors from macro calls.
+    // Structs and unions are listed as classes are, their members public
+    // until a label says otherwise.
     const size_t structName = head.compare(declared, 7, "struct ") == 0  ? declared + 7
                               : head.compare(declared, 6, "union ") == 0 ? declared + 6
                                                                          : 0;
     if (stop == '{' && structName > 0) {
-        EnterBody(BODY_STRUCT, ClassHeadName(head, structName).c_str());
+        OpenClass(head, structName, 1);
         return false;
     }
     stop = TakeOperatorBrackets(head, stop);
@@ -1556,7 +1555,10 @@ bool CParser::MacroNameAloneOnLine()
     return pos >= rd.length || AtComment();
 }
 
-void CParser::OpenClass(const std::string &head, size_t nameFrom)
+// A class, struct or union body, listed with its name; members are named
+// with the innermost one that holds them, and a nested one's name stands
+// alone ('Inner', not 'Outer::Inner').  One without a name is skipped.
+void CParser::OpenClass(const std::string &head, size_t nameFrom, int defaultAccess)
 {
     const std::string name = ClassHeadName(head, nameFrom);
     if (name.empty() || bodyCount >= maxOpenBodies) {
@@ -1568,7 +1570,7 @@ void CParser::OpenClass(const std::string &head, size_t nameFrom)
     entries->Insert(name.c_str(), -1, &declaration);
     Str_CopyBoundA(lastClass, name.c_str(), sizeof lastClass);
     EnterBody(BODY_CLASS, name.c_str());
-    access = 3;
+    access = defaultAccess;
 }
 
 void CParser::EnterBody(char kind, const char *className)
@@ -1606,12 +1608,10 @@ bool CParser::Function(std::string &head)
 {
     std::string name = FunctionName(head);
     const bool inClass = classDepth > 0;
-    // A struct or union body lists its functions whether access labels
-    // stand before them or not, as plain names.
-    const bool inStruct = bodyCount > 0 && bodies[bodyCount - 1].kind == BODY_STRUCT;
-    // Access labels in another body that is no class list only members of
-    // the class read last, named with it ('void CView::CInner::Work()'); the
-    // declaration keeps the name without that class.
+    // Access labels in a body that is no class, struct or union list only
+    // members of the class read last, named with it ('void
+    // CView::CInner::Work()'); the declaration keeps the name without that
+    // class.
     const std::string qualifier = std::string(lastClass) + "::";
     const size_t nameStart = head.size() - name.size();
     const bool memberOfLastClass = !inClass && access > 0 && lastClass[0] && nameStart >= qualifier.size() &&
@@ -1619,7 +1619,7 @@ bool CParser::Function(std::string &head)
                                    (nameStart == qualifier.size() ||
                                     !IsIdent((unsigned char)head[nameStart - qualifier.size() - 1]));
     // A member more private than asked for is not listed either.
-    if (name.empty() || (access > 0 && !inClass && !inStruct && !memberOfLastClass) || access > accessLevel) {
+    if (name.empty() || (access > 0 && !inClass && !memberOfLastClass) || access > accessLevel) {
         SkipFunctionRest();
         return false;
     }

@@ -1,4 +1,5 @@
-// The C and C++ scanner: classes and function heads of a C or C++ text.
+// The C and C++ scanner: classes (structs and unions among them) and
+// function heads of a C or C++ text.
 #pragma once
 
 #include "Scan/ScanState.h"

@@ -38,12 +38,12 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
         // ... but not a struct's constructor with an annotation after it.
         {{"template <class T> struct Iter<T *> {", "  Iter() NOEXCEPT : node() { }",
           "  REGISTER(Iter) DECLARE(x)", "};"},
-         {{"Iter", 1}}},
+         {{"Iter<T*>", 0}, {"Iter<T*>::Iter", 1}}},
         // Templates: class and struct bodies, defaults with '=' and '('.
         {{"template <typename T = int, int N = (2 > 1)>", "class Box : public Base<T> {",
           "  T Get() const;", "};"},
          {{"Box", 0}, {"Box::Get", 2}}},
-        {{"template <class T> struct Pair { T First(); };"}, {{"First", 0}}},
+        {{"template <class T> struct Pair { T First(); };"}, {{"Pair", 0}, {"Pair::First", 0}}},
         {{"template <> class Hash<int> { void Of(int); };"}, {{"Hash<int>", 0}, {"Hash<int>::Of", 0}}},
         {{"template <class T, class U = T>", "U Convert(T value);"}, {{"Convert", 0}}},
         {{"template <class T> bool Box<T>::Empty() const { return true; }"}, {{"Box<T>::Empty", 0}}},
@@ -59,7 +59,7 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
          {{"Opt", 0}, {"Opt::Opt", 1}}},
         {{"template <class T> enable_if_t<is_void<T>(), int> f(T);", "bool operator<(A, B);"},
          {{"f", 0}, {"operator<", 1}}},
-        {{"struct Less { bool operator()(int a, int b) const; };"}, {{"operator()", 0}}},
+        {{"struct Less { bool operator()(int a, int b) const; };"}, {{"Less", 0}, {"Less::operator()", 0}}},
         {{"class Leaf final : public Node { void Visit(); };"}, {{"Leaf", 0}, {"Leaf::Visit", 0}}},
         // Parenthesised names, and function pointers beside them.
         {{"int (max)(int a, int b);", "static T (min)", "    (T a, T b) { return a; }"},

@@ -27,11 +27,25 @@ TEST(CScanner, DeclarationsAreNormalised)
 TEST(CScanner, MemberOfTheLastClassIsDeclaredWithoutIt)
 {
     CStringChain entries(4), declarations(4);
-    ScanText text({"class A { };", "struct S { public:", "void A::B::f(int a);", "};"});
+    ScanText text({"class A { };", "namespace N { public:", "void A::B::f(int a);", "}"});
     ScanLineReader reader = {nullptr, &text, &ScanText::GetLine, -1, 0};
     ASSERT_EQ(ScanCParse(&reader, 3, &entries, &declarations, nullptr, 0), 2);
     EXPECT_STREQ(entries.GetText(1), "A::B::f");
     EXPECT_STREQ(declarations.GetText(entries.GetUserInt(1)), "void B::f(int a)");
+}
+
+// A struct's or union's members are public until a label says otherwise, a
+// class's private.
+TEST(CScanner, PublicMembersOnlyByStructAndClassDefaults)
+{
+    CStringChain entries(4), declarations(4);
+    ScanText text({"struct S { void f(); private: void g(); };", "union U { int h(); };",
+                   "class C { void i(); public: void j(); };"});
+    ScanLineReader reader = {nullptr, &text, &ScanText::GetLine, -1, 0};
+    ASSERT_EQ(ScanCParse(&reader, 1, &entries, &declarations, nullptr, 0), 6);
+    const char *const expected[] = {"S", "S::f", "U", "U::h", "C", "C::j"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(entries.GetText(i), expected[i]) << i;
 }
 
 TEST(CScanner, WhatMakesAnEntry)
@@ -47,18 +61,29 @@ TEST(CScanner, WhatMakesAnEntry)
         {{"namespace {", "void f();", "}", "void g();"}, {{"g", 3}}},
         {{"extern \"C\" {", "void f();", "}"}, {{"f", 1}}},
         {{"extern \"C++\" {", "void f();", "}"}, {}},
-        // A struct's functions are listed with or without access labels;
-        // a member of the class read last is named with it.
-        {{"struct S { void g(); };"}, {{"g", 0}}},
-        {{"struct S { public: void g(); };"}, {{"g", 0}}},
-        {{"template <class T>", "struct S {", "public:", "S();", "void g(const T &t);", "};"}, {{"S", 3}, {"g", 4}}},
-        {{"class A { };", "struct S {", "public:", "void A::B::f();", "void C::g();", "void h();", "};"},
-         {{"A", 0}, {"A::B::f", 3}, {"C::g", 4}, {"h", 5}}},
+        // Structs and unions are listed as classes are, with their
+        // members, with or without access labels.
+        {{"struct S { void g(); };"}, {{"S", 0}, {"S::g", 0}}},
+        {{"struct S { private: void g(); };"}, {{"S", 0}, {"S::g", 0}}},
+        {{"template <typename T, int N>", "struct FixedVector {", "public:", "FixedVector();",
+          "void push(const T &t);", "};"},
+         {{"FixedVector", 0}, {"FixedVector::FixedVector", 3}, {"FixedVector::push", 4}}},
+        {{"union U { int i; float f; U(int v); }; int after();"}, {{"U", 0}, {"U::U", 0}, {"after", 0}}},
+        // A member of a nested type is named with the innermost type that
+        // holds it; after that type's body the outer one names them again.
+        {{"class Outer {", "public:", "  struct Inner { void g() {} };", "  void h();", "};"},
+         {{"Outer", 0}, {"Inner", 2}, {"Inner::g", 2}, {"Outer::h", 3}}},
+        {{"struct A { class B { union C { void f(); }; void g(); }; void h(); };"},
+         {{"A", 0}, {"B", 0}, {"C", 0}, {"C::f", 0}, {"B::g", 0}, {"A::h", 0}}},
+        {{"class A { struct P { int x; }; void f(); }; void g();"}, {{"A", 0}, {"P", 0}, {"A::f", 0}, {"g", 0}}},
+        // A struct without a name is passed over; a struct named in a
+        // declaration or a return type opens nothing.
+        {{"struct { void f(); } point;", "struct tm *now(void);", "struct S s;", "void g();"},
+         {{"now", 1}, {"g", 3}}},
         // Under an access label outside any class or struct body only
         // members of the class read last, named with it, are listed.
         {{"class A { };", "public:", "void A::B::f();", "void g();"}, {{"A", 0}, {"A::B::f", 2}}},
         {{"class A { class B { }; void f(); };"}, {{"A", 0}, {"B", 0}, {"A::f", 0}}},
-        {{"class A { struct P { int x; }; void f(); }; void g();"}, {{"A", 0}, {"A::f", 0}, {"g", 0}}},
         {{"class Fwd;", "void f();"}, {{"f", 1}}},
         {{"typedef struct { int a, b; } Pair;", "Pair make(void);"}, {{"make", 1}}},
         {{"IMPLEMENT_DYNAMIC(CView, CWnd) BEGIN_X(y)", "void h();"}, {{"h", 1}}},
