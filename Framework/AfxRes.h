@@ -65,6 +65,10 @@
 #define AFX_IDP_FILE_DISK_FULL 0xF114
 #define AFX_IDP_FILE_READ_ERROR 0xF115
 #define AFX_IDP_FILE_WRITE_ERROR 0xF116
+#define AFX_IDP_FILE_IS_FOLDER 0xF117
+#define AFX_IDP_FILE_IS_DEVICE 0xF118
+#define AFX_IDP_FILE_NAME_TOO_LONG 0xF119
+#define AFX_IDP_FILE_BAD_CHARS 0xF11A
 
 // Printing: the abort dialog, its controls and texts, and the commands of
 // the print preview's tool bar.

@@ -6,6 +6,7 @@
 #include "Framework/CmdUI.h"
 #include "Framework/CommandLineInfo.h"
 #include "Framework/Dc.h"
+#include "Framework/Document.h"
 #include "Framework/DocTemplate.h"
 #include "Framework/FileDialog.h"
 #include "Framework/FrameWnd.h"
@@ -16,6 +17,7 @@
 #include "Framework/View.h"
 
 #include <cstdlib>
+#include <cstring>
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
@@ -173,7 +175,16 @@ CDocument *CWinApp::OpenDocumentFile(const char *pszFileName)
     char full[MAX_PATH];
     DWORD n = ::GetFullPathNameA(pszFileName, MAX_PATH, full, nullptr);
     if (n == 0 || n >= MAX_PATH) {
-        AfxMessageBox(AFX_IDP_INVALID_FILENAME);
+        // Too long for the file calls (which may refuse to make the full
+        // path of such a name at all), or no name.
+        const bool tooLong = n >= MAX_PATH || ::GetLastError() == ERROR_FILENAME_EXCED_RANGE ||
+                             strlen(pszFileName) >= MAX_PATH;
+        CString text;
+        if (tooLong)
+            AfxFormatString1(text, AFX_IDP_FILE_NAME_TOO_LONG, pszFileName);
+        else
+            text.LoadString(AFX_IDP_INVALID_FILENAME);
+        AfxMessageBox(text, MB_ICONEXCLAMATION, AFX_IDP_INVALID_FILENAME);
         return nullptr;
     }
     CDocTemplate *best = nullptr;

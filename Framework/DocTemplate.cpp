@@ -241,6 +241,10 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(const char *pszPathName, BOOL bM
         doc->SetModifiedFlag(FALSE);
         if (!doc->OnOpenDocument(pszPathName)) {
             if (createdFrame) {
+                // A frame that never showed a document was no main window
+                // yet: whether the program ends is its caller's choice.
+                if (app && app->m_pMainWnd == frame)
+                    app->m_pMainWnd = nullptr;
                 frame->DestroyWindow();
             } else if (!doc->IsModified()) {
                 // Nothing was touched: the old document stays as it was.

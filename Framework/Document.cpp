@@ -43,17 +43,44 @@ CString FileNameOf(const char *pszPath)
     return path.Mid(cut + 1);
 }
 
-// The message of a file error: a text with the file's name for the errors
-// a user can act on, else the caller's general message.
-UINT FileErrorPrompt(DWORD dwError, BOOL bSaving)
+// A path of the system's device namespace that names a device ("\\.\COM1",
+// "\\.\pipe\name"), as the full path of a device name such as "NUL" or
+// "COM1.txt" reads; "\\.\C:\..." names a file on a drive.
+bool IsDevicePath(const char *path)
 {
-    switch (dwError) {
-    case 0:
+    if (strncmp(path, "\\\\.\\", 4) != 0 || !path[4])
+        return false;
+    return !(path[5] == ':' && (path[6] == '\\' || path[6] == '/' || !path[6]));
+}
+
+// Whether the name part holds a character no file name may hold.
+bool HasForbiddenChars(const char *name)
+{
+    return strpbrk(name, "*?\"<>|") != nullptr;
+}
+
+// The message of a file error: a text with the file's name for the errors
+// a user can act on, else the caller's general message.  A folder or a
+// device is named as such whatever error its opening gave.
+UINT FileErrorPrompt(const char *pszPath, const CString &name, DWORD dwError, BOOL bSaving)
+{
+    if (dwError == 0)
         return 0;
+    const DWORD attributes = GetFileAttributesA(pszPath);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return AFX_IDP_FILE_IS_FOLDER;
+    if (IsDevicePath(pszPath))
+        return AFX_IDP_FILE_IS_DEVICE;
+    switch (dwError) {
     case ERROR_FILE_NOT_FOUND:
         return AFX_IDP_FILE_NOT_FOUND;
-    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return AFX_IDP_FILE_NAME_TOO_LONG;
     case ERROR_INVALID_NAME:
+        if (HasForbiddenChars(name))
+            return AFX_IDP_FILE_BAD_CHARS;
+        return AFX_IDP_FILE_BAD_PATH;
+    case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE:
         return AFX_IDP_FILE_BAD_PATH;
@@ -459,10 +486,12 @@ BOOL CDocument::DoFileSave()
 
 void CDocument::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)
 {
-    CString name = FileNameOf(pszPathName ? pszPathName : "");
+    // A path that ends in a separator has no name part: it is shown whole.
+    const char *path = pszPathName ? pszPathName : "";
+    CString name = FileNameOf(path);
     if (name.IsEmpty())
-        name = m_strTitle;
-    UINT prompt = FileErrorPrompt(dwError, bSaving);
+        name = *path ? CString(path) : m_strTitle;
+    UINT prompt = FileErrorPrompt(path, name, dwError, bSaving);
     CString text;
     if (prompt)
         AfxFormatString1(text, prompt, name);

@@ -80,8 +80,8 @@ BOOL CEditorApp::InitInstance()
 
     // A name that names no file yet starts an empty text under that name,
     // which the first save creates; a name in a folder that does not exist
-    // is reported and starts an untitled text.  Either way the editor stays
-    // open.
+    // is reported and starts an untitled text, as does a name that cannot be
+    // opened (step 8).  Either way the editor stays open.
     const StartFileKind fileKind = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen
                                        ? StartSwitches_FileKind(cmdInfo.m_strFileName)
                                        : START_FILE_OPEN;
@@ -93,9 +93,17 @@ BOOL CEditorApp::InitInstance()
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && switches.decodeMode != 0)
         CTextDoc::SetDecodeMode(switches.decodeMode);
 
-    // 8. Open the file or start a new text.
-    if (!ProcessShellCommand(cmdInfo))
-        return FALSE;
+    // 8. Open the file or start a new text.  A file that cannot be opened
+    // (a folder, a device, a name too long or with wildcards, a file read
+    // protected) has been reported by the document: the editor goes on with
+    // an untitled text.
+    if (!ProcessShellCommand(cmdInfo)) {
+        if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
+            return FALSE;
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+        if (!ProcessShellCommand(cmdInfo))
+            return FALSE;
+    }
     if (fileKind == START_FILE_NEW)
         NameNewText(newName);
     else if (fileKind == START_FILE_NO_FOLDER)

@@ -154,8 +154,10 @@ int StartSwitches_DiskCasePath(const char *path, char *out, int size)
 
 StartFileKind StartSwitches_FileKind(const char *path)
 {
-    // A pattern names no new file.
-    if (std::strpbrk(path, "*?") || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    // A pattern names no new file; the '?' of a "\\?\" in front, which hands
+    // the name to the file system unparsed, is none.
+    const char *unparsed = std::strncmp(path, "\\\\?\\", 4) == 0 ? path + 4 : path;
+    if (std::strpbrk(unparsed, "*?") || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         return START_FILE_OPEN;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)

@@ -437,15 +437,66 @@ int CTextDoc::AskOverwritingChangedFile(const char *path)
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
+namespace {
+
+// The path without the "\\?\" that passes a name to the file system unparsed.
+const char *WithoutLongPathPrefix(const char *path)
+{
+    return strncmp(path, "\\\\?\\", 4) == 0 ? path + 4 : path;
+}
+
+template <typename Char> size_t CountQuestionMarks(const Char *text)
+{
+    size_t count = 0;
+    for (; *text; ++text)
+        count += *text == '?';
+    return count;
+}
+
+// Whether the '?' of a name stand for characters that its 8-bit form could
+// not hold, rather than for the wildcard a user typed: a file of the folder
+// is spelled so in 8 bits, or the name comes from this program's command
+// line, whose 8-bit form holds more '?' than the one the caller gave.
+bool CharactersLostInName(const char *path)
+{
+    const char *rest = WithoutLongPathPrefix(path);
+    if (!strchr(rest, '?'))
+        return false;
+    const char *name = rest;
+    for (const char *c = rest; *c; ++c) {
+        if (*c == '\\' || *c == '/')
+            name = c + 1;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    bool spelledSo = false;
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            spelledSo = _stricmp(found.cFileName, name) == 0;
+        while (!spelledSo && FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    if (spelledSo)
+        return true;
+    const char *commandLine = GetCommandLineA();
+    return *name && CountQuestionMarks(commandLine) > CountQuestionMarks(GetCommandLineW()) &&
+           strstr(commandLine, name) != nullptr;
+}
+
+} // namespace
+
 void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault)
 {
     // The document's files go through the 8-bit file calls: a name with
     // characters outside the code page arrives with '?' in their place,
     // which no file name holds, and the system calls it an invalid name.
+    // A '?' the user typed is reported by the framework as a character no
+    // file name may hold.
     const bool nameOutsideCodePage =
-        pszPathName && strchr(pszPathName, '?') &&
+        pszPathName &&
         (dwError == ERROR_INVALID_NAME || dwError == ERROR_BAD_PATHNAME || dwError == ERROR_FILE_NOT_FOUND ||
-         dwError == ERROR_PATH_NOT_FOUND);
+         dwError == ERROR_PATH_NOT_FOUND) &&
+        CharactersLostInName(pszPathName);
     if (!nameOutsideCodePage) {
         CDocument::ReportSaveLoadException(pszPathName, dwError, bSaving, nIDPDefault);
         return;

@@ -45,7 +45,7 @@ public:
     void DeleteContents() override;
     BOOL OnNewDocument() override;
     // Reads only disk files: a name of a device ("COM1", "AUX", "NUL" ...)
-    // is refused with the message for an invalid path, and the text shown
+    // is refused with the message for a device, and the text shown
     // stays as it was.
     BOOL OnOpenDocument(const char *pszPathName) override;
     // A save over the file whose text was not loaded as it is (part of it,

@@ -82,6 +82,16 @@ bool EditorProcess::Start(const std::string &arguments, const std::string &progr
                           nullptr, &startup, &m_info) != 0;
 }
 
+bool EditorProcess::StartWide(const std::wstring &arguments)
+{
+    const std::string exe = BinDir() + "\\Editor.exe";
+    std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &m_info) != 0;
+}
+
 HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 {
     WindowSearch search = {m_info.dwProcessId, nullptr, nullptr};

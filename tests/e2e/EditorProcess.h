@@ -21,6 +21,9 @@ public:
     // Starts Editor.exe from the test's bin folder (or the program at
     // `program`) with `arguments`.
     bool Start(const std::string &arguments = std::string(), const std::string &program = std::string());
+    // The same with a command line of any characters, as the shell passes
+    // it on.
+    bool StartWide(const std::wstring &arguments);
     // Waits (bounded) for a visible top-level window of the process.
     HWND WaitForMainWindow(DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for a visible dialog of the process with the title.

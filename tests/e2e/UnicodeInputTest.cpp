@@ -272,17 +272,18 @@ TEST(UnicodeFileNames, ANameOutsideTheCodePageSaysWhyItCannotBeOpened)
         WriteFile(file, "x\r\n", 3, &written, nullptr);
         CloseHandle(file);
     }
-    char narrow[MAX_PATH * 2] = "";
-    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow, sizeof(narrow), nullptr, nullptr), 0);
-
     EditorProcess editor;
-    ASSERT_TRUE(editor.Start("\"" + std::string(narrow) + "\""));
+    ASSERT_TRUE(editor.StartWide(L"\"" + wide + L"\""));
     HWND box = editor.WaitForDialog("Editor", kLongWait);
     ASSERT_NE(box, nullptr);
     const std::string texts = DialogTexts(box);
     EXPECT_NE(std::string::npos, texts.find("außerhalb der Codepage windows-1252")) << texts;
-    // The file of the command line could not be opened: the editor ends.
+    // The file of the command line could not be opened: the editor goes on
+    // with an untitled text.
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    DWORD exitCode = 0;
-    EXPECT_TRUE(editor.WaitForExit(kLongWait, exitCode));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    HWND frame = editor.WaitForMainWindow(kLongWait);
+    ASSERT_NE(frame, nullptr) << "the editor ended";
+    EXPECT_EQ(RequestPath(frame).text, "");
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -75,16 +75,16 @@ LRESULT SendCopyDataWithin(HWND frame, ULONG_PTR code, const std::string &payloa
     return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), &answered, kAnswerMs);
 }
 
-std::string InvalidPathMessage(const std::string &name)
+std::string DeviceMessage(const std::string &name)
 {
-    return name + " enthält einen ungültigen Pfad.";
+    return name + " ist ein Gerät und keine Datei.";
 }
 
 } // namespace
 
 // Device names open devices whose reads may never end: an open request for
-// one is refused with the message for an invalid path, and the text that
-// was open stays.
+// one is refused with the message for a device, and the text that was open
+// stays.
 TEST(UntrustedRequest, DeviceNamesAreNotOpened)
 {
     TempDir dir;
@@ -110,7 +110,7 @@ TEST(UntrustedRequest, DeviceNamesAreNotOpened)
             PostMessageA(report, WM_COMMAND, IDOK, 0);
         sender.join();
         ASSERT_NE(report, nullptr) << "the editor reported nothing";
-        EXPECT_NE(message.find(InvalidPathMessage(device.shown)), std::string::npos) << message;
+        EXPECT_NE(message.find(DeviceMessage(device.shown)), std::string::npos) << message;
         EXPECT_TRUE(answered);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(RequestPath(frame).text, text);
@@ -119,17 +119,20 @@ TEST(UntrustedRequest, DeviceNamesAreNotOpened)
 }
 
 // Named on the command line, a device is reported as a name that cannot be
-// opened, which ends the editor.
+// opened, and the editor goes on with an untitled text.
 TEST(UntrustedRequest, DeviceNameOnTheCommandLineIsReported)
 {
     EditorProcess editor;
     ASSERT_TRUE(editor.Start("COM1"));
     HWND report = editor.WaitForDialog("Editor", kDialogMs);
     ASSERT_NE(report, nullptr) << "the editor reported nothing";
-    EXPECT_NE(DialogTexts(report).find(InvalidPathMessage("COM1")), std::string::npos) << DialogTexts(report);
+    EXPECT_NE(DialogTexts(report).find(DeviceMessage("COM1")), std::string::npos) << DialogTexts(report);
     PostMessageA(report, WM_COMMAND, IDOK, 0);
-    DWORD exitCode = 1234;
-    EXPECT_TRUE(editor.WaitForExit(kDialogMs, exitCode));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(report); }));
+    HWND frame = editor.WaitForMainWindow(kDialogMs);
+    ASSERT_NE(frame, nullptr) << "the editor ended";
+    EXPECT_EQ(RequestPath(frame).text, "");
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // Typed into "Öffnen", a device name gets the same report, and the editor
@@ -146,7 +149,7 @@ TEST(UntrustedRequest, DeviceNameTypedIntoTheOpenDialogIsReported)
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     HWND report = editor.WaitForDialog("Editor", kDialogMs);
     ASSERT_NE(report, nullptr) << "the editor reported nothing";
-    EXPECT_NE(DialogTexts(report).find(InvalidPathMessage("COM1")), std::string::npos) << DialogTexts(report);
+    EXPECT_NE(DialogTexts(report).find(DeviceMessage("COM1")), std::string::npos) << DialogTexts(report);
     PostMessageA(report, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(StillAnswers(frame));
     EXPECT_EQ(RequestPath(frame).text, "");
