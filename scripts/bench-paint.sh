@@ -194,8 +194,10 @@ bench_memory_tables() {
   done
 }
 
-bench_paint() {
-  qw_start_xvfb || return 0
+# A private display, a wineserver and a Windows desktop held for the whole
+# run; false when no display can start.
+bench_desktop_start() {
+  qw_start_xvfb || return 1
   # A display resets whenever its last program leaves and forgets what
   # programs stored on it, such as the toolkit's choice of visuals that
   # spares later starts probing the graphics libraries.  A desktop never
@@ -212,6 +214,10 @@ bench_paint() {
   # Windows program holds it for the whole run.
   "$WINELOADER" "$dir/bin/PaintWatch.exe" hold </dev/null >/dev/null 2>&1 &
   bench_desktop_pid=$!
+}
+
+bench_paint() {
+  bench_desktop_start || return 0
   local runs="${QW_BENCH_RUNS:-3}" work="$dir/bench-paint"
   mkdir -p "$work"
   bench_log="$work/runs.log"
@@ -262,6 +268,70 @@ bench_paint() {
   echo "(medians of $runs runs, the 1 GB file once; ratio: this editor / scite, same run; painted: the"
   echo " window unchanged for 400 ms but for the caret, with text in its text area; the keys come as from"
   echo " a keyboard: SendInput for this editor, XTest events for scite; every run's figures: $bench_log)"
+  bench_longline
+  bench_paint_cleanup
+  trap - EXIT
+}
+
+# Writes one line of German prose in UTF-8 (two words misspelt per
+# sentence), `bytes` bytes long without a line end, to `path`.
+bench_longline_text() {
+  python3 - "$1" "$2" <<'PYEOF'
+import sys
+path, size = sys.argv[1], int(sys.argv[2])
+sentence = ("Der Text für die Prüfung steht auf einer Zeile, und jeder Absatz "
+            "wird mit Verständniss gelesen. Fehlr bleiben stehen. ").encode()
+with open(path, "wb") as out:
+    out.write((sentence * (size // len(sentence) + 1))[:size].rstrip())
+PYEOF
+}
+
+# Typing right after opening a file of one 52 MB line, spell checking on
+# with Debian's German list (PaintWatch longline): the text shown, then
+# Ctrl+Home, End and 11 characters at once until painted, and single keys
+# there once the editor has nothing left to do (medians of QW_BENCH_RUNS
+# runs; each run a fresh start on a fresh copy).
+bench_longline() {
+  local work="$dir/bench-paint" runs="${QW_BENCH_RUNS:-3}" run out name value
+  mkdir -p "$work"
+  local file="$work/longline.txt"
+  [ -f "$file" ] || bench_longline_text "$file" 54525952
+  declare -A longline_values=()
+  for ((run = 0; run < runs; ++run)); do
+    cp "$file" "$work/longline-run.txt"
+    out="$(env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 timeout -k 10 "$bench_hang_s" "$WINELOADER" \
+      "$dir/bin/PaintWatch.exe" longline "$(qw_wine winepath -w "$dir/bin/Editor.exe" 2>/dev/null)" \
+      "$(qw_wine winepath -w "$work/longline-run.txt" 2>/dev/null)" 2>/dev/null </dev/null || true)"
+    out="${out//$'\r'/}"
+    echo "longline: $out" | tr '\n' ' ' >>"${bench_log:-/dev/null}"
+    while read -r name value; do
+      [ -n "$name" ] || continue
+      if [ "$name" = error ]; then echo "(long line: $value)"; continue; fi
+      [[ "$name" == settled_key* ]] && name=settled_key_ms
+      longline_values["$name"]+="$value"$'\n'
+    done <<<"$out"
+  done
+  rm -f "$work/longline-run.txt"
+  echo
+  echo "One line of 52 MB (UTF-8 words, German list, checking on), opened maximised (ms)"
+  local label
+  for name in shown_ms early_keys_ms settled_key_ms; do
+    case "$name" in
+      shown_ms) label="open until the text shows" ;;
+      early_keys_ms) label="then Ctrl+Home, End, 11 characters, until painted" ;;
+      settled_key_ms) label="once quiet, one character there, until painted" ;;
+    esac
+    printf '%-52s %8s\n' "$label" "$(printf '%s' "${longline_values[$name]:-}" | bench_median)"
+  done
+  echo "(medians of $runs runs; single keys: 3 a run)"
+}
+
+# The long-line run alone (scripts/bench.sh longline).
+bench_longline_alone() {
+  bench_desktop_start || return 0
+  bench_log="$dir/bench-paint/runs.log"
+  mkdir -p "$dir/bench-paint"
+  bench_longline
   bench_paint_cleanup
   trap - EXIT
 }

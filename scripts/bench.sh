@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: scripts/bench.sh [paint]
+# Usage: scripts/bench.sh [paint | longline]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
 # build; "paint" measures the x64 build, the editor of 64-bit Windows, and
@@ -8,16 +8,17 @@
 # "paint" runs only what the user waits for: starting Editor.exe with C++
 # files of 1 MB to 1 GB until its window is painted, its memory, a burst of
 # typed characters, the save and Ctrl+End, beside the peer editor `scite`
-# where installed (building only what that needs).
+# where installed (building only what that needs), and typing right after
+# opening a file of one 52 MB line; "longline" runs only that last part.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-if [ "${1:-}" = paint ]; then
+if [ "${1:-}" = paint ] || [ "${1:-}" = longline ]; then
   which="${QW_BENCH_BUILD:-x64}"
 else
   which="${QW_BENCH_BUILD:-$(qw_native_build)}"
 fi
 echo "bench.sh: using the $which build"
-if [ "${1:-}" = paint ]; then
+if [ "${1:-}" = paint ] || [ "${1:-}" = longline ]; then
   qw_build "$which" Editor Scan PaintWatch
 else
   qw_build "$which"
@@ -28,6 +29,10 @@ qw_ensure_prefix
 source "$root/scripts/bench-paint.sh"
 if [ "${1:-}" = paint ]; then
   bench_paint
+  exit 0
+fi
+if [ "${1:-}" = longline ]; then
+  bench_longline_alone
   exit 0
 fi
 shopt -s nullglob

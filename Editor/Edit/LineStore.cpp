@@ -769,6 +769,85 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
     return 1;
 }
 
+int CLineStore::ReplaceBytes(int index, int offset, int removed, const char *bytes, int count)
+{
+    if (m_notOwned || index < 0 || index >= m_count)
+        return 0;
+    TextLine *old = m_lines[index];
+    const int length = old->length;
+    if (offset < 0 || removed < 0 || count < 0 || offset > length || removed > length - offset)
+        return 0;
+    const int newLength = length - removed + count;
+    if (newLength > m_maxLineLength)
+        return 0;
+    const char *tail = old->text + offset + removed;
+    const int tailLength = length - offset - removed;
+    const size_t oldSize = HeapBlockSize(length), newSize = HeapBlockSize(newLength);
+    if (InChunk(old) || oldSize <= kChunkRecordMax || newSize <= kChunkRecordMax) {
+        // A short line is put together and replaced whole.
+        if (!ReserveScratch(newLength))
+            return 0;
+        memcpy(m_scratch, old->text, offset);
+        memcpy(m_scratch + offset, bytes, count);
+        memcpy(m_scratch + offset + count, tail, tailLength);
+        const int replaced = ReplaceLine(index, m_scratch, newLength);
+        TrimScratch();
+        return replaced;
+    }
+    if (newSize > oldSize && !MayTake(newSize - oldSize))
+        return 0;
+    // The width follows from the bytes that changed while no tab after
+    // them moves to another column; removed characters beyond ASCII may
+    // leave the line plain, which only a measure of the whole line sees.
+    const bool counted = !memchr(bytes, '\t', count) && !memchr(old->text + offset, '\t', length - offset) &&
+                         IsPlain(old->text + offset, removed);
+    const int width = counted ? DisplayWidth(old) - ByteToColumn(removed, old->text + offset, removed, m_tabWidth) +
+                                    ByteToColumn(count, bytes, count, m_tabWidth)
+                              : 0;
+    const bool wide = (old->flags & LINE_WIDE) || !IsPlain(bytes, count);
+    // As ReplaceLine: the colours go, the count of misspelt words stays
+    // only with them; the other side values move with the record.
+    if (!LineColours(old))
+        SetMisspeltCount(old, 0);
+    SetLineColours(old, nullptr);
+    const uintptr_t user = SideValue(m_userValues, LINE_USER_VALUE, old);
+    const uintptr_t misspelt = SideValue(m_misspelt, LINE_MISSPELT, old);
+    SetSideValue(m_userValues, LINE_USER_VALUE, old, 0);
+    SetSideValue(m_misspelt, LINE_MISSPELT, old, 0);
+    TextLine *line = old;
+    if (newSize > oldSize) {
+        line = (TextLine *)realloc(old, newSize);
+        if (!line) {
+            SetSideValue(m_userValues, LINE_USER_VALUE, old, user);
+            SetSideValue(m_misspelt, LINE_MISSPELT, old, misspelt);
+            return 0;
+        }
+    }
+    memmove(line->text + offset + count, line->text + offset + removed, tailLength);
+    memcpy(line->text + offset, bytes, count);
+    line->text[newLength] = 0;
+    line->length = newLength;
+    if (newSize < oldSize) {
+        if (TextLine *smaller = (TextLine *)realloc(line, newSize))
+            line = smaller;
+    }
+    m_memoryBytes = m_memoryBytes - oldSize + newSize;
+    SetSideValue(m_userValues, LINE_USER_VALUE, line, user);
+    SetSideValue(m_misspelt, LINE_MISSPELT, line, misspelt);
+    m_lines[index] = line;
+    if (counted) {
+        if (wide) {
+            line->flags |= LINE_WIDE;
+            memcpy(WidthBytes(line), &width, WIDTH_BYTES);
+        }
+    } else {
+        MeasureWidth(line);
+    }
+    NoteWidth(line);
+    MarkChanged(index);
+    return 1;
+}
+
 TextLine *CLineStore::SwapLine(int index, const char *text, int length)
 {
     TextLine *old = m_lines[index];

@@ -152,6 +152,14 @@ public:
     // An index at or past the end inserts; the user value, group bits and
     // open region stay, the colours go.
     int ReplaceLine(int index, const char *text, int length);
+    // Replaces `removed` bytes at byte `offset` of a line by `count` bytes
+    // (both runs whole characters), as ReplaceLine with the line so changed
+    // would: a long line changes in its own block, where only the bytes
+    // after the change move and the width is counted from the bytes that
+    // changed (from the whole line when a tab stands at or after them).
+    // 0 and no change outside the text, for a range outside the line or
+    // past the longest line.
+    int ReplaceBytes(int index, int offset, int removed, const char *bytes, int count);
     int DeleteLine(int index);
     // Removes every line (the listener hears of each, last first).
     int DeleteAllLines();

@@ -273,17 +273,18 @@ int CTextEdit::EditChar(unsigned c, bool record)
 
 int CTextEdit::EditOnLine(unsigned c, UndoRecord *rec, bool afterSelection)
 {
-    // The line's text is copied: every change below replaces the record.
     int length = 0;
     const char *stored = m_lines.GetLineText(m_caretY, &length);
-    std::string text(stored ? stored : "", length);
     int p = ColumnToByte(m_caretY, m_caretX);
+    if (c != CH_TAB && c != CH_DELETE && c != CH_BACKSPACE && c != CH_ENTER)
+        return EditCharacter(c, rec, stored ? stored : "", length, p, afterSelection);
+    // The line's text is copied: every change below replaces the record.
+    std::string text(stored ? stored : "", length);
     switch (c) {
     case CH_TAB: return EditTab(rec, text.data(), length, p);
     case CH_DELETE: return EditDelete(rec, text.data(), length, p);
     case CH_BACKSPACE: return EditBackspace(rec, text.data(), length, p);
-    case CH_ENTER: return EditEnter(rec, text.data(), length, p);
-    default: return EditCharacter(c, rec, text.data(), length, p, afterSelection);
+    default: return EditEnter(rec, text.data(), length, p);
     }
 }
 
@@ -500,7 +501,10 @@ int CTextEdit::EditCharacter(unsigned c, UndoRecord *rec, const char *text, int 
     char bytes[8];
     const int n = Utf8_Encode(bytes, c);
     const int width = LineWidth(y);
-    std::string line(text, length);
+    // The line changes in place (`text` is its record): only the bytes
+    // after the caret move, however long the line is.
+    int at = p, removed = 0;
+    std::string added(bytes, n);
     unsigned type = UNDO_CHAR;
     int replay = CH_DELETE;
     if (x <= width) {
@@ -509,7 +513,6 @@ int CTextEdit::EditCharacter(unsigned c, UndoRecord *rec, const char *text, int 
                 Beep();
                 return 0;
             }
-            line.insert(p, bytes, n);
         } else {
             unsigned old = 0;
             int m = Utf8_Decode(text + p, old);
@@ -519,7 +522,7 @@ int CTextEdit::EditCharacter(unsigned c, UndoRecord *rec, const char *text, int 
                 Beep();
                 return 0;
             }
-            line.replace(p, m, bytes, n);
+            removed = m;
             type = UNDO_CHAR | UNDO_OVERWRITE;
             replay = (int)old;
         }
@@ -530,8 +533,8 @@ int CTextEdit::EditCharacter(unsigned c, UndoRecord *rec, const char *text, int 
             Beep();
             return 0;
         }
-        line += pad;
-        line.append(bytes, n);
+        at = length;
+        added = pad + added;
         type = UNDO_REMOVE;
         replay = 0;
         if (rec) {
@@ -540,7 +543,7 @@ int CTextEdit::EditCharacter(unsigned c, UndoRecord *rec, const char *text, int 
         }
         m_dirty |= DIRTY_CARET_CELLS;
     }
-    if (!m_lines.ReplaceLine(y, line.data(), (int)line.size()))
+    if (!m_lines.ReplaceBytes(y, at, removed, added.data(), (int)added.size()))
         return 0;
     PlaceCaret(x + 1, y);
     m_rememberedColumn = m_caretX;

@@ -629,9 +629,28 @@ int CSyntaxScheme::FindKeyword(const LineScan &scan, int at, unsigned char prevC
     return -1;
 }
 
+bool CSyntaxScheme::ColoursNothing() const
+{
+    if (!m_records.empty() || m_groupColorMask)
+        return false;
+    for (int c = 0; c < 256; ++c)
+        if (m_fixed[c] || m_groupOn[c])
+            return false;
+    return true;
+}
+
 const unsigned char *CSyntaxScheme::ColorLine(const char *text, int length, SchemeLineState start,
                                              SchemeLineState *end, int *firstChange)
 {
+    // A scheme that colours nothing leaves a line that starts outside any
+    // group in entry 0 throughout, and so it ends: a line of many
+    // megabytes is not read for it at every key.
+    if (start.groups == 0 && start.region == 0 && ColoursNothing()) {
+        end->groups = 0;
+        end->region = 0;
+        *firstChange = -1;
+        return m_colours.data();
+    }
     if (static_cast<int>(m_colours.size()) < length + 1)
         m_colours.resize(length + 1);
     *firstChange = ColorText(text, length, start, m_colours.data(), end);

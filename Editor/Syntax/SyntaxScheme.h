@@ -130,12 +130,17 @@ public:
     // colouring the column array's byte or the plain colour, else the colour
     // of the region the line starts in (from the previous line's open region).
     unsigned char DefaultColor(int column, unsigned char prevRegion) const;
-    // ColorText into a buffer of the scheme's own, valid until the next call.
+    // ColorText into a buffer of the scheme's own, valid until the next
+    // call; when `*firstChange` is -1 every byte has the start colour and
+    // the buffer need not hold the line's bytes.
     const unsigned char *ColorLine(const char *text, int length, SchemeLineState start, SchemeLineState *end,
                                    int *firstChange);
 
     // --- what other parts of the view read ---
     const char *Name() const { return m_name; }
+    // Whether no character can take a colour of its own: no keywords or
+    // regions, no fixed colours, no group that switches on or has a colour.
+    bool ColoursNothing() const;
     void SetName(const char *name);
     int PlainColor() const { return m_plainColor; }
     const unsigned char *ColumnColors() const { return m_columnColors; }

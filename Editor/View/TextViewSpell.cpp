@@ -34,10 +34,16 @@ unsigned char *ColourArray(CLineStore &store, TextLine *line, unsigned char colo
     if (unsigned char *own = store.LineColours(line))
         return own;
     size_t size = (static_cast<size_t>(line->length) + 15) & ~static_cast<size_t>(15);
-    unsigned char *made = static_cast<unsigned char *>(malloc(size ? size : 16));
+    if (!size)
+        size = 16;
+    // Entry 0 comes zeroed: the system hands out the pages of a big block
+    // as they are first touched, so a long line marked where it is shown
+    // does not fill megabytes it never reads.
+    unsigned char *made = static_cast<unsigned char *>(colour ? malloc(size) : calloc(size, 1));
     if (!made)
         return nullptr;
-    memset(made, colour, size ? size : 16);
+    if (colour)
+        memset(made, colour, size);
     return store.SetLineColours(line, made) ? made : nullptr;
 }
 

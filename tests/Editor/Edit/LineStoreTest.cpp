@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -714,4 +715,67 @@ TEST(LineStore, LinesBeyondSixteenBitsKeepLengthAndWidth)
     ASSERT_EQ(100000, store.GetText(&narrow, 0, 1, 0x7FFFFFFF, 1, 0));
     EXPECT_TRUE(std::string(narrow, 100000) == euros);
     free(narrow);
+}
+
+// Changing bytes of a line in place leaves it as replacing the whole line
+// with the changed text does: text, width, plain ASCII or not, the owner's
+// value, the colours gone and the misspelt count only with them; for lines
+// in chunks, short own blocks and blocks of many kilobytes alike.
+TEST(LineStore, ReplaceBytesAsReplaceLine)
+{
+    const std::string plain(200000, 'a');
+    const std::string wide = plain + "\xC3\xA4" + plain;
+    const std::string tabbed = plain + "\tb";
+    struct Case {
+        const std::string *line;
+        int offset;
+        int removed;
+        const char *bytes;
+    } cases[] = {
+        {&plain, 200000, 0, "x"},        {&plain, 0, 0, "\xC3\xB6"},     {&plain, 100, 1, "\t"},
+        {&wide, 200002, 0, "x"},         {&wide, 200000, 2, "x"},        {&wide, 5, 3, ""},
+        {&tabbed, 200000, 0, "yz"},      {&tabbed, 200001, 1, "\xE2\x82\xAC"}, {&plain, 0, 200000, "s"},
+    };
+    for (const Case &c : cases) {
+        for (const std::string &text : {*c.line, c.line->substr(0, 12) + c.line->substr(c.line->size() - 8)}) {
+            const int offset = std::min(c.offset, (int)text.size() - 1);
+            const int removed = std::min(c.removed, (int)text.size() - offset);
+            std::string expected = text;
+            expected.replace(offset, removed, c.bytes);
+            for (bool chunk : {false, true}) {
+                CLineStore changed(LINE_LENGTH_MAX, 10), replaced(LINE_LENGTH_MAX, 10);
+                for (CLineStore *store : {&changed, &replaced}) {
+                    int caret = 0;
+                    if (chunk)
+                        store->InsertText(text.data(), 0, 0, TEXT_UTF8 | TEXT_AS_LINES, (int)text.size(), caret);
+                    else
+                        store->InsertLine(0, text.data(), (int)text.size());
+                    store->LineUserValue(0, true, 42);
+                    TextLine *record = store->GetLineForUpdate(0);
+                    store->SetLineColours(record, static_cast<unsigned char *>(calloc(text.size() + 16, 1)));
+                    store->SetMisspeltCount(record, 3);
+                }
+                ASSERT_EQ(1, changed.ReplaceBytes(0, offset, removed, c.bytes, (int)strlen(c.bytes)));
+                ASSERT_EQ(1, replaced.ReplaceLine(0, expected.data(), (int)expected.size()));
+                const std::string where = std::to_string(text.size()) + " at " + std::to_string(offset) +
+                                          (chunk ? " (chunk)" : "");
+                EXPECT_EQ(Lines(replaced), Lines(changed)) << where;
+                EXPECT_EQ(CLineStore::DisplayWidth(replaced.GetLine(0)), CLineStore::DisplayWidth(changed.GetLine(0)))
+                    << where;
+                EXPECT_EQ(replaced.IsPlainAscii(0), changed.IsPlainAscii(0)) << where;
+                EXPECT_EQ(42, changed.LineUserValue(0, false, 0)) << where;
+                EXPECT_EQ(nullptr, changed.LineColours(changed.GetLine(0))) << where;
+                EXPECT_EQ(replaced.MisspeltCount(replaced.GetLine(0)), changed.MisspeltCount(changed.GetLine(0)))
+                    << where;
+                EXPECT_EQ(replaced.GetWidestLine(), changed.GetWidestLine()) << where;
+                EXPECT_TRUE(changed.NeedsRecolour(0)) << where;
+            }
+        }
+    }
+    CLineStore store(16, 10);
+    Fill(store, {"abc"});
+    EXPECT_EQ(0, store.ReplaceBytes(1, 0, 0, "x", 1));   // no such line
+    EXPECT_EQ(0, store.ReplaceBytes(0, 2, 2, "x", 1));   // past the line's end
+    EXPECT_EQ(0, store.ReplaceBytes(0, 3, 0, "0123456789abcdef", 16)); // past the longest line
+    EXPECT_EQ(std::vector<std::string>{"abc"}, Lines(store));
 }

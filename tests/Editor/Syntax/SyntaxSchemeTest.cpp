@@ -289,3 +289,36 @@ TEST(SyntaxSchemeRecords, KeywordsSwitchGroups)
     EXPECT_EQ("KKKKK.C.KKK..", ColorOne(scheme, "begin x end x"));
     EXPECT_EQ(".", ColorOne(scheme, "x"));
 }
+
+// A scheme with nothing to colour answers without reading the line; what
+// it answers is what a full pass gives, and a scheme with one keyword or a
+// line that starts in a group is read.
+TEST(SyntaxSchemeRecords, NothingToColourAnswersAsAFullPass)
+{
+    CSyntaxScheme empty(2048);
+    empty.BuildIndex();
+    CSyntaxScheme keyword(2048);
+    KeywordMode word = {{0, 0, 0, 0, 0, 0xFF, 0, 4}, KEYWORD_WORD, 0};
+    ASSERT_EQ(1, keyword.AddKeyword(word, "int", 4));
+    keyword.BuildIndex();
+    EXPECT_TRUE(empty.ColoursNothing());
+    EXPECT_FALSE(keyword.ColoursNothing());
+    const std::string line = "int x = 1; /* \xC3\xA4 */ \"s\"\t" + std::string(5000, 'w');
+    for (SchemeLineState start : {SchemeLineState{0, 0}, SchemeLineState{8, 0}}) {
+        SchemeLineState fastEnd = {9, 9}, fullEnd = {9, 9};
+        int first = 7;
+        const unsigned char *colours = empty.ColorLine(line.data(), (int)line.size(), start, &fastEnd, &first);
+        std::vector<unsigned char> full(line.size() + 1);
+        const int fullFirst = empty.ColorText(line.data(), (int)line.size(), start, full.data(), &fullEnd);
+        EXPECT_EQ(fullFirst, first) << (int)start.groups;
+        EXPECT_EQ(fullEnd.groups, fastEnd.groups);
+        EXPECT_EQ(fullEnd.region, fastEnd.region);
+        if (first >= 0)
+            EXPECT_EQ(0, memcmp(full.data(), colours, line.size()));
+    }
+    SchemeLineState end = {0, 0};
+    int first = -1;
+    const unsigned char *colours = keyword.ColorLine(line.data(), (int)line.size(), {0, 0}, &end, &first);
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(4, colours[0]);
+}

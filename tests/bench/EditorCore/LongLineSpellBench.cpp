@@ -1,7 +1,8 @@
 // Prints what spell checking costs on one very long line (50 MB of German
 // prose without a line end) in a text view window with checking on and
 // Debian's German list: the first paint after the text and its scheme
-// arrive, a typed key until painted, and a save of the document.  Needs a
+// arrive, End and keys typed at the line's end right after it, a typed key
+// near the line's start, and a save of the document.  Needs a
 // display; prints figures and never fails on a time.
 #include "tests/bench/BenchClock.h"
 #include "Editor/Doc/TextDoc.h"
@@ -96,7 +97,24 @@ int main()
     view->UpdateWindow();
     const double openMs = SecondsSince(start) * 1e3;
 
+    // Right after the text is shown: End, then characters typed there,
+    // each until painted with what came before it handled.
     view->SetFocus();
+    start = BenchNow();
+    view->SendMessageA(WM_KEYDOWN, VK_END, 1);
+    Pump();
+    view->UpdateWindow();
+    const double endMs = SecondsSince(start) * 1e3;
+    std::vector<double> endKeys;
+    for (int i = 0; i < 5; ++i) {
+        start = BenchNow();
+        view->SendMessageA(WM_CHAR, 'a' + i, 1);
+        Pump();
+        view->UpdateWindow();
+        endKeys.push_back(SecondsSince(start) * 1e3);
+    }
+    std::sort(endKeys.begin(), endKeys.end());
+
     std::vector<double> keys;
     for (int i = 0; i < 5; ++i) {
         view->SetCursorPos(40 + i, 0, 0);
@@ -122,7 +140,10 @@ int main()
     printf("long line spell: one line of %lld MB, German list, checking on%s\n", kLineBytes >> 20,
            loaded ? "" : " (the scheme did not load: nothing is checked)");
     printf("long line spell: scheme loaded until painted: %9.1f ms\n", openMs);
-    printf("long line spell: a typed key until painted:   %9.1f ms (middle of %zu)\n", keys[keys.size() / 2],
+    printf("long line spell: End until painted:           %9.1f ms\n", endMs);
+    printf("long line spell: a key at the end, painted:   %9.1f ms (middle of %zu)\n", endKeys[endKeys.size() / 2],
+           endKeys.size());
+    printf("long line spell: a key near the start:        %9.1f ms (middle of %zu)\n", keys[keys.size() / 2],
            keys.size());
     printf("long line spell: save of the document:        %9.1f ms%s\n", saveMs, saved ? "" : " (failed)");
 

@@ -6,6 +6,11 @@
 //       file, types a burst of 100 characters at once, saves with Ctrl+S
 //       until the file on disk holds them, and goes to the end with
 //       Ctrl+End, each until painted.
+//   PaintWatch longline <Editor.exe> <file>   starts the editor maximised
+//       with a file of one very long line and, as soon as the window shows
+//       text, types Ctrl+Home, End and 11 characters at once, until painted;
+//       once the editor has nothing left to do, single keys at the same
+//       place, each until painted.
 //   PaintWatch hold   keeps Wine's desktop open until it is ended, for
 //       the whole benchmark.
 //
@@ -15,6 +20,7 @@
 // The time is that of the last change seen; the screen is read every few
 // milliseconds.  Keys go through SendInput, as from a keyboard.  Figures go
 // to stdout as "name value" lines.
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/ScreenPixels.h"
 #include "tests/bench/EditorStart/PaintSettle.h"
 
@@ -37,6 +43,7 @@ const int kBurstLength = 100;
 const DWORD kAnswerMs = 50;      // a busy editor does not answer in time
 const double kQuietMs = 400;     // unchanged this long after the last change
 const double kGiveUpMs = 600000; // the 1 GB file under a loaded machine
+const double kShownQuietMs = 300; // the long-line run: the window shown
 
 double NowMs()
 {
@@ -302,14 +309,137 @@ void MeasureEdits(HWND frame, const char *file)
     MeasureKeys(frame, "end", ControlKey(VK_END));
 }
 
-int RunOpen(const char *editor, const char *file)
+// The CPU time the process has used, in ms.
+double CpuMs(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return -1;
+    const ULONGLONG k = (ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime;
+    const ULONGLONG u = (ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime;
+    return (k + u) / 10000.0;
+}
+
+// Waits until the process has used no CPU time for a second (it has
+// nothing left to do in the background); false when it never stands still.
+bool WaitCpuQuiet(HANDLE process)
+{
+    const double start = NowMs();
+    double last = CpuMs(process), since = NowMs();
+    while (NowMs() - start < kGiveUpMs) {
+        Sleep(100);
+        const double now = CpuMs(process);
+        if (now < 0)
+            return false;
+        if (now - last > 20) {
+            last = now;
+            since = NowMs();
+        } else if (NowMs() - since >= 1000) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Spell checking on with Debian's German list for the long-line run, in
+// the editor's settings of the prefix; what was there before comes back
+// at the end.
+class LongLineSpelling {
+public:
+    bool Begin()
+    {
+        if (GetFileAttributesA(kList) == INVALID_FILE_ATTRIBUTES) {
+            printf("error no-german-list(/usr/share/dict/ngerman)\n");
+            return false;
+        }
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kViewKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key,
+                            nullptr) != ERROR_SUCCESS)
+            return false;
+        DWORD size = sizeof m_flags;
+        m_hadFlags = RegQueryValueExA(m_key, "DicFlags", nullptr, nullptr, (BYTE *)&m_flags, &size) == ERROR_SUCCESS;
+        size = sizeof m_name;
+        m_hadName = RegQueryValueExA(m_key, "DicName", nullptr, nullptr, (BYTE *)m_name, &size) == ERROR_SUCCESS;
+        const DWORD on = (m_hadFlags ? m_flags : kDefaultFlags) | kSpellOn;
+        return qwtest::RegisterDictionary(kDictionary, kList, "") &&
+               RegSetValueExA(m_key, "DicFlags", 0, REG_DWORD, (const BYTE *)&on, sizeof on) == ERROR_SUCCESS &&
+               RegSetValueExA(m_key, "DicName", 0, REG_SZ, (const BYTE *)kDictionary, sizeof kDictionary) ==
+                   ERROR_SUCCESS;
+    }
+    ~LongLineSpelling()
+    {
+        if (!m_key)
+            return;
+        if (m_hadFlags)
+            RegSetValueExA(m_key, "DicFlags", 0, REG_DWORD, (const BYTE *)&m_flags, sizeof m_flags);
+        else
+            RegDeleteValueA(m_key, "DicFlags");
+        if (m_hadName)
+            RegSetValueExA(m_key, "DicName", 0, REG_SZ, (const BYTE *)m_name, (DWORD)strlen(m_name) + 1);
+        else
+            RegDeleteValueA(m_key, "DicName");
+        RegCloseKey(m_key);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(qwtest::kDictionaryKey) + "\\" + kDictionary).c_str());
+    }
+
+private:
+    static constexpr const char *kList = "Z:\\usr\\share\\dict\\ngerman";
+    static constexpr const char *kViewKey = "Software\\QW\\Editor\\Text";
+    static constexpr char kDictionary[] = "PaintWatchLongLine";
+    static const DWORD kDefaultFlags = 0x5B;
+    static const DWORD kSpellOn = 0x8000;
+    HKEY m_key = nullptr;
+    DWORD m_flags = 0;
+    bool m_hadFlags = false;
+    char m_name[256] = "";
+    bool m_hadName = false;
+};
+
+// The keys of the long-line run: right after the text shows, Ctrl+Home,
+// End and 11 characters at once; once the editor is quiet, three single
+// characters, each until painted (their median).
+void MeasureLongLine(HWND frame, HANDLE process)
+{
+    SetForegroundWindow(frame);
+    if (GetForegroundWindow() != frame) {
+        printf("error not-foreground\n");
+        return;
+    }
+    std::vector<INPUT> keys = ControlKey(VK_HOME);
+    keys.push_back(KeyInput(VK_END, true));
+    keys.push_back(KeyInput(VK_END, false));
+    for (int i = 0; i < 11; ++i) {
+        keys.push_back(KeyInput(static_cast<WORD>('A' + i), true));
+        keys.push_back(KeyInput(static_cast<WORD>('A' + i), false));
+    }
+    if (!MeasureKeys(frame, "early_keys", std::move(keys)))
+        return;
+    if (!WaitCpuQuiet(process)) {
+        printf("error never-quiet\n");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "settled_key%d", i + 1);
+        if (!MeasureKeys(frame, name, {KeyInput(static_cast<WORD>('X'), true), KeyInput(static_cast<WORD>('X'), false)}))
+            return;
+    }
+}
+
+int RunOpen(const char *editor, const char *file, bool longLine = false)
 {
     std::string commandLine = std::string("\"") + editor + "\"";
     if (file)
         commandLine += std::string(" \"") + file + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (longLine) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWMAXIMIZED;
+    }
     PROCESS_INFORMATION process = {};
+    LongLineSpelling spelling;
+    if (longLine && !spelling.Begin())
+        return 1;
     const double start = NowMs();
     if (!CreateProcessA(editor, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         printf("error cannot-start %lu\n", GetLastError());
@@ -330,7 +460,15 @@ int RunOpen(const char *editor, const char *file)
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     int result = 1;
     HWND frame = search.dialog ? nullptr : search.found;
-    const double painted = frame ? WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look()) : -1;
+    // The long-line run types as soon as the window has stood still for a
+    // moment, whatever the editor still does (its one line leaves the
+    // lower half of the window, where text is looked for, empty).
+    const double painted =
+        !frame      ? -1
+        : longLine ? paintsettle::WaitSettled(
+                          paintsettle::Settle{start, false, true, kShownQuietMs, kGiveUpMs}, Look(),
+                          [&](Look &look) { return Grab(frame, look); }, [] { return true; }, NowMs, Pause)
+                    : WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look());
     if (frame)
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     DWORD exitCode = 0;
@@ -342,7 +480,15 @@ int RunOpen(const char *editor, const char *file)
     } else if (painted < 0) {
         printf("error not-painted\n");
     } else {
-        printf("painted_ms %.0f\n", painted - start);
+        printf("%s %.0f\n", longLine ? "shown_ms" : "painted_ms", painted - start);
+        if (longLine) {
+            MeasureLongLine(frame, process.hProcess);
+            TerminateProcess(process.hProcess, 0);
+            WaitForSingleObject(process.hProcess, 10000);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            return 0;
+        }
         // Wine reads both from the process's status in /proc: the peak
         // resident size (VmHWM) and, as the page file usage, the resident
         // memory the process allocated itself (RssAnon, no swap here),
@@ -391,8 +537,10 @@ int main(int argc, char **argv)
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 3 && strcmp(argv[1], "open") == 0)
         return RunOpen(argv[2], argc >= 4 ? argv[3] : nullptr);
+    if (argc == 4 && strcmp(argv[1], "longline") == 0)
+        return RunOpen(argv[2], argv[3], true);
     if (argc == 2 && strcmp(argv[1], "hold") == 0)
         return RunHold();
-    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file] | PaintWatch hold\n");
+    fprintf(stderr, "usage: PaintWatch open <Editor.exe> [file] | PaintWatch longline <Editor.exe> <file> | PaintWatch hold\n");
     return 2;
 }
