@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace qwtest;
@@ -25,6 +26,20 @@ namespace {
 
 const char kSpellTitle[] = "Rechschreibprüfung";
 const char kOptionsTitle[] = "Rechtschreibprüfung";
+
+// Steps that read the texts of the next box of the spell commands and close
+// it with OK.
+std::function<void(DialogDriver &)> ReadNote(std::string &texts)
+{
+    return [&texts](DialogDriver &d) {
+        HWND box = d.WaitDialog(kOptionsTitle);
+        if (!box)
+            return;
+        texts = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+    };
+}
 
 class SpellCommands : public ::testing::Test {
 protected:
@@ -128,14 +143,7 @@ TEST_F(SpellCommands, MissingDictionaryIsExplained)
     RemoveDictionaries();
     ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
     std::string note;
-    DialogDriver command([&](DialogDriver &d) {
-        HWND box = d.WaitDialog(kOptionsTitle);
-        if (!box)
-            return;
-        note = d.AllTexts(box);
-        d.Click(box, IDOK);
-        d.WaitGone(box);
-    });
+    DialogDriver command(ReadNote(note));
     m_doc.OnSpellCheck();
     EXPECT_EQ("", command.Join());
     EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
@@ -168,25 +176,16 @@ TEST_F(SpellCommands, ListsWithTooLongAPathAreNamedInAMessage)
     const std::string folder = FolderOfLength(m_dir.Path(), 250);
     ASSERT_FALSE(folder.empty());
     const std::string tooLong = folder + "\\words.txt.old";
-    auto message = [](std::string &texts) {
-        return [&texts](DialogDriver &d) {
-            HWND box = d.WaitDialog(kOptionsTitle);
-            if (!box)
-                return;
-            texts = d.AllTexts(box);
-            d.Click(box, IDOK);
-            d.WaitGone(box);
-        };
-    };
 
     RemoveDictionaries();
     ASSERT_TRUE(RegisterDictionary("Default", tooLong, m_personal));
     ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
     std::string note;
-    DialogDriver check(message(note));
+    DialogDriver check(ReadNote(note));
     m_doc.OnSpellCheck();
     EXPECT_EQ("", check.Join());
-    EXPECT_NE(std::string::npos, note.find("Pfad der verwendeten Wortliste ist zu lang (264 Zeichen, höchstens 259)")) << note;
+    EXPECT_NE(std::string::npos, note.find("Pfad der verwendeten Wortliste ist zu lang (264 Zeichen, höchstens 259)"))
+        << note;
     EXPECT_NE(std::string::npos, note.find(tooLong)) << note;
     EXPECT_EQ("teh cat sat on teh mat", Line(0)) << "no pass without the main list";
 
@@ -199,7 +198,7 @@ TEST_F(SpellCommands, ListsWithTooLongAPathAreNamedInAMessage)
             return;
         d.Click(dialog, IDOK);
         d.WaitGone(dialog);
-        message(note)(d);
+        ReadNote(note)(d);
     });
     m_doc.OnSpellOptions();
     EXPECT_EQ("", options.Join());
