@@ -1,7 +1,7 @@
 // The main frame's stored string: set by WM_COPYDATA from any program, its
 // address given only to the frame's own thread.
 #include "Editor/App/MainFrm.h"
-#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "SysLib/RegKeys.h"
 #include "tests/Support/TestSupport.h"

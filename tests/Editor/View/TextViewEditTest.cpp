@@ -3,6 +3,7 @@
 // forth byte for byte; the change veto stops typing.
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Editor/ViewHost.h"
 

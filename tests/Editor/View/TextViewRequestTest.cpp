@@ -1,5 +1,6 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Editor/ViewHost.h"
 #include "tests/Support/TestSupport.h"
