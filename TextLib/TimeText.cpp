@@ -33,7 +33,9 @@ NameTables<C> MakeTables(const C *months, const C *weekdays)
 
 NameTables<char> g_namesA = MakeTables("Jan.Feb.Mär.Apr.Mai.Jun.Jul.Aug.Sep.Okt.Nov.Dez.",
                                        "So Mo Di Mi Do Fr Sa ");
-NameTables<wchar_t> g_namesW = MakeTables(L"Jan.Feb.Mär.Apr.Mai.Jun.Jul.Aug.Sep.Okt.Nov.Dez.",
+// The wide table spells March without its umlaut, so that a wide "Mär"
+// read back names no month.
+NameTables<wchar_t> g_namesW = MakeTables(L"Jan.Feb.Mar.Apr.Mai.Jun.Jul.Aug.Sep.Okt.Nov.Dez.",
                                           L"So Mo Di Mi Do Fr Sa ");
 
 NameTables<char> &Names(char) { return g_namesA; }

@@ -30,6 +30,26 @@ const int kMenuImageSize = 13;
 // the context menu.
 POINT LookupCell = {0, 0};
 
+// The line (from 0) that a number typed into "Springe zu Zeile" names, read
+// as the dialog reads numbers: one before the first line gives the first,
+// one beyond the last the last, however many digits it has (the dialog's
+// own value wraps from 2^31 on).
+int LineOfNumber(const char *text, int lastLine)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (negative || *text == ' ' || *text == '\t')
+        return 0; // below 1, or no digits after the sign
+    // Unsigned, too large a number stays beyond every line (0xFFFFFFFF).
+    const unsigned number = static_cast<unsigned>(NumberInput_Parse(text));
+    if (number == 0)
+        return 0;
+    return number - 1 > static_cast<unsigned>(lastLine) ? lastLine : static_cast<int>(number - 1);
+}
+
 } // namespace
 
 bool CAcceleratorCopy::Create(HACCEL source, WORD key, WORD command)
@@ -140,9 +160,8 @@ void CTextDoc::OnGotoLine()
     dialog.SetValue(caretLine + 1, NUMBER_FORM_DECIMAL);
     if (dialog.DoModal() != IDOK || dialog.GetValue() == caretLine + 1)
         return;
-    // A number before the first or beyond the last line goes to that line.
-    const int lastLine = view->CAnsiView::GetLineCount() - 1;
-    const int line = std::max(0, std::min(dialog.GetValue() - 1, lastLine));
+    const int lastLine = std::max(0, view->CAnsiView::GetLineCount() - 1);
+    const int line = LineOfNumber(dialog.m_text, lastLine);
     const CPoint origin = view->GetScrollOrigin();
     const int rows = view->GetPageSize().cy;
     if (line < origin.y || line >= origin.y + rows)

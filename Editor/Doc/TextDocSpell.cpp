@@ -7,6 +7,7 @@
 #include "Editor/Dialogs/SpellOptionsDialog.h"
 #include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
+#include "Editor/Spell/Dictionary.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
 #include "Editor/Spell/SpellWord.h"
@@ -149,6 +150,34 @@ private:
     size_t m_ignoredCount = SpellSettings_Get().ignored.size();
 };
 
+HWND NoteOwner()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+// Says which of the lists in use could not be loaded because the registry
+// names them by a path too long for a file name; whether the main list was
+// one of them.
+bool TellTooLongListPaths()
+{
+    bool mainRefused = false;
+    for (int personal = 0; personal < 2; ++personal) {
+        const char *name = CTextView::GetDictionaryName(personal);
+        std::string path;
+        if (CTextView::GetDictionary(personal) || (personal && strcmp(name, "*") == 0) ||
+            !DictListPathTooLong(name, personal, &path))
+            continue;
+        mainRefused = mainRefused || !personal;
+        CString note;
+        note.Format("Der Pfad der %s Wortliste ist zu lang (%d Zeichen, höchstens %d) !\n\n%s\n\n"
+                    "Die Wortliste wird nicht verwendet.",
+                    personal ? "persönlichen" : "verwendeten", (int)path.size(), DICT_PATH_MAX - 1, path.c_str());
+        ::MessageBoxA(NoteOwner(), note, SPELL_NOTE_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return mainRefused;
+}
+
 bool IsLetterByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xDD) || (c >= 0xDF && c <= 0xFD);
@@ -181,10 +210,10 @@ void CTextDoc::OnSpellCheck()
         return;
     // Without a main word list every word would stop the pass: the user is
     // told why and how to set one up instead.
+    if (TellTooLongListPaths())
+        return;
     if (!CTextView::GetDictionary(0)) {
-        CWnd *main = AfxGetMainWnd();
-        ::MessageBoxA(main ? main->m_hWnd : nullptr, SPELL_NO_DICTIONARY_NOTE, SPELL_NOTE_CAPTION,
-                      MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxA(NoteOwner(), SPELL_NO_DICTIONARY_NOTE, SPELL_NOTE_CAPTION, MB_OK | MB_ICONINFORMATION);
         return;
     }
     CSpellDialog dialog(view);
@@ -209,6 +238,7 @@ void CTextDoc::OnSpellOptions()
     const CString personalName = SpellOptions_StoredName(dialog.personalName);
     view->LoadDictionary(mainName, dialog.GetFlags(), SPELL_OPTION_BITS, 0);
     view->LoadDictionary(personalName, 0, 0, 1);
+    TellTooLongListPaths();
 }
 
 void CTextDoc::OnSpellSuggestion(UINT id)

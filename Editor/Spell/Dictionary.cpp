@@ -15,8 +15,6 @@
 namespace {
 
 const char kDictionaryKey[] = "SOFTWARE\\QW\\Dictionary";
-const int kRegistryText = 260;
-const int kPathLength = 259;
 const int kOffsetStep = 64;
 const DWORD kHeaderSize = 16; // magic, N and the offset N
 
@@ -26,31 +24,46 @@ bool IsBinaryListPath(const char *path)
     return dot && !strchr(dot, '\\') && !strchr(dot, '/') && Str_CompareNoCaseA(dot + 1, "dic") == 0;
 }
 
-// The path of the dictionary's main or personal list from the registry;
-// false when the dictionary or the list is not there.
-bool ListPath(const char *name, int personal, char *path)
+// A string value of the open key, whole whatever its length; false when
+// it is missing.
+bool QueryWholeString(CRegKeys &keys, const char *name, std::string &text)
+{
+    void *block = nullptr;
+    if (!keys.QueryValueAlloc(&block, name, REG_SZ) || !block)
+        return false;
+    text = static_cast<const char *>(block);
+    free(block);
+    return true;
+}
+
+// The path of the dictionary's main or personal list from the registry,
+// whole; false when the dictionary or the list is not there.
+bool ListPath(const char *name, int personal, std::string &path)
 {
     CRegKeys keys;
     if (!keys.Open(HKEY_LOCAL_MACHINE, kDictionaryKey, 0))
         return false;
-    char base[kRegistryText] = "";
-    if (!keys.QueryStringBuf(base, sizeof(base), "Path"))
-        base[0] = 0;
+    std::string base;
+    if (!QueryWholeString(keys, "Path", base))
+        base.clear();
     if (!keys.OpenSubKey(name, true))
         return false;
     int isDictionary = 0;
     if (!keys.QueryDword(&isDictionary, "IsDictionary") || !isDictionary)
         return false;
-    char value[kRegistryText] = "";
-    if (!keys.QueryStringBuf(value, sizeof(value), personal ? "Local" : "Global"))
+    std::string value;
+    if (!QueryWholeString(keys, personal ? "Local" : "Global", value))
         return false;
-    std::string full = value;
-    if (value[0] == '.' && (value[1] == '\\' || value[1] == '/'))
-        full = std::string(base) + (value + 2);
-    full.resize(std::min<size_t>(full.size(), kPathLength));
-    memcpy(path, full.c_str(), full.size() + 1);
+    if (value.size() >= 2 && value[0] == '.' && (value[1] == '\\' || value[1] == '/'))
+        path = base + value.substr(2);
+    else
+        path = value;
     return true;
 }
+
+// A list is read and extended only under its whole name: a shorter one
+// would name another file.
+bool PathFits(const std::string &path) { return path.size() < (size_t)DICT_PATH_MAX; }
 
 // The first-letter index of sorted offsets, in one pass.
 void BuildFirstIndex(CDictionary &d)
@@ -264,24 +277,34 @@ CDictionary *DictLoad(const char *name, CDictionary *current, int personal)
 {
     if (!name || !*name)
         name = "Default";
-    char path[kPathLength + 1];
-    if (!ListPath(name, personal, path)) {
+    std::string path;
+    if (!ListPath(name, personal, path) || !PathFits(path)) {
         // The caller replaces its list by the result: the old one must not
         // be left behind.
         DictFree(current);
         return nullptr;
     }
-    if (current && Str_CompareNoCaseA(current->path, path) == 0)
+    if (current && Str_CompareNoCaseA(current->path, path.c_str()) == 0)
         return current;
     DictFree(current);
 
     CDictionary *dictionary = new CDictionary;
-    lstrcpynA(dictionary->path, path, sizeof(dictionary->path));
+    memcpy(dictionary->path, path.c_str(), path.size() + 1);
     if (!LoadList(*dictionary)) {
         DictFree(dictionary);
         return nullptr;
     }
     return dictionary;
+}
+
+bool DictListPathTooLong(const char *name, int personal, std::string *path)
+{
+    std::string found;
+    if (!ListPath(name && *name ? name : "Default", personal, found) || PathFits(found))
+        return false;
+    if (path)
+        *path = found;
+    return true;
 }
 
 CDictionary *DictLoadMain(const char *name, CDictionary *current) { return DictLoad(name, current, 0); }

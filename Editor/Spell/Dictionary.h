@@ -22,9 +22,12 @@
 
 #include <stdint.h>
 
+#include <string>
+
 const char DICT_MAGIC[] = "*QW_DIC\n";
 const int DICT_MAGIC_SIZE = 8;
-const int DICT_PATH_MAX = 256;
+// Room for a list's path and its terminator: a longer path is refused.
+const int DICT_PATH_MAX = MAX_PATH;
 
 // CDictionary::flags.
 const int DICT_HEAP_WORDS = 1; // a text list: the words live in heap copies
@@ -51,10 +54,14 @@ public:
 // list of the dictionary `name` ("Default" when empty or null).  When
 // `current` holds the same path (in any case) it is returned unchanged;
 // otherwise it is freed, whether or not the new one loads.  Null when the
-// dictionary, its list or its file is missing or the file is not a word list.
+// dictionary, its list or its file is missing, the file is not a word list
+// or the list's path is longer than DICT_PATH_MAX - 1 (DictListPathTooLong).
 CDictionary *DictLoad(const char *name, CDictionary *current, int personal);
 CDictionary *DictLoadMain(const char *name, CDictionary *current);
 CDictionary *DictLoadPersonal(const char *name, CDictionary *current);
+// Whether the registry names the main or personal list of the dictionary
+// `name` by a path too long to be used; that path into `path` when given.
+bool DictListPathTooLong(const char *name, int personal, std::string *path);
 
 // Frees the heap words of a text list or closes the mapping of a binary
 // one, then the object; 0 for null.

@@ -4,6 +4,8 @@
 
 #include "tests/Support/TestSupport.h"
 
+#include "Framework/AfxRes.h"
+
 #include <windows.h>
 
 #include <string>
@@ -70,7 +72,7 @@ LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 std::string OverwriteUnnoticed(const std::string &path);
 
 // The editor's "Speichern" command.
-const WPARAM kFileSaveCommand = 0xE103;
+const WPARAM kFileSaveCommand = ID_FILE_SAVE;
 // Overwrites the file behind the editor's back (keeping its size and time,
 // so that the editor takes it for the file it read), runs the save command
 // and returns what the file then holds.  The save runs inside the sent command,

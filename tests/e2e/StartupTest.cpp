@@ -2,6 +2,7 @@
 // its command line opens files and is read by its own switches.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
@@ -80,7 +81,7 @@ DWORD SplitModeAfter(int toggles)
     if (!frame)
         return 99;
     for (int i = 0; i < toggles; ++i)
-        SendWithin(frame, WM_COMMAND, 32864, 0); // "Fenster teilen"
+        SendWithin(frame, WM_COMMAND, ID_WINDOW_SPLIT, 0);
     DWORD value = 99, size = sizeof value;
     if (!editor.EndsByRequest(frame))
         return 99;

@@ -247,11 +247,26 @@ TEST_F(Tools, F10GoesToALineAndToTheFirstOrLastForOnesOutsideTheText)
     EXPECT_LT(firstLineShown(), 249);
     EXPECT_GT(firstLineShown(), 200);
 
-    // Numbers outside the text go to its first or last line.
+    // Numbers outside the text go to its first or last line, also those that
+    // do not fit 32 bits, in any form the dialog reads; each comes from
+    // another line than the one it goes to.
     const struct {
         const char *number;
         int line;
-    } cases[] = {{"0", 0}, {"5000", 299}, {"-7", 0}, {"301", 299}};
+    } cases[] = {
+        {"0", 0},
+        {"5000", 299},
+        {"-7", 0},
+        {"301", 299},
+        {"20", 19},
+        {"2147483648", 299},
+        {"-2147483648", 0},
+        {"4294967299", 299},
+        {"-4294967299", 0},
+        {"123456789012345678901234567890", 299},
+        {"150", 149},
+        {"0x80000001", 299},
+    };
     for (const auto &c : cases) {
         ASSERT_TRUE(goTo(c.number)) << c.number;
         EXPECT_TRUE(WaitFor([&] { return SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(0, c.line); }))

@@ -1,6 +1,7 @@
 // The main frame's stored string: set by WM_COPYDATA from any program, its
 // address given only to the frame's own thread.
 #include "Editor/App/MainFrm.h"
+#include "Framework/AfxRes.h"
 
 #include "SysLib/RegKeys.h"
 #include "tests/Support/TestSupport.h"
@@ -111,7 +112,7 @@ TEST_F(MainFrame, StoredStringAddressOnlyOnTheOwnThread)
 // operations act on the frame's own menu bar.
 TEST_F(MainFrame, MenuIconOperationsActOnTheFramesMenu)
 {
-    const UINT kCopy = 57634, kForeign = 40999;  // tests/Editor/EditorTests.rc: copy has image 6
+    const UINT kCopy = ID_EDIT_COPY, kForeign = 40999;  // tests/Editor/EditorTests.rc: copy has image 6
     HMENU bar = CreateMenu();
     HMENU edit = CreatePopupMenu();
     AppendMenuA(edit, MF_STRING, kCopy, "&Kopieren\tStrg+Einf");

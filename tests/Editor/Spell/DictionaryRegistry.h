@@ -27,6 +27,23 @@ inline bool RegisterDictionary(const std::string &name, const std::string &globa
     return ok;
 }
 
+// A folder below `base` whose path is `length` characters long, made of
+// nested folders of at most 200 characters each; empty when it cannot be
+// made.
+inline std::string FolderOfLength(const std::string &base, size_t length)
+{
+    std::string path = base;
+    while (path.size() + 1 < length) {
+        const size_t rest = length - path.size() - 1;
+        // A part folder leaves room for a separator and one more character.
+        const size_t name = rest <= 200 ? rest : (rest - 2 < 200 ? rest - 2 : 200);
+        path += "\\" + std::string(name, 'w');
+        if (!CreateDirectoryA(path.c_str(), nullptr))
+            return std::string();
+    }
+    return path.size() == length ? path : std::string();
+}
+
 inline void RemoveDictionaries() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey); }
 
 } // namespace qwtest

@@ -147,6 +147,65 @@ TEST_F(DictionaryTest, MissingOrDisabledDictionariesDoNotLoad)
     EXPECT_EQ(nullptr, DictLoadMain("", nullptr));
 }
 
+// A list is read and extended only under its whole name, up to the longest
+// path a file can have: cut short, "words.txt.old" would be the document
+// "words.txt".  A longer path is refused, whether given whole or joined to
+// the base folder, and the refusal can be told apart from a missing list.
+TEST_F(DictionaryTest, ListsAreUsedOnlyUnderTheirWholePath)
+{
+    const std::string folder = FolderOfLength(m_dir.Path(), 244);
+    ASSERT_FALSE(folder.empty());
+    const std::string document = folder + "\\words.txt";
+    ASSERT_TRUE(WriteFileBytes(document, "Dokument\n"));
+    for (const char *name : {"words.txt.old", "words.txt.oldy"}) {
+        const std::string list = folder + "\\" + name;
+        ASSERT_TRUE(WriteFileBytes(list, "Liste\n")) << list.size();
+        for (bool joined : {false, true}) {
+            RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+            SetString("", "Path", folder + "\\");
+            SetDword("Lang", "IsDictionary", 1);
+            SetString("Lang", "Local", joined ? std::string(".\\") + name : list);
+            const std::string what = std::to_string(list.size()) + (joined ? " joined" : " whole");
+            Lists lists;
+            lists.personal = DictLoadPersonal("Lang", nullptr);
+            ASSERT_NE(nullptr, lists.personal) << what;
+            EXPECT_STREQ(list.c_str(), lists.personal->path) << what;
+            EXPECT_EQ(1, DictLookup(lists.personal, "Liste")) << what;
+            EXPECT_EQ(0, DictLookup(lists.personal, "Dokument")) << what;
+            EXPECT_FALSE(DictListPathTooLong("Lang", 1, nullptr)) << what;
+            ASSERT_EQ(1, DictAddWord(lists.personal, "neu", -1)) << what;
+        }
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(list, bytes));
+        EXPECT_EQ("Liste\nneu\nneu\n", bytes);
+    }
+
+    // 260 and 300 characters: refused, and said so; a word added to nothing
+    // reaches no file.
+    for (const std::string &name : {std::string("words.txt.oldyz"), "words.txt.old" + std::string(42, 'z')}) {
+        const std::string list = folder + "\\" + name;
+        for (bool joined : {false, true}) {
+            RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDictionaryKey);
+            SetString("", "Path", folder + "\\");
+            AddDictionary("Default", "", "");
+            SetString("Default", "Global", joined ? ".\\" + name : list);
+            const std::string what = std::to_string(list.size()) + (joined ? " joined" : " whole");
+            CDictionary *refused = DictLoadMain("", nullptr);
+            EXPECT_EQ(nullptr, refused) << what;
+            EXPECT_EQ(0, DictAddWord(refused, "neu", -1));
+            DictFree(refused);
+            std::string told;
+            EXPECT_TRUE(DictListPathTooLong("", 0, &told)) << what;
+            EXPECT_EQ(list, told);
+            EXPECT_FALSE(DictListPathTooLong("", 1, nullptr)) << "no personal list: " << what;
+            EXPECT_FALSE(DictListPathTooLong("Fehlt", 0, nullptr)) << what;
+        }
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(document, bytes));
+    EXPECT_EQ("Dokument\n", bytes);
+}
+
 TEST_F(DictionaryTest, BinaryListsAreUsedInPlaceAndRefusedWhenDamaged)
 {
     Write("gut.DIC", BinaryWordList({"Zug", "Apfel", "Birne", "\xFC" "ber", "Anker"}));

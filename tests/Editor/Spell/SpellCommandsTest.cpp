@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace qwtest;
@@ -25,6 +26,20 @@ namespace {
 
 const char kSpellTitle[] = "Rechschreibprüfung";
 const char kOptionsTitle[] = "Rechtschreibprüfung";
+
+// Steps that read the texts of the next box of the spell commands and close
+// it with OK.
+std::function<void(DialogDriver &)> ReadNote(std::string &texts)
+{
+    return [&texts](DialogDriver &d) {
+        HWND box = d.WaitDialog(kOptionsTitle);
+        if (!box)
+            return;
+        texts = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+    };
+}
 
 class SpellCommands : public ::testing::Test {
 protected:
@@ -128,14 +143,7 @@ TEST_F(SpellCommands, MissingDictionaryIsExplained)
     RemoveDictionaries();
     ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
     std::string note;
-    DialogDriver command([&](DialogDriver &d) {
-        HWND box = d.WaitDialog(kOptionsTitle);
-        if (!box)
-            return;
-        note = d.AllTexts(box);
-        d.Click(box, IDOK);
-        d.WaitGone(box);
-    });
+    DialogDriver command(ReadNote(note));
     m_doc.OnSpellCheck();
     EXPECT_EQ("", command.Join());
     EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
@@ -158,6 +166,46 @@ TEST_F(SpellCommands, MissingDictionaryIsExplained)
     EXPECT_FALSE(listsShown);
     EXPECT_TRUE(noteShown);
     EXPECT_NE(std::string::npos, note.find("kein Wörterbuch eingerichtet")) << note;
+}
+
+// A list whose path is too long for a file name is not used, and the user is
+// told which: at the pass, which needs the main list and so does not start,
+// and when the options choose the dictionary.
+TEST_F(SpellCommands, ListsWithTooLongAPathAreNamedInAMessage)
+{
+    const std::string folder = FolderOfLength(m_dir.Path(), 250);
+    ASSERT_FALSE(folder.empty());
+    const std::string tooLong = folder + "\\words.txt.old";
+
+    RemoveDictionaries();
+    ASSERT_TRUE(RegisterDictionary("Default", tooLong, m_personal));
+    ASSERT_EQ(nullptr, m_view->LoadDictionary("", 0, 0, 0));
+    std::string note;
+    DialogDriver check(ReadNote(note));
+    m_doc.OnSpellCheck();
+    EXPECT_EQ("", check.Join());
+    EXPECT_NE(std::string::npos, note.find("Pfad der verwendeten Wortliste ist zu lang (264 Zeichen, höchstens 259)"))
+        << note;
+    EXPECT_NE(std::string::npos, note.find(tooLong)) << note;
+    EXPECT_EQ("teh cat sat on teh mat", Line(0)) << "no pass without the main list";
+
+    RemoveDictionaries();
+    ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), tooLong));
+    note.clear();
+    DialogDriver options([&](DialogDriver &d) {
+        HWND dialog = d.WaitDialog(kOptionsTitle);
+        if (!dialog)
+            return;
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+        ReadNote(note)(d);
+    });
+    m_doc.OnSpellOptions();
+    EXPECT_EQ("", options.Join());
+    EXPECT_NE(std::string::npos, note.find("Pfad der persönlichen Wortliste ist zu lang")) << note;
+    EXPECT_NE(std::string::npos, note.find(tooLong)) << note;
+    EXPECT_NE(nullptr, CTextView::GetDictionary(0));
+    EXPECT_EQ(nullptr, CTextView::GetDictionary(1));
 }
 
 TEST_F(SpellCommands, CancelEndsThePassAndAdoptAddsToThePersonalList)

@@ -2,6 +2,8 @@
 // the view's hooks; the undo and redo commands walk the whole way back and
 // forth byte for byte; the change veto stops typing.
 #include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Editor/ViewHost.h"
 
@@ -66,10 +68,10 @@ TEST_F(TypingView, TypingUndoAllAndRedoAll)
     EXPECT_EQ(CPoint(12, 1), view->GetCursorPos());
 
     for (int i = 0; i < 200; ++i)
-        view->SendMessageA(WM_COMMAND, 32800, 0);
+        view->SendMessageA(WM_COMMAND, ID_EDIT_REDO, 0);
     EXPECT_EQ(edited, Text());
     EXPECT_TRUE(view->IsModified());
-    view->SendMessageA(WM_COMMAND, 57643, 0);
+    view->SendMessageA(WM_COMMAND, ID_EDIT_UNDO, 0);
     EXPECT_EQ("def f(x):\r\n    return x + 1\r\n\t# done\r\n\tif xZ\tpass\r\n", Text());
 }
 
@@ -107,7 +109,7 @@ TEST_F(TypingView, TabOnAMultiLineSelectionIndentsTheBlock)
     EXPECT_EQ("\ta\r\n\tb\r\nc\r\n", Text());
     int first = 0, end = 0;
     EXPECT_EQ(2, view->GetSelectedLines(first, end));
-    view->SendMessageA(WM_COMMAND, 57643, 0);
+    view->SendMessageA(WM_COMMAND, ID_EDIT_UNDO, 0);
     EXPECT_EQ("a\r\nb\r\nc\r\n", Text());
     view->DeleteAll();
     EXPECT_EQ(0, view->UndoRedo(-1));

@@ -1,4 +1,6 @@
 #include "Editor/View/TextView.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Editor/ViewHost.h"
 #include "tests/Support/TestSupport.h"
@@ -179,8 +181,8 @@ TEST_F(TextViewWindow, CommandStates)
     GlobalUnlock(text);
     SetClipboardData(CF_TEXT, text);
     CloseClipboard();
-    RecordingCmdUI paste(57637);
-    EXPECT_TRUE(view->OnCmdMsg(57637, CN_UPDATE_COMMAND_UI, &paste, nullptr));
+    RecordingCmdUI paste(ID_EDIT_PASTE);
+    EXPECT_TRUE(view->OnCmdMsg(ID_EDIT_PASTE, CN_UPDATE_COMMAND_UI, &paste, nullptr));
     EXPECT_EQ(TRUE, paste.enabled);
     view->SetEditable(0);
     paste.DoUpdate(view, FALSE);
@@ -199,19 +201,19 @@ TEST_F(TextViewWindow, CommandStates)
         return item.enabled;
     };
     view->InsertTextZ("some text", 0, 0, TEXT_UTF8);
-    for (UINT id : {57635u, 57634u, 57632u, 57643u, 32800u})
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_EDIT_UNDO, ID_EDIT_REDO})
         EXPECT_EQ(FALSE, stateOf(id)) << id;
     view->SetCursorPos(0, 0, 0);
     view->SelectTo(4, 0);
-    for (UINT id : {57635u, 57634u, 57632u})
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR})
         EXPECT_EQ(TRUE, stateOf(id)) << id;
     view->InsertAtCaret("any", TEXT_UTF8);
-    EXPECT_EQ(TRUE, stateOf(57643));
-    EXPECT_EQ(FALSE, stateOf(32800));
+    EXPECT_EQ(TRUE, stateOf(ID_EDIT_UNDO));
+    EXPECT_EQ(FALSE, stateOf(ID_EDIT_REDO));
     view->UndoRedo(-1);
-    EXPECT_EQ(FALSE, stateOf(57643));
-    EXPECT_EQ(TRUE, stateOf(32800));
-    EXPECT_EQ(FALSE, stateOf(32802)); // nothing searched yet
+    EXPECT_EQ(FALSE, stateOf(ID_EDIT_UNDO));
+    EXPECT_EQ(TRUE, stateOf(ID_EDIT_REDO));
+    EXPECT_EQ(FALSE, stateOf(ID_EDIT_FIND_NEXT)); // nothing searched yet
 
     // Caret-word highlight: available, not disabled, mode not 3; checked
     // while the mode is not 0.
@@ -231,7 +233,7 @@ TEST_F(TextViewWindow, CommandStates)
     for (const Case &c : cases) {
         CTextView *target = c.flags ? noCaretWord : view;
         ViewOptions = (ViewOptions & ~(VIEWOPT_CARET_WORD | VIEWOPT_CARET_WORD_MODE)) | c.options;
-        RecordingCmdUI item(32863);
+        RecordingCmdUI item(ID_EDIT_CARET_WORD);
         item.DoUpdate(target, FALSE);
         EXPECT_EQ(c.enabled, item.enabled) << std::hex << c.options;
         EXPECT_EQ(c.checked, item.checked) << std::hex << c.options;
