@@ -228,7 +228,8 @@ struct SaveTarget {
     CString path;     // a symbolic link followed to the file it names
     CFileStamp stamp; // the file as the save began (bExists FALSE for a new file)
     // Written in place, not replaced: the file has more names than this
-    // one, or the name leads to a file whose path cannot be told.
+    // one, or the path of the file the name leads to does not fit an
+    // 8-bit path (the name itself then leads there).
     bool keepPlace = false;
 };
 

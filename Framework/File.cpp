@@ -186,7 +186,9 @@ CString FinalPathOf(HANDLE file, const char *name)
     // The system's form is "\\?\C:\..." or "\\?\UNC\server\share\...".
     char path[MAX_PATH + 8];
     const DWORD length = getFinalPath(file, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
-    if (length == 0 || length >= sizeof path)
+    if (length == 0)
+        return CString(name); // a file system that cannot tell (some network shares)
+    if (length >= sizeof path)
         return CString();
     CString final(path);
     if (final.Left(8) == "\\\\?\\UNC\\")

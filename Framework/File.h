@@ -71,8 +71,9 @@ struct CFileStamp {
 
 // The stamp of the file under the name.  With pFinalPath also the path of
 // the file the name leads to, following links: the name itself where the
-// system cannot tell (it has no such call), empty where the path does not
-// fit an 8-bit path of MAX_PATH characters.
+// system cannot tell (it has no such call, or the file system does not
+// answer it), empty where the path does not fit an 8-bit path of MAX_PATH
+// characters.
 CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath = nullptr);
 // The stamp of an open file.
 CFileStamp AfxReadFileStamp(HANDLE hFile);

@@ -211,8 +211,9 @@ TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
         HWND frame = editor.StartShown("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(DeleteFileA(path.c_str()));
-        if (c.folder)
+        if (c.folder) {
             ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+        }
 
         PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
         HWND question = editor.WaitForDialog("Editor");
