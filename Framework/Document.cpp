@@ -418,24 +418,34 @@ bool HasNewFileRights(const char *path, const char *fresh)
            SameAcl(presentA ? aclA : nullptr, presentB ? aclB : nullptr);
 }
 
-// Runs the document's Serialize into the file from where it stands and cuts
-// the file after the text; false with the error when not all was written.
+// Runs the document's Serialize into the file from where it stands; false
+// with the error when not all was written.  `length`: the bytes written.
+bool SerializeInto(CDocument &doc, CFile &file, ULONGLONG &length, DWORD &error)
+{
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    const bool ok = ar.Flush() != FALSE;
+    error = ar.GetError();
+    length = ar.GetWrittenLength();
+    return ok;
+}
+
+// Ends the file where it stands, after what was written.
+bool Cut(CFile &file, DWORD &error)
+{
+    if (file.CutAtPosition())
+        return true;
+    error = file.GetLastError();
+    return false;
+}
+
+// The document's text into the file from where it stands, the file cut
+// after it.
 bool WriteDocument(CDocument &doc, CFile &file, DWORD &error)
 {
-    {
-        CArchive ar(&file, CArchive::store);
-        ar.m_pDocument = &doc;
-        doc.Serialize(ar);
-        if (!ar.Flush()) {
-            error = ar.GetError();
-            return false;
-        }
-    }
-    if (!file.CutAtPosition()) {
-        error = file.GetLastError();
-        return false;
-    }
-    return true;
+    ULONGLONG length = 0;
+    return SerializeInto(doc, file, length, error) && Cut(file, error);
 }
 
 // The length of the document's text, counted by a pass of its Serialize
@@ -443,15 +453,7 @@ bool WriteDocument(CDocument &doc, CFile &file, DWORD &error)
 bool CountDocument(CDocument &doc, ULONGLONG &length, DWORD &error)
 {
     CFile counter;
-    if (!counter.Open("NUL", CFile::modeWrite, &error))
-        return false;
-    CArchive ar(&counter, CArchive::store);
-    ar.m_pDocument = &doc;
-    doc.Serialize(ar);
-    const bool ok = ar.Flush() != FALSE;
-    error = ar.GetError();
-    length = ar.GetWrittenLength();
-    return ok;
+    return counter.Open("NUL", CFile::modeWrite, &error) && SerializeInto(doc, counter, length, error);
 }
 
 bool SeekTo(CFile &file, ULONGLONG position, DWORD &error)
@@ -517,11 +519,7 @@ bool CopyOver(CFile &from, CFile &to, DWORD &error)
             return false;
         }
     }
-    if (!to.CutAtPosition()) {
-        error = to.GetLastError();
-        return false;
-    }
-    return true;
+    return Cut(to, error);
 }
 
 enum class InPlace {
