@@ -7,7 +7,9 @@
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
+#include <cstring>
 #include <optional>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -238,40 +240,120 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
+AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile};
+
 namespace {
 
-// What a save keeps of the file it replaces: the attributes a user set (a
-// read-only file is made writable before it is saved over, and gets its
-// protection back afterwards) and the time it was created.
-struct OldFile {
-    bool exists = false;
-    DWORD attributes = 0;
-    FILETIME created = {};
-};
-
+// The attributes a rename gives the new file from the old one (a read-only
+// file is made writable before it is saved over, and gets its protection
+// back afterwards).
 const DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-OldFile ReadOldFile(const char *path)
+// The file a save writes: the one the document's name leads to.
+struct SaveTarget {
+    CString path;     // a symbolic link followed to the file it names
+    CFileStamp stamp; // the file as the save began (bExists FALSE for a new file)
+    // Written in place, not replaced: the file has more names than this
+    // one, or the path of the file the name leads to does not fit an
+    // 8-bit path (the name itself then leads there).
+    bool keepPlace = false;
+};
+
+SaveTarget FindSaveTarget(const char *name)
 {
-    OldFile old;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
-        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        old.exists = true;
-        old.attributes = data.dwFileAttributes;
-        old.created = data.ftCreationTime;
+    SaveTarget target;
+    CString final;
+    target.stamp = AfxReadFileStamp(name, &final);
+    target.path = name;
+    if (target.stamp.bExists) {
+        if (final.IsEmpty())
+            target.keepPlace = true; // written through the name, which follows the link
+        else
+            target.path = final;
+        if (target.stamp.links > 1)
+            target.keepPlace = true;
     }
-    return old;
+    return target;
 }
 
-// Creates the file the text is written to before it takes the place of
-// `path`: beside it, named after it ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"),
-// so that a file left by an interrupted save shows which file it belongs
-// to.  False with the error when no such file can be made (the folder is
-// write-protected, or the name would be too long).
-bool MakeSaveTempFile(const char *path, CString &tempName, DWORD &error)
+// A security descriptor that gives the current user alone all access to a
+// new file, taking nothing from its folder.
+struct UserOnlyRights {
+    std::vector<BYTE> user; // TOKEN_USER
+    std::vector<BYTE> acl;
+    SECURITY_DESCRIPTOR descriptor;
+    SECURITY_ATTRIBUTES attributes;
+};
+
+bool MakeUserOnlyRights(UserOnlyRights &rights)
 {
+    HANDLE token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    rights.user.resize(size ? size : 1);
+    const bool known = size && GetTokenInformation(token, TokenUser, rights.user.data(), size, &size);
+    CloseHandle(token);
+    if (!known)
+        return false;
+    PSID user = reinterpret_cast<TOKEN_USER *>(rights.user.data())->User.Sid;
+    const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
+    rights.acl.resize(aclSize);
+    PACL acl = reinterpret_cast<PACL>(rights.acl.data());
+    if (!InitializeAcl(acl, aclSize, ACL_REVISION) || !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user) ||
+        !InitializeSecurityDescriptor(&rights.descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&rights.descriptor, TRUE, acl, FALSE) ||
+        !SetSecurityDescriptorControl(&rights.descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+        return false;
+    rights.attributes = {sizeof(SECURITY_ATTRIBUTES), &rights.descriptor, FALSE};
+    return true;
+}
+
+// The file the text is written to first: beside the file, named after it
+// ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"), so that a file left by an
+// interrupted save shows which file it belongs to.  Deleted with the
+// object unless Release was called.
+class SaveTempFile {
+public:
+    SaveTempFile() = default;
+    SaveTempFile(const SaveTempFile &) = delete;
+    SaveTempFile &operator=(const SaveTempFile &) = delete;
+    ~SaveTempFile() { Remove(); }
+
+    // Makes an empty file beside `path`, open for reading and writing;
+    // with `userOnly` only the current user may open it.  False with the
+    // error when none can be made (the name would be too long:
+    // ERROR_FILENAME_EXCED_RANGE).
+    bool Make(const char *path, bool userOnly, DWORD &error);
+    void Remove()
+    {
+        file.Close();
+        if (!name.IsEmpty())
+            DeleteFileA(name);
+        name.Empty();
+    }
+    // The file stays: it took the old one's place, or it holds the only
+    // whole copy of the new text.
+    void Release()
+    {
+        file.Close();
+        name.Empty();
+    }
+
+    CFile file;
+    CString name;
+};
+
+bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
+{
+    Remove();
+    UserOnlyRights rights;
+    if (userOnly && !MakeUserOnlyRights(rights)) {
+        error = GetLastError();
+        return false;
+    }
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     const DWORD suffixLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
@@ -281,12 +363,14 @@ bool MakeSaveTempFile(const char *path, CString &tempName, DWORD &error)
     }
     const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
     for (DWORD n = 0; n <= 0xFFFF; ++n) {
-        char name[MAX_PATH];
-        wsprintfA(name, "%s.sav%04X.tmp", full, static_cast<unsigned>((seed + n) & 0xFFFF));
-        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            tempName = name;
+        char candidate[MAX_PATH];
+        wsprintfA(candidate, "%s.sav%04X.tmp", full, static_cast<unsigned>((seed + n) & 0xFFFF));
+        HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                    userOnly ? &rights.attributes : nullptr, CREATE_NEW,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file.Attach(handle, candidate);
+            name = candidate;
             return true;
         }
         error = GetLastError();
@@ -296,29 +380,241 @@ bool MakeSaveTempFile(const char *path, CString &tempName, DWORD &error)
     return false;
 }
 
-// Gives the written file what it keeps of the old one; the open handle
-// sets the creation time, which the system would otherwise give the new
-// file anew.
-void KeepCreationTime(HANDLE written, const OldFile &old)
+// The owner, group and access list of a file in one block; empty when
+// they cannot be read.
+std::vector<BYTE> RightsOf(const char *path)
 {
-    if (old.exists)
-        SetFileTime(written, &old.created, nullptr, nullptr);
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                       DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityA(path, parts, nullptr, 0, &size);
+    std::vector<BYTE> rights(size);
+    if (size == 0 || !GetFileSecurityA(path, parts, rights.data(), size, &size))
+        rights.clear();
+    return rights;
 }
 
-// Puts the written temporary file in the place of `path` in one step: a
-// rename over the old file, so that the name holds the old file or the
-// complete new one at every moment, whenever the program is stopped.
-bool ReplaceWithTempFile(const char *path, const char *tempName, const OldFile &old, DWORD &error)
+bool SameSid(PSID a, PSID b)
 {
-    const DWORD kept = old.attributes & kKeptAttributes;
-    if (old.exists && kept != 0 && !SetFileAttributesA(tempName, kept)) {
+    return a && b ? EqualSid(a, b) != FALSE : a == b;
+}
+
+// Whether two access lists hold the same entries in the same order.
+bool SameAcl(PACL a, PACL b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->AceCount != b->AceCount)
+        return false;
+    for (DWORD i = 0; i < a->AceCount; ++i) {
+        void *aceA = nullptr, *aceB = nullptr;
+        if (!GetAce(a, i, &aceA) || !GetAce(b, i, &aceB))
+            return false;
+        const WORD size = static_cast<ACE_HEADER *>(aceA)->AceSize;
+        if (size != static_cast<ACE_HEADER *>(aceB)->AceSize || memcmp(aceA, aceB, size) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the file has the rights a new file beside it gets (those of
+// `fresh`, just made there): the same owner, group and access list.  Where
+// the new file has none to read, the file system keeps no rights.
+bool HasNewFileRights(const char *path, const char *fresh)
+{
+    const std::vector<BYTE> made = RightsOf(fresh);
+    if (made.empty())
+        return true;
+    const std::vector<BYTE> old = RightsOf(path);
+    if (old.empty())
+        return false;
+    PSECURITY_DESCRIPTOR a = const_cast<BYTE *>(old.data()), b = const_cast<BYTE *>(made.data());
+    PSID ownerA = nullptr, ownerB = nullptr, groupA = nullptr, groupB = nullptr;
+    PACL aclA = nullptr, aclB = nullptr;
+    BOOL presentA = FALSE, presentB = FALSE, defaulted = FALSE;
+    SECURITY_DESCRIPTOR_CONTROL controlA = 0, controlB = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorOwner(a, &ownerA, &defaulted) || !GetSecurityDescriptorOwner(b, &ownerB, &defaulted) ||
+        !GetSecurityDescriptorGroup(a, &groupA, &defaulted) || !GetSecurityDescriptorGroup(b, &groupB, &defaulted) ||
+        !GetSecurityDescriptorDacl(a, &presentA, &aclA, &defaulted) ||
+        !GetSecurityDescriptorDacl(b, &presentB, &aclB, &defaulted) ||
+        !GetSecurityDescriptorControl(a, &controlA, &revision) || !GetSecurityDescriptorControl(b, &controlB, &revision))
+        return false;
+    return SameSid(ownerA, ownerB) && SameSid(groupA, groupB) &&
+           (controlA & SE_DACL_PROTECTED) == (controlB & SE_DACL_PROTECTED) &&
+           SameAcl(presentA ? aclA : nullptr, presentB ? aclB : nullptr);
+}
+
+// Runs the document's Serialize into the file from where it stands; false
+// with the error when not all was written.  `length`: the bytes written.
+bool SerializeInto(CDocument &doc, CFile &file, ULONGLONG &length, DWORD &error)
+{
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    const bool ok = ar.Flush() != FALSE;
+    error = ar.GetError();
+    length = ar.GetWrittenLength();
+    return ok;
+}
+
+// Ends the file where it stands, after what was written.
+bool Cut(CFile &file, DWORD &error)
+{
+    if (file.CutAtPosition())
+        return true;
+    error = file.GetLastError();
+    return false;
+}
+
+// The document's text into the file from where it stands, the file cut
+// after it.
+bool WriteDocument(CDocument &doc, CFile &file, DWORD &error)
+{
+    ULONGLONG length = 0;
+    return SerializeInto(doc, file, length, error) && Cut(file, error);
+}
+
+// The length of the document's text, counted by a pass of its Serialize
+// that writes to the null device.
+bool CountDocument(CDocument &doc, ULONGLONG &length, DWORD &error)
+{
+    CFile counter;
+    return counter.Open("NUL", CFile::modeWrite, &error) && SerializeInto(doc, counter, length, error);
+}
+
+bool SeekTo(CFile &file, ULONGLONG position, DWORD &error)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(position);
+    if (SetFilePointerEx(file.m_hFile, to, nullptr, FILE_BEGIN))
+        return true;
+    error = GetLastError();
+    return false;
+}
+
+const DWORD kCopyBlock = 64 * 1024;
+
+// Grows a file written in place to the new text's length before any of its
+// bytes changes, by writing bytes beyond its end (a length merely set would
+// not take the disk's space on every file system): so a disk too small
+// fails here.  The file then gets its old length and time back.
+bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
+{
+    const ULONGLONG oldLength = file.GetLength();
+    if (newLength <= oldLength)
+        return true;
+    FILETIME written = {};
+    GetFileTime(file.m_hFile, nullptr, nullptr, &written);
+    if (!SeekTo(file, oldLength, error))
+        return false;
+    static const BYTE zeros[kCopyBlock] = {};
+    for (ULONGLONG at = oldLength; at < newLength;) {
+        const DWORD count = static_cast<DWORD>(newLength - at < kCopyBlock ? newLength - at : kCopyBlock);
+        DWORD done = 0;
+        const BOOL wrote = AfxSaveFileCalls.writeFile(file.m_hFile, zeros, count, &done, nullptr);
+        if (!wrote || done != count) {
+            error = wrote ? ERROR_DISK_FULL : GetLastError();
+            DWORD ignored;
+            if (SeekTo(file, oldLength, ignored))
+                SetEndOfFile(file.m_hFile);
+            SetFileTime(file.m_hFile, nullptr, nullptr, &written);
+            return false;
+        }
+        at += count;
+    }
+    return true;
+}
+
+// Copies the whole of `from` over `to`, both from their start, and cuts
+// `to` after it.
+bool CopyOver(CFile &from, CFile &to, DWORD &error)
+{
+    if (!SeekTo(from, 0, error) || !SeekTo(to, 0, error))
+        return false;
+    std::vector<BYTE> block(kCopyBlock);
+    for (;;) {
+        const UINT got = from.Read(block.data(), kCopyBlock);
+        if (got == 0) {
+            error = from.GetLastError();
+            if (error)
+                return false;
+            break;
+        }
+        if (!to.Write(block.data(), got)) {
+            error = to.GetLastError();
+            return false;
+        }
+    }
+    return Cut(to, error);
+}
+
+enum class InPlace {
+    saved,
+    failed,  // the file is as it was (or the save was declined)
+    damaged, // the file was partly written over
+};
+
+// Writes the new text over the file where it is: from `text`, the file
+// beside that holds it whole, or (null) through the document's Serialize.
+// A failure is reported.
+InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text)
+{
+    DWORD error = 0;
+    ULONGLONG newLength = 0;
+    if (text)
+        newLength = text->GetLength();
+    else if (!CountDocument(doc, newLength, error)) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::failed;
+    }
+    // Opened as it is: that keeps its links, rights, attributes and times,
+    // and a hidden file cannot be opened by creating it anew.
+    CFile file;
+    if (!file.Open(target.path, CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::failed;
+    }
+    // No other program writes the file from here on; whether one did since
+    // the save began is asked now.
+    if (AfxReadFileStamp(file.m_hFile).ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName))
+        return InPlace::failed;
+    if (!GrowInPlace(file, newLength, error)) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::failed;
+    }
+    const bool written = text ? CopyOver(*text, file, error) : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    if (!written) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::damaged;
+    }
+    return InPlace::saved;
+}
+
+// Puts the written file beside in the place of the old one in one step: a
+// rename over it, so that the name holds the old file or the complete new
+// one at every moment, whenever the program is stopped.  The new file gets
+// the old one's kept attributes and its creation time first.
+bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &target, SaveTempFile &temp,
+                     DWORD &error)
+{
+    if (target.stamp.bExists)
+        SetFileTime(temp.file.m_hFile, &target.stamp.created, nullptr, nullptr);
+    temp.file.Close();
+    const DWORD kept = target.stamp.attributes & kKeptAttributes;
+    if (target.stamp.bExists && kept != 0 && !SetFileAttributesA(temp.name, kept)) {
         error = GetLastError();
         return false;
     }
-    if (!MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING)) {
+    if (AfxReadFileStamp(target.path).ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName)) {
+        error = 0;
+        return false;
+    }
+    if (!MoveFileExA(temp.name, target.path, MOVEFILE_REPLACE_EXISTING)) {
         error = GetLastError();
         return false;
     }
+    temp.Release();
     return true;
 }
 
@@ -326,54 +622,65 @@ bool ReplaceWithTempFile(const char *path, const char *tempName, const OldFile &
 
 BOOL CDocument::OnSaveDocument(const char *pszPathName)
 {
-    // Written to a temporary file beside the target, which then takes the
-    // target's name: a failed or interrupted write leaves the old file as
-    // it was.  Where no file can be made beside it, the target is written
-    // in place, which a write that fails halfway leaves damaged.
-    const OldFile old = ReadOldFile(pszPathName);
-    CString tempName;
+    std::optional<CWaitCursor> wait;
+    if (IsLongSave())
+        wait.emplace();
+    const SaveTarget target = FindSaveTarget(pszPathName);
+    SaveTempFile temp;
     DWORD error = 0;
-    const bool viaTemp = MakeSaveTempFile(pszPathName, tempName, error);
-    const char *written = viaTemp ? static_cast<const char *>(tempName) : pszPathName;
-    CFile file;
-    // Written in place, the file is opened as it is and cut after the text
-    // at the end: that keeps its attributes, and a hidden file cannot be
-    // opened by creating it anew.
-    const UINT create = viaTemp ? CFile::modeCreate : CFile::modeCreate | CFile::modeNoTruncate;
-    if (!file.Open(written, create | CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
-        if (viaTemp)
-            DeleteFileA(tempName);
+    if (!temp.Make(target.path, false, error)) {
+        // Only a folder that forbids new files, or a name without room for
+        // the one beside it, lets an existing file be written in place
+        // without the text safe beside it; any other failure (a full disk,
+        // a quota, too many open files) leaves the file as it is.
+        const bool inPlace =
+            target.stamp.bExists && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE);
+        if (!inPlace) {
+            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+            return FALSE;
+        }
+        if (SaveInPlace(*this, pszPathName, target, nullptr) != InPlace::saved)
+            return FALSE;
+        SetModifiedFlag(FALSE);
+        return TRUE;
+    }
+    // A rename would give the file the rights of a new one: it keeps its
+    // own by being written in place.  The text beside it then must not be
+    // open to more users than the file, so that file is made anew for the
+    // current user alone before it holds any text.
+    bool inPlace = target.keepPlace;
+    if (target.stamp.bExists && !HasNewFileRights(target.path, temp.name)) {
+        inPlace = true;
+        if (!temp.Make(target.path, true, error)) {
+            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+            return FALSE;
+        }
+    }
+    if (!WriteDocument(*this, temp.file, error)) {
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    BOOL ok;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar.m_pDocument = this;
-        std::optional<CWaitCursor> wait;
-        if (IsLongSave())
-            wait.emplace();
-        Serialize(ar);
-        ok = ar.Flush();
-        error = ar.GetError();
-    }
-    if (ok && !file.CutAtPosition()) {
-        ok = FALSE;
-        error = file.GetLastError();
-    }
-    if (ok && viaTemp)
-        KeepCreationTime(file.m_hFile, old);
-    file.Close();
-    if (ok && viaTemp)
-        ok = ReplaceWithTempFile(pszPathName, tempName, old, error);
-    if (!ok) {
-        if (viaTemp)
-            DeleteFileA(tempName);
-        ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    if (inPlace) {
+        const InPlace result = SaveInPlace(*this, pszPathName, target, &temp.file);
+        // Over a partly written file, the file beside holds the only whole
+        // copy of the new text: it stays.
+        if (result == InPlace::damaged)
+            temp.Release();
+        if (result != InPlace::saved)
+            return FALSE;
+    } else if (!ReplaceByRename(*this, pszPathName, target, temp, error)) {
+        if (error)
+            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+BOOL CDocument::OnFileChangedDuringSave(const char *pszPathName)
+{
+    ReportSaveLoadException(pszPathName, ERROR_SHARING_VIOLATION, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
 }
 
 BOOL CDocument::IsLongSave()

@@ -55,7 +55,23 @@ public:
     virtual void DeleteContents();
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const char *pszPathName);
+    // Writes the text to the file the name leads to (a symbolic link is
+    // followed and stays).  The text goes to a file beside it first; a file
+    // whose identity a rename would change (more than one hard link, or
+    // rights, owner or group other than a new file in its folder gets) is
+    // then written over in place, any other file replaced by a rename.
+    // Without a file beside it (the folder forbids new files, or there is
+    // no room in the name) the file is written in place directly.  A write
+    // in place first grows the file to the new length, so that a disk too
+    // small fails before the old text changes.
     virtual BOOL OnSaveDocument(const char *pszPathName);
+    // Called by a save just before it replaces or overwrites the file, when
+    // another program changed the file (its size or last write time) since
+    // the save began.  TRUE: the save goes on; FALSE: the save stops, the
+    // other program's file stays and the document stays modified.  Here the
+    // save stops with the message that another program uses the file; a
+    // document that knows the file better asks.
+    virtual BOOL OnFileChangedDuringSave(const char *pszPathName);
     // Whether saving takes long enough to show the wait cursor meanwhile
     // (the default); a save that ends at once would only make it flicker.
     virtual BOOL IsLongSave();
@@ -102,6 +118,15 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The calls of a save where a full disk shows first: making the file beside
+// the old one, and growing a file that is written in place.  The system's
+// by default; tests put in calls that fail as a full disk does.
+struct AfxSaveCalls {
+    HANDLE(WINAPI *createFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    BOOL(WINAPI *writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+};
+extern AfxSaveCalls AfxSaveFileCalls;
 
 // Text of string resource nIDS with "%1" replaced by psz1.
 void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);

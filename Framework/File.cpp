@@ -36,6 +36,14 @@ BOOL CFile::Open(const char *pszFileName, UINT nOpenFlags, DWORD *pError)
     return TRUE;
 }
 
+void CFile::Attach(HANDLE hFile, const char *pszFileName)
+{
+    Close();
+    m_hFile = hFile;
+    m_strFileName = pszFileName;
+    m_dwError = 0;
+}
+
 void CFile::Close()
 {
     if (m_hFile != INVALID_HANDLE_VALUE)
@@ -85,7 +93,7 @@ BOOL CFile::CutAtPosition()
 }
 
 CArchive::CArchive(CFile *pFile, UINT nMode)
-    : m_pDocument(nullptr), m_pFile(pFile), m_nMode(nMode), m_dwError(0), m_nBuffered(0)
+    : m_pDocument(nullptr), m_pFile(pFile), m_nMode(nMode), m_dwError(0), m_nWritten(0), m_nBuffered(0)
 {
 }
 
@@ -118,6 +126,8 @@ void CArchive::Write(const void *pBuf, UINT nCount)
         if (nCount >= sizeof(m_buffer)) {
             if (!m_dwError && !m_pFile->Write(p, nCount))
                 m_dwError = m_pFile->GetLastError();
+            else if (!m_dwError)
+                m_nWritten += nCount;
             return;
         }
     }
@@ -127,8 +137,86 @@ void CArchive::Write(const void *pBuf, UINT nCount)
 
 BOOL CArchive::Flush()
 {
-    if (m_nBuffered && !m_dwError && !m_pFile->Write(m_buffer, m_nBuffered))
-        m_dwError = m_pFile->GetLastError();
+    if (m_nBuffered && !m_dwError) {
+        if (m_pFile->Write(m_buffer, m_nBuffered))
+            m_nWritten += m_nBuffered;
+        else
+            m_dwError = m_pFile->GetLastError();
+    }
     m_nBuffered = 0;
     return m_dwError == 0;
+}
+
+BOOL CFileStamp::ChangedSince(const CFileStamp &before) const
+{
+    if (!bExists)
+        return FALSE;
+    return !before.bExists || size != before.size || CompareFileTime(&written, &before.written) != 0;
+}
+
+CFileStamp AfxReadFileStamp(HANDLE hFile)
+{
+    CFileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(hFile) != FILE_TYPE_DISK || !GetFileInformationByHandle(hFile, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    stamp.bExists = TRUE;
+    stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.written = info.ftLastWriteTime;
+    stamp.created = info.ftCreationTime;
+    stamp.attributes = info.dwFileAttributes;
+    stamp.links = info.nNumberOfLinks;
+    return stamp;
+}
+
+namespace {
+
+typedef DWORD(WINAPI *GetFinalPathNameFn)(HANDLE, LPSTR, DWORD, DWORD);
+
+// The path of the file an open handle belongs to, links followed; see
+// AfxReadFileStamp.  The call came with the systems that have links to
+// files, so it is looked up by name.
+CString FinalPathOf(HANDLE file, const char *name)
+{
+    static const GetFinalPathNameFn getFinalPath = reinterpret_cast<GetFinalPathNameFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetFinalPathNameByHandleA")));
+    if (!getFinalPath)
+        return CString(name);
+    // The system's form is "\\?\C:\..." or "\\?\UNC\server\share\...".
+    char path[MAX_PATH + 8];
+    const DWORD length = getFinalPath(file, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
+    if (length == 0)
+        return CString(name); // a file system that cannot tell (some network shares)
+    if (length >= sizeof path)
+        return CString();
+    CString final(path);
+    if (final.Left(8) == "\\\\?\\UNC\\")
+        final = "\\\\" + final.Mid(8);
+    else if (final.Left(4) == "\\\\?\\")
+        final = final.Mid(4);
+    // A character outside the code page comes back as '?', which no path
+    // holds: such a path cannot be used.
+    if (final.GetLength() >= MAX_PATH || final.Find('?') >= 0)
+        return CString();
+    return final;
+}
+
+} // namespace
+
+CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
+{
+    if (pFinalPath)
+        pFinalPath->Empty();
+    // Opened without access to its contents: only what the system tells of
+    // the file is read, and no sharing of another program's is in the way.
+    HANDLE file = CreateFileA(pszPathName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return CFileStamp();
+    const CFileStamp stamp = AfxReadFileStamp(file);
+    if (stamp.bExists && pFinalPath)
+        *pFinalPath = FinalPathOf(file, pszPathName);
+    CloseHandle(file);
+    return stamp;
 }

@@ -31,6 +31,8 @@ public:
     // FALSE when the file cannot be opened; the Windows error code is then in
     // *pError (when given) and GetLastError.
     BOOL Open(const char *pszFileName, UINT nOpenFlags, DWORD *pError = nullptr);
+    // Takes an open handle of the file pszFileName (closed by Close).
+    void Attach(HANDLE hFile, const char *pszFileName);
     void Close();
     BOOL IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
 
@@ -49,6 +51,32 @@ private:
     CString m_strFileName;
     DWORD m_dwError;
 };
+
+// A regular disk file as found under a name, read through a handle of the
+// name, so that a symbolic link tells of the file it leads to.  Two
+// readings tell whether another program changed the file in between.
+struct CFileStamp {
+    BOOL bExists = FALSE; // FALSE: nothing, a folder or a device is under the name
+    ULONGLONG size = 0;
+    FILETIME written = {}; // last write time
+    FILETIME created = {};
+    DWORD attributes = 0;
+    DWORD links = 0; // names (hard links) of the file
+
+    // Whether the file under the name changed since `before`: it is there
+    // now and was not, or its size or last write time differ.  A file gone
+    // meanwhile is no change that anything could be lost by.
+    BOOL ChangedSince(const CFileStamp &before) const;
+};
+
+// The stamp of the file under the name.  With pFinalPath also the path of
+// the file the name leads to, following links: the name itself where the
+// system cannot tell (it has no such call, or the file system does not
+// answer it), empty where the path does not fit an 8-bit path of MAX_PATH
+// characters.
+CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath = nullptr);
+// The stamp of an open file.
+CFileStamp AfxReadFileStamp(HANDLE hFile);
 
 class CArchive {
 public:
@@ -69,6 +97,8 @@ public:
     void Write(const void *pBuf, UINT nCount);
     // Writes the buffer out; FALSE after any write error.
     BOOL Flush();
+    // The bytes written to the file so far (what Flush still holds not counted).
+    ULONGLONG GetWrittenLength() const { return m_nWritten; }
     // The first Windows error of the archive's file calls, 0 for none.
     DWORD GetError() const { return m_dwError; }
     // Marks the archive failed for a reason of its user (the first error
@@ -85,6 +115,7 @@ private:
     CFile *m_pFile;
     UINT m_nMode;
     DWORD m_dwError;
+    ULONGLONG m_nWritten;
     BYTE m_buffer[8192];
     UINT m_nBuffered;
 };

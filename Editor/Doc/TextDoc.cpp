@@ -390,51 +390,48 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-CTextDoc::DiskStamp CTextDoc::ReadDiskStamp(const char *path)
-{
-    DiskStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
-        stamp.known = true;
-        stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        stamp.written = data.ftLastWriteTime;
-    }
-    return stamp;
-}
-
 void CTextDoc::RememberDiskFile(const char *path)
 {
     diskPath = path;
-    diskStamp = ReadDiskStamp(path);
+    diskStamp = AfxReadFileStamp(path);
 }
 
 void CTextDoc::ForgetDiskFile()
 {
     diskPath.Empty();
-    diskStamp = DiskStamp();
+    diskStamp = CFileStamp();
 }
 
 bool CTextDoc::DiskFileGone() const
 {
-    if (!diskStamp.known || GetFileAttributesA(diskPath) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    // Deleted, or replaced by a folder or a device: the text is in no file.
+    return diskStamp.bExists && !AfxReadFileStamp(diskPath).bExists;
 }
 
-int CTextDoc::AskOverwritingChangedFile(const char *path)
+int CTextDoc::AskAboutChangedFile(const char *path)
 {
-    if (!diskStamp.known || Path_CompareExA(path, diskPath, 7) != 0)
-        return IDYES;
-    // A file deleted meanwhile holds nothing that the save could lose.
-    const DiskStamp now = ReadDiskStamp(path);
-    if (!now.known || (now.size == diskStamp.size && CompareFileTime(&now.written, &diskStamp.written) == 0))
-        return IDYES;
     const std::string question = "Die Datei\n\n      " + std::string(path) +
                                  "\n\nwurde seit dem Laden oder letzten Speichern von einem anderen Programm "
                                  "geändert. Speichern überschreibt diese Änderungen.\n\nTrotzdem speichern?";
     return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
+int CTextDoc::AskOverwritingChangedFile(const char *path)
+{
+    if (!diskStamp.bExists || Path_CompareExA(path, diskPath, 7) != 0)
+        return IDYES;
+    // A file deleted meanwhile holds nothing that the save could lose.
+    if (!AfxReadFileStamp(path).ChangedSince(diskStamp))
+        return IDYES;
+    return AskAboutChangedFile(path);
+}
+
+BOOL CTextDoc::OnFileChangedDuringSave(const char *pszPathName)
+{
+    // The same question as before the save: "Nein" keeps the other
+    // program's file, and the text stays unsaved.
+    return AskAboutChangedFile(pszPathName) == IDYES;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "Scan/ScanApi.h"
 
 #include "Framework/Document.h"
+#include "Framework/File.h"
 #include "Framework/Menu.h"
 #include "Framework/String.h"
 
@@ -54,6 +55,9 @@ public:
     BOOL OnSaveDocument(const char *pszPathName) override;
     // A text of some thirty megabytes and more.
     BOOL IsLongSave() override;
+    // Another program changed the file while the text was being written:
+    // asks as before a save over a changed file.
+    BOOL OnFileChangedDuringSave(const char *pszPathName) override;
     // The save question; for a changed text of such a file it is the
     // question that says what a save changes in the file.
     BOOL SaveModified() override;
@@ -272,23 +276,20 @@ private:
 
     // The file as the text last read or wrote it: its path, size and last
     // write time.  A save over it asks first when another program changed
-    // it since (AskOverwritingChangedFile), and a text whose file another
-    // program deleted counts as not saved (SaveModified).
-    struct DiskStamp {
-        bool known = false;
-        ULONGLONG size = 0;
-        FILETIME written = {};
-    };
+    // it since (AskOverwritingChangedFile), and a text whose file is no
+    // longer there as a file counts as not saved (SaveModified).
     CString diskPath;
-    DiskStamp diskStamp;
-    static DiskStamp ReadDiskStamp(const char *path);
+    CFileStamp diskStamp;
     void RememberDiskFile(const char *path);
     void ForgetDiskFile();
-    // Whether the file last read or written is gone from the disk.
+    // Whether the file last read or written is no longer a file under its
+    // name: deleted, or a folder or a device in its place.
     bool DiskFileGone() const;
+    // The question before overwriting a file another program changed
+    // (warning, "Nein" the default).
+    int AskAboutChangedFile(const char *path);
     // Before a save over the file last read or written that another program
-    // changed since: asks (warning, "Nein" the default).  IDYES without a
-    // question for any other file.
+    // changed since: asks.  IDYES without a question for any other file.
     int AskOverwritingChangedFile(const char *path);
 
     // Characters the 8-bit code page lacks (Editor/Doc/TextDocCharset.cpp).

@@ -1,7 +1,10 @@
 // Saving a document: the old file survives a failed write, the text is
 // written beside it under a name that says whose it is, the saved file
 // keeps the old one's attributes, and a file beside which nothing can be
-// made is written in place.
+// made is written in place.  A save writes the file a symbolic link leads
+// to, keeps hard links and a file's own rights, leaves the file as it was
+// on a full disk, and asks when another program changed the file while
+// the text was being written.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,9 +166,377 @@ TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
         ASSERT_TRUE(qwtest::ReadFileBytes(path, bytes)) << c.what;
         EXPECT_EQ(std::string(20000, 'n'), bytes) << c.what;
         EXPECT_EQ(std::vector<std::string>{name}, qwtest::FileNamesIn(folder)) << c.what;
-        if (attributesStick)
+        if (attributesStick) {
             EXPECT_EQ(kept, GetFileAttributesA(path.c_str()) & kept) << c.what;
+        }
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// --- the Linux side -------------------------------------------------------
+// Symbolic links and file modes are made and read where they live: Wine
+// starts Linux programs.  On Windows there is no such side, and the tests
+// that need it are skipped.
+
+std::string UnixPathOf(const std::string &path)
+{
+    typedef char *(CDECL * UnixNameFn)(LPCWSTR);
+    static const auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return "";
+    char *name = unixName(wide);
+    if (!name)
+        return "";
+    std::string result(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Runs a shell script in the folder and returns whether it ended with
+// status 0, with what it wrote.  Wine cannot wait for a Linux program: the
+// script moves its output into a folder of its own at its end, and the
+// test waits for that file.
+bool RunUnix(const std::string &folder, const std::string &script, std::string *output = nullptr)
+{
+    static qwtest::TempDir outputs;
+    static int runs = 0;
+    const std::string unixFolder = UnixPathOf(folder), unixOutputs = UnixPathOf(outputs.Path());
+    if (unixFolder.empty() || unixOutputs.empty())
+        return false;
+    const std::string name = "run" + std::to_string(++runs);
+    const std::string part = "'" + unixOutputs + "/" + name + ".part'";
+    std::string commandLine = "/bin/sh -c \"cd '" + unixFolder + "' && (" + script + ") >" + part +
+                              " 2>&1; echo exit=$? >>" + part + "; mv " + part + " '" + unixOutputs + "/" + name +
+                              "'\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA("/bin/sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string file = outputs.File(name);
+    std::string text;
+    if (!qwtest::WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
+        !qwtest::ReadFileBytes(file, text))
+        return false;
+    DeleteFileA(file.c_str());
+    const size_t status = text.rfind("exit=");
+    if (output)
+        *output = text.substr(0, status);
+    return status != std::string::npos && text.compare(status, 7, "exit=0\n") == 0;
+}
+
+// The permission bits of a file as Linux has them ("600"), empty when
+// unknown.
+std::string UnixMode(const std::string &folder, const std::string &name)
+{
+    std::string mode;
+    if (!RunUnix(folder, "stat -c %a '" + name + "'", &mode))
+        return "";
+    while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r'))
+        mode.pop_back();
+    return mode;
+}
+
+std::string FileText(const std::string &path)
+{
+    std::string bytes;
+    return qwtest::ReadFileBytes(path, bytes) ? bytes : "(unreadable)";
+}
+
+const std::string kNewText(20000, 'n');
+
+std::vector<std::string> SortedNamesIn(const std::string &folder)
+{
+    std::vector<std::string> names = qwtest::FileNamesIn(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+#define SKIP_WITHOUT_UNIX_SIDE(folder)                                                                         \
+    if (UnixPathOf(folder).empty())                                                                              \
+    GTEST_SKIP() << "no Linux side here (Windows): links and file modes are made by the system's own tools"
+
+// A name that is a symbolic link is saved into the file it leads to, and
+// stays a link, whether it names its file relative to its folder or by its
+// full path.
+TEST_F(DocumentSaveTest, SaveThroughASymbolicLinkWritesTheFileItLeadsTo)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const std::string real = dir.File("echt.txt"), link = dir.File("link.txt");
+    for (const std::string &target : {std::string("echt.txt"), UnixPathOf(real)}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(qwtest::WriteFileBytes(real, "alt"));
+        ASSERT_TRUE(RunUnix(dir.Path(), "rm -f link.txt && ln -s '" + target + "' link.txt"));
+        CWritingDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        EXPECT_TRUE(doc.OnSaveDocument(link.c_str()));
+        EXPECT_EQ(kNewText, FileText(real));
+        EXPECT_TRUE(RunUnix(dir.Path(), "test -L link.txt")) << "the link became a file of its own";
+        EXPECT_EQ((std::vector<std::string>{"echt.txt", "link.txt"}), SortedNamesIn(dir.Path()));
+    }
+}
+
+// A file with a second name (a hard link) stays one file: both names show
+// the saved text.
+TEST_F(DocumentSaveTest, FileWithTwoNamesStaysOneFile)
+{
+    const std::string first = dir.File("eins.txt"), second = dir.File("zwei.txt");
+    ASSERT_TRUE(qwtest::WriteFileBytes(first, "alt"));
+    if (!CreateHardLinkA(second.c_str(), first.c_str(), nullptr))
+        GTEST_SKIP() << "the file system has no hard links (error " << GetLastError() << ")";
+    CWritingDoc doc;
+    EXPECT_TRUE(doc.OnSaveDocument(first.c_str()));
+    EXPECT_EQ(kNewText, FileText(first));
+    EXPECT_EQ(kNewText, FileText(second)) << "the second name kept the old text";
+    EXPECT_EQ((std::vector<std::string>{"eins.txt", "zwei.txt"}), SortedNamesIn(dir.Path()));
+}
+
+// Whether any entry of a file's access list is for everyone.
+bool OpenToEveryone(const std::string &path)
+{
+    DWORD size = 0;
+    GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<BYTE> descriptor(size ? size : 1);
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    if (!size || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+        !GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted))
+        return true;
+    if (!present || !acl)
+        return true;
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    bool open = false;
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE *ace = nullptr;
+        if (GetAce(acl, i, reinterpret_cast<void **>(&ace)) && ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            EqualSid(reinterpret_cast<PSID>(&ace->SidStart), everyone))
+            open = true;
+    }
+    FreeSid(everyone);
+    return open;
+}
+
+// Notes, while it writes, the mode of the file it is written to and
+// whether everyone may open it.
+class CRightsWatchingDoc : public CWritingDoc {
+public:
+    std::string folder;
+    std::string modeWhileWriting;
+    bool openToEveryoneWhileWriting = true;
+
+    void Serialize(CArchive &ar) override
+    {
+        const std::string path = static_cast<const char *>(ar.GetFile()->GetFilePath());
+        const std::string name = path.substr(path.rfind('\\') + 1);
+        modeWhileWriting = UnixMode(folder, name);
+        openToEveryoneWhileWriting = OpenToEveryone(path);
+        CWritingDoc::Serialize(ar);
+    }
+};
+
+// A file readable by its owner alone (mode 600, or 640 for its group too)
+// keeps its mode, and the text written beside it first is never open to
+// other users.  Under Wine the system's rights show a file's group no
+// access, so what stays hidden from the group is not checked.
+TEST_F(DocumentSaveTest, FileOfItsOwnerAloneKeepsItsModeAndTheTextBesideIsNotOpenToOthers)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const std::string path = dir.File("geheim.txt");
+    for (const char *mode : {"600", "640"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        ASSERT_TRUE(RunUnix(dir.Path(), std::string("chmod ") + mode + " geheim.txt"));
+        CRightsWatchingDoc doc;
+        doc.folder = dir.Path();
+        EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(kNewText, FileText(path));
+        EXPECT_EQ(mode, UnixMode(dir.Path(), "geheim.txt"));
+        ASSERT_EQ(3u, doc.modeWhileWriting.size()) << doc.modeWhileWriting;
+        EXPECT_EQ('0', doc.modeWhileWriting[2]) << "other users may read the text beside the file";
+        EXPECT_FALSE(doc.openToEveryoneWhileWriting);
+        EXPECT_EQ(std::vector<std::string>{"geheim.txt"}, qwtest::FileNamesIn(dir.Path()));
+    }
+}
+
+// --- a full disk ---------------------------------------------------------
+
+DWORD g_createError = 0;
+bool g_growthFails = false;
+
+HANDLE WINAPI FailingCreate(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)
+{
+    SetLastError(g_createError);
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL WINAPI FailingGrowth(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    if (!g_growthFails)
+        return WriteFile(file, data, count, written, overlapped);
+    *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+// Puts the failing calls in place for one scope.
+class DiskLimits {
+public:
+    DiskLimits(DWORD createError, bool growthFails) : m_saved(AfxSaveFileCalls)
+    {
+        g_createError = createError;
+        g_growthFails = growthFails;
+        AfxSaveFileCalls.createFile = FailingCreate;
+        AfxSaveFileCalls.writeFile = FailingGrowth;
+    }
+    ~DiskLimits() { AfxSaveFileCalls = m_saved; }
+
+private:
+    AfxSaveCalls m_saved;
+};
+
+// Only a folder that forbids new files lets a save write the file in place
+// without the text safe beside it; a full disk, a quota or too many open
+// files leave the file as it was, and so does a disk too small for the
+// text written in place.  Every failure says why.
+TEST_F(DocumentSaveTest, FullDiskLeavesTheFileAsItWas)
+{
+    const struct {
+        const char *what;
+        DWORD createError;
+        bool growthFails;
+        bool saved;
+        const char *message; // part of the message shown, null for none
+    } cases[] = {
+        {"disk full", ERROR_DISK_FULL, false, false, "voll"},
+        {"handle disk full", ERROR_HANDLE_DISK_FULL, false, false, "voll"},
+        {"quota", ERROR_NOT_ENOUGH_QUOTA, false, false, "Schreiben"},
+        {"too many open files", ERROR_TOO_MANY_OPEN_FILES, false, false, "Schreiben"},
+        {"folder forbids new files", ERROR_ACCESS_DENIED, false, true, nullptr},
+        {"folder forbids new files, disk too small", ERROR_ACCESS_DENIED, true, false, "voll"},
+    };
+    const std::string path = dir.File("text.txt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        CWritingDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (!c.message)
+                return;
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        BOOL saved;
+        {
+            DiskLimits limits(c.createError, c.growthFails);
+            saved = doc.OnSaveDocument(path.c_str());
+        }
+        EXPECT_EQ("", driver.Join());
+        EXPECT_EQ(c.saved, saved != FALSE);
+        EXPECT_EQ(c.saved ? kNewText : std::string("alt"), FileText(path));
+        EXPECT_EQ(!c.saved, doc.IsModified() != FALSE);
+        if (c.message) {
+            EXPECT_NE(std::string::npos, shown.find(c.message)) << shown;
+        }
+        EXPECT_EQ(std::vector<std::string>{"text.txt"}, qwtest::FileNamesIn(dir.Path()));
+    }
+}
+
+// --- another program ------------------------------------------------------
+
+// Another program appends to the file while the text is being written;
+// the document answers the question that follows as told (or, with
+// `ownAnswer` false, leaves it to the framework).
+class CRaceDoc : public CWritingDoc {
+public:
+    std::string target;
+    bool ownAnswer = true;
+    BOOL answer = FALSE;
+    int asked = 0;
+
+    void Serialize(CArchive &ar) override
+    {
+        CWritingDoc::Serialize(ar);
+        HANDLE file = CreateFileA(target.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "+fremd", 6, &written, nullptr);
+        CloseHandle(file);
+    }
+    BOOL OnFileChangedDuringSave(const char *pszPathName) override
+    {
+        ++asked;
+        return ownAnswer ? answer : CWritingDoc::OnFileChangedDuringSave(pszPathName);
+    }
+};
+
+// A change another program makes while the text is written is not lost
+// without a question: "no" keeps the other program's file and the text
+// unsaved, "yes" saves over it; so for a file replaced by a rename and for
+// one written in place (it has a second name).  Without an answer of its
+// own the document says that another program uses the file.
+TEST_F(DocumentSaveTest, ChangeByAnotherProgramDuringTheSaveIsAskedAbout)
+{
+    const struct {
+        const char *what;
+        bool secondName;
+        bool ownAnswer;
+        BOOL answer;
+    } cases[] = {
+        {"replaced, no", false, true, FALSE},
+        {"replaced, yes", false, true, TRUE},
+        {"in place, no", true, true, FALSE},
+        {"in place, yes", true, true, TRUE},
+        {"replaced, framework", false, false, FALSE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qwtest::TempDir folder;
+        const std::string path = folder.File("geteilt.txt"), second = folder.File("zweiter.txt");
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        std::vector<std::string> names{"geteilt.txt"};
+        if (c.secondName) {
+            if (!CreateHardLinkA(second.c_str(), path.c_str(), nullptr))
+                GTEST_SKIP() << "the file system has no hard links (error " << GetLastError() << ")";
+            names.push_back("zweiter.txt");
+        }
+        CRaceDoc doc;
+        doc.target = path;
+        doc.ownAnswer = c.ownAnswer;
+        doc.answer = c.answer;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (c.ownAnswer)
+                return;
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        const BOOL saved = doc.OnSaveDocument(path.c_str());
+        EXPECT_EQ("", driver.Join());
+        EXPECT_EQ(1, doc.asked);
+        EXPECT_EQ(c.answer, saved);
+        EXPECT_EQ(c.answer ? kNewText : std::string("alt+fremd"), FileText(path));
+        EXPECT_EQ(!c.answer, doc.IsModified() != FALSE);
+        if (c.secondName) {
+            EXPECT_EQ(FileText(path), FileText(second));
+        }
+        if (!c.ownAnswer) {
+            EXPECT_NE(std::string::npos, shown.find("anderen Programm")) << shown;
+        }
+        EXPECT_EQ(names, SortedNamesIn(folder.Path()));
     }
 }
 

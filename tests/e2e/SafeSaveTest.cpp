@@ -190,13 +190,20 @@ TEST(SafeSave, FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// Once another program deleted the file, leaving asks whether to save the
-// text, though it was not edited: it is saved nowhere else.
+// Once another program deleted the file, or put a folder in its place,
+// leaving asks whether to save the text, though it was not edited: it is
+// saved nowhere else.
 TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
 {
     // "Nein" leaves the file deleted; "Ja" makes it again under its name.
-    for (const int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Ja" : "Nein");
+    // A folder in its place is asked about alike ("Nein" only: no file can
+    // be saved under the folder's name).
+    const struct {
+        bool folder;
+        int answer;
+    } cases[] = {{false, IDNO}, {false, IDYES}, {true, IDNO}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.folder ? "folder, " : "deleted, ") + (c.answer == IDYES ? "Ja" : "Nein"));
         TempDir dir;
         const std::string path = dir.File("weg.txt");
         ASSERT_TRUE(WriteFileBytes(path, "nur hier\r\n"));
@@ -204,18 +211,24 @@ TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
         HWND frame = editor.StartShown("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(DeleteFileA(path.c_str()));
+        if (c.folder) {
+            ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+        }
 
         PostMessageA(frame, WM_EDITOR_REQUEST, 0, 0);
         HWND question = editor.WaitForDialog("Editor");
-        ASSERT_NE(question, nullptr) << "leaving did not ask about the text of the deleted file";
+        ASSERT_NE(question, nullptr) << "leaving did not ask about the text of the file no longer there";
         EXPECT_NE(MessageText(question).find("weg.txt"), std::string::npos) << MessageText(question);
-        PostMessageA(question, WM_COMMAND, answer, 0);
+        PostMessageA(question, WM_COMMAND, c.answer, 0);
         DWORD exitCode = 1234;
         EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
         std::string saved;
-        if (answer == IDYES)
+        if (c.answer == IDYES) {
             EXPECT_TRUE(ReadFileBytes(path, saved) && saved == "nur hier\r\n") << saved;
-        else
+        } else if (!c.folder) {
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+        }
+        if (c.folder)
+            RemoveDirectoryA(path.c_str());
     }
 }
