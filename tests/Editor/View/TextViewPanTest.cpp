@@ -112,7 +112,9 @@ TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
         ClientToScreen(view->m_hWnd, &start);
         PanRun run;
         std::thread driver(DrivePanning, view->m_hWnd, verticalBar, start, c.firstLine, std::ref(run));
-        const bool driven = qwtest::WaitFor([&] { return run.done.load(); });
+        // The driver waits for four events at most; it reads the bar of
+        // this thread, so this thread pumps until the driver is done.
+        const bool driven = qwtest::WaitFor([&] { return run.done.load(); }, 4 * qwtest::kEventWaitMs);
         driver.join();
         host.Pump();
         ASSERT_TRUE(driven) << c.lines;
