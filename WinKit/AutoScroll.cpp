@@ -317,12 +317,15 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
         case WM_KEYDOWN:
             running = msg.wParam != VK_ESCAPE;
             break;
-        // Panning lasts while the middle button is held; another button
-        // ends it too.
-        case WM_MBUTTONUP:
+        // A press of any button ends the panning and goes no further (a
+        // quick second press comes as a double click).  The releases are
+        // dispatched: a single middle click pans until the next click.
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
             running = false;
             break;
         case WM_MOUSEWHEEL:

@@ -36,9 +36,10 @@ int AutoScroll_GetDirection(int dx, int dy, int mode);
 // mode's axes, added up.
 int AutoScroll_GetSpeed(int dx, int dy, int mode);
 
-// Pans the view from the point (client coordinates) until the middle
-// button's release, another button, Escape or the loss of focus or capture
-// ends it; returns after the worker has stopped.  The view's positions are
+// Pans the view from the point (client coordinates) until a button press,
+// Escape, WM_QUIT or the loss of focus or capture ends it; the release of
+// the middle button that started it does not, so one click pans until the
+// next.  Returns after the worker has stopped.  The view's positions are
 // read from its scroll bar controls (CWnd::GetScrollBarCtrl) or its own
 // bars.  0 for a mode outside 1 to 3 or a view without a window.
 int AutoScroll_Run(CWnd *view, int x, int y, int mode);

@@ -670,9 +670,11 @@ static LRESULT DuringDrag(TreeListState *state, UINT message, WPARAM wParam, LPA
                      state->dragPoint);
         return 0;
     case WM_MOUSEWHEEL: {
+        // The wheel counts as a move of the drag with the keys it reports:
+        // the drop mark follows the rows that scrolled under the mouse.
         LRESULT result = TreeList_InputMessage(state, message, wParam, lParam, handled);
         if (state->dragItem)
-            DragMove(state, state->dragKeys, state->dragPoint);
+            DragMove(state, LOWORD(wParam), state->dragPoint);
         *handled = true;
         return result;
     }

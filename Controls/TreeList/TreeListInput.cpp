@@ -297,10 +297,12 @@ static void OnHScroll(TreeListState *state, WPARAM wParam)
 static LRESULT OnWheel(TreeListState *state, WPARAM wParam)
 {
     UINT keys = LOWORD(wParam);
-    // With the left button down the wheel scrolls, except while that button
-    // drags items: the drop mark stays where the mouse put it.
-    bool leftDragging = (keys & MK_LBUTTON) && state->dragItem;
-    if ((keys & (MK_MBUTTON | MK_RBUTTON)) || leftDragging || state->editColumn >= 0)
+    // With the left button down the wheel scrolls only while that button
+    // drags items (the drag then moves the drop mark to the rows that come
+    // under the mouse); a plain press, a selection by the mouse or a pressed
+    // check box keeps the rows where they are.
+    bool leftOutsideDrag = (keys & MK_LBUTTON) && !state->dragItem;
+    if ((keys & (MK_MBUTTON | MK_RBUTTON)) || leftOutsideDrag || state->editColumn >= 0)
         return 1;
     int rows = static_cast<short>(HIWORD(wParam)) / 60;
     if (keys & MK_CONTROL)

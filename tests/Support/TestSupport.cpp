@@ -317,4 +317,11 @@ void DragMouse(POINT from, POINT to, bool cancel)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+void SendMouse(POINT point, DWORD flags, int wheel)
+{
+    INPUT input = MouseInput(point, flags);
+    input.mi.mouseData = static_cast<DWORD>(wheel);
+    SendInput(1, &input, sizeof input);
+}
+
 } // namespace qwtest

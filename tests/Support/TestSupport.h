@@ -35,6 +35,10 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = kEventWai
 // the cursor moves to `to` in steps and the button goes up there; with
 // `cancel` Escape is pressed before the button is released.
 void DragMouse(POINT from, POINT to, bool cancel = false);
+// Real mouse input: the cursor moves to a screen point, with button flags
+// (MOUSEEVENTF_LEFTDOWN and the like, 0 for a move only); with
+// MOUSEEVENTF_WHEEL the wheel turns by `wheel` (-120: a notch down).
+void SendMouse(POINT point, DWORD flags, int wheel = 0);
 
 // A fresh folder below the temporary directory, removed with its contents
 // when the object goes out of scope.

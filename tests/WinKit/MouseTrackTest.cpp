@@ -12,20 +12,23 @@
 
 namespace {
 
-// A plain child window that records the scroll messages it receives; on
-// its timer it posts Escape, which ends an auto-scroll run.
+// A plain child window that records the scroll and button messages it
+// receives; on its timer it posts Escape, which ends an auto-scroll run.
 struct ScrollRecord {
     UINT message;
     WORD code;
     WORD position; // the low 16 bits the message holds
 };
 std::vector<ScrollRecord> scrolls;
+std::vector<UINT> buttons;
 bool escapeByTimer = false;
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_HSCROLL || message == WM_VSCROLL)
         scrolls.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        buttons.push_back(message);
     if (message == WM_TIMER) {
         KillTimer(hwnd, wParam);
         PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -309,20 +312,29 @@ TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
     EXPECT_EQ(0, AutoScroll_Run(nullptr, 0, 0, AUTOSCROLL_BOTH));
 }
 
-// The panning lasts while the middle button is held: its release ends it
-// (the timer's Escape is only there so that a run that missed it ends).
-TEST(AutoScroll, TheMiddleButtonsReleaseEndsIt)
+// The release of the middle button that started the panning is passed on
+// and ends nothing; the next press of any button, also as a double click,
+// ends it and goes no further (the timer's Escape is only there so that a
+// run that missed the press ends).
+TEST(AutoScroll, TheNextPressEndsItNotTheRelease)
 {
     ScrolledWindow window;
-    escapeByTimer = false;
-    window.Post(WM_MOUSEMOVE, 150, 250, MK_MBUTTON);
-    window.Post(WM_MBUTTONUP, 150, 250);
-    SetTimer(window.Hwnd(), 1, qwtest::kEventWaitMs, nullptr);
-    EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, AUTOSCROLL_BOTH));
-    KillTimer(window.Hwnd(), 1);
-    EXPECT_FALSE(escapeByTimer);
-    EXPECT_NE(window.Hwnd(), GetCapture());
-    wktest::RecordingParent::Pump();
+    for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_MBUTTONDBLCLK}) {
+        escapeByTimer = false;
+        buttons.clear();
+        window.Post(WM_MOUSEMOVE, 150, 250);
+        window.Post(WM_MBUTTONUP, 150, 250);
+        window.Post(press, 150, 250);
+        SetTimer(window.Hwnd(), 1, qwtest::kEventWaitMs, nullptr);
+        EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, AUTOSCROLL_BOTH));
+        KillTimer(window.Hwnd(), 1);
+        EXPECT_FALSE(escapeByTimer) << press;
+        EXPECT_EQ(std::vector<UINT>{WM_MBUTTONUP}, buttons) << press;
+        MSG left;
+        EXPECT_FALSE(PeekMessageA(&left, window.Hwnd(), press, press, PM_NOREMOVE)) << press << " was left for after the run";
+        EXPECT_NE(window.Hwnd(), GetCapture());
+        wktest::RecordingParent::Pump();
+    }
 }
 
 // A window without scroll bars gives the panning no position to move

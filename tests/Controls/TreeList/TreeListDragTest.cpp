@@ -5,9 +5,13 @@
 
 #include "Controls/TreeList/TreeListState.h"
 
+#include "tests/Support/TestSupport.h"
+
 #include <gtest/gtest.h>
+#include <windowsx.h>
 
 #include <string>
+#include <vector>
 
 using namespace tltest;
 
@@ -347,35 +351,71 @@ TEST_F(TreeListDrag, ALeftPressDuringABegunDragOnlyLeadsToTheDrop)
     EXPECT_EQ(1u, parent.Only(TLN_ENDDRAG).size());
 }
 
-TEST_F(TreeListDrag, TheWheelScrollsUnlessTheLeftButtonDrags)
+// Real mouse input: with the left button down the wheel scrolls only while
+// the button drags, and the drop mark follows the rows it brings under the
+// mouse; a drag begun by message scrolls with no button down.
+TEST_F(TreeListDrag, WithTheLeftButtonDownTheWheelScrollsOnlyADrag)
 {
+    std::vector<UINT> rows;
     for (int i = 0; i < 40; ++i)
-        Add(kRoot, "row");
-    UINT first = Number(Send(TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    auto wheelDown = [&](WPARAM keys) { Send(WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(-120)), 0); };
-    // Holding the left button outside a drag does not stop the wheel.
-    wheelDown(MK_LBUTTON);
-    EXPECT_EQ(2, State()->firstRow);
-    Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+        rows.push_back(Add(kRoot, ("r" + std::to_string(i)).c_str()));
+    auto screen = [&](LPARAM point) {
+        POINT p = {GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+        ClientToScreen(tree, &p);
+        return p;
+    };
+    // The item two rows below another.
+    auto twoOn = [&](UINT item) { return Number(Next(tree, Next(tree, Item(item), TVGN_NEXT), TVGN_NEXT)); };
+    // Whether the drag has taken its last move from the mouse at a point.
+    auto draggedTo = [&](LPARAM point) {
+        return State()->dragItem && State()->dragPoint.x == GET_X_LPARAM(point) &&
+               State()->dragPoint.y == GET_Y_LPARAM(point);
+    };
 
-    Press(first);
-    ASSERT_EQ(first, State()->dragItem);
-    MoveTo(On(first, 30));
-    UINT target = State()->dropTarget;
-    wheelDown(MK_LBUTTON);
-    EXPECT_EQ(0, State()->firstRow) << "ignored while the left button drags";
+    // A press that drags nothing: the wheel leaves the rows where they are.
+    // The release comes after the wheel, so once it is seen the wheel was too.
+    const POINT still = screen(On(rows[3]));
+    parent.notices.clear();
+    qwtest::SendMouse(still, 0);
+    qwtest::SendMouse(still, MOUSEEVENTF_LEFTDOWN);
+    qwtest::SendMouse(still, MOUSEEVENTF_WHEEL, -120);
+    qwtest::SendMouse(still, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return !parent.Only(TLN_CLICKCELL).empty(); }));
+    EXPECT_EQ(0, State()->firstRow) << "ignored with the left button down outside a drag";
+    EXPECT_EQ(0u, State()->dragItem);
+
+    // The left button drags the first row: the wheel scrolls two rows and
+    // the mark moves two rows on, where the drop then lands.
+    const LPARAM over = On(rows[0], 10);
+    const POINT from = screen(On(rows[0])), to = screen(over);
+    qwtest::SendMouse(from, 0);
+    qwtest::SendMouse(from, MOUSEEVENTF_LEFTDOWN);
+    qwtest::SendMouse(to, 0);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return draggedTo(over); }));
+    ASSERT_EQ(rows[0], State()->dragItem);
+    const UINT target = twoOn(State()->dropTarget);
+    ASSERT_NE(0u, target);
+    qwtest::SendMouse(to, MOUSEEVENTF_WHEEL, -120);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return State()->firstRow == 2; }));
+    EXPECT_EQ(rows[0], State()->dragItem) << "the wheel's key state holds the button: the drag goes on";
     EXPECT_EQ(target, State()->dropTarget);
-    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+    qwtest::SendMouse(to, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return State()->dragItem == 0; }));
+    EXPECT_TRUE(Number(Next(tree, Item(rows[0]), TVGN_NEXT)) == target ||
+                Number(Next(tree, Item(rows[0]), TVGN_PREVIOUS)) == target)
+        << Shape(tree);
 
-    // A drag begun by message without a button: the wheel scrolls and the
-    // drop mark follows the rows under the mouse.
-    Send(TVM_SELECTITEM, TVGN_CARET, first);
-    ASSERT_EQ(1, Send(TLM_BEGINDRAG, 0, first));
-    Send(WM_MOUSEMOVE, 0, On(first, 30));
-    target = State()->dropTarget;
-    wheelDown(0);
-    EXPECT_EQ(2, State()->firstRow);
-    EXPECT_NE(target, State()->dropTarget);
+    // A drag begun by message, no button down: the wheel scrolls and the
+    // mark follows.
+    const LPARAM lower = On(rows[10], 10);
+    ASSERT_EQ(1, Send(TLM_BEGINDRAG, 0, rows[10]));
+    qwtest::SendMouse(screen(lower), 0);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return draggedTo(lower); }));
+    const UINT next = twoOn(State()->dropTarget);
+    ASSERT_NE(0u, next);
+    qwtest::SendMouse(screen(lower), MOUSEEVENTF_WHEEL, -120);
+    ASSERT_TRUE(qwtest::WaitFor([&] { return State()->firstRow == 4; }));
+    EXPECT_EQ(next, State()->dropTarget);
     Send(WM_KEYDOWN, VK_ESCAPE, 1);
 }
 

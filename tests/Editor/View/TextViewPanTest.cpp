@@ -1,7 +1,8 @@
 // Middle-button panning of a real text view, driven by real mouse input:
-// it starts where the view stands, follows the mouse down and then up at
-// the toolkit's speeds, and ends with the button's release where it got
-// to, also where the first line lies beyond 16 bits.
+// one middle click starts it where the view stands, it follows the mouse
+// down and then up at the toolkit's speeds with the button released, and
+// the next click ends it where it got to, also where the first line lies
+// beyond 16 bits.
 #include "Editor/View/TextView.h"
 
 #include "Framework/ScrollBar.h"
@@ -19,17 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The mouse at a screen point, with button flags (0 for a move only).
-void MouseAt(POINT point, DWORD buttons)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(point.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(point.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = buttons | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    SendInput(1, &input, sizeof input);
-}
 
 // Polls `condition` from the driver's thread (the view's thread is busy
 // in the panning's loop) until it holds or the event bound has passed.
@@ -55,9 +45,9 @@ struct PanRun {
     std::atomic<bool> done{false};
 };
 
-// Presses the middle button at `start`, moves the mouse 100 pixels down
+// Clicks the middle button at `start`, moves the mouse 100 pixels down
 // until the view has gone three steps, then 100 pixels up until it has come
-// back three steps, and releases the button there.
+// back three steps, and clicks the left button there.
 void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRun &run)
 {
     auto firstShown = [&] {
@@ -71,11 +61,12 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
     const int downStep = AutoScroll_GetSpeed(0, 100, AUTOSCROLL_BOTH);
     const int upStep = AutoScroll_GetSpeed(0, -100, AUTOSCROLL_BOTH);
 
-    MouseAt(start, 0);
-    MouseAt(start, MOUSEEVENTF_MIDDLEDOWN);
+    qwtest::SendMouse(start, 0);
+    qwtest::SendMouse(start, MOUSEEVENTF_MIDDLEDOWN);
+    qwtest::SendMouse(start, MOUSEEVENTF_MIDDLEUP);
     run.started = PollFor(panning);
     if (run.started) {
-        MouseAt({start.x, start.y + 100}, 0);
+        qwtest::SendMouse({start.x, start.y + 100}, 0);
         PollFor([&] {
             const int line = firstShown();
             if (run.down.empty() || run.down.back() != line)
@@ -83,18 +74,24 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
             return line >= firstLine + 3 * downStep;
         });
         run.peak = firstShown();
-        MouseAt({start.x, start.y - 100}, 0);
+        qwtest::SendMouse({start.x, start.y - 100}, 0);
         run.turnedUp = PollFor([&] { return firstShown() <= run.peak - 3 * upStep; });
     }
-    MouseAt({start.x, start.y - 100}, MOUSEEVENTF_MIDDLEUP);
+    const POINT end = {start.x, start.y - 100};
+    qwtest::SendMouse(end, MOUSEEVENTF_LEFTDOWN);
+    qwtest::SendMouse(end, MOUSEEVENTF_LEFTUP);
     run.ended = PollFor([&] { return !panning(); });
     run.atEnd = firstShown();
+    // A panning that the click missed is ended all the same, so that the
+    // test fails rather than waits.
+    if (!run.ended)
+        PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 0);
     run.done = true;
 }
 
 class PanView : public qwtest::ViewHostTest {};
 
-TEST_F(PanView, FollowsTheMouseFromWhereTheViewStandsUntilTheRelease)
+TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
 {
     const struct {
         int lines, firstLine;
@@ -115,7 +112,9 @@ TEST_F(PanView, FollowsTheMouseFromWhereTheViewStandsUntilTheRelease)
         ClientToScreen(view->m_hWnd, &start);
         PanRun run;
         std::thread driver(DrivePanning, view->m_hWnd, verticalBar, start, c.firstLine, std::ref(run));
-        const bool driven = qwtest::WaitFor([&] { return run.done.load(); });
+        // The driver waits for four events at most; it reads the bar of
+        // this thread, so this thread pumps until the driver is done.
+        const bool driven = qwtest::WaitFor([&] { return run.done.load(); }, 4 * qwtest::kEventWaitMs);
         driver.join();
         host.Pump();
         ASSERT_TRUE(driven) << c.lines;
@@ -131,11 +130,15 @@ TEST_F(PanView, FollowsTheMouseFromWhereTheViewStandsUntilTheRelease)
         }
         EXPECT_TRUE(run.turnedUp) << c.lines;
         EXPECT_LT(run.atEnd, run.peak) << c.lines;
-        // The release ends the panning; the view keeps its place (a step
-        // posted just before the end may still arrive).
+        // The left click ends the panning; the view keeps its place (a step
+        // posted just before the end may still arrive) and moves no more
+        // although the mouse stays away from the start.
         EXPECT_TRUE(run.ended) << c.lines;
         const int shown = view->GetScrollOrigin().y;
         EXPECT_LE(std::abs(shown - run.atEnd), AutoScroll_GetSpeed(0, -100, AUTOSCROLL_BOTH)) << c.lines;
+        Sleep(600); // three of the worker's steps
+        host.Pump();
+        EXPECT_EQ(shown, view->GetScrollOrigin().y) << c.lines;
         view->DestroyWindow();
         host.Pump();
     }
