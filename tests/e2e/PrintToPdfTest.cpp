@@ -456,6 +456,19 @@ HWND FindDescendant(HWND parent, int id)
     return search.found;
 }
 
+// Clicks the middle of the window with the mouse, as a user does.
+void ClickCentre(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
 std::string WindowText(HWND window)
 {
     char text[256] = "";
@@ -506,6 +519,30 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
         EXPECT_TRUE(HasRow(pages[1], "Seite 2")) << pages[1];
     }
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Closed by its button, the preview leaves the keys to the view again, and
+// the status bar shows the caret's line and column.
+TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
+{
+    EditorProcess editor;
+    HWND frame = OpenNumberedText(editor, "schliessen.txt", 50);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    HWND close = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (close = FindDescendant(frame, AFX_ID_PREVIEW_CLOSE)) != nullptr; }))
+        << "no preview";
+    ClickCentre(close);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(view) && !IsWindow(close); })) << "the preview stayed";
+    EXPECT_TRUE(KeyReachesView(view));
+    EXPECT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 2"; }))
+        << PaneText(editor, frame, 1);
+    // The typed text is not kept: the editor ends without its question.
 }
 
 TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
