@@ -534,9 +534,13 @@ TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
     PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
-    HWND close = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (close = FindDescendant(frame, AFX_ID_PREVIEW_CLOSE)) != nullptr; }))
+    HWND description = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (description = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
         << "no preview";
+    // Laid out and drawn: its first page is described.
+    ASSERT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
+    HWND close = FindDescendant(frame, AFX_ID_PREVIEW_CLOSE);
+    ASSERT_NE(close, nullptr);
     ClickCentre(close);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(view) && !IsWindow(close); })) << "the preview stayed";
     EXPECT_TRUE(KeyReachesView(view));

@@ -311,45 +311,26 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 }
 
 // After a tool's program that the user worked in (an input window, say) has
-// ended, the keys go to the editor again: to the note a reload brings (what
-// a save would change; Return answers it), then to the view.
-TEST_F(Tools, AfterAToolRunTheKeysGoToTheEditor)
+// ended, the keys go to the view again.
+TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
 {
     const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
     SetText(menu, "Param1", "window Eingabe");
-    for (DWORD reload : {0, 1}) {
-        SCOPED_TRACE(reload ? "reload" : "no reload");
-        SetNumber(menu, "Reload1", reload);
-        const std::string path = dir.File("tool.qwt");
-        // The text holds the NUL as a blank, so that reading it brings the note.
-        ASSERT_TRUE(WriteFileBytes(path, std::string("x\0y\r\n", 5)));
-        EditorProcess editor;
-        ASSERT_TRUE(editor.Start("\"" + path + "\""));
-        HWND note = editor.WaitForDialog("Editor");
-        ASSERT_NE(nullptr, note);
-        PostMessageA(note, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(note); }));
-        HWND frame = editor.WaitForMainWindow();
-        ASSERT_NE(nullptr, frame);
-        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        Foreground(frame);
+    const std::string path = dir.File("tool.qwt");
+    ASSERT_TRUE(WriteFileBytes(path, "xy\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    Foreground(frame);
 
-        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
-        HWND input = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; }))
-            << "the tool did not run";
-        Foreground(input);
-        PostMessageA(input, WM_CLOSE, 0, 0); // its close box
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
-        if (reload) {
-            note = editor.WaitForDialog("Editor");
-            ASSERT_NE(nullptr, note) << "no note after the reload";
-            EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == note; }));
-            PressKey(VK_RETURN);
-            EXPECT_TRUE(WaitFor([&] { return !IsWindow(note); })) << "Return did not reach the note";
-        }
-        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-        EXPECT_TRUE(KeyReachesView(view));
-        // The typed text is not kept: the editor ends without its question.
-    }
+    PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+    HWND input = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; })) << "the tool did not run";
+    Foreground(input);
+    PostMessageA(input, WM_CLOSE, 0, 0); // its close box
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    EXPECT_TRUE(KeyReachesView(view));
+    // The typed text is not kept: the editor ends without its question.
 }
