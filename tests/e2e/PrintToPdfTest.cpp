@@ -456,19 +456,6 @@ HWND FindDescendant(HWND parent, int id)
     return search.found;
 }
 
-// Clicks the middle of the window with the mouse, as a user does.
-void ClickCentre(HWND window)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
 std::string WindowText(HWND window)
 {
     char text[256] = "";
@@ -541,7 +528,8 @@ TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
     ASSERT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
     HWND close = FindDescendant(frame, AFX_ID_PREVIEW_CLOSE);
     ASSERT_NE(close, nullptr);
-    ClickCentre(close);
+    // Clicked, the button takes the focus, and goes with the preview.
+    PostMessageA(close, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(view) && !IsWindow(close); })) << "the preview stayed";
     EXPECT_TRUE(KeyReachesView(view));
     EXPECT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 2"; }))
