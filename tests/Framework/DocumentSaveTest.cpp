@@ -207,17 +207,9 @@ bool RunUnix(const std::string &folder, const std::string &script, std::string *
         return false;
     const std::string name = "run" + std::to_string(++runs);
     const std::string part = "'" + unixOutputs + "/" + name + ".part'";
-    std::string commandLine = "/bin/sh -c \"cd '" + unixFolder + "' && (" + script + ") >" + part +
-                              " 2>&1; echo exit=$? >>" + part + "; mv " + part + " '" + unixOutputs + "/" + name +
-                              "'\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA("/bin/sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!qwtest::StartLinuxShell("cd '" + unixFolder + "' && (" + script + ") >" + part + " 2>&1; echo exit=$? >>" +
+                                 part + "; mv " + part + " '" + unixOutputs + "/" + name + "'"))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     const std::string file = outputs.File(name);
     std::string text;
     if (!qwtest::WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||

@@ -71,6 +71,11 @@ std::vector<std::string> FileNamesIn(const std::string &folder);
 // stays open to writers meanwhile, so that a program under test that writes
 // it while a test polls it is not refused.
 bool ReadFileBytes(const std::string &path, std::string &bytes);
+// Starts the Linux shell with a script (`/bin/sh -c "script"`) under Wine,
+// which starts Linux programs from their Unix path but cannot wait for them:
+// the script itself must leave a sign that it ended.  False when it did not
+// start.
+bool StartLinuxShell(const std::string &script);
 
 // The clipboard's data of a format up to its first NUL (empty when the
 // format is missing or the clipboard cannot be opened), and the number of

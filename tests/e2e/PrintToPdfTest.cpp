@@ -73,16 +73,8 @@ bool RunShell(const std::string &script, std::string &output)
 {
     static int calls = 0;
     const std::string out = PdfDirUnix() + "/." + RunPrefix() + "shell" + std::to_string(++calls);
-    std::string commandLine = "/bin/sh -c \"(" + script + ") >" + out + ".tmp 2>/dev/null; mv " + out + ".tmp " +
-                              out + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA("/bin/sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!StartLinuxShell("(" + script + ") >" + out + ".tmp 2>/dev/null; mv " + out + ".tmp " + out))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     const std::string file = WindowsPathOf(out);
     bool done = WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
     done = done && ReadFileBytes(file, output);
