@@ -149,10 +149,7 @@ void CPreviewView::OnDestroy()
         if (::IsWindow(h))
             ::ShowWindow(h, SW_SHOW);
     m_pFrame->RecalcLayout();
-    // The keys go back to the view, also from the button that closed the
-    // preview (a clicked button holds the focus until it goes with it).
-    const HWND focus = ::GetFocus();
-    if (view && focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+    if (view && ::GetFocus() == m_hWnd)
         view->SetFocus();
     CWnd::OnDestroy();
 }
