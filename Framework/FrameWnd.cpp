@@ -168,8 +168,29 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
     if (nCmdShow != -1) {
         ShowWindow(nCmdShow);
         if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE)
-            ::BringWindowToTop(m_hWnd);
+            BringToFront();
     }
+}
+
+HWND CFrameWnd::ModalPopup() const
+{
+    if (IsWindowEnabled())
+        return nullptr;
+    HWND popup = ::GetLastActivePopup(m_hWnd);
+    return popup && popup != m_hWnd && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup) ? popup : nullptr;
+}
+
+void CFrameWnd::BringToFront()
+{
+    // Brought up alone while a modal dialog runs, the frame would cover the
+    // dialog, and nothing would take clicks or keys any more.
+    if (HWND popup = ModalPopup()) {
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::BringWindowToTop(popup);
+        ::SetForegroundWindow(popup);
+        return;
+    }
+    ::BringWindowToTop(m_hWnd);
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible)

@@ -51,6 +51,13 @@ public:
     // Shows the frame (nCmdShow -1: SW_SHOW, or the application's show state
     // for its main window) and brings it to the front.
     virtual void ActivateFrame(int nCmdShow = -1);
+    // Brings the frame to the front, or, while a modal dialog disables it,
+    // the frame with that dialog above it, active.
+    void BringToFront();
+    // While a modal dialog disables the frame: the window the user works
+    // in, the frame's last active popup (the dialog or a box it opened);
+    // else null.
+    HWND ModalPopup() const;
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
     void InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible);

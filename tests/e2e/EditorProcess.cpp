@@ -4,6 +4,8 @@
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/View/AnsiView.h"
+#include "tests/e2e/KeyInput.h"
 #include "Framework/AfxRes.h"
 
 #include <commctrl.h>
@@ -278,6 +280,24 @@ std::string PaneText(const EditorProcess &editor, HWND frame, int pane)
     }
     VirtualFreeEx(editor.Process(), remote, 0, MEM_RELEASE);
     return text;
+}
+
+bool StandsAbove(HWND upper, HWND lower)
+{
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == upper)
+            return true;
+        if (window == lower)
+            return false;
+    }
+    return false;
+}
+
+bool KeyReachesView(HWND view)
+{
+    const LRESULT before = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+    PressKey('Q');
+    return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == before + 1; });
 }
 
 } // namespace qwtest

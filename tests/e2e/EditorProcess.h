@@ -107,4 +107,10 @@ int FileDialogNameField(HWND dialog);
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);
 
+// Whether the top-level window `upper` stands above `lower` on the screen.
+bool StandsAbove(HWND upper, HWND lower);
+// Presses Q through the system's input; true when the view took it (its
+// caret moved one column on).  The view's window must have the focus.
+bool KeyReachesView(HWND view);
+
 } // namespace qwtest
