@@ -78,14 +78,26 @@ BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATE lpTemplate, HWND hWndParent)
     return hWnd != nullptr && m_hWnd == hWnd;
 }
 
+HWND AfxWorkingWindow()
+{
+    CWnd *pMain = AfxGetMainWnd();
+    if (!pMain || !::IsWindow(pMain->m_hWnd))
+        return GetActiveWindow();
+    HWND hMain = GetAncestor(pMain->m_hWnd, GA_ROOT);
+    // Its last active popup is the window the user works in only while a
+    // modal dialog disables the main window; else it may be a floating
+    // toolbar, which must not own (and disable only itself for) a dialog.
+    if (::IsWindowEnabled(hMain))
+        return hMain;
+    HWND hPopup = GetLastActivePopup(hMain);
+    return hPopup ? hPopup : hMain;
+}
+
 HWND CDialog::ModalOwner() const
 {
     if (m_pParentWnd && m_pParentWnd->m_hWnd)
         return GetAncestor(m_pParentWnd->m_hWnd, GA_ROOT);
-    CWnd *pMain = AfxGetMainWnd();
-    if (pMain && pMain->m_hWnd)
-        return GetLastActivePopup(GetAncestor(pMain->m_hWnd, GA_ROOT));
-    return GetActiveWindow();
+    return AfxWorkingWindow();
 }
 
 INT_PTR CDialog::DoModal()

@@ -5,6 +5,12 @@
 
 #include "Framework/Wnd.h"
 
+// The window the user works in, which owns the dialogs and message boxes
+// that have no other owner: the main window, or, while a modal dialog
+// disables it, that dialog (or the box it opened); without a main window,
+// the active window.
+HWND AfxWorkingWindow();
+
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:

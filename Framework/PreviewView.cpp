@@ -149,7 +149,10 @@ void CPreviewView::OnDestroy()
         if (::IsWindow(h))
             ::ShowWindow(h, SW_SHOW);
     m_pFrame->RecalcLayout();
-    if (view && ::GetFocus() == m_hWnd)
+    // The keys go back to the view, also from the button that closed the
+    // preview (a clicked button holds the focus until it goes with it).
+    const HWND focus = ::GetFocus();
+    if (view && focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
         view->SetFocus();
     CWnd::OnDestroy();
 }

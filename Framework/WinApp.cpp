@@ -1,5 +1,6 @@
 #include "Framework/WinApp.h"
 
+#include "Framework/Dialog.h"
 #include "Framework/Wnd.h"
 
 #include <cstdlib>
@@ -49,16 +50,8 @@ void StepWaitCursor(int nCode)
     }
 }
 
-// The owner of a message box: the window the user is working in (a dialog
-// on top of the main window, or the main window), else the active window.
-HWND MessageBoxOwner()
-{
-    CWnd *pMain = AfxGetMainWnd();
-    HWND hMain = pMain ? pMain->m_hWnd : nullptr;
-    if (hMain && IsWindow(hMain))
-        return GetLastActivePopup(GetAncestor(hMain, GA_ROOT));
-    return GetActiveWindow();
-}
+// The owner of a message box: the window the user is working in.
+HWND MessageBoxOwner() { return AfxWorkingWindow(); }
 
 int ShowMessageBox(const char *pszPrompt, UINT nType, const char *pszCaption)
 {

@@ -134,8 +134,15 @@ bool StartLinuxShell(const std::string &script)
     if (!CreateProcessA("/bin/sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine hands a Linux program to the system and returns no handles for
+    // it: the fields then hold whatever was on its stack, and closing them
+    // would close some other handle of this process (Wine's own copy of the
+    // screen's layout went so, and every absolute mouse move landed at 0,0).
+    // The handles of a real start name the process started.
+    if (process.hProcess && GetProcessId(process.hProcess) == process.dwProcessId) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 

@@ -74,7 +74,8 @@ bool ReadFileBytes(const std::string &path, std::string &bytes);
 // Starts the Linux shell with a script (`/bin/sh -c "script"`) under Wine,
 // which starts Linux programs from their Unix path but cannot wait for them:
 // the script itself must leave a sign that it ended.  False when it did not
-// start.
+// start.  Closes no handle Wine returns for the Linux program: it gives
+// none, only garbage in their place.
 bool StartLinuxShell(const std::string &script);
 
 // The clipboard's data of a format up to its first NUL (empty when the

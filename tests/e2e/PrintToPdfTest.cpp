@@ -500,6 +500,35 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// Closed by its button, the preview leaves the keys to the view again, and
+// the status bar shows the caret's line and column.
+TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
+{
+    EditorProcess editor;
+    HWND frame = OpenNumberedText(editor, "schliessen.txt", 50);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    HWND description = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (description = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
+        << "no preview";
+    // Laid out and drawn: its first page is described.
+    ASSERT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
+    HWND close = FindDescendant(frame, AFX_ID_PREVIEW_CLOSE);
+    ASSERT_NE(close, nullptr);
+    // Clicked, the button takes the focus, and goes with the preview.
+    PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(view) && !IsWindow(close); })) << "the preview stayed";
+    EXPECT_TRUE(KeyReachesView(view));
+    EXPECT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 2"; }))
+        << PaneText(editor, frame, 1);
+    // The typed text is not kept: the editor ends without its question.
+}
+
 TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
 {
     EditorProcess editor;

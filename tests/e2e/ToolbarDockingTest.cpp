@@ -66,12 +66,15 @@ HWND StartSized(EditorProcess &editor, int width, int height)
     return frame;
 }
 
-// Clicks "Info" on the toolbar and closes the about box it opens.
-void ClickInfoButton(EditorProcess &editor, HWND toolbar)
+// Clicks "Info" on the toolbar and closes the about box it opens.  The box
+// is the frame's, which waits disabled under it, wherever the bar stands.
+void ClickInfoButton(EditorProcess &editor, HWND toolbar, HWND frame)
 {
     ASSERT_TRUE(ClickToolbarButton(editor.Process(), toolbar, ID_APP_ABOUT));
     HWND about = editor.WaitForDialog("Info über Editor");
     ASSERT_NE(about, nullptr) << "the button sent no command";
+    EXPECT_EQ(frame, GetWindow(about, GW_OWNER));
+    EXPECT_FALSE(IsWindowEnabled(frame));
     PostMessageA(about, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 30000));
 }
@@ -105,7 +108,7 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
         << "the view does not lie right of the bar: bar " << ScreenRect(toolbar).right << ", view "
         << ScreenRect(view).left;
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000)) << "no images in the column";
-    ClickInfoButton(editor, toolbar);
+    ClickInfoButton(editor, toolbar, frame);
 
     const POINT open = {(client.left + client.right) / 2, middle};
     SetForegroundWindow(frame);
@@ -124,7 +127,10 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
     RECT floating = ScreenRect(mini);
     EXPECT_TRUE(PtInRect(&floating, open)) << "the tool window lies under the released mouse";
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000)) << "no images when floating";
-    ClickInfoButton(editor, toolbar);
+    // The tool window was the last active one, as after a click on it.
+    SetForegroundWindow(mini);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == mini; }));
+    ClickInfoButton(editor, toolbar, frame);
 
     // Closing the tool window hides the bar; "Symbolleiste" shows it again.
     PostMessageA(mini, WM_CLOSE, 0, 0);

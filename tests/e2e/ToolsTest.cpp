@@ -324,3 +324,28 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
     EXPECT_TRUE(editor.EndsByRequest(frame));
     DestroyWindow(caller);
 }
+
+// After a tool's program that the user worked in (an input window, say) has
+// ended, the keys go to the view again.
+TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
+{
+    const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+    SetText(menu, "Param1", "window Eingabe");
+    const std::string path = dir.File("tool.qwt");
+    ASSERT_TRUE(WriteFileBytes(path, "xy\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    Foreground(frame);
+
+    PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+    HWND input = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; })) << "the tool did not run";
+    Foreground(input);
+    PostMessageA(input, WM_CLOSE, 0, 0); // its close box
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    EXPECT_TRUE(KeyReachesView(view));
+    // The typed text is not kept: the editor ends without its question.
+}
