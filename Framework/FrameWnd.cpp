@@ -10,6 +10,7 @@
 #include "Framework/WinApp.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -26,6 +27,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
     ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
+    ON_MESSAGE(WM_ACTIVATE, OnActivateMessage)
+    ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
@@ -172,12 +175,45 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
     }
 }
 
+namespace {
+
+struct OwnedDialogSearch {
+    HWND owner;
+    HWND found;
+};
+
+// A dialog window (a message box is one) that `owner` owns, shown.
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<OwnedDialogSearch *>(data);
+    char className[8] = "";
+    if (::GetWindow(window, GW_OWNER) != search->owner || !::IsWindowVisible(window) ||
+        !::GetClassNameA(window, className, sizeof className) || std::strcmp(className, "#32770") != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
 HWND CFrameWnd::ModalPopup() const
 {
     if (IsWindowEnabled())
         return nullptr;
     HWND popup = ::GetLastActivePopup(m_hWnd);
-    return popup && popup != m_hWnd && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup) ? popup : nullptr;
+    if (popup && popup != m_hWnd && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup))
+        return popup;
+    // A box that was never active yet is no window's last active popup:
+    // the dialog the frame's thread shows over it, or the one that dialog,
+    // disabled in turn, shows over itself.
+    const DWORD thread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
+    for (HWND owner = m_hWnd;;) {
+        OwnedDialogSearch search = {owner, nullptr};
+        ::EnumThreadWindows(thread, FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.found || ::IsWindowEnabled(search.found))
+            return search.found;
+        owner = search.found;
+    }
 }
 
 void CFrameWnd::BringToFront()
@@ -191,6 +227,25 @@ void CFrameWnd::BringToFront()
         return;
     }
     ::BringWindowToTop(m_hWnd);
+}
+
+LRESULT CFrameWnd::OnActivateMessage(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    // Another program's window that closes hands the activation on to the
+    // frame, also while a box or dialog of the frame's disables it; the
+    // keys would then go nowhere.  The hand-over to that window comes once
+    // this activation has ended.
+    if (LOWORD(wParam) != WA_INACTIVE && ModalPopup())
+        PostMessage(WM_MODALPOPUPTOFRONT);
+    return result;
+}
+
+LRESULT CFrameWnd::OnModalPopupToFront(WPARAM, LPARAM)
+{
+    if (ModalPopup() && ::GetActiveWindow() == m_hWnd)
+        BringToFront();
+    return 0;
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible)

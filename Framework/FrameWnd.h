@@ -26,6 +26,9 @@ const UINT WM_IDLEUPDATECMDUI = 0x0363;
 // Puts the idle text back when wParam is AFX_IDS_IDLEMESSAGE, else as
 // WM_SETMESSAGESTRING.
 const UINT WM_POPMESSAGESTRING = 0x0375;
+// Posted by a frame activated while a modal dialog disables it: the dialog
+// (or the box it opened) takes the activation over.
+const UINT WM_MODALPOPUPTOFRONT = 0x0376;
 
 // Frame styles: the title shows the document's name before the frame's.
 const DWORD FWS_ADDTOTITLE = 0x00008000L;
@@ -55,8 +58,8 @@ public:
     // the frame with that dialog above it, active.
     void BringToFront();
     // While a modal dialog disables the frame: the window the user works
-    // in, the frame's last active popup (the dialog or a box it opened);
-    // else null.
+    // in, the frame's last active popup (the dialog or a box it opened), or
+    // the dialog shown over it that was not active yet; else null.
     HWND ModalPopup() const;
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
@@ -131,6 +134,8 @@ protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnModalPopupToFront(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI *pCmdUI);
     void OnBarCommand(UINT nID);
 

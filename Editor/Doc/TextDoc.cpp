@@ -6,6 +6,7 @@
 #include "Editor/resource.h"
 
 #include "Framework/AfxRes.h"
+#include "Framework/Dialog.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
 #include "SysLib/FileSystem.h"
@@ -41,12 +42,6 @@ public:
 private:
     CArchive &m_ar;
 };
-
-HWND MessageOwner()
-{
-    CWnd *main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
 
 // What writing the text changes in its file, one line per TEXT_LOST_ bit.
 std::string LostText(unsigned lost, int lfOnly)
@@ -192,7 +187,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
         const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
                                  "\n\nkann nicht unverändert wieder gespeichert werden:\n\n" +
                                  LostText(lostOnLoad, lfOnly);
-        ::MessageBoxA(MessageOwner(), note.c_str(), AfxGetApp()->m_pszAppName,
+        ::MessageBoxA(AfxWorkingWindow(), note.c_str(), AfxGetApp()->m_pszAppName,
                       MB_OK | ((lostOnLoad & TEXT_LOST_REST) ? MB_ICONSTOP : MB_ICONWARNING));
     }
 
@@ -273,14 +268,14 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotect
         return true;
     CString question;
     question.Format("Die Textdatei :\n\n      %s\n\nist schreib geschützt !\nSoll sie überschrieben werden ?", path);
-    int answer = ::MessageBoxA(MessageOwner(), question, "Frage",
+    int answer = ::MessageBoxA(AfxWorkingWindow(), question, "Frage",
                                (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
     if (answer == IDNO && withCancel)
         return true;
     if (answer != IDYES)
         return false;
     if (!SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
-        ::MessageBoxA(MessageOwner(), "Der Schreibschutz konnte nicht entfernt werden !", "Fehler",
+        ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht entfernt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
         return false;
     }
@@ -295,7 +290,7 @@ void CTextDoc::Reprotect(const char *path)
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         !SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY))
-        ::MessageBoxA(MessageOwner(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
+        ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
 }
 
@@ -386,7 +381,7 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                                  "\n\nwurde nicht so geladen, wie sie ist. Speichern ändert sie auch dort, wo der "
                                  "Text nicht bearbeitet wurde:\n\n" +
                                  LostText(lostOnLoad, lfOnly) + "\nTrotzdem speichern?";
-    return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
+    return ::MessageBoxA(AfxWorkingWindow(), question.c_str(), AfxGetApp()->m_pszAppName,
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
@@ -413,7 +408,7 @@ int CTextDoc::AskAboutChangedFile(const char *path)
     const std::string question = "Die Datei\n\n      " + std::string(path) +
                                  "\n\nwurde seit dem Laden oder letzten Speichern von einem anderen Programm "
                                  "geändert. Speichern überschreibt diese Änderungen.\n\nTrotzdem speichern?";
-    return ::MessageBoxA(MessageOwner(), question.c_str(), AfxGetApp()->m_pszAppName,
+    return ::MessageBoxA(AfxWorkingWindow(), question.c_str(), AfxGetApp()->m_pszAppName,
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
@@ -503,7 +498,7 @@ void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, B
                              " werden: ihr Name enthält Zeichen außerhalb der Codepage windows-1252 (hier als '?' "
                              "gezeigt), und der Editor liest und schreibt Dateien nur unter Namen aus Zeichen "
                              "dieser Codepage.\n\nBitte die Datei umbenennen oder einen anderen Namen wählen.";
-    ::MessageBoxA(MessageOwner(), text.c_str(), AfxGetApp()->m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxA(AfxWorkingWindow(), text.c_str(), AfxGetApp()->m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CTextDoc::DoFileSave()

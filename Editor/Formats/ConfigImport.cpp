@@ -5,6 +5,7 @@
 #include "SysLib/PathNames.h"
 #include "TextLib/CaseMap.h"
 
+#include "Framework/Dialog.h"
 #include "Framework/WinApp.h"
 #include "Framework/Wnd.h"
 
@@ -86,12 +87,6 @@ std::string SiblingOfAppKey(const char *sibling)
     std::string key = app;
     size_t last = key.rfind('\\');
     return (last == std::string::npos ? key : key.substr(0, last)) + "\\" + sibling;
-}
-
-HWND MessageOwner()
-{
-    CWnd *main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
 }
 
 // The files matching the pattern, by name.
@@ -299,7 +294,7 @@ int ConfigImport_FromFolder(const char *folder, int show)
         files = FindFiles(toolsFolder);
     if (files.empty()) {
         if (show)
-            ::MessageBoxA(MessageOwner(), "Es wurden keine Formate gefunden !", "Meldung", MB_OK);
+            ::MessageBoxA(AfxWorkingWindow(), "Es wurden keine Formate gefunden !", "Meldung", MB_OK);
         return 0;
     }
 
@@ -318,11 +313,11 @@ int ConfigImport_FromFolder(const char *folder, int show)
     if (show) {
         for (const auto &[path, result] : reported) {
             const std::string message = ConfigImport_ReportText(path, result);
-            ::MessageBoxA(MessageOwner(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
+            ::MessageBoxA(AfxWorkingWindow(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
         }
         char message[64];
         snprintf(message, sizeof message, "Es wurten %i Formate konfiguriert.", applied);
-        ::MessageBoxA(MessageOwner(), message, "Meldung", MB_OK);
+        ::MessageBoxA(AfxWorkingWindow(), message, "Meldung", MB_OK);
     }
     return applied;
 }

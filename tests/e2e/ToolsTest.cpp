@@ -326,26 +326,49 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 }
 
 // After a tool's program that the user worked in (an input window, say) has
-// ended, the keys go to the view again.
+// ended, the keys go to the view again; so they do after the warning that
+// the file the tool changed cannot be saved unchanged, which takes the keys
+// first.
 TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
 {
     const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
     SetText(menu, "Param1", "window Eingabe");
-    const std::string path = dir.File("tool.qwt");
-    ASSERT_TRUE(WriteFileBytes(path, "xy\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(nullptr, frame);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    Foreground(frame);
+    SetNumber(menu, "Reload1", 1);
+    const struct {
+        const char *name;
+        std::string changedTo; // what the file holds when the tool ends, empty: as it was
+    } runs[] = {
+        {"file as it was", ""},
+        {"file with a zero byte", std::string("x\0y\r\n", 5)},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = dir.File("tool.qwt");
+        ASSERT_TRUE(WriteFileBytes(path, "xy\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        Foreground(frame);
 
-    PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
-    HWND input = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; })) << "the tool did not run";
-    Foreground(input);
-    PostMessageA(input, WM_CLOSE, 0, 0); // its close box
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    EXPECT_TRUE(KeyReachesView(view));
-    // The typed text is not kept: the editor ends without its question.
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+        HWND input = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; }))
+            << "the tool did not run";
+        Foreground(input);
+        if (!run.changedTo.empty())
+            ASSERT_TRUE(WriteFileBytes(path, run.changedTo));
+        PostMessageA(input, WM_CLOSE, 0, 0); // its close box
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
+        if (!run.changedTo.empty()) {
+            HWND warning = editor.WaitForDialog("Editor");
+            ASSERT_NE(nullptr, warning) << "no warning about the zero byte";
+            EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; }));
+            PressKey(VK_RETURN);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
+        }
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        EXPECT_TRUE(KeyReachesView(view));
+        // The typed text is not kept: the editor ends without its question.
+    }
 }
