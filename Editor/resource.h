@@ -225,8 +225,12 @@
 #define IDC_FIND_MARK_WORD 1051
 #define IDC_REPLACE_SELECTION 1054
 #define IDC_REPLACE_SCOPE 1055
-// The tokens of the pattern menu.
+// The tokens of the pattern menu: "Beliebiges &Zeichen" first, "&Wort",
+// and "Zeichen Aus&wahl", the first of those that enclose what is typed
+// into them.
 #define ID_PATTERN_TOKEN_FIRST 5777
+#define ID_PATTERN_TOKEN_WORD 5779
+#define ID_PATTERN_TOKEN_CHAR_SET 5790
 #define ID_PATTERN_TOKEN_LAST 5797
 
 // The view options dialog "Konfiguration" (built in memory).

@@ -19,7 +19,7 @@ struct TokenRow {
 };
 const TokenRow kTokens[] = {
     {"Beliebige  Zeichen&folge", 5778, "*"},
-    {"&Wort", 5779, "\\w"},
+    {"&Wort", ID_PATTERN_TOKEN_WORD, "\\w"},
     {"&Zahl", 5780, "\\z"},
     {"&Leerraum", 5781, "\\_"},
     {"Leer&raum oder (null)", 5782, "\\."},
@@ -29,7 +29,7 @@ const TokenRow kTokens[] = {
     {"Wortende", 5788, "\\f"},
     {"Wortanfang", 5787, "\\g"},
     {nullptr, 0, nullptr},
-    {"Zeichen Aus&wahl", 5790, "\\[]"},
+    {"Zeichen Aus&wahl", ID_PATTERN_TOKEN_CHAR_SET, "\\[]"},
     {"Zeichen Auswahl oder (null)", 5791, "\\()"},
     {"Zeichenketten Auswahl", 5792, "\\<>"},
     {"Zeichenketten ohne |...|", 5794, "\\||"},
@@ -39,14 +39,14 @@ const TokenRow kTokens[] = {
     {"Zeichen via strwchar", 5796, "\\&&"},
     {"Zeichen via strwchar oder (null)", 5797, "\\$$"},
     {nullptr, 0, nullptr},
-    {"Beliebiges &Zeichen", 5777, "?"},
+    {"Beliebiges &Zeichen", ID_PATTERN_TOKEN_FIRST, "?"},
     {"Buchstabe", 5789, "\\m"},
     {"Einzelne Zahl", 5785, "\\p"},
     {"Zahl oder Buchstabe", 5786, "\\o"},
 };
 // The tokens from this id on enclose what the user types between their
 // last two characters.
-const int kFirstEnclosingToken = 5790;
+const int kFirstEnclosingToken = ID_PATTERN_TOKEN_CHAR_SET;
 const int kTextLimit = 255;
 
 struct RememberedPosition {

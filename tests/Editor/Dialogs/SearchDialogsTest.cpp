@@ -30,13 +30,13 @@ const char *const kOptionsTitle = "Konfiguration";
 TEST(SearchDialogRules, TokensAreInsertedAtTheCaret)
 {
     int caret = -1;
-    EXPECT_EQ("ab\\[]cd", SearchDlg_InsertToken("abcd", 2, 5790, caret));
+    EXPECT_EQ("ab\\[]cd", SearchDlg_InsertToken("abcd", 2, ID_PATTERN_TOKEN_CHAR_SET, caret));
     EXPECT_EQ(4, caret); // between the brackets
-    EXPECT_EQ("abcd\\w", SearchDlg_InsertToken("abcd", 99, 5779, caret));
+    EXPECT_EQ("abcd\\w", SearchDlg_InsertToken("abcd", 99, ID_PATTERN_TOKEN_WORD, caret));
     EXPECT_EQ(6, caret);
-    EXPECT_EQ("?x", SearchDlg_InsertToken("x", -3, 5777, caret));
+    EXPECT_EQ("?x", SearchDlg_InsertToken("x", -3, ID_PATTERN_TOKEN_FIRST, caret));
     EXPECT_EQ(1, caret);
-    EXPECT_EQ("x", SearchDlg_InsertToken("x", 1, 5776, caret)); // no token
+    EXPECT_EQ("x", SearchDlg_InsertToken("x", 1, ID_PATTERN_TOKEN_FIRST - 1, caret)); // no token
     // Every id of the menu has its text, the enclosing ones two closing
     // characters with the caret before the last.
     int tokens = 0;
@@ -45,7 +45,7 @@ TEST(SearchDialogRules, TokensAreInsertedAtTheCaret)
         ASSERT_NE(nullptr, text) << id;
         const std::string inserted = SearchDlg_InsertToken("", 0, id, caret);
         EXPECT_EQ(text, inserted) << id;
-        EXPECT_EQ((int)inserted.size() - (id >= 5790 ? 1 : 0), caret) << id;
+        EXPECT_EQ((int)inserted.size() - (id >= ID_PATTERN_TOKEN_CHAR_SET ? 1 : 0), caret) << id;
         ++tokens;
     }
     EXPECT_EQ(21, tokens);
@@ -175,7 +175,7 @@ TEST_F(SearchDialogs, PatternMenuTokensGoIntoTheTextAndDisableMarking)
             HWND combo = GetDlgItem(dlg, IDC_FIND_TEXT);
             SetWindowTextA(combo, "abcd");
             SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(2, 2));
-            SendMessageA(dlg, WM_COMMAND, 5790, 0); // "Zeichen Aus&wahl"
+            SendMessageA(dlg, WM_COMMAND, ID_PATTERN_TOKEN_CHAR_SET, 0); // "Zeichen Aus&wahl"
         });
         if (d.GetText(dlg, IDC_FIND_TEXT) != "ab\\[]cd")
             d.Fail("token: " + d.GetText(dlg, IDC_FIND_TEXT));
