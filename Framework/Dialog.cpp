@@ -3,6 +3,8 @@
 #include "Framework/NextMessage.h"
 #include "Framework/WinApp.h"
 
+#include <cstring>
+
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -78,18 +80,57 @@ BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATE lpTemplate, HWND hWndParent)
     return hWnd != nullptr && m_hWnd == hWnd;
 }
 
+namespace {
+
+struct OwnedDialogSearch {
+    HWND owner;
+    HWND found;
+};
+
+// A dialog window (a message box is one) that `owner` owns, shown.
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<OwnedDialogSearch *>(data);
+    char className[8] = "";
+    if (::GetWindow(window, GW_OWNER) != search->owner || !::IsWindowVisible(window) ||
+        !::GetClassNameA(window, className, sizeof className) || std::strcmp(className, "#32770") != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND AfxModalPopup(HWND owner)
+{
+    HWND popup = ::GetLastActivePopup(owner);
+    if (popup && popup != owner && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup))
+        return popup;
+    // A box that was never active yet is no window's last active popup:
+    // the dialog the owner's thread shows over it, or the one that dialog,
+    // disabled in turn, shows over itself.
+    const DWORD thread = ::GetWindowThreadProcessId(owner, nullptr);
+    for (HWND over = owner;;) {
+        OwnedDialogSearch search = {over, nullptr};
+        ::EnumThreadWindows(thread, FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.found || ::IsWindowEnabled(search.found))
+            return search.found;
+        over = search.found;
+    }
+}
+
 HWND AfxWorkingWindow()
 {
     CWnd *pMain = AfxGetMainWnd();
     if (!pMain || !::IsWindow(pMain->m_hWnd))
         return GetActiveWindow();
     HWND hMain = GetAncestor(pMain->m_hWnd, GA_ROOT);
-    // Its last active popup is the window the user works in only while a
-    // modal dialog disables the main window; else it may be a floating
-    // toolbar, which must not own (and disable only itself for) a dialog.
+    // Its popups are the window the user works in only while a modal dialog
+    // disables the main window; else one may be a floating toolbar, which
+    // must not own (and disable only itself for) a dialog.
     if (::IsWindowEnabled(hMain))
         return hMain;
-    HWND hPopup = GetLastActivePopup(hMain);
+    HWND hPopup = AfxModalPopup(hMain);
     return hPopup ? hPopup : hMain;
 }
 

@@ -10,6 +10,10 @@
 // disables it, that dialog (or the box it opened); without a main window,
 // the active window.
 HWND AfxWorkingWindow();
+// The window the user works in over `owner` while a modal dialog disables
+// it: its last active popup, or a dialog shown over it that was not active
+// yet (over a disabled one, the one that dialog shows); null when none.
+HWND AfxModalPopup(HWND owner);
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)

@@ -2,6 +2,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/ControlBar.h"
+#include "Framework/Dialog.h"
 #include "Framework/DockContext.h"
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
@@ -10,7 +11,6 @@
 #include "Framework/WinApp.h"
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -175,46 +175,7 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
     }
 }
 
-namespace {
-
-struct OwnedDialogSearch {
-    HWND owner;
-    HWND found;
-};
-
-// A dialog window (a message box is one) that `owner` owns, shown.
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM data)
-{
-    auto *search = reinterpret_cast<OwnedDialogSearch *>(data);
-    char className[8] = "";
-    if (::GetWindow(window, GW_OWNER) != search->owner || !::IsWindowVisible(window) ||
-        !::GetClassNameA(window, className, sizeof className) || std::strcmp(className, "#32770") != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-} // namespace
-
-HWND CFrameWnd::ModalPopup() const
-{
-    if (IsWindowEnabled())
-        return nullptr;
-    HWND popup = ::GetLastActivePopup(m_hWnd);
-    if (popup && popup != m_hWnd && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup))
-        return popup;
-    // A box that was never active yet is no window's last active popup:
-    // the dialog the frame's thread shows over it, or the one that dialog,
-    // disabled in turn, shows over itself.
-    const DWORD thread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
-    for (HWND owner = m_hWnd;;) {
-        OwnedDialogSearch search = {owner, nullptr};
-        ::EnumThreadWindows(thread, FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-        if (!search.found || ::IsWindowEnabled(search.found))
-            return search.found;
-        owner = search.found;
-    }
-}
+HWND CFrameWnd::ModalPopup() const { return IsWindowEnabled() ? nullptr : AfxModalPopup(m_hWnd); }
 
 void CFrameWnd::BringToFront()
 {

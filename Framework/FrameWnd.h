@@ -58,8 +58,7 @@ public:
     // the frame with that dialog above it, active.
     void BringToFront();
     // While a modal dialog disables the frame: the window the user works
-    // in, the frame's last active popup (the dialog or a box it opened), or
-    // the dialog shown over it that was not active yet; else null.
+    // in over it (AfxModalPopup); else null.
     HWND ModalPopup() const;
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
