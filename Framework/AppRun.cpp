@@ -29,6 +29,39 @@ namespace {
 // WM_SYSTIMER: the caret's blink timer, which must not start idle work.
 const UINT kSysTimer = 0x0118;
 
+// Ends the process as soon as the thread it watches has ended.  The main
+// thread ends the process itself on its way out of the message loop; one
+// that the system ends on its own (Wine ends a thread whose stack overflows
+// while the system copies a message's data onto it) would otherwise leave
+// the process behind, its windows on the screen frozen and out of every
+// other program's reach.  The process is ended at once: the dead thread may
+// have held a lock that an orderly exit would wait for.
+DWORD WINAPI EndProcessWithThread(void *thread)
+{
+    HANDLE watched = static_cast<HANDLE>(thread);
+    DWORD code = 0;
+    if (WaitForSingleObject(watched, INFINITE) == WAIT_OBJECT_0 && GetExitCodeThread(watched, &code))
+        TerminateProcess(GetCurrentProcess(), code);
+    return 0;
+}
+
+// Starts the watcher of the calling thread; false when it cannot run.
+bool WatchMainThread()
+{
+    HANDLE self = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+    if (!self)
+        return false;
+    const SIZE_T kWatcherStack = 64 * 1024;
+    HANDLE watcher =
+        CreateThread(nullptr, kWatcherStack, EndProcessWithThread, self, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!watcher) {
+        CloseHandle(self);
+        return false;
+    }
+    CloseHandle(watcher);
+    return true;
+}
+
 } // namespace
 
 void AfxEnableControlContainer() {}
@@ -38,6 +71,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CWinApp *app = AfxGetApp();
     if (!app)
         return -1;
+    // Without the watcher the program runs as well; it only lacks the end
+    // of a main thread lost to the system.
+    WatchMainThread();
     app->m_hInstance = hInstance;
     app->m_nCmdShow = nCmdShow;
     if (!app->InitInstance()) {

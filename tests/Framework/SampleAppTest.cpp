@@ -352,6 +352,39 @@ TEST_F(SampleAppTest, MissingFileIsReportedAndEndsTheProgram)
     EXPECT_TRUE(app.WaitForExit());
 }
 
+// Wine copies the data of a WM_COPYDATA onto the receiving thread's stack;
+// data that only just fits leaves the program too little stack to go on, and
+// Wine ends its main thread.  The program must then end with it, not stay
+// behind, kept alive by its other threads, out of reach and unable to ever
+// answer.  The payloads step through the last kilobytes of the sample
+// program's stack, so that one of them ends its main thread under Wine; the
+// program answers each smaller one.  A system that does not put the data on
+// the stack (Windows) answers all of them, which says nothing of the ending.
+TEST_F(SampleAppTest, ProgramEndsWithItsMainThread)
+{
+    SampleProcess app("");
+    ASSERT_TRUE(app.Started());
+    HWND frame = app.WaitForMainWindow();
+    ASSERT_NE(nullptr, frame);
+    const DWORD stack = FW_SAMPLE_STACK;
+    const std::string payload(stack, 'x');
+    bool ended = false;
+    for (DWORD size = stack - 64 * 1024; size <= stack && !ended; size += 512) {
+        COPYDATASTRUCT record = {1, size, const_cast<char *>(payload.data())};
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL, 100, &result);
+        DWORD_PTR answer = 0;
+        const bool answered =
+            SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, qwtest::kEventWaitMs, &answer) != 0;
+        ended = !answered;
+        if (ended) {
+            EXPECT_TRUE(app.WaitForExit()) << "the main thread ended at " << size << " bytes; the program stayed";
+        }
+    }
+    if (!ended)
+        GTEST_SKIP() << "no payload reached the end of the main thread's stack";
+}
+
 // Without a printer every print command says so in German and the program
 // goes on; printing from the command line ends the program afterwards.
 TEST_F(SampleAppTest, PrintCommandsWithoutAPrinterExplainWhy)

@@ -16,9 +16,13 @@ using namespace qwtest;
 TEST(CrossBuild, AnEditorOfTheOtherBuildOpensFilesAndSendsItsPath)
 {
     // scripts/test.sh names the other build's editor where both builds run.
+    // The Win32 suite's prefix is a 32-bit one, which starts no x64 editor:
+    // the x64 suite starts the Win32 editor, where 32-bit programs run.
     const char *other = std::getenv("QW_OTHER_BUILD_EDITOR");
     if (!other || !*other)
-        GTEST_SKIP() << "no editor of the other build can run here (the Win32 build needs 32-bit programs)";
+        GTEST_SKIP() << (sizeof(void *) == 4 ? "a 32-bit prefix starts no editor of the x64 build"
+                                             : "no Win32 editor can run here: this machine starts no 32-bit programs, "
+                                               "or the Win32 build was not asked for");
 
     TempDir dir;
     const std::string file = dir.File("Quer.txt");

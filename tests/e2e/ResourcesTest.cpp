@@ -104,3 +104,26 @@ TEST(EditorResources, EveryAcceleratorKeyHasOneCommand)
         }
     }
 }
+
+// The main thread's stack and the address space that README.md gives each
+// build: Wine copies a WM_COPYDATA payload onto that stack, and the Win32
+// build loads files of 1 GB only with more than 2 GB of address space.
+TEST(EditorImage, StackAndAddressSpaceAreThoseOfItsBuild)
+{
+    std::string image;
+    ASSERT_TRUE(qwtest::ReadFileBytes(qwtest::BinDir() + "\\Editor.exe", image));
+    IMAGE_DOS_HEADER dos = {};
+    ASSERT_GE(image.size(), sizeof dos);
+    memcpy(&dos, image.data(), sizeof dos);
+    IMAGE_NT_HEADERS nt = {};
+    ASSERT_GE(dos.e_lfanew, 0);
+    ASSERT_GE(image.size(), static_cast<size_t>(dos.e_lfanew) + sizeof nt);
+    memcpy(&nt, image.data() + dos.e_lfanew, sizeof nt);
+    ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    if (sizeof(void *) == 8) {
+        EXPECT_GT(nt.OptionalHeader.SizeOfStackReserve, 0xFFFFFFFFull) << "more than the largest payload";
+    } else {
+        EXPECT_EQ(nt.OptionalHeader.SizeOfStackReserve, 16u << 20);
+        EXPECT_NE(nt.FileHeader.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE, 0);
+    }
+}

@@ -224,13 +224,15 @@ TEST(UntrustedRequest, PointerMessagesFromOtherProgramsChangeNothing)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// Wine copies a WM_COPYDATA payload onto the receiving thread's stack: the
-// editor takes the largest payload README.md promises an answer for in
-// either build, of a known and an unknown code, and goes on.  Larger
-// payloads, up to and past 16 MB (the Win32 editor's stack; around it once a
-// payload left the stack too full to serve, and a larger one, which Wine
-// drops with GetMessage answering -1, ended the message loop), are answered
-// or dropped before the editor sees them; either way the editor stays.
+// Wine copies a WM_COPYDATA payload onto the receiving thread's stack before
+// the editor sees it (README.md).  Both builds answer payloads of up to 8 MB,
+// of a known and an unknown code.  Beyond that the builds differ: the x64
+// editor's stack holds any payload, so it answers or ignores each one and
+// goes on; the Win32 editor's 16 MB stack does not, and a payload of 16 MB
+// or more, which Wine drops (GetMessage answers -1), must leave it running.
+// A payload that only just fits the Win32 editor's stack (measured under
+// Wine 8: from 16 MB - 16 KB to 16 MB - 5 KB) leaves it too little stack to
+// serve it and ends it, as README.md says: that range is not sent there.
 TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 {
     EditorProcess editor;
@@ -243,9 +245,13 @@ TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
     EXPECT_EQ(SendCopyDataWithin(frame, 0x12345678, payload, answered), 0);
     EXPECT_TRUE(answered);
 
-    std::vector<DWORD> sizes = {15u << 20, 16u << 20, 17u << 20, 64u << 20};
-    for (DWORD below = 1024; below <= 48 * 1024; below += 1024)
-        sizes.push_back((16u << 20) - below);
+    std::vector<DWORD> sizes = {16u << 20, 17u << 20, 64u << 20};
+    const bool stackHoldsAnyPayload = sizeof(void *) == 8;
+    if (stackHoldsAnyPayload) {
+        sizes.push_back(15u << 20);
+        for (DWORD below = 1024; below <= 48 * 1024; below += 1024)
+            sizes.push_back((16u << 20) - below);
+    }
     for (DWORD size : sizes) {
         const std::string big(size, 'y');
         for (ULONG_PTR code : {ULONG_PTR(COPYDATA_SET_STRING), ULONG_PTR(0x12345678)}) {

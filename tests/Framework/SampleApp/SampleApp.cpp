@@ -159,12 +159,25 @@ BEGIN_MESSAGE_MAP(CSampleFrame, CFrameWnd)
     ON_MESSAGE(WM_SAMPLE_DOCUMENT, OnDocument)
 END_MESSAGE_MAP()
 
+// A thread beside the main one that lives as long as the program, as the
+// editor's workers do: a process whose main thread the system ends is kept
+// alive by such a thread unless the framework ends it.
+DWORD WINAPI IdleWorker(void *)
+{
+    Sleep(INFINITE);
+    return 0;
+}
+
 class CSampleApp : public CWinApp {
 public:
     CSampleApp() : CWinApp("Sample") {}
 
     BOOL InitInstance() override
     {
+        HANDLE worker = ::CreateThread(nullptr, 0, IdleWorker, nullptr, 0, nullptr);
+        if (!worker)
+            return FALSE;
+        CloseHandle(worker);
         SetRegistryKey("QW_FwSample");
         LoadStdProfileSettings(4);
         AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSampleDoc),
