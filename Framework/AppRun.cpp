@@ -3,6 +3,7 @@
 #include "Framework/WinApp.h"
 
 #include "Framework/AfxRes.h"
+#include "Framework/BoxName.h"
 #include "Framework/CmdUI.h"
 #include "Framework/CommandLineInfo.h"
 #include "Framework/Dc.h"
@@ -217,7 +218,7 @@ CDocument *CWinApp::OpenDocumentFile(const char *pszFileName)
                              strlen(pszFileName) >= MAX_PATH;
         CString text;
         if (tooLong)
-            AfxFormatString1(text, AFX_IDP_FILE_NAME_TOO_LONG, pszFileName);
+            AfxFormatString1(text, AFX_IDP_FILE_NAME_TOO_LONG, AfxBoxName(pszFileName));
         else
             text.LoadString(AFX_IDP_INVALID_FILENAME);
         AfxMessageBox(text, MB_ICONEXCLAMATION, AFX_IDP_INVALID_FILENAME);

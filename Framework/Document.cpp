@@ -1,6 +1,7 @@
 #include "Framework/Document.h"
 
 #include "Framework/AfxRes.h"
+#include "Framework/BoxName.h"
 #include "Framework/DocTemplate.h"
 #include "Framework/File.h"
 #include "Framework/FrameWnd.h"
@@ -720,7 +721,7 @@ BOOL CDocument::SaveModified()
     if (name.IsEmpty())
         name.LoadString(AFX_IDS_UNTITLED);
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, AfxBoxName(name));
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION, AFX_IDP_ASK_TO_SAVE)) {
     case IDYES:
         return DoFileSave();
@@ -801,7 +802,7 @@ void CDocument::ReportSaveLoadException(const char *pszPathName, DWORD dwError, 
     UINT prompt = FileErrorPrompt(path, name, dwError, bSaving);
     CString text;
     if (prompt)
-        AfxFormatString1(text, prompt, name);
+        AfxFormatString1(text, prompt, AfxBoxName(name));
     else
         text.LoadString(nIDPDefault);
     AfxMessageBox(text, MB_ICONEXCLAMATION, nIDPDefault);

@@ -10,13 +10,17 @@
 # wanted).  Installs only what is missing, so a second run takes seconds and
 # needs no network.
 # 32-bit Wine is installed where the package system takes it; the tests find
-# out themselves whether it runs.
+# out themselves whether it runs.  The German UTF-8 locale, under which the
+# tests run Wine (scripts/test.sh), is made where it is missing: its
+# character set is the one in which Wine spells Linux file names and command
+# lines, so that without it no name outside ASCII (such as "aΩb.txt") can
+# be made, opened or passed to a program.
 set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           wine wine64 fonts-wine fonts-liberation xvfb xauth googletest
           libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils
-          g++ libx11-dev libxtst-dev x11-utils)
+          g++ libx11-dev libxtst-dev x11-utils locales)
 packages32=(wine32:i386 libcups2:i386)
 
 missing_of() {
@@ -27,14 +31,22 @@ missing_of() {
   done
 }
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+make_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "setup: making the locale de_DE.UTF-8"
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+
 mapfile -t missing < <(missing_of "${packages[@]}")
 mapfile -t missing32 < <(missing_of "${packages32[@]}")
 if [ ${#missing[@]} -eq 0 ] && [ ${#missing32[@]} -eq 0 ]; then
+  make_test_locale
   exit 0
 fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 install() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
@@ -51,3 +63,4 @@ if [ ${#missing32[@]} -gt 0 ]; then
   echo "setup: installing ${missing32[*]}"
   install "${missing32[@]}" || echo "setup: ${missing32[*]} could not be installed; only the x64 tests will run"
 fi
+make_test_locale

@@ -1,5 +1,6 @@
 #include "Editor/App/EditorApp.h"
 
+#include "Editor/App/AnsiNames.h"
 #include "Editor/App/FirstStart.h"
 #include "Editor/App/MainFrm.h"
 #include "Editor/App/StartSwitches.h"
@@ -9,6 +10,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/BoxName.h"
 #include "Framework/CommandLineInfo.h"
 #include "Framework/Dialog.h"
 #include "Framework/DocTemplate.h"
@@ -48,9 +50,13 @@ BOOL CEditorApp::InitInstance()
     LoadStdProfileSettings(9);
 
     // 2. The program's own switches; a file name split at blanks is joined
-    // in the argument vector before the framework reads it.
+    // in the argument vector before the framework reads it.  The arguments
+    // are compared with the wide command line first: the system puts a
+    // look-alike or a '?' in the 8-bit one for a letter the code page lacks.
+    const StartArguments given(__argc, __argv, GetCommandLineA(), GetCommandLineW());
     StartSwitches switches;
     StartSwitches_Parse(switches, __argc, __argv);
+    const bool nameChanged = switches.nameFirst != 0 && !given.Exact(switches.nameFirst, switches.nameLast);
 
     // 3. "-A" only imports the configuration files and ends.
     if (switches.importConfig) {
@@ -71,8 +77,14 @@ BOOL CEditorApp::InitInstance()
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
 
+    // A file name that the 8-bit command line does not hold letter for
+    // letter would open another file, or none: it is reported (step 8) and
+    // the editor starts an untitled text.
+    if (nameChanged)
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+
     // 6. The file name as the disk spells it.
-    if (!cmdInfo.m_strFileName.IsEmpty()) {
+    if (!nameChanged && !cmdInfo.m_strFileName.IsEmpty()) {
         char exact[516];
         if (StartSwitches_DiskCasePath(cmdInfo.m_strFileName, exact, sizeof exact) > 0)
             cmdInfo.m_strFileName = exact;
@@ -104,7 +116,9 @@ BOOL CEditorApp::InitInstance()
         if (!ProcessShellCommand(cmdInfo))
             return FALSE;
     }
-    if (fileKind == START_FILE_NEW)
+    if (nameChanged)
+        CTextDoc::ReportNameOutsideCodePage(given.Shown(switches.nameFirst, switches.nameLast).c_str(), FALSE);
+    else if (fileKind == START_FILE_NEW)
         NameNewText(newName);
     else if (fileKind == START_FILE_NO_FOLDER)
         ReportMissingFolder(newName);
@@ -151,7 +165,7 @@ void CEditorApp::NameNewText(const char *path)
 
 void CEditorApp::ReportMissingFolder(const char *path)
 {
-    const std::string text = std::string("Der Ordner der Datei\n\n      ") + path +
+    const std::string text = std::string("Der Ordner der Datei\n\n      ") + AfxBoxName(path).GetString() +
                              "\n\nwurde nicht gefunden. Der Editor beginnt einen neuen Text ohne Namen.";
     ::MessageBoxA(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), m_pszAppName,
                   MB_OK | MB_ICONEXCLAMATION);

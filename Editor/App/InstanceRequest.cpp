@@ -1,6 +1,8 @@
 #include "Editor/App/InstanceRequest.h"
 
-#include <vector>
+#include "Editor/App/AnsiNames.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,25 +15,23 @@ void ReadAnsi(const char *data, DWORD size, std::string &text)
 }
 
 // UTF-16 units up to the first zero unit, converted to the ANSI code page and
-// cut to COPYDATA_TEXT_MAX - 1 bytes.  No best-fit mapping: a file name must
-// not turn into the name of another file.
-bool ReadUnicode(const wchar_t *data, DWORD units, std::string &text)
+// cut to COPYDATA_TEXT_MAX - 1 bytes.  No look-alike takes the place of a
+// character the code page lacks: a file name must not turn into the name of
+// another file.
+void ReadUnicode(const wchar_t *data, DWORD units, CopyDataText &result)
 {
-    int length = 0;
-    while (static_cast<DWORD>(length) < units && data[length] != L'\0')
+    DWORD length = 0;
+    while (length < units && data[length] != L'\0')
         ++length;
-    text.clear();
-    if (length == 0)
-        return true;
-    BOOL lossy = FALSE;
-    int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, data, length, nullptr, 0, nullptr, &lossy);
-    if (needed <= 0)
-        return false;
-    std::vector<char> converted(needed);
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, data, length, converted.data(), needed, nullptr, &lossy);
-    bool cut = needed > COPYDATA_TEXT_MAX - 1;
-    text.assign(converted.data(), cut ? COPYDATA_TEXT_MAX - 1 : needed);
-    return !cut && !lossy;
+    // Every unit gives at least one byte: the units beyond the bytes kept
+    // need no converting.
+    const DWORD kept = COPYDATA_TEXT_MAX - 1;
+    const DWORD converted = std::min(length, kept);
+    result.outsideCodePage = !AnsiName_FromWide(data, static_cast<int>(converted), result.text);
+    const bool cut = converted < length || result.text.size() > kept;
+    if (result.text.size() > kept)
+        result.text.resize(kept);
+    result.exact = !cut && !result.outsideCodePage;
 }
 
 } // namespace
@@ -41,6 +41,7 @@ bool CopyData_ReadText(const COPYDATASTRUCT *record, CopyDataText &result)
     result.code = 0;
     result.text.clear();
     result.exact = true;
+    result.outsideCodePage = false;
     if (!record || (record->cbData != 0 && !record->lpData))
         return false;
     bool unicode = (record->dwData & COPYDATA_UNICODE) != 0;
@@ -48,8 +49,7 @@ bool CopyData_ReadText(const COPYDATASTRUCT *record, CopyDataText &result)
         return false;
     result.code = record->dwData & ~COPYDATA_UNICODE;
     if (unicode)
-        result.exact = ReadUnicode(static_cast<const wchar_t *>(record->lpData),
-                                   record->cbData / 2, result.text);
+        ReadUnicode(static_cast<const wchar_t *>(record->lpData), record->cbData / 2, result);
     else
         ReadAnsi(static_cast<const char *>(record->lpData), record->cbData, result.text);
     return true;

@@ -15,6 +15,8 @@ struct CopyDataText {
     std::string text; // the payload up to its first NUL, in the ANSI code page
     bool exact;       // false when a UTF-16 payload was cut or had characters
                       // the ANSI code page cannot show
+    bool outsideCodePage; // a UTF-16 payload had characters the ANSI code
+                          // page cannot show, each a '?' in text
 };
 
 // Reads the payload of a WM_COPYDATA record.  The text ends at the first NUL

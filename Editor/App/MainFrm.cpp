@@ -1,5 +1,6 @@
 #include "Editor/App/MainFrm.h"
 
+#include "Editor/Doc/TextDoc.h"
 #include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
 
@@ -146,6 +147,10 @@ BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
     switch (request.code) {
     case COPYDATA_OPEN_FILE:
         // A name that did not come through whole would open another file.
+        if (request.outsideCodePage) {
+            CTextDoc::ReportNameOutsideCodePage(request.text.c_str(), FALSE);
+            return FALSE;
+        }
         if (!request.exact || request.text.empty())
             return FALSE;
         return AfxGetApp()->OpenDocumentFile(request.text.c_str()) != nullptr;

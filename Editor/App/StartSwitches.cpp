@@ -68,10 +68,11 @@ void ReadSwitch(StartSwitches &switches, const char *arg)
 
 // Joins argv[index] with the arguments after it until the text names an
 // existing file; on success rewrites argv as StartSwitches_Parse describes.
-void JoinSplitFileName(StartSwitches &switches, int argc, char **argv, int index)
+// Returns the last argument joined (index when none was).
+int JoinSplitFileName(StartSwitches &switches, int argc, char **argv, int index)
 {
     if (File_PathKindA(argv[index]) == FILE_KIND_FILE)
-        return;
+        return index;
     std::string joined = argv[index];
     for (int next = index + 1; next < argc; ++next) {
         joined += ' ';
@@ -82,8 +83,9 @@ void JoinSplitFileName(StartSwitches &switches, int argc, char **argv, int index
         argv[index] = &switches.joinedNames.back()[0];
         for (int absorbed = index + 1; absorbed <= next; ++absorbed)
             argv[absorbed] = kIgnoredSwitch;
-        return;
+        return next;
     }
+    return index;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -99,11 +101,18 @@ void StartSwitches_Parse(StartSwitches &switches, int argc, char **argv)
     switches.scroll = StartPoint{};
     switches.caret = StartPoint{};
     switches.select = StartPoint{};
+    switches.nameFirst = 0;
+    switches.nameLast = 0;
     for (int i = 1; i < argc; ++i) {
-        if (IsSwitch(argv[i]))
+        if (IsSwitch(argv[i])) {
             ReadSwitch(switches, argv[i]);
-        else
-            JoinSplitFileName(switches, argc, argv, i);
+            continue;
+        }
+        const int last = JoinSplitFileName(switches, argc, argv, i);
+        if (switches.nameFirst == 0) {
+            switches.nameFirst = i;
+            switches.nameLast = last;
+        }
     }
 }
 

@@ -23,6 +23,11 @@ struct StartSwitches {
     StartPoint scroll;      // "-S:" first visible line and column
     StartPoint caret;       // "-J:" caret cell
     StartPoint select;      // "-M:" selection end
+    // The arguments that make the file name, the first one that is no
+    // switch (before joining: argv[nameFirst] to argv[nameLast]); both 0
+    // without a file name.
+    int nameFirst;
+    int nameLast;
     // File names put together from words the shell split at blanks; the
     // argument vector points into these, so they live as long as the object.
     std::list<std::string> joinedNames;

@@ -6,6 +6,7 @@
 #include "Editor/resource.h"
 
 #include "Framework/AfxRes.h"
+#include "Framework/BoxName.h"
 #include "Framework/Dialog.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
@@ -437,18 +438,11 @@ const char *WithoutLongPathPrefix(const char *path)
     return strncmp(path, "\\\\?\\", 4) == 0 ? path + 4 : path;
 }
 
-template <typename Char> size_t CountQuestionMarks(const Char *text)
-{
-    size_t count = 0;
-    for (; *text; ++text)
-        count += *text == '?';
-    return count;
-}
-
 // Whether the '?' of a name stand for characters that its 8-bit form could
 // not hold, rather than for the wildcard a user typed: a file of the folder
-// is spelled so in 8 bits, or the name comes from this program's command
-// line, whose 8-bit form holds more '?' than the one the caller gave.
+// is spelled so in 8 bits.  (A name of the command line or of another
+// program's request that the code page cannot hold is reported before it is
+// opened.)
 bool CharactersLostInName(const char *path)
 {
     const char *rest = WithoutLongPathPrefix(path);
@@ -468,11 +462,7 @@ bool CharactersLostInName(const char *path)
         while (!spelledSo && FindNextFileA(search, &found));
         FindClose(search);
     }
-    if (spelledSo)
-        return true;
-    const char *commandLine = GetCommandLineA();
-    return *name && CountQuestionMarks(commandLine) > CountQuestionMarks(GetCommandLineW()) &&
-           strstr(commandLine, name) != nullptr;
+    return spelledSo;
 }
 
 } // namespace
@@ -489,11 +479,15 @@ void CTextDoc::ReportSaveLoadException(const char *pszPathName, DWORD dwError, B
         (dwError == ERROR_INVALID_NAME || dwError == ERROR_BAD_PATHNAME || dwError == ERROR_FILE_NOT_FOUND ||
          dwError == ERROR_PATH_NOT_FOUND) &&
         CharactersLostInName(pszPathName);
-    if (!nameOutsideCodePage) {
+    if (nameOutsideCodePage)
+        ReportNameOutsideCodePage(pszPathName, bSaving);
+    else
         CDocument::ReportSaveLoadException(pszPathName, dwError, bSaving, nIDPDefault);
-        return;
-    }
-    const std::string text = std::string("Die Datei\n\n      ") + pszPathName + "\n\nkann nicht " +
+}
+
+void CTextDoc::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
+{
+    const std::string text = std::string("Die Datei\n\n      ") + AfxBoxName(shownName).GetString() + "\n\nkann nicht " +
                              (bSaving ? "gespeichert" : "geöffnet") +
                              " werden: ihr Name enthält Zeichen außerhalb der Codepage windows-1252 (hier als '?' "
                              "gezeigt), und der Editor liest und schreibt Dateien nur unter Namen aus Zeichen "

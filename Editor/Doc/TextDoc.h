@@ -66,6 +66,10 @@ public:
     // the code page is reported as such; other failures as the framework
     // reports them.
     void ReportSaveLoadException(const char *pszPathName, DWORD dwError, BOOL bSaving, UINT nIDPDefault) override;
+    // Says that the file cannot be opened or saved since its name holds
+    // characters outside the code page; shownName is the name with '?' for
+    // each of them.
+    static void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving);
 
     // An untitled text that is one empty line is dropped without the save
     // question: the document and the view forget that it changed.

@@ -61,12 +61,16 @@ TEST(CopyDataText, UnicodePayloadIsConvertedAndCut)
     ASSERT_TRUE(CopyData_ReadText(&record, result));
     EXPECT_EQ(result.text, std::string(COPYDATA_TEXT_MAX - 1, 'x'));
     EXPECT_FALSE(result.exact);
+    EXPECT_FALSE(result.outsideCodePage);
 
-    // A character the ANSI code page cannot show.
-    const wchar_t greek[] = L"\u03A9.txt";
-    record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, greek, sizeof greek);
+    // Characters the ANSI code page cannot show, each with a look-alike
+    // that would name another file: a '?' for each.
+    const wchar_t lookAlikes[] = L"\u03A9\u03B1\u0141.txt";
+    record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, lookAlikes, sizeof lookAlikes);
     ASSERT_TRUE(CopyData_ReadText(&record, result));
+    EXPECT_EQ(result.text, "???.txt");
     EXPECT_FALSE(result.exact);
+    EXPECT_TRUE(result.outsideCodePage);
 }
 
 TEST(CopyDataText, MalformedRecordsAreRefused)

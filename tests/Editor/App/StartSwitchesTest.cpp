@@ -110,16 +110,27 @@ TEST(StartSwitches, FileNameSplitAtBlanksIsJoined)
     EXPECT_EQ(std::string(args.argv[5]), "-U");
     EXPECT_EQ(s.decodeMode, 1);
     EXPECT_TRUE(s.caret.given);
+    // The name was given as the arguments 2 to 4.
+    EXPECT_EQ(s.nameFirst, 2);
+    EXPECT_EQ(s.nameLast, 4);
 }
 
 TEST(StartSwitches, NamesThatJoinToNothingStayAsGiven)
 {
     qwtest::TempDir dir;
     Args args({dir.File("no"), "such", "file"});
-    Parse(args);
+    StartSwitches s = Parse(args);
     EXPECT_EQ(std::string(args.argv[1]), dir.File("no"));
     EXPECT_EQ(std::string(args.argv[2]), "such");
     EXPECT_EQ(std::string(args.argv[3]), "file");
+    // The file name is the first of them.
+    EXPECT_EQ(s.nameFirst, 1);
+    EXPECT_EQ(s.nameLast, 1);
+
+    Args switchesOnly({"-U", "-J:1"});
+    s = Parse(switchesOnly);
+    EXPECT_EQ(s.nameFirst, 0);
+    EXPECT_EQ(s.nameLast, 0);
 }
 
 TEST(StartSwitches, DiskCasePathTakesTheStoredSpelling)
