@@ -1,6 +1,7 @@
 #include "Editor/Doc/TextDoc.h"
 
 #include "Editor/Doc/RecentPosition.h"
+#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Doc/ViewLines.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
@@ -217,6 +218,8 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
 
 void CTextDoc::DeleteContents()
 {
+    // A dialog that holds words or lines of this text ends before they go.
+    CTextDialogGuard::EndAll(textDialogs);
     DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();

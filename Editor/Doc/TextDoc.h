@@ -19,6 +19,7 @@
 #include <windows.h>
 
 class CStringChain;
+class CTextDialogGuard;
 class CTextView;
 
 // Kinds of CTextDoc::ScanSections.
@@ -221,6 +222,11 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The guards of the dialogs open on the text, the innermost first
+    // (Editor/Doc/TextDialogGuard.h); the text going ends them.
+    friend class CTextDialogGuard;
+    CTextDialogGuard *textDialogs = nullptr;
+
     CTextView *GetTextView() const;
     // The scanner values of the format whose scheme the view holds now.
     void LoadScannerValues(CTextView &view);
