@@ -253,8 +253,9 @@ void CTextDoc::OnSpellSuggestion(UINT id)
 {
     CTextView *view = GetTextView();
     const char *text = SpellSuggestionList().GetText((int)(id - ID_SPELL_SUGGESTION_FIRST));
-    if (!view || !text)
+    // Without the word the menu was opened on (the text was replaced under
+    // the menu) the suggestion has no place to go.
+    if (!view || !text || !view->SelectContextWord())
         return;
-    view->SelectContextWord();
     view->InsertAtCaret(text, 0);
 }

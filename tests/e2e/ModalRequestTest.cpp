@@ -4,6 +4,7 @@
 // text that a request replaces closes.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/MenuInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
@@ -78,7 +79,7 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
     }
 }
 
-// Dialogs of the text, with spell checking on a word list of the
+// Dialogs and menus of the text, with spell checking on a word list of the
 // test's own and the shipped formats with their scanners.
 class TextDialogRequest : public ::testing::Test {
 protected:
@@ -149,4 +150,30 @@ TEST_F(TextDialogRequest, OpenRequestClosesTheSpellCheckAndTheSectionList)
         EXPECT_EQ("int zwei;\r\nqint drei;\r\nint vier;\r\n", SaveOver(frame, two));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// The context menu of a misspelt word offers suggestions for that word: one
+// chosen after a request replaced the text under the menu changes nothing
+// of the new text.
+TEST_F(TextDialogRequest, SuggestionChosenAfterAnOpenRequestLeavesTheNewTextAlone)
+{
+    const std::string one = m_dir.File("one.c"), two = m_dir.File("two.c");
+    ASSERT_TRUE(WriteFileBytes(one, "int hauss;\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "int zwei, drei;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    RightClickCell(view, 5, 0);
+    ASSERT_NE(nullptr, WaitForPopupMenu(editor));
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    ASSERT_TRUE(ChooseMenuItem(editor, 0)) << "the menu closed";
+    EXPECT_EQ(two, RequestPath(frame).text);
+    EXPECT_EQ("int zwei, drei;\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
