@@ -9,6 +9,9 @@
 #include "Framework/AfxRes.h"
 #include "Framework/Dialog.h"
 #include "Framework/File.h"
+#include "Framework/FrameWnd.h"
+#include "Framework/PreviewView.h"
+#include "Framework/PrintAbortDlg.h"
 #include "Framework/WinApp.h"
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
@@ -216,10 +219,21 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
         ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
+void CTextDoc::EndWorkOnText()
+{
+    CTextDialogGuard::EndAll(textDialogs);
+    // The job stops before its next page, as its "Abbrechen" stops it.
+    if (CPrintingDialog *printing = CPrintingDialog::Active())
+        printing->OnCancel();
+    CTextView *view = GetTextView();
+    CFrameWnd *frame = view ? view->GetParentFrame() : nullptr;
+    if (CPreviewView *preview = frame ? CPreviewView::FromFrame(frame) : nullptr)
+        preview->Close();
+}
+
 void CTextDoc::DeleteContents()
 {
-    // A dialog that holds words or lines of this text ends before they go.
-    CTextDialogGuard::EndAll(textDialogs);
+    EndWorkOnText();
     DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();

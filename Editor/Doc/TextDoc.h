@@ -228,6 +228,12 @@ private:
     CTextDialogGuard *textDialogs = nullptr;
 
     CTextView *GetTextView() const;
+    // Ends what works on the text and would outlive it: the dialogs that
+    // hold its words or lines, a print preview and a print job laid out
+    // from its lines.  Their pages or words would be taken from the text
+    // that replaces it (another program's open request is answered while
+    // they are open).
+    void EndWorkOnText();
     // The scanner values of the format whose scheme the view holds now.
     void LoadScannerValues(CTextView &view);
     // Forgets the bound export and the capabilities (the library stays).
