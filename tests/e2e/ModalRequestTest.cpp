@@ -8,6 +8,7 @@
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
+#include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Editor/Spell/DictionaryRegistry.h"
@@ -77,6 +78,47 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
         EXPECT_EQ("zero\r\none\r\nqtwo\r\n", SaveOver(frame, two));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// The replace dialog stays open across a request: its scope "Auswahl" then
+// is the selection of the new text, not the place of the old one.
+TEST(ModalRequest, ReplaceInTheSelectionAfterAnOpenRequestLeavesTheNewTextAlone)
+{
+    TempDir dir;
+    const std::string one = dir.File("one.txt"), two = dir.File("two.txt");
+    ASSERT_TRUE(WriteFileBytes(one, "x\r\nx\r\nx\r\nx\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "x x\r\nx x\r\nx x\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    // Lines 1 and 2 selected, Ctrl+H: the replace dialog takes them as
+    // its scope.
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 3));
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_EQ(BST_CHECKED, SendWithin(GetDlgItem(replace, IDC_REPLACE_SELECTION), BM_GETCHECK, 0, 0));
+
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "x");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "y");
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0); // "&Alles ändern"
+    HWND done = editor.WaitForDialog("Editor");
+    ASSERT_NE(done, nullptr);
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Text wurde nicht gefunden !")) << DialogTexts(done);
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ("x x\r\nx x\r\nx x\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // Dialogs and menus of the text, with spell checking on a word list of the
