@@ -80,8 +80,9 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
     }
 }
 
-// The replace dialog stays open across a request: its scope "Auswahl" then
-// is the selection of the new text, not the place of the old one.
+// The replace dialog stays open across a request: the selection its scope
+// "Auswahl" stands for went with the old text, and its place in the new
+// text is not replaced.
 TEST(ModalRequest, ReplaceInTheSelectionAfterAnOpenRequestLeavesTheNewTextAlone)
 {
     TempDir dir;
