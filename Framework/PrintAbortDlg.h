@@ -16,6 +16,8 @@ public:
     // Shows "Seite n".
     void SetPage(UINT nPage);
     BOOL UserAborted() const { return m_bUserAbort; }
+    // The dialog of the job printing now, null when none prints.
+    static CPrintingDialog *Active() { return s_pActive; }
 
     // Handles the messages waiting in the queue; FALSE once the user
     // cancelled (or the application is quitting).

@@ -13,7 +13,8 @@ INT_PTR CReplaceConfirmDialog::DoModal()
 {
     typedef CMemDialogTemplate T;
     T t("Text ändern ?", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 172, 41, "MS Sans Serif", 8);
-    t.Add(T::Static, 0xFFFF, "Text wurde gefunden, jetzt ändern ?", SS_LEFT, 5, 5, 115, 8);
+    // The question takes the dialog's width: 115 units cut off its "?".
+    t.Add(T::Static, 0xFFFF, "Text wurde gefunden, jetzt ändern ?", SS_LEFT, 5, 5, 160, 8);
     t.Add(T::Button, IDYES, "Ja", BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 20, 50, 14);
     t.Add(T::Button, IDNO, "Nein", BS_PUSHBUTTON | WS_TABSTOP, 60, 20, 50, 14);
     t.Add(T::Button, IDCANCEL, "Abbrechen", BS_PUSHBUTTON | WS_TABSTOP, 115, 20, 50, 14);

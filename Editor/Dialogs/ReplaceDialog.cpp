@@ -23,10 +23,13 @@ void BuildTemplate(CMemDialogTemplate &t)
     t.Add(T::Static, kStatic, "Ändern in :", SS_LEFT, 10, 39, 45, 8);
     t.Add(T::ComboBox, IDC_REPLACE_TEXT, "", combo, 60, 36, 140, 129);
     t.Add(T::Button, IDC_FIND_PATTERN_MENU, "", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP, 205, 15, 13, 13);
-    CSearchDialog::AddOptionChecks(t, 10, 58, 113, 115);
+    // The check boxes and the direction buttons reach up to the group boxes
+    // right of them: in the dialog's font "Groß/Kleinschreibung ignorieren"
+    // needs more than 113 units, and "Aufwärts" fills 40 to the last pixel.
+    CSearchDialog::AddOptionChecks(t, 10, 58, 123, 115);
     t.Add(T::Button, kStatic, "Richtung", BS_GROUPBOX, 135, 70, 60, 35);
-    t.Add(T::Button, IDC_FIND_BACKWARDS, "Au&fwärts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 145, 81, 40, 8);
-    t.Add(T::Button, IDC_FIND_FORWARDS, "A&bwärts", BS_AUTORADIOBUTTON, 145, 90, 41, 10);
+    t.Add(T::Button, IDC_FIND_BACKWARDS, "Au&fwärts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 145, 81, 48, 8);
+    t.Add(T::Button, IDC_FIND_FORWARDS, "A&bwärts", BS_AUTORADIOBUTTON, 145, 90, 48, 10);
     t.Add(T::Button, IDC_REPLACE_SCOPE, "Ersetzen in", BS_GROUPBOX | WS_GROUP, 201, 70, 80, 35);
     t.Add(T::Button, IDC_REPLACE_WHOLE_FILE, "Gesamte Datei", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 211, 80,
           63, 10);

@@ -40,7 +40,8 @@ const int kCaretWordIds[3] = {IDC_OPTIONS_CARET_WORD_NONE, IDC_OPTIONS_CARET_WOR
 void BuildTemplate(CMemDialogTemplate &t)
 {
     typedef CMemDialogTemplate T;
-    t.Add(T::Static, kStatic, "Tabulator-Breite", SS_LEFT, 10, 7, 51, 8);
+    // The label reaches up to the field: 51 units cut off its last letter.
+    t.Add(T::Static, kStatic, "Tabulator-Breite", SS_LEFT, 10, 7, 85, 8);
     t.Add(T::Edit, IDC_OPTIONS_TAB_WIDTH, "", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 100, 5, 48, 12);
     t.Add(T::Button, kStatic, "Diverse Einstellungen", BS_GROUPBOX, 5, 20, 155, 90);
     t.Add(T::Button, kStatic, "Wortsprünge mit Strg+Links/Rechts", BS_GROUPBOX, 5, 115, 155, 55);

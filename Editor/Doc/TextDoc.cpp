@@ -1,6 +1,7 @@
 #include "Editor/Doc/TextDoc.h"
 
 #include "Editor/Doc/RecentPosition.h"
+#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Doc/ViewLines.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
@@ -9,6 +10,9 @@
 #include "Framework/BoxName.h"
 #include "Framework/Dialog.h"
 #include "Framework/File.h"
+#include "Framework/FrameWnd.h"
+#include "Framework/PreviewView.h"
+#include "Framework/PrintAbortDlg.h"
 #include "Framework/WinApp.h"
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
@@ -216,8 +220,21 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
         ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
+void CTextDoc::EndWorkOnText()
+{
+    CTextDialogGuard::EndAll(textDialogs);
+    // The job stops before its next page, as its "Abbrechen" stops it.
+    if (CPrintingDialog *printing = CPrintingDialog::Active())
+        printing->OnCancel();
+    CTextView *view = GetTextView();
+    CFrameWnd *frame = view ? view->GetParentFrame() : nullptr;
+    if (CPreviewView *preview = frame ? CPreviewView::FromFrame(frame) : nullptr)
+        preview->Close();
+}
+
 void CTextDoc::DeleteContents()
 {
+    EndWorkOnText();
     DetachScanner();
     lostOnLoad = 0;
     lostPath.Empty();

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 class CStringChain;
+class CTextDialogGuard;
 class CTextView;
 
 // Kinds of CTextDoc::ScanSections.
@@ -225,7 +226,18 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The guards of the dialogs open on the text, the innermost first
+    // (Editor/Doc/TextDialogGuard.h); the text going ends them.
+    friend class CTextDialogGuard;
+    CTextDialogGuard *textDialogs = nullptr;
+
     CTextView *GetTextView() const;
+    // Ends what works on the text and would outlive it: the dialogs that
+    // hold its words or lines, a print preview and a print job laid out
+    // from its lines.  Their pages or words would be taken from the text
+    // that replaces it (another program's open request is answered while
+    // they are open).
+    void EndWorkOnText();
     // The scanner values of the format whose scheme the view holds now.
     void LoadScannerValues(CTextView &view);
     // Forgets the bound export and the capabilities (the library stays).

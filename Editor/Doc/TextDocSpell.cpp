@@ -5,6 +5,7 @@
 
 #include "Editor/Dialogs/SpellDialog.h"
 #include "Editor/Dialogs/SpellOptionsDialog.h"
+#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
 #include "Editor/Spell/Dictionary.h"
@@ -28,7 +29,10 @@ namespace {
 // their line.
 class SpellPass {
 public:
-    SpellPass(CTextView &view, CSpellDialog &dialog, int flags) : m_view(view), m_dialog(dialog), m_flags(flags) {}
+    SpellPass(CTextView &view, CSpellDialog &dialog, const CTextDialogGuard &guard, int flags)
+        : m_view(view), m_dialog(dialog), m_guard(guard), m_flags(flags)
+    {
+    }
 
     void Run()
     {
@@ -55,15 +59,17 @@ public:
             const int to = selection && line == end.y ? m_view.ColumnToOffset(line, end.x) : length;
             CheckLine(line, std::string(text, length), from, to < length ? to : length);
         }
-        if (m_snapshot)
-            m_view.UndoSnapshotAfter(m_first, m_end);
-        // Back to where the user was.
-        m_view.MoveCursor(anchor.x, anchor.y, false);
-        if (selection)
-            m_view.MoveCursor(caret.x, caret.y, true);
-        else
-            m_view.MoveCursor(caret.x, caret.y, false);
-        m_view.ScrollTo(origin.x, origin.y);
+        // A text that replaced the checked one under the dialog has no part
+        // in the pass: its undo steps, caret and scroll position stay as
+        // they are.
+        if (!m_guard.TextReplaced()) {
+            if (m_snapshot)
+                m_view.UndoSnapshotAfter(m_first, m_end);
+            // Back to where the user was.
+            m_view.MoveCursor(anchor.x, anchor.y, false);
+            m_view.MoveCursor(caret.x, caret.y, selection);
+            m_view.ScrollTo(origin.x, origin.y);
+        }
         // Words taken into the personal list or left alone lose their marks
         // everywhere.
         CTextView::RecolorForSpelling();
@@ -143,6 +149,7 @@ private:
 
     CTextView &m_view;
     CSpellDialog &m_dialog;
+    const CTextDialogGuard &m_guard; // ends the dialog when the text is replaced under it
     int m_flags;
     bool m_cancelled = false;
     int m_first = 0, m_end = 0; // the lines of the pass
@@ -220,7 +227,8 @@ void CTextDoc::OnSpellCheck()
     const int flags = (int)(CTextView::GetSpellFlags() & 0xFF & ~SPELL_UTF8);
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
     dialog.ResetCheck();
-    SpellPass(*view, dialog, flags).Run();
+    const CTextDialogGuard guard(*this, dialog);
+    SpellPass(*view, dialog, guard, flags).Run();
 }
 
 void CTextDoc::OnSpellOptions()
@@ -245,8 +253,9 @@ void CTextDoc::OnSpellSuggestion(UINT id)
 {
     CTextView *view = GetTextView();
     const char *text = SpellSuggestionList().GetText((int)(id - ID_SPELL_SUGGESTION_FIRST));
-    if (!view || !text)
+    // Without the word the menu was opened on (the text was replaced under
+    // the menu) the suggestion has no place to go.
+    if (!view || !text || !view->SelectContextWord())
         return;
-    view->SelectContextWord();
     view->InsertAtCaret(text, 0);
 }

@@ -100,6 +100,9 @@ void CTextEdit::Reset()
 {
     m_caretX = m_caretY = m_anchorX = m_anchorY = 0;
     m_selMode = 0;
+    // A replace dialog still open on "Auswahl" finds nothing of the old
+    // selection's place in the new text.
+    m_savedX1 = m_savedY1 = m_savedX2 = m_savedY2 = 0;
     m_rememberedColumn = 0;
     m_modified = false;
     m_pairShown = false;

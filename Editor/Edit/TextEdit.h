@@ -50,7 +50,8 @@ public:
     unsigned TakeDirty();
     CUndoRing &GetUndoRing() { return m_undo; }
     void ClearUndo() { m_undo.ClearUndo(); }
-    // After the text was replaced as a whole: caret home, no selection, no undo.
+    // After the text was replaced as a whole: caret home, no selection (the
+    // saved one too), no undo.
     void Reset();
 
     // --- caret and selection ---

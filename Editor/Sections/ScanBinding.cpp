@@ -3,6 +3,7 @@
 // request record and lists the text's sections for the section commands.
 #include "Editor/Sections/ScanBinding.h"
 
+#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Messages/StatusPaneRequests.h"
 #include "Editor/Sections/SectionListDialog.h"
@@ -407,7 +408,11 @@ void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, PO
     CSectionListDialog dialog(&view);
     dialog.sections = &sections;
     dialog.anchor = mouse;
-    if (dialog.DoModal() == IDOK && dialog.chosen >= 0 && dialog.chosen < sections.GetCount()) {
+    // The lines listed are those of the text the list was read from: a
+    // text that replaces it under the list closes the list.
+    const CTextDialogGuard guard(*this, dialog);
+    if (dialog.DoModal() == IDOK && !guard.TextReplaced() && dialog.chosen >= 0 &&
+        dialog.chosen < sections.GetCount()) {
         int line = sections.GetUserInt(dialog.chosen);
         int top = line - view.GetPageSize().cy / 2;
         view.ScrollTo(0, top < 0 ? 0 : top);

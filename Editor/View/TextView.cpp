@@ -213,6 +213,11 @@ int CTextView::DeleteAll()
     LoadScheme(nullptr);
     m_edit.Reset();
     m_caretColumn = m_caretLine = 0;
+    // A context menu still open (another program's request replaces the
+    // text under it) has no cell or word of the new text.
+    m_contextCell = CPoint(-1, -1);
+    m_contextWordLine = -1;
+    m_contextWordStart = m_contextWordEnd = 0;
     ScrollToEx(0, 0, false);
     Refresh(0);
     UpdateStatus();

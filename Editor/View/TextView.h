@@ -161,8 +161,9 @@ public:
     int ReplaceLine(int index, const char *text, int length);
     int DeleteLine(int index);
     // Empties the text (unless the lines are not owned), puts the caret
-    // and the scroll origin at the start and repaints; returns the modified
-    // flag, which it clears.
+    // and the scroll origin at the start, forgets the cell and word of the
+    // last context menu and repaints; returns the modified flag, which it
+    // clears.
     int DeleteAll();
     CLineStore &GetLineStore() { return m_lines; }
 

@@ -1,18 +1,23 @@
 // Another program's requests reach the editor while one of its modal
 // dialogs is open: the editor answers them, and the dialog stays above the
-// main window, in front and working, as the user left it.
+// main window, in front and working, as the user left it; a dialog of the
+// text that a request replaces closes.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/MenuInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
+#include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
+#include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace qwtest;
 
@@ -73,4 +78,145 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
         EXPECT_EQ("zero\r\none\r\nqtwo\r\n", SaveOver(frame, two));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// The replace dialog stays open across a request: the selection its scope
+// "Auswahl" stands for went with the old text, and its place in the new
+// text is not replaced.
+TEST(ModalRequest, ReplaceInTheSelectionAfterAnOpenRequestLeavesTheNewTextAlone)
+{
+    TempDir dir;
+    const std::string one = dir.File("one.txt"), two = dir.File("two.txt");
+    ASSERT_TRUE(WriteFileBytes(one, "x\r\nx\r\nx\r\nx\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "x x\r\nx x\r\nx x\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    // Lines 1 and 2 selected, Ctrl+H: the replace dialog takes them as
+    // its scope.
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 3));
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_EQ(BST_CHECKED, SendWithin(GetDlgItem(replace, IDC_REPLACE_SELECTION), BM_GETCHECK, 0, 0));
+
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "x");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "y");
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0); // "&Alles ändern"
+    HWND done = editor.WaitForDialog("Editor");
+    ASSERT_NE(done, nullptr);
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Text wurde nicht gefunden !")) << DialogTexts(done);
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ("x x\r\nx x\r\nx x\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Dialogs and menus of the text, with spell checking on a word list of the
+// test's own and the shipped formats with their scanners.
+class TextDialogRequest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+        RemoveDictionaries();
+        ASSERT_TRUE(WriteFileBytes(m_dir.File("haupt.txt"), "int void alpha beta haus zwei drei vier"));
+        ASSERT_TRUE(WriteFileBytes(m_dir.File("eigen.txt"), ""));
+        ASSERT_TRUE(RegisterDictionary("Default", m_dir.File("haupt.txt"), m_dir.File("eigen.txt")));
+        RegSetKeyValueA(HKEY_CURRENT_USER, kTextKey, "DicFlags", REG_DWORD, &kSpellOn, sizeof(kSpellOn));
+    }
+    void TearDown() override
+    {
+        RemoveDictionaries();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
+    }
+
+    static constexpr const char *kTextKey = "Software\\QW\\Editor\\Text";
+    static constexpr DWORD kSpellOn = 0x805B;
+    TempDir m_dir;
+};
+
+// A dialog that holds words or lines of the text closes when another
+// program's open request replaces that text under it: the spell check with
+// its misspelt word and the section list with its lines.  Nothing of the
+// old text reaches the new one, the caret stays where the request put it,
+// and the keys go to the view again.
+TEST_F(TextDialogRequest, OpenRequestClosesTheSpellCheckAndTheSectionList)
+{
+    struct Case {
+        const char *title;
+        std::vector<WORD> keys; // after Alt with the first
+    } cases[] = {
+        {"Rechschreibprüfung", {'B', VK_UP, VK_RETURN}}, // "&Bearbeiten", its last item
+        {"", {'A', 'A'}},                                 // "&Ansicht", "&Abschnitte"
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(*each.title ? each.title : "Abschnitte");
+        // The old text has a misspelt word and two sections.
+        const std::string one = m_dir.File("one.c"), two = m_dir.File("two.c");
+        ASSERT_TRUE(WriteFileBytes(one, "void alpha(void)\r\n{\r\n}\r\nint huas;\r\nvoid beta(void)\r\n{\r\n}\r\n"));
+        ASSERT_TRUE(WriteFileBytes(two, "int zwei;\r\nint drei;\r\nint vier;\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + one + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+
+        PressChord(VK_MENU, each.keys[0]);
+        for (size_t i = 1; i < each.keys.size(); ++i)
+            PressKey(each.keys[i]);
+        HWND dialog = editor.WaitForDialog(each.title);
+        ASSERT_NE(dialog, nullptr);
+
+        const std::string name = two + '\0';
+        EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+        SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 1));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the dialog stayed open on the old text";
+
+        EXPECT_EQ(two, RequestPath(frame).text);
+        EXPECT_EQ(Cell(0, 1), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        EXPECT_TRUE(KeyReachesView(view));
+        EXPECT_EQ("int zwei;\r\nqint drei;\r\nint vier;\r\n", SaveOver(frame, two));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// The context menu of a misspelt word offers suggestions for that word: one
+// chosen after a request replaced the text under the menu changes nothing
+// of the new text.
+TEST_F(TextDialogRequest, SuggestionChosenAfterAnOpenRequestLeavesTheNewTextAlone)
+{
+    const std::string one = m_dir.File("one.c"), two = m_dir.File("two.c");
+    ASSERT_TRUE(WriteFileBytes(one, "int hauss;\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "int zwei, drei;\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    RightClickCell(view, 5, 0);
+    ASSERT_NE(nullptr, WaitForPopupMenu(editor));
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    ASSERT_TRUE(ChooseMenuItem(editor, 0)) << "the menu closed";
+    EXPECT_EQ(two, RequestPath(frame).text);
+    EXPECT_EQ("int zwei, drei;\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

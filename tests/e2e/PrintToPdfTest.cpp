@@ -3,7 +3,9 @@
 // pixels back.  Without that printer (no print service on this machine) the
 // tests say they were skipped.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
+#include "Editor/App/InstanceRequest.h"
 #include "Editor/View/PrintSettings.h"
 #include "Framework/AfxRes.h"
 
@@ -551,4 +553,64 @@ TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
     Sleep(3000);
     EXPECT_EQ(before, PdfFiles()) << "the cancelled job was printed";
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A print preview and a print job show and print pages laid out from the
+// lines of their text: another program's open request that replaces the
+// text closes the preview and stops the job (nothing reaches the printer),
+// and the new text is shown and takes the keys.
+TEST_F(PrintToPdf, OpenRequestEndsThePreviewAndTheJobOfTheReplacedText)
+{
+    const struct {
+        const char *what;
+        int lines;
+    } cases[] = {{"Seitenansicht", 50}, {"Druck", 40000}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        const bool preview = each.lines == 50;
+        EditorProcess editor;
+        HWND frame = OpenNumberedText(editor, "ersetzt.txt", each.lines);
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+        const std::string other = m_dir.File(RunPrefix() + "andere.txt");
+        ASSERT_TRUE(WriteFileBytes(other, "eins\r\nzwei\r\n"));
+        const std::set<std::string> before = PdfFiles();
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+        // The work on the text: "&Datei", "Seiten&ansicht" laid out and
+        // drawn; or Ctrl+P with the print dialog's OK, the job printing.
+        HWND work = nullptr;
+        if (preview) {
+            PressChord(VK_MENU, 'D');
+            PressKey('A');
+            ASSERT_TRUE(WaitFor([&] { return (work = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
+                << "no preview";
+            ASSERT_TRUE(WaitFor([&] { return WindowText(work) == "Seite 1 von 3"; })) << WindowText(work);
+        } else {
+            PressChord(VK_CONTROL, 'P');
+            HWND dialog = editor.WaitForDialog("Drucken");
+            ASSERT_NE(dialog, nullptr) << "no print dialog";
+            PressKey(VK_RETURN);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+            work = editor.WaitForDialog("Drucken");
+            ASSERT_NE(work, nullptr) << "no abort dialog";
+        }
+
+        const std::string name = other + '\0';
+        EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(work); })) << "the work on the old text went on";
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(view) && GetForegroundWindow() == frame; }));
+        EXPECT_EQ(other, RequestPath(frame).text);
+        EXPECT_TRUE(KeyReachesView(view));
+        EXPECT_EQ("qeins\r\nzwei\r\n", SaveOver(frame, other));
+        if (!preview) {
+            // A job that went on would arrive within this time, as a
+            // cancelled one does not (AbortDialogCancelsTheJob).
+            Sleep(3000);
+            EXPECT_EQ(before, PdfFiles()) << "pages of the old layout were printed";
+        }
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }
