@@ -338,14 +338,6 @@ void RemoveMadeFile(const SaveTarget &target)
         DeleteFileA(target.path);
 }
 
-// Whether the name leads to the file of the stamp (taken through a handle
-// of the save's own), so that a file put in its place, or in place of a
-// folder on its path, is found before anything is written to it.
-bool NameLeadsTo(const char *name, const CFileStamp &file)
-{
-    return AfxReadFileStamp(name).IsSameFile(file) != FALSE;
-}
-
 // A security descriptor that lets the current user alone read, write and
 // delete a new file, taking nothing from its folder.  No more than that:
 // under Wine every right beyond those (all access) sets the execute bits
@@ -397,10 +389,10 @@ public:
     SaveTempFile &operator=(const SaveTempFile &) = delete;
     ~SaveTempFile() { Remove(); }
 
-    // Makes an empty file beside `path`, open for reading and writing (and
-    // open to a rename while open); with `userOnly` only the current user
-    // may open it.  False with the error when none can be made (not even
-    // the short name fits: ERROR_FILENAME_EXCED_RANGE).
+    // Makes an empty file beside `path`, open for reading and writing; with
+    // `userOnly` only the current user may open it.  False with the error
+    // when none can be made (not even the short name fits:
+    // ERROR_FILENAME_EXCED_RANGE).
     bool Make(const char *path, bool userOnly, DWORD &error);
     void Remove()
     {
@@ -452,8 +444,7 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
     for (DWORD n = 0; n <= 0xFFFF; ++n) {
         char candidate[MAX_PATH];
         wsprintfA(candidate, "%s%s%04X.tmp", full, mark, static_cast<unsigned>((seed + n) & 0xFFFF));
-        HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE,
-                                                    FILE_SHARE_READ | FILE_SHARE_DELETE,
+        HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                                     userOnly ? &rights.attributes : nullptr, CREATE_NEW,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -698,21 +689,30 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
 // file beside to the one written, the file's name to the one the save
 // began with (or to none, for a new file or one deleted meanwhile).
 // `written`: the new file, read from its handle before the rename (so that
-// a change right after it is another program's), with its identity read
-// after it (which a file system may derive from the name).
+// a change right after it is another program's), with its index read after
+// it (which a file system may derive from the name) through a handle that
+// keeps no other program from the file.  Its volume is the one read
+// before: a rename stays on its volume, and Wine finds a volume's serial
+// number by the name a handle was opened with.
 bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &target, SaveTempFile &temp,
                      CFileStamp &written, DWORD &error)
 {
     if (target.stamp.bExists)
         SetFileTime(temp.file.m_hFile, &target.stamp.created, nullptr, nullptr);
     written = AfxReadFileStamp(temp.file.m_hFile);
+    temp.file.Close();
     const DWORD kept = target.stamp.attributes & kKeptAttributes;
     if (target.stamp.bExists && kept != 0 && !SetFileAttributesA(temp.name, kept)) {
         error = GetLastError();
         return false;
     }
+    CFile watch;
+    watch.Attach(CreateFileA(temp.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                 temp.name);
     const CFileStamp now = AfxReadFileStamp(target.path);
-    if ((now.bExists && target.stamp.bExists && !now.IsSameFile(target.stamp)) || !NameLeadsTo(temp.name, written)) {
+    if (!AfxReadFileStamp(watch.m_hFile).IsSameFile(written) ||
+        (now.bExists && target.stamp.bExists && !now.IsSameFile(target.stamp))) {
         error = AFX_ERROR_FILE_REPLACED;
         return false;
     }
@@ -724,12 +724,10 @@ bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &
         error = GetLastError();
         return false;
     }
-    const CFileStamp moved = AfxReadFileStamp(temp.file.m_hFile);
-    if (moved.bExists) {
-        written.volume = moved.volume;
-        written.index = moved.index;
-    }
     temp.Release();
+    const CFileStamp moved = AfxReadFileStamp(watch.m_hFile);
+    if (moved.bExists)
+        written.index = moved.index;
     return true;
 }
 

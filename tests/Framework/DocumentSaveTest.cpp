@@ -140,6 +140,41 @@ TEST_F(DocumentSaveTest, TextIsWrittenBesideTheFileUnderItsName)
     EXPECT_EQ(std::vector<std::string>{"Brief.txt"}, qwtest::FileNamesIn(dir.Path()));
 }
 
+std::string StampText(const CFileStamp &stamp)
+{
+    return std::to_string(stamp.bExists) + " size " + std::to_string(stamp.size) + " written " +
+           std::to_string(stamp.written.dwHighDateTime) + ":" + std::to_string(stamp.written.dwLowDateTime) +
+           " volume " + std::to_string(stamp.volume) + " index " + std::to_string(stamp.index);
+}
+
+// The stamp a save hands on is of the file as saved, whether it was made,
+// replaced by a rename or written in place (it has a second name): the
+// file under the name has not changed since, and the least change to it
+// is one.
+TEST_F(DocumentSaveTest, SavedStampIsTheFileAsWritten)
+{
+    const std::string path = dir.File("neu.txt"), second = dir.File("zweiter.txt");
+    CFileStamp saved;
+    for (const std::string what : {"made", "replaced", "in place"}) {
+        SCOPED_TRACE(what);
+        if (what == "in place" && !CreateHardLinkA(second.c_str(), path.c_str(), nullptr))
+            GTEST_SKIP() << "the file system has no hard links (error " << GetLastError() << ")";
+        CWritingDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        saved = doc.GetSavedFileStamp();
+        const CFileStamp now = AfxReadFileStamp(path.c_str());
+        EXPECT_TRUE(saved.IsSameFile(now)) << StampText(saved) << " / " << StampText(now);
+        EXPECT_FALSE(now.ChangedSince(saved)) << StampText(saved) << " / " << StampText(now);
+    }
+    // A byte more through the other name is a change.
+    HANDLE file = CreateFileA(second.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "x", 1, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_TRUE(AfxReadFileStamp(path.c_str()).ChangedSince(saved));
+}
+
 // A file whose path leaves no room for the usual name of a file beside it
 // gets one under a short name in its folder; a little shorter, the usual
 // one.  Either way the saved file ends after the new text and keeps its

@@ -268,6 +268,8 @@ TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
         ASSERT_NE(view, nullptr);
         const std::string title = std::string(c.link) + " - Editor";
         auto keepsTheLinkName = [&] {
+            // The frame takes a new title when the editor is idle.
+            WaitFor([&] { return WindowTextOf(frame) == title; });
             EXPECT_EQ(title, WindowTextOf(frame));
             EXPECT_EQ(link, RequestPath(frame).text);
             SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_PATH, 0);
