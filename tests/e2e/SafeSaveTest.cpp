@@ -238,16 +238,19 @@ TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
 // A file opened through a symbolic link keeps the name the user opened:
 // the title, the path the editor tells other programs and "Pfad kopieren"
 // name the link, before and after a save, and the save writes the file the
-// link leads to, which stays a link.  So also for a link to a file that is
-// not there yet, which the save makes.
+// link leads to, which stays a link.  So for a link given at the start
+// and one typed into "Öffnen", and for a link to a file that is not there
+// yet, which the save makes.
 TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
 {
     const struct {
         const char *link, *target;
         const char *before; // the target's text, null when missing
+        bool typed;         // opened through "Öffnen"
     } cases[] = {
-        {"abs-link.c", "abs.c", "int a;"},
-        {"neu-link.c", "neu.c", nullptr},
+        {"abs-link.c", "abs.c", "int a;", false},
+        {"dlg-link.c", "dlg.c", "int d;", true},
+        {"neu-link.c", "neu.c", nullptr, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link);
@@ -262,8 +265,16 @@ TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
         const std::string target = dir.File("real\\" + std::string(c.target));
 
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + link + "\"");
+        HWND frame = editor.StartShown(c.typed ? std::string() : "\"" + link + "\"");
         ASSERT_NE(frame, nullptr);
+        if (c.typed) {
+            PostMessageA(frame, WM_COMMAND, ID_FILE_OPEN, 0);
+            HWND dialog = editor.WaitForDialog("Öffnen");
+            ASSERT_NE(dialog, nullptr);
+            SetDlgItemTextA(dialog, FileDialogNameField(dialog), link.c_str());
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        }
         HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(view, nullptr);
         const std::string title = std::string(c.link) + " - Editor";
