@@ -69,6 +69,8 @@
 #define AFX_IDP_FILE_IS_DEVICE 0xF118
 #define AFX_IDP_FILE_NAME_TOO_LONG 0xF119
 #define AFX_IDP_FILE_BAD_CHARS 0xF11A
+#define AFX_IDP_FILE_REPLACED 0xF11B
+#define AFX_IDP_FILE_LINK_TARGET 0xF11C
 
 // Printing: the abort dialog, its controls and texts, and the commands of
 // the print preview's tool bar.

@@ -96,6 +96,10 @@ UINT FileErrorPrompt(const char *pszPath, const CString &name, DWORD dwError, BO
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return AFX_IDP_FILE_DISK_FULL;
+    case AFX_ERROR_FILE_REPLACED:
+        return AFX_IDP_FILE_REPLACED;
+    case AFX_ERROR_LINK_TARGET:
+        return AFX_IDP_FILE_LINK_TARGET;
     default:
         return bSaving ? AFX_IDP_FILE_WRITE_ERROR : AFX_IDP_FILE_READ_ERROR;
     }
@@ -241,7 +245,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
-AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile};
+AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA};
 
 namespace {
 
@@ -259,33 +263,95 @@ struct SaveTarget {
     // one, or the path of the file the name leads to does not fit an
     // 8-bit path (the name itself then leads there).
     bool keepPlace = false;
+    // Made empty by this save where a symbolic link led to no file: a save
+    // that fails takes it away again.
+    bool made = false;
 };
 
-SaveTarget FindSaveTarget(const char *name)
+// Whether the name is a symbolic link to a file that is not there.  The
+// system shows such a link as a reparse point of its own; Wine shows
+// nothing under the name, and yet no file can be made under it.
+bool IsDanglingLink(const char *name)
 {
-    SaveTarget target;
-    CString final;
-    target.stamp = AfxReadFileStamp(name, &final);
-    target.path = name;
-    if (target.stamp.bExists) {
-        if (final.IsEmpty())
-            target.keepPlace = true; // written through the name, which follows the link
-        else
-            target.path = final;
-        if (target.stamp.links > 1)
-            target.keepPlace = true;
+    const DWORD attributes = GetFileAttributesA(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_REPARSE_POINT;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    // The probe is made only where nothing is under the name, and goes with
+    // its handle.
+    HANDLE probe = CreateFileA(name, DELETE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
     }
-    return target;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-// A security descriptor that gives the current user alone all access to a
-// new file, taking nothing from its folder.
+// Finds the file the name leads to.  A symbolic link to a file that is not
+// there gets that file, made empty through the link, wherever the link
+// leads (a relative link from its own folder): the save then writes it as
+// any other file, and the link stays a link.  False with the error when no
+// file can be made there.
+bool FindSaveTarget(const char *name, SaveTarget &target, DWORD &error)
+{
+    CString final;
+    target.path = name;
+    target.stamp = AfxReadFileStamp(name, &final);
+    if (!target.stamp.bExists) {
+        if (!IsDanglingLink(name))
+            return true; // a new file
+        HANDLE made = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made == INVALID_HANDLE_VALUE) {
+            error = AFX_ERROR_LINK_TARGET;
+            return false;
+        }
+        target.stamp = AfxReadFileStamp(made);
+        if (target.stamp.bExists)
+            final = AfxFinalPathName(made, name);
+        CloseHandle(made);
+        if (!target.stamp.bExists) {
+            error = AFX_ERROR_LINK_TARGET; // the link leads to a device
+            return false;
+        }
+        // Another program may have made the file at the same moment: what
+        // holds anything is not the save's to take away.
+        target.made = target.stamp.size == 0;
+    }
+    if (final.IsEmpty())
+        target.keepPlace = true; // written through the name, which follows the link
+    else
+        target.path = final;
+    if (target.stamp.links > 1)
+        target.keepPlace = true;
+    return true;
+}
+
+// Takes away the empty file that a save which failed made through a link,
+// so that the link is as it was; a file another program wrote meanwhile
+// stays.
+void RemoveMadeFile(const SaveTarget &target)
+{
+    const CFileStamp now = AfxReadFileStamp(target.path);
+    if (now.IsSameFile(target.stamp) && now.size == 0)
+        DeleteFileA(target.path);
+}
+
+// A security descriptor that lets the current user alone read, write and
+// delete a new file, taking nothing from its folder.  No more than that:
+// under Wine every right beyond those (all access) sets the execute bits
+// of the file's mode, and an allowed entry for the user sets the group's
+// bits as the user's (the umask then takes what it takes).
 struct UserOnlyRights {
     std::vector<BYTE> user; // TOKEN_USER
     std::vector<BYTE> acl;
     SECURITY_DESCRIPTOR descriptor;
     SECURITY_ATTRIBUTES attributes;
 };
+
+const DWORD kUserOnlyAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
 
 bool MakeUserOnlyRights(UserOnlyRights &rights)
 {
@@ -303,7 +369,7 @@ bool MakeUserOnlyRights(UserOnlyRights &rights)
     const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
     rights.acl.resize(aclSize);
     PACL acl = reinterpret_cast<PACL>(rights.acl.data());
-    if (!InitializeAcl(acl, aclSize, ACL_REVISION) || !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user) ||
+    if (!InitializeAcl(acl, aclSize, ACL_REVISION) || !AddAccessAllowedAce(acl, ACL_REVISION, kUserOnlyAccess, user) ||
         !InitializeSecurityDescriptor(&rights.descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&rights.descriptor, TRUE, acl, FALSE) ||
         !SetSecurityDescriptorControl(&rights.descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
@@ -314,8 +380,9 @@ bool MakeUserOnlyRights(UserOnlyRights &rights)
 
 // The file the text is written to first: beside the file, named after it
 // ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"), so that a file left by an
-// interrupted save shows which file it belongs to.  Deleted with the
-// object unless Release was called.
+// interrupted save shows which file it belongs to; where the path leaves
+// no room for that name, a short one in the same folder ("~1A2B.tmp").
+// Deleted with the object unless Release was called.
 class SaveTempFile {
 public:
     SaveTempFile() = default;
@@ -323,9 +390,9 @@ public:
     SaveTempFile &operator=(const SaveTempFile &) = delete;
     ~SaveTempFile() { Remove(); }
 
-    // Makes an empty file beside `path`, open for reading and writing;
-    // with `userOnly` only the current user may open it.  False with the
-    // error when none can be made (the name would be too long:
+    // Makes an empty file beside `path`, open for reading and writing; with
+    // `userOnly` only the current user may open it.  False with the error
+    // when none can be made (not even the short name fits:
     // ERROR_FILENAME_EXCED_RANGE).
     bool Make(const char *path, bool userOnly, DWORD &error);
     void Remove()
@@ -356,16 +423,28 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
         return false;
     }
     char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    const DWORD suffixLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
-    if (length == 0 || length + suffixLength >= MAX_PATH) {
+    char *namePart = nullptr;
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, &namePart);
+    if (length == 0 || length >= MAX_PATH) {
         error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         return false;
+    }
+    const DWORD besideLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
+    const DWORD shortLength = 9;   // "~" + four hexadecimal digits + ".tmp"
+    const char *mark = ".sav";
+    if (length + besideLength >= MAX_PATH) {
+        const DWORD folderLength = namePart ? static_cast<DWORD>(namePart - full) : length;
+        if (!namePart || folderLength + shortLength >= MAX_PATH) {
+            error = ERROR_FILENAME_EXCED_RANGE;
+            return false;
+        }
+        *namePart = '\0'; // the folder with its closing separator
+        mark = "~";
     }
     const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
     for (DWORD n = 0; n <= 0xFFFF; ++n) {
         char candidate[MAX_PATH];
-        wsprintfA(candidate, "%s.sav%04X.tmp", full, static_cast<unsigned>((seed + n) & 0xFFFF));
+        wsprintfA(candidate, "%s%s%04X.tmp", full, mark, static_cast<unsigned>((seed + n) & 0xFFFF));
         HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                                     userOnly ? &rights.attributes : nullptr, CREATE_NEW,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -558,8 +637,13 @@ enum class InPlace {
 
 // Writes the new text over the file where it is: from `text`, the file
 // beside that holds it whole, or (null) through the document's Serialize.
-// A failure is reported.
-InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text)
+// Only the file the save began with is written: its identity is checked
+// on the handle that then writes it, before the first byte changes, so
+// that a file or a link put under its name, or in place of a folder on its
+// path, gets nothing.  `written`: the file as written, read from that
+// handle.  A failure is reported.
+InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text,
+                    CFileStamp &written)
 {
     DWORD error = 0;
     ULONGLONG newLength = 0;
@@ -578,44 +662,126 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
     }
     // No other program writes the file from here on; whether one did since
     // the save began is asked now.
-    if (AfxReadFileStamp(file.m_hFile).ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName))
+    const CFileStamp found = AfxReadFileStamp(file.m_hFile);
+    if (!found.IsSameFile(target.stamp)) {
+        doc.ReportSaveLoadException(pszPathName, AFX_ERROR_FILE_REPLACED, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::failed;
+    }
+    if (found.ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName))
         return InPlace::failed;
     if (!GrowInPlace(file, newLength, error)) {
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
     }
-    const bool written = text ? CopyOver(*text, file, error) : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
-    if (!written) {
+    const bool copied = text ? CopyOver(*text, file, error) : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    if (!copied) {
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
+    written = AfxReadFileStamp(file.m_hFile);
     return InPlace::saved;
 }
 
 // Puts the written file beside in the place of the old one in one step: a
 // rename over it, so that the name holds the old file or the complete new
 // one at every moment, whenever the program is stopped.  The new file gets
-// the old one's kept attributes and its creation time first.
+// the old one's kept attributes and its creation time first.  Just before
+// the rename both names must still lead to the files the save knows: the
+// file beside to the one written, the file's name to the one the save
+// began with (or to none, for a new file or one deleted meanwhile).
+// `written`: the new file, read from its handle before the rename (so that
+// a change right after it is another program's), with its index read after
+// it (which a file system may derive from the name) through a handle that
+// keeps no other program from the file.  Its volume is the one read
+// before: a rename stays on its volume, and Wine finds a volume's serial
+// number by the name a handle was opened with.
 bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &target, SaveTempFile &temp,
-                     DWORD &error)
+                     CFileStamp &written, DWORD &error)
 {
     if (target.stamp.bExists)
         SetFileTime(temp.file.m_hFile, &target.stamp.created, nullptr, nullptr);
+    written = AfxReadFileStamp(temp.file.m_hFile);
     temp.file.Close();
     const DWORD kept = target.stamp.attributes & kKeptAttributes;
     if (target.stamp.bExists && kept != 0 && !SetFileAttributesA(temp.name, kept)) {
         error = GetLastError();
         return false;
     }
-    if (AfxReadFileStamp(target.path).ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName)) {
+    CFile watch;
+    watch.Attach(CreateFileA(temp.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                 temp.name);
+    const CFileStamp now = AfxReadFileStamp(target.path);
+    if (!AfxReadFileStamp(watch.m_hFile).IsSameFile(written) ||
+        (now.bExists && target.stamp.bExists && !now.IsSameFile(target.stamp))) {
+        error = AFX_ERROR_FILE_REPLACED;
+        return false;
+    }
+    if (now.ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName)) {
         error = 0;
         return false;
     }
-    if (!MoveFileExA(temp.name, target.path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!AfxSaveFileCalls.moveFile(temp.name, target.path, MOVEFILE_REPLACE_EXISTING)) {
         error = GetLastError();
         return false;
     }
     temp.Release();
+    const CFileStamp moved = AfxReadFileStamp(watch.m_hFile);
+    if (moved.bExists)
+        written.index = moved.index;
+    return true;
+}
+
+// The save of OnSaveDocument once the target is known; every failure is
+// reported.  `written`: the file as saved.
+bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFileStamp &written)
+{
+    SaveTempFile temp;
+    DWORD error = 0;
+    if (!temp.Make(target.path, false, error)) {
+        // Only a folder that forbids new files, or a name without room for
+        // any file beside it, lets an existing file be written in place
+        // without the text safe beside it; any other failure (a full disk,
+        // a quota, too many open files) leaves the file as it is.  A new
+        // file is not made that way: a save stopped halfway would leave a
+        // part of the text under the name.
+        const bool inPlace =
+            target.stamp.bExists && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE);
+        if (!inPlace) {
+            doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+            return false;
+        }
+        return SaveInPlace(doc, pszPathName, target, nullptr, written) == InPlace::saved;
+    }
+    // A rename would give the file the rights of a new one: it keeps its
+    // own by being written in place.  The text beside it then must not be
+    // open to more users than the file, so that file is made anew for the
+    // current user alone before it holds any text.
+    bool inPlace = target.keepPlace;
+    if (target.stamp.bExists && !HasNewFileRights(target.path, temp.name)) {
+        inPlace = true;
+        if (!temp.Make(target.path, true, error)) {
+            doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+            return false;
+        }
+    }
+    if (!WriteDocument(doc, temp.file, error)) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return false;
+    }
+    if (inPlace) {
+        const InPlace result = SaveInPlace(doc, pszPathName, target, &temp.file, written);
+        // Over a partly written file, the file beside holds the only whole
+        // copy of the new text: it stays.
+        if (result == InPlace::damaged)
+            temp.Release();
+        return result == InPlace::saved;
+    }
+    if (!ReplaceByRename(doc, pszPathName, target, temp, written, error)) {
+        if (error)
+            doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return false;
+    }
     return true;
 }
 
@@ -626,54 +792,20 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
     std::optional<CWaitCursor> wait;
     if (IsLongSave())
         wait.emplace();
-    const SaveTarget target = FindSaveTarget(pszPathName);
-    SaveTempFile temp;
+    m_savedStamp = CFileStamp();
+    SaveTarget target;
     DWORD error = 0;
-    if (!temp.Make(target.path, false, error)) {
-        // Only a folder that forbids new files, or a name without room for
-        // the one beside it, lets an existing file be written in place
-        // without the text safe beside it; any other failure (a full disk,
-        // a quota, too many open files) leaves the file as it is.
-        const bool inPlace =
-            target.stamp.bExists && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE);
-        if (!inPlace) {
-            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-            return FALSE;
-        }
-        if (SaveInPlace(*this, pszPathName, target, nullptr) != InPlace::saved)
-            return FALSE;
-        SetModifiedFlag(FALSE);
-        return TRUE;
-    }
-    // A rename would give the file the rights of a new one: it keeps its
-    // own by being written in place.  The text beside it then must not be
-    // open to more users than the file, so that file is made anew for the
-    // current user alone before it holds any text.
-    bool inPlace = target.keepPlace;
-    if (target.stamp.bExists && !HasNewFileRights(target.path, temp.name)) {
-        inPlace = true;
-        if (!temp.Make(target.path, true, error)) {
-            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-            return FALSE;
-        }
-    }
-    if (!WriteDocument(*this, temp.file, error)) {
+    if (!FindSaveTarget(pszPathName, target, error)) {
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    if (inPlace) {
-        const InPlace result = SaveInPlace(*this, pszPathName, target, &temp.file);
-        // Over a partly written file, the file beside holds the only whole
-        // copy of the new text: it stays.
-        if (result == InPlace::damaged)
-            temp.Release();
-        if (result != InPlace::saved)
-            return FALSE;
-    } else if (!ReplaceByRename(*this, pszPathName, target, temp, error)) {
-        if (error)
-            ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    CFileStamp written;
+    if (!WriteSaveTarget(*this, pszPathName, target, written)) {
+        if (target.made)
+            RemoveMadeFile(target);
         return FALSE;
     }
+    m_savedStamp = written;
     SetModifiedFlag(FALSE);
     return TRUE;
 }

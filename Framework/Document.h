@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Framework/CmdTarget.h"
+#include "Framework/File.h"
 #include "Framework/String.h"
 
 #include <vector>
@@ -56,15 +57,22 @@ public:
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const char *pszPathName);
     // Writes the text to the file the name leads to (a symbolic link is
-    // followed and stays).  The text goes to a file beside it first; a file
-    // whose identity a rename would change (more than one hard link, or
-    // rights, owner or group other than a new file in its folder gets) is
-    // then written over in place, any other file replaced by a rename.
-    // Without a file beside it (the folder forbids new files, or there is
-    // no room in the name) the file is written in place directly.  A write
-    // in place first grows the file to the new length, so that a disk too
-    // small fails before the old text changes.
+    // followed and stays; a link to a file not there yet makes that file).
+    // The text goes to a file beside it first; a file whose identity a
+    // rename would change (more than one hard link, or rights, owner or
+    // group other than a new file in its folder gets) is then written over
+    // in place, any other file replaced by a rename.  Without a file beside
+    // it (the folder forbids new files, or there is no room in the name) an
+    // existing file is written in place directly.  A write in place first
+    // grows the file to the new length, so that a disk too small fails
+    // before the old text changes.  Only the file the save began with is
+    // written: when the name leads to another file by the time the text is
+    // written, nothing is, and the save says so.
     virtual BOOL OnSaveDocument(const char *pszPathName);
+    // The file the last save that worked wrote, as read from the handle the
+    // text went through (no reading by name after it, in which another
+    // program's change could pass for the save's own).
+    const CFileStamp &GetSavedFileStamp() const { return m_savedStamp; }
     // Called by a save just before it replaces or overwrites the file, when
     // another program changed the file (its size or last write time) since
     // the save began.  TRUE: the save goes on; FALSE: the save stops, the
@@ -113,20 +121,34 @@ protected:
     CString m_strPathName;
     CDocTemplate *m_pDocTemplate;
     std::vector<CView *> m_viewList;
+    CFileStamp m_savedStamp;
 
     friend class CDocTemplate;
 
     DECLARE_MESSAGE_MAP()
 };
 
-// The calls of a save where a full disk shows first: making the file beside
-// the old one, and growing a file that is written in place.  The system's
-// by default; tests put in calls that fail as a full disk does.
+// The calls of a save where a full disk shows first (making the file beside
+// the old one, and growing a file that is written in place) and the rename
+// that puts the new file in the old one's place.  The system's by default;
+// tests put in calls that fail as a full disk does, or that act as another
+// program would at that moment.
 struct AfxSaveCalls {
     HANDLE(WINAPI *createFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
     BOOL(WINAPI *writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI *moveFile)(LPCSTR, LPCSTR, DWORD);
 };
 extern AfxSaveCalls AfxSaveFileCalls;
+
+// Causes of a failed save that the system has no error code for; codes
+// with bit 29 set are the application's own.  ReportSaveLoadException
+// names them.
+// The name leads to another file than the one the save began with: another
+// program replaced the file, or a folder on its path, meanwhile.
+const DWORD AFX_ERROR_FILE_REPLACED = 0x20000001;
+// The name is a symbolic link to a file that is not there, and the file
+// cannot be made where the link leads (its folder is missing or closed).
+const DWORD AFX_ERROR_LINK_TARGET = 0x20000002;
 
 // Text of string resource nIDS with "%1" replaced by psz1.
 void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);

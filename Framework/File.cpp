@@ -147,11 +147,16 @@ BOOL CArchive::Flush()
     return m_dwError == 0;
 }
 
+BOOL CFileStamp::IsSameFile(const CFileStamp &other) const
+{
+    return bExists && other.bExists && volume == other.volume && index == other.index;
+}
+
 BOOL CFileStamp::ChangedSince(const CFileStamp &before) const
 {
     if (!bExists)
         return FALSE;
-    return !before.bExists || size != before.size || CompareFileTime(&written, &before.written) != 0;
+    return !IsSameFile(before) || size != before.size || CompareFileTime(&written, &before.written) != 0;
 }
 
 CFileStamp AfxReadFileStamp(HANDLE hFile)
@@ -167,27 +172,28 @@ CFileStamp AfxReadFileStamp(HANDLE hFile)
     stamp.created = info.ftCreationTime;
     stamp.attributes = info.dwFileAttributes;
     stamp.links = info.nNumberOfLinks;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return stamp;
 }
 
 namespace {
-
 typedef DWORD(WINAPI *GetFinalPathNameFn)(HANDLE, LPSTR, DWORD, DWORD);
+} // namespace
 
-// The path of the file an open handle belongs to, links followed; see
-// AfxReadFileStamp.  The call came with the systems that have links to
-// files, so it is looked up by name.
-CString FinalPathOf(HANDLE file, const char *name)
+// The call came with the systems that have links to files, so it is looked
+// up by name.
+CString AfxFinalPathName(HANDLE hFile, const char *pszPathName)
 {
     static const GetFinalPathNameFn getFinalPath = reinterpret_cast<GetFinalPathNameFn>(
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetFinalPathNameByHandleA")));
     if (!getFinalPath)
-        return CString(name);
+        return CString(pszPathName);
     // The system's form is "\\?\C:\..." or "\\?\UNC\server\share\...".
     char path[MAX_PATH + 8];
-    const DWORD length = getFinalPath(file, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
+    const DWORD length = getFinalPath(hFile, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
     if (length == 0)
-        return CString(name); // a file system that cannot tell (some network shares)
+        return CString(pszPathName); // a file system that cannot tell (some network shares)
     if (length >= sizeof path)
         return CString();
     CString final(path);
@@ -202,8 +208,6 @@ CString FinalPathOf(HANDLE file, const char *name)
     return final;
 }
 
-} // namespace
-
 CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
 {
     if (pFinalPath)
@@ -216,7 +220,7 @@ CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
         return CFileStamp();
     const CFileStamp stamp = AfxReadFileStamp(file);
     if (stamp.bExists && pFinalPath)
-        *pFinalPath = FinalPathOf(file, pszPathName);
+        *pFinalPath = AfxFinalPathName(file, pszPathName);
     CloseHandle(file);
     return stamp;
 }

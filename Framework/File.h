@@ -52,31 +52,41 @@ private:
     DWORD m_dwError;
 };
 
-// A regular disk file as found under a name, read through a handle of the
-// name, so that a symbolic link tells of the file it leads to.  Two
-// readings tell whether another program changed the file in between.
+// A regular disk file as found under a name or through an open handle, so
+// that a symbolic link tells of the file it leads to.  Two readings tell
+// whether another program changed the file in between, and whether they
+// are of one file at all: a file is known by its identity (the volume's
+// serial number and the file's index on it), which no name, size or time
+// proves.
 struct CFileStamp {
     BOOL bExists = FALSE; // FALSE: nothing, a folder or a device is under the name
     ULONGLONG size = 0;
     FILETIME written = {}; // last write time
     FILETIME created = {};
     DWORD attributes = 0;
-    DWORD links = 0; // names (hard links) of the file
+    DWORD links = 0;       // names (hard links) of the file
+    DWORD volume = 0;      // serial number of the volume that holds the file
+    ULONGLONG index = 0;   // the file's index on its volume
 
+    // Whether both readings found a file, and the same one.
+    BOOL IsSameFile(const CFileStamp &other) const;
     // Whether the file under the name changed since `before`: it is there
-    // now and was not, or its size or last write time differ.  A file gone
-    // meanwhile is no change that anything could be lost by.
+    // now and was not, it is another file, or its size or last write time
+    // differ.  A file gone meanwhile is no change that anything could be
+    // lost by.
     BOOL ChangedSince(const CFileStamp &before) const;
 };
 
 // The stamp of the file under the name.  With pFinalPath also the path of
-// the file the name leads to, following links: the name itself where the
-// system cannot tell (it has no such call, or the file system does not
-// answer it), empty where the path does not fit an 8-bit path of MAX_PATH
-// characters.
+// the file the name leads to (AfxFinalPathName).
 CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath = nullptr);
 // The stamp of an open file.
 CFileStamp AfxReadFileStamp(HANDLE hFile);
+// The path of the file an open handle of pszPathName belongs to, links
+// followed: the name itself where the system cannot tell (it has no such
+// call, or the file system does not answer it), empty where the path does
+// not fit an 8-bit path of MAX_PATH characters.
+CString AfxFinalPathName(HANDLE hFile, const char *pszPathName);
 
 class CArchive {
 public:

@@ -205,7 +205,10 @@ int ReadSuffix(const Ch *text, unsigned mark, int maxDigits, int64_t *value)
 }
 
 // A mask of n leading one bits as a machine number; all ones for no or an
-// invalid suffix.
+// invalid suffix.  The n of "/n" is a prefix length, as networks are
+// written everywhere: 10.0.0.1/8 gives 255.0.0.0, the first 8 bits being
+// the network.  Reading it as the number of low bits to clear instead
+// (255.255.255.0 for /8) would give every usual notation another network.
 uint32_t MaskOf(bool present, int64_t n)
 {
     if (!present || n < 0 || n > kMaxV4Prefix)

@@ -186,7 +186,7 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     SetFileFormat(format);
     positionPath = ar.GetFile()->GetFilePath();
     // Read without sharing its writing: the file is as the text was read.
-    RememberDiskFile(positionPath);
+    RememberDiskFile(positionPath, AfxReadFileStamp(ar.GetFile()->m_hFile));
     lostPath = lostOnLoad ? positionPath : CString();
     if (lostOnLoad) {
         const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
@@ -354,7 +354,9 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
     // The text counts as saved only once the whole file was written.
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
-    RememberDiskFile(pszPathName);
+    // The file as the save wrote it, not as it is now: another program's
+    // change right after the save is asked about by the next one.
+    RememberDiskFile(pszPathName, GetSavedFileStamp());
     view.SetModified(0);
     // The file now holds the text.
     lostOnLoad = 0;
@@ -403,10 +405,10 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-void CTextDoc::RememberDiskFile(const char *path)
+void CTextDoc::RememberDiskFile(const char *path, const CFileStamp &stamp)
 {
     diskPath = path;
-    diskStamp = AfxReadFileStamp(path);
+    diskStamp = stamp;
 }
 
 void CTextDoc::ForgetDiskFile()

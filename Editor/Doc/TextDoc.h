@@ -290,13 +290,14 @@ private:
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
 
-    // The file as the text last read or wrote it: its path, size and last
-    // write time.  A save over it asks first when another program changed
+    // The file as the text last read or wrote it: its path, and its
+    // identity, size and last write time as read from the handle the text
+    // went through.  A save over it asks first when another program changed
     // it since (AskOverwritingChangedFile), and a text whose file is no
     // longer there as a file counts as not saved (SaveModified).
     CString diskPath;
     CFileStamp diskStamp;
-    void RememberDiskFile(const char *path);
+    void RememberDiskFile(const char *path, const CFileStamp &stamp);
     void ForgetDiskFile();
     // Whether the file last read or written is no longer a file under its
     // name: deleted, or a folder or a device in its place.

@@ -1,10 +1,12 @@
 // Saving a document: the old file survives a failed write, the text is
 // written beside it under a name that says whose it is, the saved file
 // keeps the old one's attributes, and a file beside which nothing can be
-// made is written in place.  A save writes the file a symbolic link leads
-// to, keeps hard links and a file's own rights, leaves the file as it was
-// on a full disk, and asks when another program changed the file while
-// the text was being written.
+// made is written in place; a new file near the length limit is written
+// beside it under a short name.  A save writes the file a symbolic link
+// leads to (making the file of a link that leads to none), keeps hard links
+// and a file's own rights, leaves the file as it was on a full disk, asks
+// when another program changed the file while the text was being written,
+// and writes nothing when the name led to another file by then.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
@@ -59,6 +61,14 @@ bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
+
+std::string FileText(const std::string &path)
+{
+    std::string bytes;
+    return qwtest::ReadFileBytes(path, bytes) ? bytes : "(unreadable)";
+}
+
+const std::string kNewText(20000, 'n');
 
 class DocumentSaveTest : public ::testing::Test {
 protected:
@@ -130,10 +140,45 @@ TEST_F(DocumentSaveTest, TextIsWrittenBesideTheFileUnderItsName)
     EXPECT_EQ(std::vector<std::string>{"Brief.txt"}, qwtest::FileNamesIn(dir.Path()));
 }
 
-// A file whose path leaves no room for the name of a file beside it is
-// written in place (and ends after the new text); a little shorter, it is
-// written beside it.  Either way the saved file keeps its hidden and system
-// attributes.
+std::string StampText(const CFileStamp &stamp)
+{
+    return std::to_string(stamp.bExists) + " size " + std::to_string(stamp.size) + " written " +
+           std::to_string(stamp.written.dwHighDateTime) + ":" + std::to_string(stamp.written.dwLowDateTime) +
+           " volume " + std::to_string(stamp.volume) + " index " + std::to_string(stamp.index);
+}
+
+// The stamp a save hands on is of the file as saved, whether it was made,
+// replaced by a rename or written in place (it has a second name): the
+// file under the name has not changed since, and the least change to it
+// is one.
+TEST_F(DocumentSaveTest, SavedStampIsTheFileAsWritten)
+{
+    const std::string path = dir.File("neu.txt"), second = dir.File("zweiter.txt");
+    CFileStamp saved;
+    for (const std::string what : {"made", "replaced", "in place"}) {
+        SCOPED_TRACE(what);
+        if (what == "in place" && !CreateHardLinkA(second.c_str(), path.c_str(), nullptr))
+            GTEST_SKIP() << "the file system has no hard links (error " << GetLastError() << ")";
+        CWritingDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        saved = doc.GetSavedFileStamp();
+        const CFileStamp now = AfxReadFileStamp(path.c_str());
+        EXPECT_TRUE(saved.IsSameFile(now)) << StampText(saved) << " / " << StampText(now);
+        EXPECT_FALSE(now.ChangedSince(saved)) << StampText(saved) << " / " << StampText(now);
+    }
+    // A byte more through the other name is a change.
+    HANDLE file = CreateFileA(second.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "x", 1, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_TRUE(AfxReadFileStamp(path.c_str()).ChangedSince(saved));
+}
+
+// A file whose path leaves no room for the usual name of a file beside it
+// gets one under a short name in its folder; a little shorter, the usual
+// one.  Either way the saved file ends after the new text and keeps its
+// hidden and system attributes.
 TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
 {
     const std::string name = "ten-ch.txt";
@@ -141,7 +186,7 @@ TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
         size_t folderLength; // the longest a folder can be made with is 248
         const char *what;
     } cases[] = {
-        {248, "no room beside it"},
+        {248, "room for a short name beside it"},
         {236, "just room beside it"},
     };
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -173,74 +218,51 @@ TEST_F(DocumentSaveTest, FileNearTheLengthLimitIsSavedAndKeepsItsAttributes)
     }
 }
 
+// A new file whose path leaves no room for the usual name beside it (up to
+// the 259 characters the file calls take) is written beside it under a
+// short name in its folder first: at no moment does its own name hold a
+// part of the text.
+TEST_F(DocumentSaveTest, NewFileNearTheLengthLimitIsWrittenBesideItFirst)
+{
+    const std::string name = "ten-ch.txt";
+    for (const size_t pathLength : {254u, 259u}) {
+        SCOPED_TRACE(pathLength);
+        qwtest::TempDir base;
+        const size_t folderLength = pathLength - 1 - name.size();
+        ASSERT_LT(base.Path().size() + 1, folderLength) << "the temporary folder's path is too long for the test";
+        const std::string folder = base.Path() + "\\" + std::string(folderLength - base.Path().size() - 1, 'f');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        const std::string path = folder + "\\" + name;
+        ASSERT_EQ(pathLength, path.size());
+
+        CWatchingDoc doc;
+        doc.folder = folder;
+        doc.SetModifiedFlag(TRUE);
+        EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+        ASSERT_EQ(1u, doc.namesWhileWriting.size());
+        EXPECT_NE(name, doc.namesWhileWriting[0]) << "the text was written under the file's own name";
+        EXPECT_EQ(kNewText, FileText(path));
+        EXPECT_EQ(std::vector<std::string>{name}, qwtest::FileNamesIn(folder));
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
 // --- the Linux side -------------------------------------------------------
 // Symbolic links and file modes are made and read where they live: Wine
 // starts Linux programs.  On Windows there is no such side, and the tests
 // that need it are skipped.
-
-std::string UnixPathOf(const std::string &path)
-{
-    typedef char *(CDECL * UnixNameFn)(LPCWSTR);
-    static const auto unixName = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    wchar_t wide[MAX_PATH];
-    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
-        return "";
-    char *name = unixName(wide);
-    if (!name)
-        return "";
-    std::string result(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-// Runs a shell script in the folder and returns whether it ended with
-// status 0, with what it wrote.  Wine cannot wait for a Linux program: the
-// script moves its output into a folder of its own at its end, and the
-// test waits for that file.
-bool RunUnix(const std::string &folder, const std::string &script, std::string *output = nullptr)
-{
-    static qwtest::TempDir outputs;
-    static int runs = 0;
-    const std::string unixFolder = UnixPathOf(folder), unixOutputs = UnixPathOf(outputs.Path());
-    if (unixFolder.empty() || unixOutputs.empty())
-        return false;
-    const std::string name = "run" + std::to_string(++runs);
-    const std::string part = "'" + unixOutputs + "/" + name + ".part'";
-    if (!qwtest::StartLinuxShell("cd '" + unixFolder + "' && (" + script + ") >" + part + " 2>&1; echo exit=$? >>" +
-                                 part + "; mv " + part + " '" + unixOutputs + "/" + name + "'"))
-        return false;
-    const std::string file = outputs.File(name);
-    std::string text;
-    if (!qwtest::WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
-        !qwtest::ReadFileBytes(file, text))
-        return false;
-    DeleteFileA(file.c_str());
-    const size_t status = text.rfind("exit=");
-    if (output)
-        *output = text.substr(0, status);
-    return status != std::string::npos && text.compare(status, 7, "exit=0\n") == 0;
-}
 
 // The permission bits of a file as Linux has them ("600"), empty when
 // unknown.
 std::string UnixMode(const std::string &folder, const std::string &name)
 {
     std::string mode;
-    if (!RunUnix(folder, "stat -c %a '" + name + "'", &mode))
+    if (!qwtest::RunUnix(folder, "stat -c %a '" + name + "'", &mode))
         return "";
     while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r'))
         mode.pop_back();
     return mode;
 }
-
-std::string FileText(const std::string &path)
-{
-    std::string bytes;
-    return qwtest::ReadFileBytes(path, bytes) ? bytes : "(unreadable)";
-}
-
-const std::string kNewText(20000, 'n');
 
 std::vector<std::string> SortedNamesIn(const std::string &folder)
 {
@@ -250,7 +272,7 @@ std::vector<std::string> SortedNamesIn(const std::string &folder)
 }
 
 #define SKIP_WITHOUT_UNIX_SIDE(folder)                                                                         \
-    if (UnixPathOf(folder).empty())                                                                              \
+    if (qwtest::UnixPathOf(folder).empty())                                                                              \
     GTEST_SKIP() << "no Linux side here (Windows): links and file modes are made by the system's own tools"
 
 // A name that is a symbolic link is saved into the file it leads to, and
@@ -260,15 +282,15 @@ TEST_F(DocumentSaveTest, SaveThroughASymbolicLinkWritesTheFileItLeadsTo)
 {
     SKIP_WITHOUT_UNIX_SIDE(dir.Path());
     const std::string real = dir.File("echt.txt"), link = dir.File("link.txt");
-    for (const std::string &target : {std::string("echt.txt"), UnixPathOf(real)}) {
+    for (const std::string &target : {std::string("echt.txt"), qwtest::UnixPathOf(real)}) {
         SCOPED_TRACE(target);
         ASSERT_TRUE(qwtest::WriteFileBytes(real, "alt"));
-        ASSERT_TRUE(RunUnix(dir.Path(), "rm -f link.txt && ln -s '" + target + "' link.txt"));
+        ASSERT_TRUE(qwtest::RunUnix(dir.Path(), "rm -f link.txt && ln -s '" + target + "' link.txt"));
         CWritingDoc doc;
         doc.SetModifiedFlag(TRUE);
         EXPECT_TRUE(doc.OnSaveDocument(link.c_str()));
         EXPECT_EQ(kNewText, FileText(real));
-        EXPECT_TRUE(RunUnix(dir.Path(), "test -L link.txt")) << "the link became a file of its own";
+        EXPECT_TRUE(qwtest::RunUnix(dir.Path(), "test -L link.txt")) << "the link became a file of its own";
         EXPECT_EQ((std::vector<std::string>{"echt.txt", "link.txt"}), SortedNamesIn(dir.Path()));
     }
 }
@@ -333,18 +355,19 @@ public:
     }
 };
 
-// A file readable by its owner alone (mode 600, or 640 for its group too)
-// keeps its mode, and the text written beside it first is never open to
-// other users.  Under Wine the system's rights show a file's group no
-// access, so what stays hidden from the group is not checked.
+// A file readable by its owner alone (mode 600, 700, or 640 for its group
+// too) keeps its mode, and the text written beside it first is never open
+// to other users nor executable.  Under Wine the user's rights reach the
+// group as the umask lets them, so what stays hidden from the group is not
+// checked.
 TEST_F(DocumentSaveTest, FileOfItsOwnerAloneKeepsItsModeAndTheTextBesideIsNotOpenToOthers)
 {
     SKIP_WITHOUT_UNIX_SIDE(dir.Path());
     const std::string path = dir.File("geheim.txt");
-    for (const char *mode : {"600", "640"}) {
+    for (const char *mode : {"600", "700", "640"}) {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
-        ASSERT_TRUE(RunUnix(dir.Path(), std::string("chmod ") + mode + " geheim.txt"));
+        ASSERT_TRUE(qwtest::RunUnix(dir.Path(), std::string("chmod ") + mode + " geheim.txt"));
         CRightsWatchingDoc doc;
         doc.folder = dir.Path();
         EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
@@ -352,8 +375,140 @@ TEST_F(DocumentSaveTest, FileOfItsOwnerAloneKeepsItsModeAndTheTextBesideIsNotOpe
         EXPECT_EQ(mode, UnixMode(dir.Path(), "geheim.txt"));
         ASSERT_EQ(3u, doc.modeWhileWriting.size()) << doc.modeWhileWriting;
         EXPECT_EQ('0', doc.modeWhileWriting[2]) << "other users may read the text beside the file";
+        for (char digit : doc.modeWhileWriting)
+            EXPECT_EQ(0, (digit - '0') & 1) << "the text beside the file is executable: " << doc.modeWhileWriting;
         EXPECT_FALSE(doc.openToEveryoneWhileWriting);
         EXPECT_EQ(std::vector<std::string>{"geheim.txt"}, qwtest::FileNamesIn(dir.Path()));
+    }
+}
+
+// Another program swaps what the name leads to, at the moment the text
+// beside the file reaches half its size: the file under the name for a
+// link to another file, or the folder for a link to another folder.
+class CSwapDoc : public CWritingDoc {
+public:
+    std::string folder, swap;
+    bool swapped = false;
+
+    void Serialize(CArchive &ar) override
+    {
+        std::string half(10000, 'n');
+        ar.Write(half.data(), static_cast<UINT>(half.size()));
+        if (!swapped) {
+            ar.Flush();
+            swapped = qwtest::RunUnix(folder, swap);
+        }
+        ar.Write(half.data(), static_cast<UINT>(half.size()));
+    }
+};
+
+// A save writes only the file it began with: when the name leads to
+// another file by the time the text is written, that file gets nothing,
+// even when it has the old file's size and time, the save says so, and the
+// text stays unsaved.  So for a file written in place (mode 600) and for
+// one replaced by a rename, opened through a link; a folder on the path
+// swapped for a link to another folder alike.
+TEST_F(DocumentSaveTest, NameLeadingToAnotherFileMidwayGetsNothing)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const struct {
+        const char *what;
+        const char *mode;
+        const char *swap;
+        const char *moved; // where the file the save began with is then
+    } cases[] = {
+        {"in place, file", "600", "mv store/r.txt store/r.old && ln -s ../victim.txt store/r.txt", "store/r.old"},
+        {"in place, folder", "600", "mv store store.old && ln -s v store", "store.old/r.txt"},
+        {"renamed, file", "644", "mv store/r.txt store/r.old && ln -s ../victim.txt store/r.txt", "store/r.old"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qwtest::TempDir folder;
+        // The other files look like the opened one: same text, size, time
+        // and mode.
+        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), std::string("mkdir store v && printf alt > store/r.txt && chmod ") +
+                                               c.mode +
+                                               " store/r.txt && cp -p store/r.txt victim.txt && "
+                                               "cp -p store/r.txt v/r.txt && ln -s store/r.txt l.txt"));
+        CSwapDoc doc;
+        doc.folder = folder.Path();
+        doc.swap = c.swap;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        EXPECT_FALSE(doc.OnSaveDocument(folder.File("l.txt").c_str()));
+        EXPECT_EQ("", driver.Join());
+        EXPECT_TRUE(doc.swapped);
+        EXPECT_NE(std::string::npos, shown.find("ersetzt")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("l.txt")) << shown;
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ("alt", FileText(folder.File("victim.txt")));
+        EXPECT_EQ("alt", FileText(folder.File("v\\r.txt")));
+        std::string moved = c.moved;
+        std::replace(moved.begin(), moved.end(), '/', '\\');
+        EXPECT_EQ("alt", FileText(folder.File(moved)));
+        EXPECT_EQ(std::vector<std::string>{"r.txt"}, qwtest::FileNamesIn(folder.File("v")))
+            << "a file was left in the other folder";
+        if (std::string(c.what).find("file") != std::string::npos) {
+            EXPECT_EQ((std::vector<std::string>{"r.old", "r.txt"}), SortedNamesIn(folder.File("store")))
+                << "the file beside was left";
+        }
+    }
+}
+
+// A name that is a symbolic link to a file that is not there stays a link,
+// and the save makes the file it names (from the link's own folder when
+// the link is relative).  Where no file can be made there, the save says
+// why and leaves the link as it was.
+TEST_F(DocumentSaveTest, LinkToAMissingFileGetsThatFile)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const struct {
+        std::string target; // what the link names
+        const char *made;   // the file that gets the text, null for none
+    } cases[] = {
+        {"fehlt.txt", "fehlt.txt"},
+        {"unter/neu.txt", "unter\\neu.txt"},
+        {qwtest::UnixPathOf(dir.Path()) + "/absolut.txt", "absolut.txt"},
+        {"nirgends/neu.txt", nullptr},
+    };
+    ASSERT_TRUE(qwtest::RunUnix(dir.Path(), "mkdir unter"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        ASSERT_TRUE(qwtest::RunUnix(dir.Path(), "rm -f l.txt && ln -s '" + c.target + "' l.txt"));
+        CWritingDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (c.made)
+                return;
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        EXPECT_EQ(c.made != nullptr, doc.OnSaveDocument(dir.File("l.txt").c_str()) != FALSE);
+        EXPECT_EQ("", driver.Join());
+        std::string linked;
+        EXPECT_TRUE(qwtest::RunUnix(dir.Path(), "readlink l.txt", &linked)) << "the link became a file of its own";
+        EXPECT_EQ(c.target + "\n", linked);
+        if (c.made) {
+            EXPECT_EQ(kNewText, FileText(dir.File(c.made)));
+            EXPECT_EQ(kNewText, FileText(dir.File("l.txt")));
+            EXPECT_FALSE(doc.IsModified());
+            DeleteFileA(dir.File(c.made).c_str());
+        } else {
+            EXPECT_NE(std::string::npos, shown.find("Verkn\xFCpfung")) << shown;
+            EXPECT_TRUE(doc.IsModified());
+        }
+        // Nothing else was left: Wine lists no link that leads to nothing.
+        EXPECT_TRUE(qwtest::FileNamesIn(dir.Path()).empty());
+        EXPECT_TRUE(qwtest::FileNamesIn(dir.File("unter")).empty());
     }
 }
 

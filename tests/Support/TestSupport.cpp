@@ -146,6 +146,46 @@ bool StartLinuxShell(const std::string &script)
     return true;
 }
 
+std::string UnixPathOf(const std::string &path)
+{
+    typedef char *(CDECL * UnixNameFn)(LPCWSTR);
+    static const auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return "";
+    char *name = unixName(wide);
+    if (!name)
+        return "";
+    std::string result(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+bool RunUnix(const std::string &folder, const std::string &script, std::string *output)
+{
+    static TempDir outputs;
+    static int runs = 0;
+    const std::string unixFolder = UnixPathOf(folder), unixOutputs = UnixPathOf(outputs.Path());
+    if (unixFolder.empty() || unixOutputs.empty())
+        return false;
+    const std::string name = "run" + std::to_string(++runs);
+    const std::string part = "'" + unixOutputs + "/" + name + ".part'";
+    if (!StartLinuxShell("cd '" + unixFolder + "' && (" + script + ") >" + part + " 2>&1; echo exit=$? >>" + part +
+                         "; mv " + part + " '" + unixOutputs + "/" + name + "'"))
+        return false;
+    const std::string file = outputs.File(name);
+    std::string text;
+    if (!WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
+        !ReadFileBytes(file, text))
+        return false;
+    DeleteFileA(file.c_str());
+    const size_t status = text.rfind("exit=");
+    if (output)
+        *output = text.substr(0, status);
+    return status != std::string::npos && text.compare(status, 7, "exit=0\n") == 0;
+}
+
 bool ReadFileBytes(const std::string &path, std::string &bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -77,6 +77,15 @@ bool ReadFileBytes(const std::string &path, std::string &bytes);
 // start.  Closes no handle Wine returns for the Linux program: it gives
 // none, only garbage in their place.
 bool StartLinuxShell(const std::string &script);
+// The Unix path of a file or folder under Wine; empty where there is no
+// Linux side (Windows).
+std::string UnixPathOf(const std::string &path);
+// Runs a Linux shell script in the folder and returns whether it ended
+// with status 0, with what it wrote.  Wine cannot wait for a Linux
+// program: the script moves its output into a folder of its own at its
+// end, and the call waits for that file.  The script is passed in double
+// quotes: it holds none.
+bool RunUnix(const std::string &folder, const std::string &script, std::string *output = nullptr);
 
 // The clipboard's data of a format up to its first NUL (empty when the
 // format is missing or the clipboard cannot be opened), and the number of

@@ -1,10 +1,12 @@
 // Saving through the running editor when the world does not hold still: a
 // save stopped at any moment leaves the old file or the new one under its
 // name, a file changed by another program is not overwritten without a
-// question, and the text of a file deleted meanwhile counts as not saved.
+// question, the text of a file deleted meanwhile counts as not saved, and a
+// file opened through a symbolic link keeps the name it was opened by.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
@@ -230,5 +232,69 @@ TEST(SafeSave, TextOfADeletedFileIsNotLeftWithoutAQuestion)
         }
         if (c.folder)
             RemoveDirectoryA(path.c_str());
+    }
+}
+
+// A file opened through a symbolic link keeps the name the user opened:
+// the title, the path the editor tells other programs and "Pfad kopieren"
+// name the link, before and after a save, and the save writes the file the
+// link leads to, which stays a link.  So for a link given at the start
+// and one typed into "Öffnen", and for a link to a file that is not there
+// yet, which the save makes.
+TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
+{
+    const struct {
+        const char *link, *target;
+        const char *before; // the target's text, null when missing
+        bool typed;         // opened through "Öffnen"
+    } cases[] = {
+        {"abs-link.c", "abs.c", "int a;", false},
+        {"dlg-link.c", "dlg.c", "int d;", true},
+        {"neu-link.c", "neu.c", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        TempDir dir;
+        if (UnixPathOf(dir.Path()).empty())
+            GTEST_SKIP() << "no Linux side here (Windows): links are made by the system's own tools";
+        std::string script = "mkdir view real && ln -s ../real/" + std::string(c.target) + " view/" + c.link;
+        if (c.before)
+            script += " && printf '" + std::string(c.before) + "' > real/" + c.target;
+        ASSERT_TRUE(RunUnix(dir.Path(), script));
+        const std::string link = dir.File("view\\" + std::string(c.link));
+        const std::string target = dir.File("real\\" + std::string(c.target));
+
+        EditorProcess editor;
+        HWND frame = editor.StartShown(c.typed ? std::string() : "\"" + link + "\"");
+        ASSERT_NE(frame, nullptr);
+        if (c.typed) {
+            PostMessageA(frame, WM_COMMAND, ID_FILE_OPEN, 0);
+            HWND dialog = editor.WaitForDialog("Öffnen");
+            ASSERT_NE(dialog, nullptr);
+            SetDlgItemTextA(dialog, FileDialogNameField(dialog), link.c_str());
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        }
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+        const std::string title = std::string(c.link) + " - Editor";
+        auto keepsTheLinkName = [&] {
+            // The frame takes a new title when the editor is idle.
+            WaitFor([&] { return WindowTextOf(frame) == title; });
+            EXPECT_EQ(title, WindowTextOf(frame));
+            EXPECT_EQ(link, RequestPath(frame).text);
+            SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_PATH, 0);
+            EXPECT_EQ(link, ClipboardData(CF_TEXT));
+        };
+        keepsTheLinkName();
+
+        SendWithin(view, WM_CHAR, 'x', 1);
+        SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+        std::string saved;
+        EXPECT_TRUE(ReadFileBytes(target, saved));
+        EXPECT_EQ("x" + std::string(c.before ? c.before : ""), saved.substr(0, saved.find('\r')));
+        EXPECT_TRUE(RunUnix(dir.Path(), "test -L view/" + std::string(c.link))) << "the link became a file";
+        keepsTheLinkName();
+        EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }
