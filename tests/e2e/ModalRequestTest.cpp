@@ -31,6 +31,18 @@ struct DialogKey {
     const char *title;
 };
 
+// Starts the editor on the file as the foreground window; its frame and
+// its view.
+bool StartInFront(EditorProcess &editor, const std::string &path, HWND &frame, HWND &view)
+{
+    frame = editor.StartShown("\"" + path + "\"");
+    view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+    if (!view)
+        return false;
+    SetForegroundWindow(frame);
+    return WaitFor([&] { return GetForegroundWindow() == frame; });
+}
+
 } // namespace
 
 TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
@@ -46,12 +58,8 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
         ASSERT_TRUE(WriteFileBytes(one, "one\r\n"));
         ASSERT_TRUE(WriteFileBytes(two, "zero\r\none\r\ntwo\r\n"));
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + one + "\"");
-        ASSERT_NE(frame, nullptr);
-        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        ASSERT_NE(view, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        HWND frame = nullptr, view = nullptr;
+        ASSERT_TRUE(StartInFront(editor, one, frame, view));
 
         PressChord(each.modifier, each.key);
         HWND dialog = editor.WaitForDialog(each.title);
@@ -90,12 +98,8 @@ TEST(ModalRequest, ReplaceInTheSelectionAfterAnOpenRequestLeavesTheNewTextAlone)
     ASSERT_TRUE(WriteFileBytes(one, "x\r\nx\r\nx\r\nx\r\n"));
     ASSERT_TRUE(WriteFileBytes(two, "x x\r\nx x\r\nx x\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + one + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    ASSERT_NE(view, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, one, frame, view));
 
     // Lines 1 and 2 selected, Ctrl+H: the replace dialog takes them as
     // its scope.
@@ -167,12 +171,8 @@ TEST_F(TextDialogRequest, OpenRequestClosesTheSpellCheckAndTheSectionList)
         ASSERT_TRUE(WriteFileBytes(one, "void alpha(void)\r\n{\r\n}\r\nint huas;\r\nvoid beta(void)\r\n{\r\n}\r\n"));
         ASSERT_TRUE(WriteFileBytes(two, "int zwei;\r\nint drei;\r\nint vier;\r\n"));
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + one + "\"");
-        ASSERT_NE(frame, nullptr);
-        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        ASSERT_NE(view, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        HWND frame = nullptr, view = nullptr;
+        ASSERT_TRUE(StartInFront(editor, one, frame, view));
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
 
         PressChord(VK_MENU, each.keys[0]);
@@ -204,12 +204,8 @@ TEST_F(TextDialogRequest, SuggestionChosenAfterAnOpenRequestLeavesTheNewTextAlon
     ASSERT_TRUE(WriteFileBytes(one, "int hauss;\r\n"));
     ASSERT_TRUE(WriteFileBytes(two, "int zwei, drei;\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + one + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    ASSERT_NE(view, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, one, frame, view));
 
     RightClickCell(view, 5, 0);
     ASSERT_NE(nullptr, WaitForPopupMenu(editor));
