@@ -151,24 +151,22 @@ private:
         if (!dir.empty())
             m_runner.SetDirectory(dir.c_str());
         m_runner.SetShowWindow(ShowCommand(step.show));
-        m_runner.m_waitTime = -1;
         Sys_Wow64Redirection(1);
-        const bool waited = stream.empty() ? Start(step) : StartWithStream(step, stream);
+        const bool started = stream.empty() ? Start() : StartWithStream(stream);
         Sys_Wow64Redirection(0);
-        return waited;
+        return started && !step.noWait && WaitedFor(program, step);
     }
 
-    bool Start(const ToolStep &step)
+    bool Start()
     {
-        const DWORD flags = step.noWait ? 0u : static_cast<DWORD>(PROG_START_WAIT);
-        if (!m_runner.StartF(flags, nullptr)) {
+        if (!m_runner.StartF(0, nullptr)) {
             m_success = false;
             return false;
         }
-        return !step.noWait;
+        return true;
     }
 
-    bool StartWithStream(const ToolStep &step, const std::string &stream)
+    bool StartWithStream(const std::string &stream)
     {
         HANDLE input = nullptr;
         if (!m_runner.PipeStdin(&input, kStdinPipeSize, nullptr, kStdinPipeTimeoutMs) ||
@@ -184,7 +182,22 @@ private:
             m_success = false;
             return false;
         }
-        return !step.noWait && m_runner.WaitExit(INFINITE);
+        return true;
+    }
+
+    // Waits for the started program to end.  A program the editor holds no
+    // handle of (under Wine, a Linux program given by its Unix path) may
+    // still be at work on the file: the step does not count as finished,
+    // nothing is read again, and the user is told.
+    bool WaitedFor(const std::string &program, const ToolStep &step)
+    {
+        if (m_runner.WaitExit(INFINITE))
+            return true;
+        CString text;
+        text.Format("Auf das Programm %s kann nicht gewartet werden.%s", program.c_str(),
+                    step.reload ? " Die Datei wird nicht neu geladen." : "");
+        ToolMessageBox(MessageOwner(), text, AfxGetApp()->m_pszAppName, MB_OK | MB_ICONWARNING);
+        return false;
     }
 
     // Reads the file the tool may have changed.  A text with edits that were

@@ -372,3 +372,272 @@ TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
         // The typed text is not kept: the editor ends without its question.
     }
 }
+
+namespace {
+
+// A text as a .reg file writes it between quotes.
+std::string RegString(const std::string &text)
+{
+    std::string quoted;
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return "\"" + quoted + "\"";
+}
+
+// Runs a program of the prefix and waits for its end; true when it ended
+// with exit code 0.
+bool RunToEnd(std::string commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    DWORD code = 1;
+    const bool ended = WaitForSingleObject(process.hProcess, kEventWaitMs) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended && code == 0;
+}
+
+// Once the editor is the active window again, types Q and saves with
+// Ctrl+S, all with keys alone, answering with "Ja" the question that comes
+// when the file had mixed line ends; then waits for the file to hold
+// `expected`.
+::testing::AssertionResult TypedAndSaved(EditorProcess &editor, HWND frame, const std::string &path,
+                                         const std::string &expected, bool mixedLineEnds)
+{
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return ::testing::AssertionFailure() << "the editor did not become active again";
+    TypeUnits(L"Q");
+    PressChord(VK_CONTROL, 'S');
+    if (mixedLineEnds) {
+        HWND question = editor.WaitForDialog("Editor");
+        if (!question)
+            return ::testing::AssertionFailure() << "Ctrl+S asked nothing: the keys went nowhere";
+        if (DialogTexts(question).find("Trotzdem speichern?") == std::string::npos)
+            return ::testing::AssertionFailure() << "another box: " << DialogTexts(question);
+        PressKey('J');
+    }
+    std::string bytes;
+    if (!WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == expected; }))
+        return ::testing::AssertionFailure() << "the file holds \"" << bytes << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The C format's tool menus as a user sets them up: a .reg file imported
+// with "reg import".
+class CFormatTools : public Tools {
+protected:
+    void TearDown() override
+    {
+        if (HKEY text = OpenMachineKey("C", false)) {
+            RegDeleteTreeA(text, "Menu");
+            RegCloseKey(text);
+        }
+        Tools::TearDown();
+    }
+
+    bool ImportMenus(const std::string &menus)
+    {
+        const std::string reg = dir.File("menus.reg");
+        const std::string text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]\r\n\".c\"=\"C\"\r\n\r\n" +
+                                 menus;
+        return WriteFileBytes(reg, text) && RunToEnd("reg import \"" + reg + "\"");
+    }
+};
+
+} // namespace
+
+// After a tool step of each kind the keys are where a window manager would
+// put them: the box the step's reload raises has them, and after the step
+// the text has them, without a click.  The steps are the C format's, with
+// the command interpreter and a batch file, on a file with LF line ends
+// opened unedited: the batch file's line makes its line ends mixed, which
+// the reload warns about.
+TEST_F(CFormatTools, AfterAToolStepTheBoxOrTheTextHasTheKeys)
+{
+    const std::string batch = dir.File("fmt.bat");
+    ASSERT_TRUE(WriteFileBytes(batch, "@echo off\r\necho /* formatiert */>> %1\r\n"));
+    const std::string streamOut = dir.File("stream-out.txt");
+    const std::string menus =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu1]\r\n"
+        "\"Name\"=\"Formatieren (neu laden)\"\r\n"
+        "\"Execute1\"=\"cmd\"\r\n"
+        "\"Param1\"=" + RegString("/c " + batch + " \"%p\"") + "\r\n"
+        "\"NoWait1\"=dword:00000000\r\n"
+        "\"Reload1\"=dword:00000001\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu2]\r\n"
+        "\"Name\"=\"Eingabe\"\r\n"
+        "\"Execute1\"=\"cmd\"\r\n"
+        "\"Param1\"=" + RegString("/c more > \"" + streamOut + "\"") + "\r\n"
+        "\"Stream1\"=\"Hallo Welt\"\r\n"
+        "\"NoWait1\"=dword:00000000\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu3]\r\n"
+        "\"Name\"=\"Notepad (Fenster)\"\r\n"
+        "\"Execute1\"=\"*notepad\"\r\n"
+        "\"Param1\"=\"%p\"\r\n"
+        "\"NoWait1\"=dword:00000000\r\n\r\n";
+    ASSERT_TRUE(ImportMenus(menus));
+    const std::string path = dir.File("format.c");
+
+    {
+        SCOPED_TRACE("Formatieren (neu laden)");
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        Foreground(frame);
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+        HWND warning = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            warning = editor.WaitForDialog("Editor", 100);
+            return warning && DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") !=
+                                  std::string::npos;
+        })) << "no warning after the reload";
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
+        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\r\n/* formatiert */\r\n", true));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    {
+        SCOPED_TRACE("Eingabe");
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        Foreground(frame);
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
+        std::string out;
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(streamOut, out) && out.find("Hallo Welt") == 0; }))
+            << "the step did not run";
+        // The editor goes on once the step has ended.
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\n", false));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    {
+        SCOPED_TRACE("Notepad (Fenster)");
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        Foreground(frame);
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 2, 0);
+        HWND notepad = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            notepad = FindWindowA("Notepad", nullptr);
+            return notepad && GetForegroundWindow() == notepad;
+        })) << "notepad did not come up";
+        PressChord(VK_MENU, VK_F4);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\n", false));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+namespace {
+
+// Wine's name of a Windows path in the Linux file system; empty when the
+// test does not run under Wine.
+std::string UnixPathOf(const std::string &path)
+{
+    using ToUnix = char *(CDECL *)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!toUnix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return std::string();
+    char *unix = toUnix(wide);
+    if (!unix)
+        return std::string();
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+// The number of handles the editor holds, asked for value by value (handle
+// values are multiples of 4) until so many values in a row name none that
+// the table has ended: a table fills its lowest free places first.  The
+// system's own count of a process's handles is not kept under Wine.
+int OpenHandles(const EditorProcess &editor)
+{
+    int count = 0;
+    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(editor.Process(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            CloseHandle(copy);
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Under Wine a Linux program given by its Unix path starts without process
+// handles, and the editor cannot wait for it.  Such a step is not taken for
+// finished: the file is not read again before the program wrote it, a box
+// tells the user so, and the start leaves no handle open (Wine leaves the
+// handle of the program's file open in the process that starts it).
+TEST_F(Tools, AStepThatCannotBeWaitedForIsNotTakenForFinished)
+{
+    const std::string path = dir.File("linux.qwt");
+    const std::string unixPath = UnixPathOf(path);
+    if (unixPath.empty())
+        GTEST_SKIP() << "Linux programs start from their Unix path only under Wine";
+    const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+    SetText(menu, "Execute1", "/bin/sh");
+    SetText(menu, "Param1", "-c \"sleep 1; echo TOOL >> '" + unixPath + "'\"");
+    SetNumber(menu, "Save1", 1);
+    SetNumber(menu, "Reload1", 1);
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+
+    int handles = 0;
+    std::string expected = "text\r\n";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+        HWND box = editor.WaitForDialog("Editor");
+        ASSERT_NE(nullptr, box) << "no word that the step was not waited for";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("kann nicht gewartet werden")) << DialogTexts(box);
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        expected += "TOOL\n";
+        std::string bytes;
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == expected; }))
+            << ::testing::PrintToString(bytes);
+        // No other box came: the step ran, and nothing was read again.
+        EXPECT_EQ(nullptr, editor.WaitForDialog("Fehler", 0));
+        EXPECT_EQ(nullptr, editor.WaitForDialog("Editor", 0));
+        // The first run may set up what later ones reuse; from then on each
+        // run leaves as many open as it found.
+        const int nowHandles = OpenHandles(editor);
+        ASSERT_GT(nowHandles, 0);
+        if (run > 1) {
+            EXPECT_EQ(handles, nowHandles);
+        }
+        handles = nowHandles;
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
