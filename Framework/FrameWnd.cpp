@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
     ON_MESSAGE(WM_ACTIVATE, OnActivateMessage)
     ON_MESSAGE(WM_ENABLE, OnEnableMessage)
+    ON_MESSAGE(WM_ACTIVATEAPP, OnActivateAppMessage)
+    ON_MESSAGE(WM_RECLAIMFOREGROUND, OnReclaimForeground)
     ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
@@ -534,6 +536,30 @@ bool CFrameWnd::FocusViewPlace()
     else
         return false;
     return true;
+}
+
+LRESULT CFrameWnd::OnActivateAppMessage(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    // The program lost the activation; whether another window took it is
+    // known once the change is done.
+    if (!wParam)
+        PostMessage(WM_RECLAIMFOREGROUND);
+    return result;
+}
+
+LRESULT CFrameWnd::OnReclaimForeground(WPARAM, LPARAM)
+{
+    // Without a window manager the system chooses the window that a window
+    // of another program leaves the activation to, and a console window
+    // that goes with its process leaves it to none: no window would get
+    // the keys.  The frame, or the box or dialog that disables it, takes
+    // them again.
+    if (::GetForegroundWindow() || !IsWindowVisible() || IsIconic())
+        return 0;
+    HWND popup = ModalPopup();
+    ::SetForegroundWindow(popup ? popup : m_hWnd);
+    return 0;
 }
 
 LRESULT CFrameWnd::OnEnableMessage(WPARAM wParam, LPARAM)

@@ -154,7 +154,22 @@ private:
         Sys_Wow64Redirection(1);
         const bool started = stream.empty() ? Start() : StartWithStream(stream);
         Sys_Wow64Redirection(0);
-        return started && !step.noWait && WaitedFor(program, step);
+        if (!started || step.noWait || !WaitedFor(program, step))
+            return false;
+        TakeBackTheKeys();
+        return true;
+    }
+
+    // The program that ended had the keys: its own window, or the console
+    // window the system opened for a command.  A window that closes hands
+    // the activation on, but a console window that goes with its process
+    // leaves no window active, and what the step shows next (the warning
+    // about the file read again) would get no keys.  The editor was the
+    // window the step was started in: it is the active one again.
+    void TakeBackTheKeys()
+    {
+        if (HWND owner = MessageOwner())
+            ::SetForegroundWindow(owner);
     }
 
     bool Start()

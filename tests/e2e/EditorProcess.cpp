@@ -74,13 +74,18 @@ EditorProcess::~EditorProcess()
 
 bool EditorProcess::Start(const std::string &arguments, const std::string &program)
 {
+    return StartWithFlags(arguments, program, 0);
+}
+
+bool EditorProcess::StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags)
+{
     std::string exe = program.empty() ? BinDir() + "\\Editor.exe" : program;
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
                           nullptr, &startup, &m_info) != 0;
 }
 
@@ -124,6 +129,11 @@ bool EditorProcess::WaitForExit(DWORD timeoutMs, DWORD &exitCode)
 HWND EditorProcess::StartShown(const std::string &arguments)
 {
     return Start(arguments) ? WaitForMainWindow() : nullptr;
+}
+
+HWND EditorProcess::StartShownWithoutConsole(const std::string &arguments)
+{
+    return StartWithFlags(arguments, std::string(), DETACHED_PROCESS) ? WaitForMainWindow() : nullptr;
 }
 
 bool EditorProcess::ImportShippedConfiguration()

@@ -35,6 +35,11 @@ public:
     // Starts the editor and waits for its main window; null when it showed
     // none.
     HWND StartShown(const std::string &arguments = std::string());
+    // The same without the test program's console, as the editor has none
+    // when a user starts it from the desktop (under Wine it would share the
+    // test's): a console program it starts then gets a console window of
+    // its own.
+    HWND StartShownWithoutConsole(const std::string &arguments = std::string());
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
@@ -48,6 +53,8 @@ public:
     HANDLE Process() const { return m_info.hProcess; }
 
 private:
+    bool StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags);
+
     PROCESS_INFORMATION m_info = {};
 };
 

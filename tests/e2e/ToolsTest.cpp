@@ -430,10 +430,49 @@ bool RunToEnd(std::string commandLine)
     return ::testing::AssertionSuccess();
 }
 
-// The C format's tool menus as a user sets them up: a .reg file imported
-// with "reg import".
+// The C format's tool menus as a user sets them up, a .reg file imported
+// with "reg import": "Formatieren (neu laden)" runs a batch file through
+// the command interpreter and reads the file again, "Eingabe" hands the
+// interpreter a text, "Notepad (Fenster)" opens a window.  Each test opens
+// a file with LF line ends unedited, in an editor started as from the
+// desktop: without a console, so that the interpreter shows a console
+// window of its own, which goes with its process and leaves no window
+// active.
 class CFormatTools : public Tools {
 protected:
+    enum { kFormatMenu = ID_TOOL_MENU_FIRST, kInputMenu, kNotepadMenu };
+
+    void SetUp() override
+    {
+        Tools::SetUp();
+        batch = dir.File("fmt.bat");
+        streamOut = dir.File("stream-out.txt");
+        path = dir.File("format.c");
+        ASSERT_TRUE(WriteFileBytes(batch, "@echo off\r\necho /* formatiert */>> %1\r\n"));
+        const std::string menus =
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu1]\r\n"
+            "\"Name\"=\"Formatieren (neu laden)\"\r\n"
+            "\"Execute1\"=\"cmd\"\r\n"
+            "\"Param1\"=" + RegString("/c " + batch + " \"%p\"") + "\r\n"
+            "\"NoWait1\"=dword:00000000\r\n"
+            "\"Reload1\"=dword:00000001\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu2]\r\n"
+            "\"Name\"=\"Eingabe\"\r\n"
+            "\"Execute1\"=\"cmd\"\r\n"
+            "\"Param1\"=" + RegString("/c more > \"" + streamOut + "\"") + "\r\n"
+            "\"Stream1\"=\"Hallo Welt\"\r\n"
+            "\"NoWait1\"=dword:00000000\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu3]\r\n"
+            "\"Name\"=\"Notepad (Fenster)\"\r\n"
+            "\"Execute1\"=\"*notepad\"\r\n"
+            "\"Param1\"=\"%p\"\r\n"
+            "\"NoWait1\"=dword:00000000\r\n\r\n";
+        const std::string reg = dir.File("menus.reg");
+        ASSERT_TRUE(WriteFileBytes(reg, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]\r\n"
+                                        "\".c\"=\"C\"\r\n\r\n" + menus));
+        ASSERT_TRUE(RunToEnd("reg import \"" + reg + "\""));
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+    }
     void TearDown() override
     {
         if (HKEY text = OpenMachineKey("C", false)) {
@@ -443,76 +482,53 @@ protected:
         Tools::TearDown();
     }
 
-    bool ImportMenus(const std::string &menus)
+    // Starts the editor on the file, active, and runs the menu's step.
+    HWND StartAndRun(int menu)
     {
-        const std::string reg = dir.File("menus.reg");
-        const std::string text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]\r\n\".c\"=\"C\"\r\n\r\n" +
-                                 menus;
-        return WriteFileBytes(reg, text) && RunToEnd("reg import \"" + reg + "\"");
+        HWND frame = editor.StartShownWithoutConsole("\"" + path + "\"");
+        if (!frame)
+            return nullptr;
+        SetForegroundWindow(frame);
+        if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+            return nullptr;
+        PostMessageA(frame, WM_COMMAND, menu, 0);
+        return frame;
     }
+
+    std::string batch;
+    std::string streamOut;
+    std::string path;
+    EditorProcess editor;
 };
 
 } // namespace
 
-// After a tool step of each kind the keys are where a window manager would
-// put them: the box the step's reload raises has them, and after the step
-// the text has them, without a click.  The steps are the C format's, with
-// the command interpreter and a batch file, on a file with LF line ends
-// opened unedited: the batch file's line makes its line ends mixed, which
-// the reload warns about.
-TEST_F(CFormatTools, AfterAToolStepTheBoxOrTheTextHasTheKeys)
+// The warning of the reload after the formatting step has the keys: Return
+// closes it, and then the text has them.
+TEST_F(CFormatTools, TheReloadsWarningAndThenTheTextHaveTheKeys)
 {
-    const std::string batch = dir.File("fmt.bat");
-    ASSERT_TRUE(WriteFileBytes(batch, "@echo off\r\necho /* formatiert */>> %1\r\n"));
-    const std::string streamOut = dir.File("stream-out.txt");
-    const std::string menus =
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu1]\r\n"
-        "\"Name\"=\"Formatieren (neu laden)\"\r\n"
-        "\"Execute1\"=\"cmd\"\r\n"
-        "\"Param1\"=" + RegString("/c " + batch + " \"%p\"") + "\r\n"
-        "\"NoWait1\"=dword:00000000\r\n"
-        "\"Reload1\"=dword:00000001\r\n\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu2]\r\n"
-        "\"Name\"=\"Eingabe\"\r\n"
-        "\"Execute1\"=\"cmd\"\r\n"
-        "\"Param1\"=" + RegString("/c more > \"" + streamOut + "\"") + "\r\n"
-        "\"Stream1\"=\"Hallo Welt\"\r\n"
-        "\"NoWait1\"=dword:00000000\r\n\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu3]\r\n"
-        "\"Name\"=\"Notepad (Fenster)\"\r\n"
-        "\"Execute1\"=\"*notepad\"\r\n"
-        "\"Param1\"=\"%p\"\r\n"
-        "\"NoWait1\"=dword:00000000\r\n\r\n";
-    ASSERT_TRUE(ImportMenus(menus));
-    const std::string path = dir.File("format.c");
+    HWND frame = StartAndRun(kFormatMenu);
+    ASSERT_NE(nullptr, frame);
+    HWND warning = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        warning = editor.WaitForDialog("Editor", 100);
+        return warning &&
+               DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") != std::string::npos;
+    })) << "no warning after the reload";
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
+    EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\r\n/* formatiert */\r\n", true));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
 
-    {
-        SCOPED_TRACE("Formatieren (neu laden)");
-        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
-        ASSERT_NE(nullptr, frame);
-        Foreground(frame);
-        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
-        HWND warning = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            warning = editor.WaitForDialog("Editor", 100);
-            return warning && DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") !=
-                                  std::string::npos;
-        })) << "no warning after the reload";
-        PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
-        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\r\n/* formatiert */\r\n", true));
-        EXPECT_TRUE(editor.EndsByRequest(frame));
-    }
+// After the step with input, and after the step's window closed with
+// Alt+F4, the text has the keys.
+TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
+{
     {
         SCOPED_TRACE("Eingabe");
-        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
+        HWND frame = StartAndRun(kInputMenu);
         ASSERT_NE(nullptr, frame);
-        Foreground(frame);
-        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
         std::string out;
         ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(streamOut, out) && out.find("Hallo Welt") == 0; }))
             << "the step did not run";
@@ -526,11 +542,11 @@ TEST_F(CFormatTools, AfterAToolStepTheBoxOrTheTextHasTheKeys)
     {
         SCOPED_TRACE("Notepad (Fenster)");
         ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
+        EditorProcess second;
+        HWND frame = second.StartShownWithoutConsole("\"" + path + "\"");
         ASSERT_NE(nullptr, frame);
         Foreground(frame);
-        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 2, 0);
+        PostMessageA(frame, WM_COMMAND, kNotepadMenu, 0);
         HWND notepad = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             notepad = FindWindowA("Notepad", nullptr);
@@ -541,8 +557,8 @@ TEST_F(CFormatTools, AfterAToolStepTheBoxOrTheTextHasTheKeys)
         bool answered = false;
         SendWithin(frame, WM_NULL, 0, 0, &answered);
         ASSERT_TRUE(answered);
-        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\n", false));
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+        EXPECT_TRUE(TypedAndSaved(second, frame, path, "Qint x;\n", false));
+        EXPECT_TRUE(second.EndsByRequest(frame));
     }
 }
 
