@@ -129,9 +129,9 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
     RECT floating = ScreenRect(mini);
     EXPECT_TRUE(PtInRect(&floating, open)) << "the tool window lies under the released mouse";
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000)) << "no images when floating";
-    // The tool window was the last active one, as after a click on it.
+    // The tool window, activated, hands the activation back to the frame.
     SetForegroundWindow(mini);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == mini; }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
     ClickInfoButton(editor, toolbar, frame);
 
     // Closing the tool window hides the bar; "Symbolleiste" shows it again.
