@@ -756,8 +756,7 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
 // process started.
 bool CStartProg::HoldsStartedProcess() const
 {
-    return m_process.hProcess && m_process.hThread && GetProcessId(m_process.hProcess) == m_process.dwProcessId &&
-           GetThreadId(m_process.hThread) == m_process.dwThreadId;
+    return m_process.hProcess && GetProcessId(m_process.hProcess) == m_process.dwProcessId;
 }
 
 bool CStartProg::StreamSpent() const

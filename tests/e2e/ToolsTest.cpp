@@ -3,7 +3,8 @@
 // menu editor adds entries that the popup shows at once and after a
 // restart, F10 moves to a line and refuses one that does not exist, and
 // with "-F:" F4 and the context menu's "Quellor Suche" send a word to the
-// caller.
+// caller.  After a step the keys are with the box it raises or with the
+// text, and a step whose program cannot be waited for reads nothing again.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
@@ -422,6 +423,8 @@ bool RunToEnd(std::string commandLine)
             return ::testing::AssertionFailure() << "Ctrl+S asked nothing: the keys went nowhere";
         if (DialogTexts(question).find("Trotzdem speichern?") == std::string::npos)
             return ::testing::AssertionFailure() << "another box: " << DialogTexts(question);
+        if (!WaitFor([&] { return GetForegroundWindow() == question; }))
+            return ::testing::AssertionFailure() << "the question is not active";
         PressKey('J');
     }
     std::string bytes;
