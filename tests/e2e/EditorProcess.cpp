@@ -214,6 +214,25 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     return bytes;
 }
 
+ULONGLONG WriteTimeOf(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool WaitForSave(const std::string &path, ULONGLONG before, const std::string &expected, std::string &bytes)
+{
+    return WaitFor([&] {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (WriteTimeOf(path) == before || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+            data.nFileSizeHigh != 0 || data.nFileSizeLow != expected.size())
+            return false;
+        return ReadFileBytes(path, bytes) && bytes == expected;
+    });
+}
+
 PathAnswer RequestPath(HWND frame, bool posted)
 {
     WNDCLASSA wc = {};

@@ -167,10 +167,11 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
         PressKey(c.answer);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) && !IsWindow(replace); }));
 
+        const ULONGLONG written = WriteTimeOf(path);
         TypeUnits(L"k21x");
         PressChord(VK_CONTROL, 'S');
         std::string bytes;
-        EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == c.saved; })) << ::testing::PrintToString(bytes);
+        EXPECT_TRUE(WaitForSave(path, written, c.saved, bytes)) << ::testing::PrintToString(bytes);
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }

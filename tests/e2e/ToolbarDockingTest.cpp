@@ -262,13 +262,14 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
     };
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.name);
+        const ULONGLONG written = WriteTimeOf(path);
         SendMouse(click.point, 0);
         SendMouse(click.point, MOUSEEVENTF_LEFTDOWN);
         SendMouse(click.point, MOUSEEVENTF_LEFTUP);
         TypeUnits(click.typed);
         PressChord(VK_CONTROL, 'S');
         std::string bytes;
-        EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == click.saved; })) << ::testing::PrintToString(bytes);
+        EXPECT_TRUE(WaitForSave(path, written, click.saved, bytes)) << ::testing::PrintToString(bytes);
     }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -415,6 +415,7 @@ bool RunToEnd(std::string commandLine)
 {
     if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
         return ::testing::AssertionFailure() << "the editor did not become active again";
+    const ULONGLONG written = WriteTimeOf(path);
     TypeUnits(L"Q");
     PressChord(VK_CONTROL, 'S');
     if (mixedLineEnds) {
@@ -428,7 +429,7 @@ bool RunToEnd(std::string commandLine)
         PressKey('J');
     }
     std::string bytes;
-    if (!WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == expected; }))
+    if (!WaitForSave(path, written, expected, bytes))
         return ::testing::AssertionFailure() << "the file holds \"" << bytes << "\"";
     return ::testing::AssertionSuccess();
 }
