@@ -519,6 +519,7 @@ TEST_F(CFormatTools, TheReloadsWarningAndThenTheTextHaveTheKeys)
         return warning &&
                DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") != std::string::npos;
     })) << "no warning after the reload";
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
     EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\r\n/* formatiert */\r\n", true));
