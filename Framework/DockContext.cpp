@@ -244,7 +244,7 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start)
 // CMiniDockFrameWnd
 
 CMiniDockFrameWnd::CMiniDockFrameWnd(CFrameWnd *pFrame, CControlBar *pBar)
-    : m_pFrame(pFrame), m_hWndBar(pBar->m_hWnd)
+    : m_pFrame(pFrame), m_hWndBar(pBar->m_hWnd), m_bMoving(FALSE)
 {
 }
 
@@ -283,6 +283,15 @@ CControlBar *CMiniDockFrameWnd::Bar() const
         return nullptr;
     CWnd *wnd = FromHandlePermanent(m_hWndBar);
     return wnd && wnd->IsKindOf(RUNTIME_CLASS(CControlBar)) ? static_cast<CControlBar *>(wnd) : nullptr;
+}
+
+void CMiniDockFrameWnd::ReturnActivation()
+{
+    if (::GetActiveWindow() != m_hWnd || !m_pFrame->m_hWnd)
+        return;
+    // The frame, or the dialog that disables it.
+    HWND popup = m_pFrame->ModalPopup();
+    ::SetActiveWindow(popup ? popup : m_pFrame->m_hWnd);
 }
 
 CSize CMiniDockFrameWnd::WindowSizeFor(CSize barSize)
@@ -346,6 +355,29 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     }
+    case WM_MOUSEACTIVATE:
+        // A click on the bar works the bar and leaves the keys with the
+        // frame, as on the docked bar.
+        if (LOWORD(lParam) == HTCLIENT)
+            return MA_NOACTIVATE;
+        break;
+    case WM_ACTIVATE:
+        // A click on the caption activates the window to move it: the
+        // activation goes back once the click or the move is done.
+        if (LOWORD(wParam) != WA_INACTIVE)
+            PostMessage(WM_RETURNACTIVATION);
+        break;
+    case WM_ENTERSIZEMOVE:
+        m_bMoving = TRUE;
+        break;
+    case WM_EXITSIZEMOVE:
+        m_bMoving = FALSE;
+        ReturnActivation();
+        break;
+    case WM_RETURNACTIVATION:
+        if (!m_bMoving)
+            ReturnActivation();
+        return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
         return m_pFrame->SendMessage(message, wParam, lParam);

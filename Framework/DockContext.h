@@ -29,7 +29,10 @@ BOOL TrackBarDrag(CControlBar *pBar, CPoint start);
 // The tool window of a floating bar.  Owned by the bar's frame; the bar is
 // its only child and fills it.  Closing it hides the bar, a double-click on
 // its caption docks the bar back on its last side.  Commands and
-// notifications of the bar go on to the frame.
+// notifications of the bar go on to the frame.  A click on it leaves the
+// frame active, so that the keys stay with the frame's view: a click on the
+// bar does not activate the window, and one on its caption (which moves it)
+// hands the activation back once it is done.
 class CMiniDockFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CMiniDockFrameWnd)
 public:
@@ -55,7 +58,11 @@ private:
     CMiniDockFrameWnd(CFrameWnd *pFrame, CControlBar *pBar);
     // The bar while it is still this window's child, else null.
     CControlBar *Bar() const;
+    // The activation goes back to the frame, or to the dialog that
+    // disables it, while this window has it.
+    void ReturnActivation();
 
     CFrameWnd *m_pFrame;
     HWND m_hWndBar;
+    BOOL m_bMoving; // within the system's move or size loop
 };

@@ -28,6 +28,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
     ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
     ON_MESSAGE(WM_ACTIVATE, OnActivateMessage)
+    ON_MESSAGE(WM_ENABLE, OnEnableMessage)
+    ON_MESSAGE(WM_ACTIVATEAPP, OnActivateAppMessage)
+    ON_MESSAGE(WM_RECLAIMFOREGROUND, OnReclaimForeground)
     ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
@@ -516,8 +519,14 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnSetFocus(CWnd *pOldWnd)
 {
-    // The focus goes to what the user sees in the view's place: the active
-    // view, or the window standing in for a hidden view (the print preview).
+    if (!FocusViewPlace())
+        CWnd::OnSetFocus(pOldWnd);
+}
+
+bool CFrameWnd::FocusViewPlace()
+{
+    // What the user sees in the view's place: the active view, or the
+    // window standing in for a hidden view (the print preview).
     HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
     const bool viewHidden = m_pViewActive && m_pViewActive->m_hWnd && !::IsWindowVisible(m_pViewActive->m_hWnd);
     if (viewHidden && pane && ::IsWindowVisible(pane))
@@ -525,7 +534,46 @@ void CFrameWnd::OnSetFocus(CWnd *pOldWnd)
     else if (m_pViewActive && m_pViewActive->m_hWnd)
         m_pViewActive->SetFocus();
     else
-        CWnd::OnSetFocus(pOldWnd);
+        return false;
+    return true;
+}
+
+LRESULT CFrameWnd::OnActivateAppMessage(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    // The program lost the activation; whether another window took it is
+    // known once the change is done.
+    if (!wParam)
+        PostMessage(WM_RECLAIMFOREGROUND);
+    return result;
+}
+
+LRESULT CFrameWnd::OnReclaimForeground(WPARAM, LPARAM)
+{
+    // Without a window manager the system chooses the window that a window
+    // of another program leaves the activation to, and a console window
+    // that goes with its process leaves it to none: no window would get
+    // the keys.  The frame, or the box or dialog that disables it, takes
+    // them again.
+    if (::GetForegroundWindow() || !IsWindowVisible() || IsIconic())
+        return 0;
+    HWND popup = ModalPopup();
+    ::SetForegroundWindow(popup ? popup : m_hWnd);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnEnableMessage(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    // A box that ends over a dialog the user cannot see (the replace
+    // dialog hides while it asks about each hit) hands the activation back
+    // to the frame while that dialog still disables it: the frame then took
+    // the focus itself, since no child of a disabled window can have it.
+    // Enabled again, it passes the focus on as it does on activation.
+    const HWND focus = ::GetFocus();
+    if (wParam && ::GetActiveWindow() == m_hWnd && (!focus || focus == m_hWnd))
+        FocusViewPlace();
+    return result;
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC *pDC)

@@ -29,6 +29,12 @@ const UINT WM_POPMESSAGESTRING = 0x0375;
 // Posted by a frame activated while a modal dialog disables it: the dialog
 // (or the box it opened) takes the activation over.
 const UINT WM_MODALPOPUPTOFRONT = 0x0376;
+// Posted by the tool window of a floating bar that a click activated: the
+// activation goes back to its frame once the click is done.
+const UINT WM_RETURNACTIVATION = 0x0377;
+// Posted by a frame whose program lost the activation: when no window took
+// it, the frame takes it again.
+const UINT WM_RECLAIMFOREGROUND = 0x0378;
 
 // Frame styles: the title shows the document's name before the frame's.
 const DWORD FWS_ADDTOTITLE = 0x00008000L;
@@ -135,6 +141,9 @@ protected:
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
     LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnModalPopupToFront(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnableMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateAppMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReclaimForeground(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI *pCmdUI);
     void OnBarCommand(UINT nID);
 
@@ -149,4 +158,7 @@ protected:
 private:
     BOOL OnCreateHelper(LPCREATESTRUCTA lpcs, CCreateContext *pContext);
     LRESULT ShowMessageString(WPARAM wParam, LPARAM lParam, bool ownText);
+    // Gives the focus to what shows in the view's place; false when
+    // nothing does.
+    bool FocusViewPlace();
 };

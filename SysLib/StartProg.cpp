@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,56 @@ void CloseEnd(INT_PTR &end, bool crt)
             CloseHandle(HANDLE(end));
     }
     end = kNoEnd;
+}
+
+// Handle values are multiples of this.
+const UINT_PTR kHandleStep = 4;
+// So many unused values in a row after the last handle found end the
+// handle table: a table fills its lowest free places first.
+const int kHandleTableEnd = 1024;
+
+// The handles this process holds, asked for value by value.
+std::vector<HANDLE> OpenHandles()
+{
+    std::vector<HANDLE> handles;
+    DWORD flags = 0;
+    for (UINT_PTR value = kHandleStep, unused = 0; unused < kHandleTableEnd; value += kHandleStep) {
+        HANDLE handle = reinterpret_cast<HANDLE>(value);
+        if (GetHandleInformation(handle, &flags)) {
+            handles.push_back(handle);
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return handles;
+}
+
+bool FileIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION &info)
+{
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info);
+}
+
+// Closes the handles of the file at `path` that were opened since `before`
+// was taken.
+void CloseNewHandlesOf(const char *path, const std::vector<HANDLE> &before)
+{
+    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    BY_HANDLE_FILE_INFORMATION program = {};
+    const bool known = FileIdentity(file, program);
+    CloseHandle(file);
+    if (!known)
+        return;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    for (HANDLE handle : OpenHandles()) {
+        if (std::find(before.begin(), before.end(), handle) == before.end() && FileIdentity(handle, info) &&
+            info.dwVolumeSerialNumber == program.dwVolumeSerialNumber &&
+            info.nFileIndexHigh == program.nFileIndexHigh && info.nFileIndexLow == program.nFileIndexLow)
+            CloseHandle(handle);
+    }
 }
 
 // Filters of the three main-window searches.
@@ -667,12 +719,27 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     bool stdHandles = (m_startup.dwFlags & STARTF_USESTDHANDLES) != 0;
     BOOL inherit = stdHandles || !(flags & PROG_START_NO_INHERIT);
     const char *executable = shell ? interpreter.c_str() : m_program;
+    // Wine starts a program that is not a Windows program (a Linux program
+    // given by its Unix path) and leaves the handle of its file, which it
+    // opened to tell what it is, open in this process.
+    DWORD binaryType = 0;
+    const bool foreign = !GetBinaryTypeA(executable, &binaryType);
+    const std::vector<HANDLE> handlesBefore = foreign ? OpenHandles() : std::vector<HANDLE>();
     if (!CreateProcessA(executable, &commandLine[0], nullptr, nullptr, inherit,
                         CREATE_DEFAULT_ERROR_MODE, m_envBlock, directory, &m_startup, &m_process)) {
         std::memset(&m_process, 0, sizeof m_process);
         return false;
     }
     CloseChildEnds();
+    if (!HoldsStartedProcess()) {
+        // Started, but the object has no handle of the program: nothing to
+        // wait for, ask about or close.
+        std::memset(&m_process, 0, sizeof m_process);
+        if (foreign)
+            CloseNewHandlesOf(executable, handlesBefore);
+        SetLastError((flags & PROG_START_WAIT) ? ERROR_INVALID_HANDLE : 0);
+        return true;
+    }
     if (m_processIdTarget)
         *m_processIdTarget = m_process.dwProcessId;
     m_running = true;
@@ -681,6 +748,15 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     else
         SetLastError(0);
     return true;
+}
+
+// Wine starts a Linux program given by its Unix path without process
+// handles: the fields then hold whatever was left there, values that may be
+// other handles of this process.  The handles of a real start name the
+// process started.
+bool CStartProg::HoldsStartedProcess() const
+{
+    return m_process.hProcess && GetProcessId(m_process.hProcess) == m_process.dwProcessId;
 }
 
 bool CStartProg::StreamSpent() const

@@ -94,6 +94,11 @@ public:
     // A pipe whose child end the object kept goes to one child only: while
     // such a stream is neither made anew nor closed (CloseStreams,
     // Reset(true)), a further start is refused with ERROR_INVALID_HANDLE.
+    // A program started without a handle of its process (under Wine, a
+    // Linux program given by its Unix path) counts as started, but it is
+    // not running for the object and cannot be waited for: PROG_START_WAIT
+    // then leaves ERROR_INVALID_HANDLE as the last error, and WaitExit
+    // fails.
     bool StartV(const char *program, DWORD flags, const char *format, va_list args);
     bool StartF(DWORD flags, const char *format, ...);
     bool StartProgramF(const char *program, DWORD flags, const char *format, ...);
@@ -142,6 +147,8 @@ private:
     bool CrtPipeStream(int stream, int *parentFd, unsigned size, int *childFd);
     HANDLE SetStdFd(int stream, int fd);
     void CloseChildEnds();
+    // Whether m_process holds the handles of the process just started.
+    bool HoldsStartedProcess() const;
     // Whether a kept pipe's child end went to an earlier child.
     bool StreamSpent() const;
     int AddSplit(const char *text, int length, bool stopAtRefusal);

@@ -151,24 +151,37 @@ private:
         if (!dir.empty())
             m_runner.SetDirectory(dir.c_str());
         m_runner.SetShowWindow(ShowCommand(step.show));
-        m_runner.m_waitTime = -1;
         Sys_Wow64Redirection(1);
-        const bool waited = stream.empty() ? Start(step) : StartWithStream(step, stream);
+        const bool started = stream.empty() ? Start() : StartWithStream(stream);
         Sys_Wow64Redirection(0);
-        return waited;
+        if (!started || step.noWait || !WaitedFor(program, step))
+            return false;
+        TakeBackTheKeys();
+        return true;
     }
 
-    bool Start(const ToolStep &step)
+    // The program that ended had the keys: its own window, or the console
+    // window the system opened for a command.  A window that closes hands
+    // the activation on, but a console window that goes with its process
+    // leaves no window active, and what the step shows next (the warning
+    // about the file read again) would get no keys.  The editor was the
+    // window the step was started in: it is the active one again.
+    void TakeBackTheKeys()
     {
-        const DWORD flags = step.noWait ? 0u : static_cast<DWORD>(PROG_START_WAIT);
-        if (!m_runner.StartF(flags, nullptr)) {
+        if (HWND owner = MessageOwner())
+            ::SetForegroundWindow(owner);
+    }
+
+    bool Start()
+    {
+        if (!m_runner.StartF(0, nullptr)) {
             m_success = false;
             return false;
         }
-        return !step.noWait;
+        return true;
     }
 
-    bool StartWithStream(const ToolStep &step, const std::string &stream)
+    bool StartWithStream(const std::string &stream)
     {
         HANDLE input = nullptr;
         if (!m_runner.PipeStdin(&input, kStdinPipeSize, nullptr, kStdinPipeTimeoutMs) ||
@@ -184,7 +197,22 @@ private:
             m_success = false;
             return false;
         }
-        return !step.noWait && m_runner.WaitExit(INFINITE);
+        return true;
+    }
+
+    // Waits for the started program to end.  A program the editor holds no
+    // handle of (under Wine, a Linux program given by its Unix path) may
+    // still be at work on the file: the step does not count as finished,
+    // nothing is read again, and the user is told.
+    bool WaitedFor(const std::string &program, const ToolStep &step)
+    {
+        if (m_runner.WaitExit(INFINITE))
+            return true;
+        CString text;
+        text.Format("Auf das Programm %s kann nicht gewartet werden.%s", program.c_str(),
+                    step.reload ? " Die Datei wird nicht neu geladen." : "");
+        ToolMessageBox(MessageOwner(), text, AfxGetApp()->m_pszAppName, MB_OK | MB_ICONWARNING);
+        return false;
     }
 
     // Reads the file the tool may have changed.  A text with edits that were

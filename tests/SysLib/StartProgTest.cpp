@@ -328,6 +328,59 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     EXPECT_FALSE(prog.WaitExit(0)) << "nothing runs any more";
 }
 
+namespace {
+
+// The handles this process holds, asked for value by value until so many
+// values in a row name none that the table has ended.
+int OpenHandleCount()
+{
+    int count = 0;
+    DWORD flags = 0;
+    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Under Wine a Linux program given by its Unix path starts without handles
+// of its process.  It counts as started, but nothing runs for the object
+// and nothing can be waited for; the start leaves no handle open (Wine
+// leaves the program file's) and closes none of this process's own.
+TEST(StartProg, ALinuxProgramStartsButCannotBeWaitedFor)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "a Linux program starts from its Unix path only under Wine";
+    HANDLE own = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(own, nullptr);
+    CStartProg prog("?Z:\\bin\\sh");
+    int handles = 0;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        prog.Reset(true);
+        prog.AddArgs("-c \"exit 0\"", -1);
+        ASSERT_TRUE(prog.StartF(PROG_START_WAIT, nullptr));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+        EXPECT_FALSE(prog.IsRunning());
+        EXPECT_FALSE(prog.WaitExit(0));
+        EXPECT_EQ(prog.GetStreamHandle(3, 0), 0);
+        // The first start may set up what later ones reuse.
+        if (run > 1) {
+            EXPECT_EQ(handles, OpenHandleCount());
+        }
+        handles = OpenHandleCount();
+    }
+    DWORD flags = 0;
+    EXPECT_TRUE(GetHandleInformation(own, &flags));
+    CloseHandle(own);
+}
+
 TEST(StartProg, MainWindowAndMessages)
 {
     CStartProg prog(Helper().c_str());

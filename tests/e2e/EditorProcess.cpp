@@ -74,13 +74,18 @@ EditorProcess::~EditorProcess()
 
 bool EditorProcess::Start(const std::string &arguments, const std::string &program)
 {
+    return StartWithFlags(arguments, program, 0);
+}
+
+bool EditorProcess::StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags)
+{
     std::string exe = program.empty() ? BinDir() + "\\Editor.exe" : program;
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
                           nullptr, &startup, &m_info) != 0;
 }
 
@@ -124,6 +129,11 @@ bool EditorProcess::WaitForExit(DWORD timeoutMs, DWORD &exitCode)
 HWND EditorProcess::StartShown(const std::string &arguments)
 {
     return Start(arguments) ? WaitForMainWindow() : nullptr;
+}
+
+HWND EditorProcess::StartShownWithoutConsole(const std::string &arguments)
+{
+    return StartWithFlags(arguments, std::string(), DETACHED_PROCESS) ? WaitForMainWindow() : nullptr;
 }
 
 bool EditorProcess::ImportShippedConfiguration()
@@ -202,6 +212,25 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     std::string bytes;
     ReadFileBytes(path, bytes);
     return bytes;
+}
+
+ULONGLONG WriteTimeOf(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool WaitForSave(const std::string &path, ULONGLONG before, const std::string &expected, std::string &bytes)
+{
+    return WaitFor([&] {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (WriteTimeOf(path) == before || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+            data.nFileSizeHigh != 0 || data.nFileSizeLow != expected.size())
+            return false;
+        return ReadFileBytes(path, bytes) && bytes == expected;
+    });
 }
 
 PathAnswer RequestPath(HWND frame, bool posted)

@@ -35,6 +35,11 @@ public:
     // Starts the editor and waits for its main window; null when it showed
     // none.
     HWND StartShown(const std::string &arguments = std::string());
+    // The same without the test program's console, as the editor has none
+    // when a user starts it from the desktop (under Wine it would share the
+    // test's): a console program it starts then gets a console window of
+    // its own.
+    HWND StartShownWithoutConsole(const std::string &arguments = std::string());
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
@@ -48,6 +53,8 @@ public:
     HANDLE Process() const { return m_info.hProcess; }
 
 private:
+    bool StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags);
+
     PROCESS_INFORMATION m_info = {};
 };
 
@@ -78,6 +85,16 @@ const WPARAM kFileSaveCommand = ID_FILE_SAVE;
 // and returns what the file then holds.  The save runs inside the sent command,
 // so the file is not read while the editor writes it.
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
+
+// The last write time of a file, read without opening it; zero when it
+// cannot be read.
+ULONGLONG WriteTimeOf(const std::string &path);
+// Waits (bounded) for a save the keys asked for to write `expected` to the
+// file last written at `before`: the file is read only once its write time
+// and size tell that the new file has taken the old one's place, since a
+// read while the editor puts it there would make that fail.  `bytes`
+// receives what the file holds.
+bool WaitForSave(const std::string &path, ULONGLONG before, const std::string &expected, std::string &bytes);
 
 // What the editor sent to a window of this process in answer to its
 // request for the current path.

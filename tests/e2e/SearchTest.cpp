@@ -129,3 +129,49 @@ TEST(Search, OptionsDialogOpensFromItsMenuItem)
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(options); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
+
+// The question "Text ändern ?" answered with Return ("Ja") or Escape
+// ("Abbrechen") gives the keys back to the text: what is typed next lands
+// in it, and Ctrl+S saves it.
+TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
+{
+    const struct {
+        const char *name;
+        WORD answer;
+        const char *saved;
+    } cases[] = {
+        {"Ja", VK_RETURN, "eins ZWOk21x drei\r\n"},
+        {"Abbrechen", VK_ESCAPE, "eins k21x drei\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("zwei.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "eins zwei drei\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+        PressChord(VK_CONTROL, 'H');
+        HWND replace = editor.WaitForDialog("Ändern");
+        ASSERT_NE(replace, nullptr);
+        SetDlgItemTextA(replace, IDC_FIND_TEXT, "zwei");
+        SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "ZWO");
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
+        PressKey(VK_RETURN);
+        HWND question = editor.WaitForDialog("Text ändern ?");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == question; }));
+        PressKey(c.answer);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) && !IsWindow(replace); }));
+
+        const ULONGLONG written = WriteTimeOf(path);
+        TypeUnits(L"k21x");
+        PressChord(VK_CONTROL, 'S');
+        std::string bytes;
+        EXPECT_TRUE(WaitForSave(path, written, c.saved, bytes)) << ::testing::PrintToString(bytes);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}

@@ -3,6 +3,7 @@
 // out it floats in a tool window of its own; its images show and its
 // buttons send their commands in either place.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace qwtest;
@@ -127,9 +129,9 @@ TEST(ToolbarDocking, GripperDragDocksOnTheLeftAndFloats)
     RECT floating = ScreenRect(mini);
     EXPECT_TRUE(PtInRect(&floating, open)) << "the tool window lies under the released mouse";
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }, 30000)) << "no images when floating";
-    // The tool window was the last active one, as after a click on it.
+    // The tool window, activated, hands the activation back to the frame.
     SetForegroundWindow(mini);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == mini; }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
     ClickInfoButton(editor, toolbar, frame);
 
     // Closing the tool window hides the bar; "Symbolleiste" shows it again.
@@ -212,5 +214,62 @@ TEST(ToolbarDocking, FloatingWindowLiesOnTheScreenWithACaption)
     GetWindowTextA(mini, caption, sizeof caption);
     EXPECT_STREQ("Symbolleiste", caption);
     EXPECT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); })) << "no images when floating";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A click on the floating toolbar, on its caption or on a button, leaves
+// the keys with the text, as a click on the docked bar does: what is typed
+// next lands in the text, and Ctrl+S saves it.
+TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
+{
+    TempDir dir;
+    const std::string path = dir.File("bar.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND toolbar = ToolbarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame && ShowsColour(toolbar, kSaveBlue); }));
+    const RECT client = ClientOnScreen(frame);
+    DragMouse(GripperPoint(toolbar), {(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(WaitFor([&] {
+        HWND parent = GetParent(toolbar);
+        return parent != frame && IsWindowVisible(parent);
+    })) << "the bar did not float";
+    HWND mini = GetParent(toolbar);
+    ASSERT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }));
+
+    const RECT window = ScreenRect(mini);
+    const POINT caption = {window.left + (window.right - window.left) / 3,
+                           window.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSMCAPTION) / 2};
+    ASSERT_EQ(HTCAPTION, SendWithin(mini, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+    const RECT copy = ToolbarButtonRect(editor.Process(), toolbar, ID_EDIT_COPY);
+    ASSERT_FALSE(IsRectEmpty(&copy));
+    POINT button = {(copy.left + copy.right) / 2, (copy.top + copy.bottom) / 2};
+    ClientToScreen(toolbar, &button);
+    const struct {
+        const char *name;
+        POINT point;
+        const wchar_t *typed;
+        const char *saved;
+    } clicks[] = {
+        {"caption", caption, L"ab", "abtext\r\n"},
+        // "Kopieren" without a selection copies the caret's line and steps
+        // on to the next.
+        {"button", button, L"cd", "abtext\r\ncd\r\n"},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.name);
+        const ULONGLONG written = WriteTimeOf(path);
+        SendMouse(click.point, 0);
+        SendMouse(click.point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(click.point, MOUSEEVENTF_LEFTUP);
+        TypeUnits(click.typed);
+        PressChord(VK_CONTROL, 'S');
+        std::string bytes;
+        EXPECT_TRUE(WaitForSave(path, written, click.saved, bytes)) << ::testing::PrintToString(bytes);
+    }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -3,7 +3,8 @@
 // menu editor adds entries that the popup shows at once and after a
 // restart, F10 moves to a line and refuses one that does not exist, and
 // with "-F:" F4 and the context menu's "Quellor Suche" send a word to the
-// caller.
+// caller.  After a step the keys are with the box it raises or with the
+// text, and a step whose program cannot be waited for reads nothing again.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
@@ -372,3 +373,292 @@ TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
         // The typed text is not kept: the editor ends without its question.
     }
 }
+
+namespace {
+
+// A text as a .reg file writes it between quotes.
+std::string RegString(const std::string &text)
+{
+    std::string quoted;
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return "\"" + quoted + "\"";
+}
+
+// Runs a program of the prefix and waits for its end; true when it ended
+// with exit code 0.
+bool RunToEnd(std::string commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    DWORD code = 1;
+    const bool ended = WaitForSingleObject(process.hProcess, kEventWaitMs) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended && code == 0;
+}
+
+// Once the editor is the active window again, types Q and saves with
+// Ctrl+S, all with keys alone, answering with "Ja" the question that comes
+// when the file had mixed line ends; then waits for the file to hold
+// `expected`.
+::testing::AssertionResult TypedAndSaved(EditorProcess &editor, HWND frame, const std::string &path,
+                                         const std::string &expected, bool mixedLineEnds)
+{
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return ::testing::AssertionFailure() << "the editor did not become active again";
+    const ULONGLONG written = WriteTimeOf(path);
+    TypeUnits(L"Q");
+    PressChord(VK_CONTROL, 'S');
+    if (mixedLineEnds) {
+        HWND question = editor.WaitForDialog("Editor");
+        if (!question)
+            return ::testing::AssertionFailure() << "Ctrl+S asked nothing: the keys went nowhere";
+        if (DialogTexts(question).find("Trotzdem speichern?") == std::string::npos)
+            return ::testing::AssertionFailure() << "another box: " << DialogTexts(question);
+        if (!WaitFor([&] { return GetForegroundWindow() == question; }))
+            return ::testing::AssertionFailure() << "the question is not active";
+        PressKey('J');
+    }
+    std::string bytes;
+    if (!WaitForSave(path, written, expected, bytes))
+        return ::testing::AssertionFailure() << "the file holds \"" << bytes << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The C format's tool menus as a user sets them up, a .reg file imported
+// with "reg import": "Formatieren (neu laden)" runs a batch file through
+// the command interpreter and reads the file again, "Eingabe" hands the
+// interpreter a text, "Notepad (Fenster)" opens a window.  Each test opens
+// a file with LF line ends unedited, in an editor started as from the
+// desktop: without a console, so that the interpreter shows a console
+// window of its own, which goes with its process and leaves no window
+// active.
+class CFormatTools : public Tools {
+protected:
+    enum { kFormatMenu = ID_TOOL_MENU_FIRST, kInputMenu, kNotepadMenu };
+
+    void SetUp() override
+    {
+        Tools::SetUp();
+        batch = dir.File("fmt.bat");
+        streamOut = dir.File("stream-out.txt");
+        path = dir.File("format.c");
+        ASSERT_TRUE(WriteFileBytes(batch, "@echo off\r\necho /* formatiert */>> %1\r\n"));
+        const std::string menus =
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu1]\r\n"
+            "\"Name\"=\"Formatieren (neu laden)\"\r\n"
+            "\"Execute1\"=\"cmd\"\r\n"
+            "\"Param1\"=" + RegString("/c " + batch + " \"%p\"") + "\r\n"
+            "\"NoWait1\"=dword:00000000\r\n"
+            "\"Reload1\"=dword:00000001\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu2]\r\n"
+            "\"Name\"=\"Eingabe\"\r\n"
+            "\"Execute1\"=\"cmd\"\r\n"
+            "\"Param1\"=" + RegString("/c more > \"" + streamOut + "\"") + "\r\n"
+            "\"Stream1\"=\"Hallo Welt\"\r\n"
+            "\"NoWait1\"=dword:00000000\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\C\\Menu\\Menu3]\r\n"
+            "\"Name\"=\"Notepad (Fenster)\"\r\n"
+            "\"Execute1\"=\"*notepad\"\r\n"
+            "\"Param1\"=\"%p\"\r\n"
+            "\"NoWait1\"=dword:00000000\r\n\r\n";
+        const std::string reg = dir.File("menus.reg");
+        ASSERT_TRUE(WriteFileBytes(reg, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text]\r\n"
+                                        "\".c\"=\"C\"\r\n\r\n" + menus));
+        ASSERT_TRUE(RunToEnd("reg import \"" + reg + "\""));
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+    }
+    void TearDown() override
+    {
+        if (HKEY text = OpenMachineKey("C", false)) {
+            RegDeleteTreeA(text, "Menu");
+            RegCloseKey(text);
+        }
+        Tools::TearDown();
+    }
+
+    // Starts the editor on the file, active, and runs the menu's step.
+    HWND StartAndRun(int menu)
+    {
+        HWND frame = editor.StartShownWithoutConsole("\"" + path + "\"");
+        if (!frame)
+            return nullptr;
+        SetForegroundWindow(frame);
+        if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+            return nullptr;
+        PostMessageA(frame, WM_COMMAND, menu, 0);
+        return frame;
+    }
+
+    std::string batch;
+    std::string streamOut;
+    std::string path;
+    EditorProcess editor;
+};
+
+} // namespace
+
+// The warning of the reload after the formatting step has the keys: Return
+// closes it, and then the text has them.
+TEST_F(CFormatTools, TheReloadsWarningAndThenTheTextHaveTheKeys)
+{
+    HWND frame = StartAndRun(kFormatMenu);
+    ASSERT_NE(nullptr, frame);
+    HWND warning = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        warning = editor.WaitForDialog("Editor", 100);
+        return warning &&
+               DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") != std::string::npos;
+    })) << "no warning after the reload";
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
+    EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\r\n/* formatiert */\r\n", true));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// After the step with input, and after the step's window closed with
+// Alt+F4, the text has the keys.
+TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
+{
+    {
+        SCOPED_TRACE("Eingabe");
+        HWND frame = StartAndRun(kInputMenu);
+        ASSERT_NE(nullptr, frame);
+        std::string out;
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(streamOut, out) && out.find("Hallo Welt") == 0; }))
+            << "the step did not run";
+        // The editor goes on once the step has ended.
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\n", false));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+    {
+        SCOPED_TRACE("Notepad (Fenster)");
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+        EditorProcess second;
+        HWND frame = second.StartShownWithoutConsole("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        Foreground(frame);
+        PostMessageA(frame, WM_COMMAND, kNotepadMenu, 0);
+        HWND notepad = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            notepad = FindWindowA("Notepad", nullptr);
+            return notepad && GetForegroundWindow() == notepad;
+        })) << "notepad did not come up";
+        PressChord(VK_MENU, VK_F4);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(TypedAndSaved(second, frame, path, "Qint x;\n", false));
+        EXPECT_TRUE(second.EndsByRequest(frame));
+    }
+}
+
+namespace {
+
+// Wine's name of a Windows path in the Linux file system; empty when the
+// test does not run under Wine.
+std::string UnixPathOf(const std::string &path)
+{
+    using ToUnix = char *(CDECL *)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!toUnix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return std::string();
+    char *unix = toUnix(wide);
+    if (!unix)
+        return std::string();
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+// The number of handles the editor holds, asked for value by value (handle
+// values are multiples of 4) until so many values in a row name none that
+// the table has ended: a table fills its lowest free places first.  The
+// system's own count of a process's handles is not kept under Wine.
+int OpenHandles(const EditorProcess &editor)
+{
+    int count = 0;
+    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(editor.Process(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            CloseHandle(copy);
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Under Wine a Linux program given by its Unix path starts without process
+// handles, and the editor cannot wait for it.  Such a step is not taken for
+// finished: the file is not read again before the program wrote it, a box
+// tells the user so, and the start leaves no handle open (Wine leaves the
+// handle of the program's file open in the process that starts it).
+TEST_F(Tools, AStepThatCannotBeWaitedForIsNotTakenForFinished)
+{
+    const std::string path = dir.File("linux.qwt");
+    const std::string unixPath = UnixPathOf(path);
+    if (unixPath.empty())
+        GTEST_SKIP() << "Linux programs start from their Unix path only under Wine";
+    const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+    SetText(menu, "Execute1", "/bin/sh");
+    SetText(menu, "Param1", "-c \"sleep 1; echo TOOL >> '" + unixPath + "'\"");
+    SetNumber(menu, "Save1", 1);
+    SetNumber(menu, "Reload1", 1);
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+
+    int handles = 0;
+    std::string expected = "text\r\n";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+        HWND box = editor.WaitForDialog("Editor");
+        ASSERT_NE(nullptr, box) << "no word that the step was not waited for";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("kann nicht gewartet werden")) << DialogTexts(box);
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        expected += "TOOL\n";
+        std::string bytes;
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes == expected; }))
+            << ::testing::PrintToString(bytes);
+        // No other box came: the step ran, and nothing was read again.
+        EXPECT_EQ(nullptr, editor.WaitForDialog("Fehler", 0));
+        EXPECT_EQ(nullptr, editor.WaitForDialog("Editor", 0));
+        // The first run may set up what later ones reuse; from then on each
+        // run leaves as many open as it found.
+        const int nowHandles = OpenHandles(editor);
+        ASSERT_GT(nowHandles, 0);
+        if (run > 1) {
+            EXPECT_EQ(handles, nowHandles);
+        }
+        handles = nowHandles;
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+

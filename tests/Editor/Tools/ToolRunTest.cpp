@@ -388,3 +388,39 @@ TEST_F(ToolRun, ReloadsWhatTheToolWroteButKeepsUnsavedEdits)
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_TRUE(boxes.texts.empty());
 }
+
+// Under Wine a Linux program given by its Unix path starts without handles
+// of its process: the runner cannot wait for it.  It says so, reads the
+// file that the program may still be writing not again, and counts the
+// step as run; a step without reload only names the program.
+TEST_F(ToolRun, AProgramThatCannotBeWaitedForIsNamedAndNothingIsReadAgain)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "a Linux program starts from its Unix path only under Wine";
+    const std::string path = dir.File("doc.txt");
+    const struct {
+        int reload;
+        const char *said;
+    } cases[] = {
+        {1, "Auf das Programm Z:\\bin\\sh kann nicht gewartet werden. Die Datei wird nicht neu geladen."},
+        {0, "Auf das Programm Z:\\bin\\sh kann nicht gewartet werden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reload ? "with reload" : "without reload");
+        Open(path, "first\r\n");
+        // Changed behind the editor's back: a reload would show it.
+        ASSERT_TRUE(WriteFileBytes(path, "second\r\n"));
+        StepValues v;
+        v.execute = "Z:\\bin\\sh";
+        v.param = "-c \"exit 0\"";
+        v.noSave = 1;
+        v.reload = c.reload;
+        WriteStep(1, 1, v);
+        boxes = Boxes();
+        Run(1);
+        EXPECT_EQ(std::vector<std::string>({c.said}), boxes.texts);
+        EXPECT_EQ(std::vector<std::string>({AfxGetApp()->m_pszAppName}), boxes.captions);
+        int length = 0;
+        EXPECT_STREQ("first", m_view->GetLineText(0, &length));
+    }
+}
