@@ -357,8 +357,9 @@ TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
         ASSERT_TRUE(WaitFor([&] { return (input = FindWindowA(nullptr, "Eingabe")) != nullptr; }))
             << "the tool did not run";
         Foreground(input);
-        if (!run.changedTo.empty())
+        if (!run.changedTo.empty()) {
             ASSERT_TRUE(WriteFileBytes(path, run.changedTo));
+        }
         PostMessageA(input, WM_CLOSE, 0, 0); // its close box
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(input); }));
         if (!run.changedTo.empty()) {
@@ -568,24 +569,6 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
 }
 
 namespace {
-
-// Wine's name of a Windows path in the Linux file system; empty when the
-// test does not run under Wine.
-std::string UnixPathOf(const std::string &path)
-{
-    using ToUnix = char *(CDECL *)(LPCWSTR);
-    const auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    wchar_t wide[MAX_PATH];
-    if (!toUnix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
-        return std::string();
-    char *unix = toUnix(wide);
-    if (!unix)
-        return std::string();
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
 
 // The number of handles the editor holds, asked for value by value (handle
 // values are multiples of 4) until so many values in a row name none that

@@ -313,8 +313,9 @@ TEST(SyntaxSchemeRecords, NothingToColourAnswersAsAFullPass)
         EXPECT_EQ(fullFirst, first) << (int)start.groups;
         EXPECT_EQ(fullEnd.groups, fastEnd.groups);
         EXPECT_EQ(fullEnd.region, fastEnd.region);
-        if (first >= 0)
+        if (first >= 0) {
             EXPECT_EQ(0, memcmp(full.data(), colours, line.size()));
+        }
     }
     SchemeLineState end = {0, 0};
     int first = -1;
