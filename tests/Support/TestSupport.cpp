@@ -146,6 +146,23 @@ bool StartLinuxShell(const std::string &script)
     return true;
 }
 
+int OpenHandleCount(HANDLE process)
+{
+    int count = 0;
+    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            CloseHandle(copy);
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return count;
+}
+
 std::string UnixPathOf(const std::string &path)
 {
     typedef char *(CDECL * UnixNameFn)(LPCWSTR);

@@ -77,6 +77,11 @@ bool ReadFileBytes(const std::string &path, std::string &bytes);
 // start.  Closes no handle Wine returns for the Linux program: it gives
 // none, only garbage in their place.
 bool StartLinuxShell(const std::string &script);
+// The number of handles a process holds, asked for value by value (handle
+// values are multiples of 4) until so many values in a row name none that
+// the table has ended: a table fills its lowest free places first.  The
+// system's own count of a process's handles is not kept under Wine.
+int OpenHandleCount(HANDLE process);
 // The Unix path of a file or folder under Wine; empty where there is no
 // Linux side (Windows).
 std::string UnixPathOf(const std::string &path);

@@ -328,27 +328,6 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     EXPECT_FALSE(prog.WaitExit(0)) << "nothing runs any more";
 }
 
-namespace {
-
-// The handles this process holds, asked for value by value until so many
-// values in a row name none that the table has ended.
-int OpenHandleCount()
-{
-    int count = 0;
-    DWORD flags = 0;
-    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
-            ++count;
-            unused = 0;
-        } else {
-            ++unused;
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 // Under Wine a Linux program given by its Unix path starts without handles
 // of its process.  It counts as started, but nothing runs for the object
 // and nothing can be waited for; the start leaves no handle open (Wine
@@ -372,9 +351,9 @@ TEST(StartProg, ALinuxProgramStartsButCannotBeWaitedFor)
         EXPECT_EQ(prog.GetStreamHandle(3, 0), 0);
         // The first start may set up what later ones reuse.
         if (run > 1) {
-            EXPECT_EQ(handles, OpenHandleCount());
+            EXPECT_EQ(handles, qwtest::OpenHandleCount(GetCurrentProcess()));
         }
-        handles = OpenHandleCount();
+        handles = qwtest::OpenHandleCount(GetCurrentProcess());
     }
     DWORD flags = 0;
     EXPECT_TRUE(GetHandleInformation(own, &flags));

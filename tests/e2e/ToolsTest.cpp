@@ -568,31 +568,6 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
     }
 }
 
-namespace {
-
-// The number of handles the editor holds, asked for value by value (handle
-// values are multiples of 4) until so many values in a row name none that
-// the table has ended: a table fills its lowest free places first.  The
-// system's own count of a process's handles is not kept under Wine.
-int OpenHandles(const EditorProcess &editor)
-{
-    int count = 0;
-    for (UINT_PTR value = 4, unused = 0; unused < 1024; value += 4) {
-        HANDLE copy = nullptr;
-        if (DuplicateHandle(editor.Process(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS)) {
-            CloseHandle(copy);
-            ++count;
-            unused = 0;
-        } else {
-            ++unused;
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 // Under Wine a Linux program given by its Unix path starts without process
 // handles, and the editor cannot wait for it.  Such a step is not taken for
 // finished: the file is not read again before the program wrote it, a box
@@ -635,7 +610,7 @@ TEST_F(Tools, AStepThatCannotBeWaitedForIsNotTakenForFinished)
         EXPECT_EQ(nullptr, editor.WaitForDialog("Editor", 0));
         // The first run may set up what later ones reuse; from then on each
         // run leaves as many open as it found.
-        const int nowHandles = OpenHandles(editor);
+        const int nowHandles = OpenHandleCount(editor.Process());
         ASSERT_GT(nowHandles, 0);
         if (run > 1) {
             EXPECT_EQ(handles, nowHandles);
