@@ -363,7 +363,8 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_ACTIVATE:
         // A click on the caption activates the window to move it: the
-        // activation goes back once the click or the move is done.
+        // activation goes back once the click or the move is done, when
+        // the window no longer holds the mouse.
         if (LOWORD(wParam) != WA_INACTIVE)
             PostMessage(WM_RETURNACTIVATION);
         break;
@@ -372,10 +373,13 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_EXITSIZEMOVE:
         m_bMoving = FALSE;
-        ReturnActivation();
+        PostMessage(WM_RETURNACTIVATION);
+        break;
+    case WM_CAPTURECHANGED:
+        PostMessage(WM_RETURNACTIVATION);
         break;
     case WM_RETURNACTIVATION:
-        if (!m_bMoving)
+        if (!m_bMoving && ::GetCapture() != m_hWnd)
             ReturnActivation();
         return 0;
     case WM_COMMAND:

@@ -202,6 +202,15 @@ LRESULT CFrameWnd::OnActivateMessage(WPARAM wParam, LPARAM)
     // this activation has ended.
     if (LOWORD(wParam) != WA_INACTIVE && ModalPopup())
         PostMessage(WM_MODALPOPUPTOFRONT);
+    // The tool windows of floating bars are the frame's and stay above it,
+    // also where the system does not keep a window's own windows above it.
+    if (LOWORD(wParam) != WA_INACTIVE) {
+        for (CControlBar *bar : m_listControlBars) {
+            CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(bar);
+            if (mini && mini->IsWindowVisible())
+                ::SetWindowPos(mini->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
     return result;
 }
 

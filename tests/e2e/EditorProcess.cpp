@@ -214,23 +214,20 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     return bytes;
 }
 
-ULONGLONG WriteTimeOf(const std::string &path)
+FileStamp FileStampOf(const std::string &path)
 {
+    FileStamp stamp;
     WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        stamp.time = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+        stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return stamp;
 }
 
-bool WaitForSave(const std::string &path, ULONGLONG before, const std::string &expected, std::string &bytes)
+bool WaitForSave(const std::string &path, const FileStamp &before, const std::string &expected, std::string &bytes)
 {
-    return WaitFor([&] {
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        if (WriteTimeOf(path) == before || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-            data.nFileSizeHigh != 0 || data.nFileSizeLow != expected.size())
-            return false;
-        return ReadFileBytes(path, bytes) && bytes == expected;
-    });
+    return WaitFor([&] { return !(FileStampOf(path) == before) && ReadFileBytes(path, bytes) && bytes == expected; });
 }
 
 PathAnswer RequestPath(HWND frame, bool posted)

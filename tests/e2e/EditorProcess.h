@@ -86,15 +86,20 @@ const WPARAM kFileSaveCommand = ID_FILE_SAVE;
 // so the file is not read while the editor writes it.
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
 
-// The last write time of a file, read without opening it; zero when it
-// cannot be read.
-ULONGLONG WriteTimeOf(const std::string &path);
+// The last write time and the size of a file, read without opening it;
+// zero when they cannot be read.
+struct FileStamp {
+    ULONGLONG time = 0;
+    ULONGLONG size = 0;
+    bool operator==(const FileStamp &other) const { return time == other.time && size == other.size; }
+};
+FileStamp FileStampOf(const std::string &path);
 // Waits (bounded) for a save the keys asked for to write `expected` to the
-// file last written at `before`: the file is read only once its write time
-// and size tell that the new file has taken the old one's place, since a
-// read while the editor puts it there would make that fail.  `bytes`
-// receives what the file holds.
-bool WaitForSave(const std::string &path, ULONGLONG before, const std::string &expected, std::string &bytes);
+// file that had the stamp `before`: the file is read only once its stamp
+// tells that the new file has taken the old one's place, since a read while
+// the editor puts it there would make that fail.  `bytes` receives what the
+// file holds.
+bool WaitForSave(const std::string &path, const FileStamp &before, const std::string &expected, std::string &bytes);
 
 // What the editor sent to a window of this process in answer to its
 // request for the current path.

@@ -167,7 +167,7 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
         PressKey(c.answer);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) && !IsWindow(replace); }));
 
-        const ULONGLONG written = WriteTimeOf(path);
+        const FileStamp written = FileStampOf(path);
         TypeUnits(L"k21x");
         PressChord(VK_CONTROL, 'S');
         std::string bytes;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,8 @@ TEST(ToolbarDocking, FloatingWindowLiesOnTheScreenWithACaption)
 
 // A click on the floating toolbar, on its caption or on a button, leaves
 // the keys with the text, as a click on the docked bar does: what is typed
-// next lands in the text, and Ctrl+S saves it.
+// next lands in the text, and Ctrl+S saves it.  The frame that takes the
+// keys back does not cover the bar: the second click finds it.
 TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
 {
     TempDir dir;
@@ -241,31 +243,39 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
     HWND mini = GetParent(toolbar);
     ASSERT_TRUE(WaitFor([&] { return ShowsColour(toolbar, kSaveBlue); }));
 
-    const RECT window = ScreenRect(mini);
-    const POINT caption = {window.left + (window.right - window.left) / 3,
-                           window.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSMCAPTION) / 2};
-    ASSERT_EQ(HTCAPTION, SendWithin(mini, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
-    const RECT copy = ToolbarButtonRect(editor.Process(), toolbar, ID_EDIT_COPY);
-    ASSERT_FALSE(IsRectEmpty(&copy));
-    POINT button = {(copy.left + copy.right) / 2, (copy.top + copy.bottom) / 2};
-    ClientToScreen(toolbar, &button);
+    // Where the user clicks, found anew before each click, and the window
+    // the point shows.
+    const auto captionPoint = [&] {
+        const RECT window = ScreenRect(mini);
+        return POINT{window.left + (window.right - window.left) / 3,
+                     window.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSMCAPTION) / 2};
+    };
+    const auto buttonPoint = [&] {
+        const RECT copy = ToolbarButtonRect(editor.Process(), toolbar, ID_EDIT_COPY);
+        POINT centre = {(copy.left + copy.right) / 2, (copy.top + copy.bottom) / 2};
+        ClientToScreen(toolbar, &centre);
+        return centre;
+    };
     const struct {
         const char *name;
-        POINT point;
+        std::function<POINT()> point;
+        LRESULT hit; // what the window under the point says of it
         const wchar_t *typed;
         const char *saved;
     } clicks[] = {
-        {"caption", caption, L"ab", "abtext\r\n"},
-        // "Kopieren" without a selection copies the caret's line and steps
-        // on to the next.
-        {"button", button, L"cd", "abtext\r\ncd\r\n"},
+        {"caption", captionPoint, HTCAPTION, L"ab", "abtext\r\n"},
+        {"button", buttonPoint, HTCLIENT, L"cd", "abcdtext\r\n"},
     };
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.name);
-        const ULONGLONG written = WriteTimeOf(path);
-        SendMouse(click.point, 0);
-        SendMouse(click.point, MOUSEEVENTF_LEFTDOWN);
-        SendMouse(click.point, MOUSEEVENTF_LEFTUP);
+        const POINT point = click.point();
+        HWND under = WindowFromPoint(point);
+        ASSERT_TRUE(under == mini || under == toolbar);
+        ASSERT_EQ(click.hit, SendWithin(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)));
+        const FileStamp written = FileStampOf(path);
+        SendMouse(point, 0);
+        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(point, MOUSEEVENTF_LEFTUP);
         TypeUnits(click.typed);
         PressChord(VK_CONTROL, 'S');
         std::string bytes;

@@ -416,7 +416,7 @@ bool RunToEnd(std::string commandLine)
 {
     if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
         return ::testing::AssertionFailure() << "the editor did not become active again";
-    const ULONGLONG written = WriteTimeOf(path);
+    const FileStamp written = FileStampOf(path);
     TypeUnits(L"Q");
     PressChord(VK_CONTROL, 'S');
     if (mixedLineEnds) {
