@@ -36,6 +36,21 @@ void ReadUnicode(const wchar_t *data, DWORD units, CopyDataText &result)
 
 } // namespace
 
+bool CopyData_IsServed(const COPYDATASTRUCT *record)
+{
+    if (!record)
+        return false;
+    switch (record->dwData & ~COPYDATA_UNICODE) {
+    case COPYDATA_OPEN_FILE:
+    case COPYDATA_IS_CURRENT_FILE:
+        return record->cbData <= COPYDATA_PATH_MAX_BYTES;
+    case COPYDATA_SET_STRING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CopyData_ReadText(const COPYDATASTRUCT *record, CopyDataText &result)
 {
     result.code = 0;

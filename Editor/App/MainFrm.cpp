@@ -10,6 +10,7 @@
 #include "Framework/OwnMessage.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
+#include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
 #include "SysLib/RegKeys.h"
 
@@ -139,6 +140,15 @@ CString CMainFrame::ActivePath()
     return doc ? doc->GetPathName() : CString();
 }
 
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Wine has put the payload on this thread's stack: one the editor does
+    // not serve is answered before any other work takes more of it.
+    if (message == WM_COPYDATA && !CopyData_IsServed(reinterpret_cast<const COPYDATASTRUCT *>(lParam)))
+        return FALSE;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
 BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
 {
     CopyDataText request;
@@ -153,7 +163,7 @@ BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
         }
         if (!request.exact || request.text.empty())
             return FALSE;
-        return AfxGetApp()->OpenDocumentFile(request.text.c_str()) != nullptr;
+        return OpenRequestedFile(request.text.c_str());
     case COPYDATA_SET_STRING:
         m_storedString = request.text.c_str();
         return TRUE;
@@ -162,6 +172,43 @@ BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
     default:
         return FALSE;
     }
+}
+
+namespace {
+
+// Reports a name under which there is no file (nor its folder) as its
+// opening would report it.  Asked before the save question of a changed
+// text: once the text is given up, a file that cannot be loaded leaves an
+// empty one.  False for every other name, which the opening reports.
+bool ReportMissingFile(CDocument *doc, const char *name)
+{
+    char full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameA(name, MAX_PATH, full, nullptr);
+    if (!doc || length == 0 || length >= MAX_PATH || File_IsDeviceA(full) ||
+        ::GetFileAttributesA(full) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return false;
+    doc->ReportSaveLoadException(full, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return true;
+}
+
+} // namespace
+
+BOOL CMainFrame::OpenRequestedFile(const char *name)
+{
+    // A request that arrives while another one's question is open is not
+    // served: its own question would stand above the first, and each would
+    // name the text that was open when it came, which the other's answer
+    // may replace.  The sender learns that nothing was opened.
+    if (m_servingOpenRequest)
+        return FALSE;
+    m_servingOpenRequest = true;
+    const bool opened =
+        !ReportMissingFile(GetActiveDocument(), name) && AfxGetApp()->OpenDocumentFile(name) != nullptr;
+    m_servingOpenRequest = false;
+    return opened;
 }
 
 LRESULT CMainFrame::OnViewRequest(WPARAM wParam, LPARAM lParam)

@@ -46,8 +46,13 @@ public:
     int AddMenuBitmap(HBITMAP bitmap, COLORREF mask, UINT id);
 
 protected:
+    // Answers a WM_COPYDATA the editor does not serve before anything else
+    // runs for it (CopyData_IsServed).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
+    // Opens the file of an open request; FALSE when it was not opened.
+    BOOL OpenRequestedFile(const char *name);
     LRESULT OnViewRequest(WPARAM wParam, LPARAM lParam);
     LRESULT OnInstanceRequest(WPARAM wParam, LPARAM lParam);
     void OnWindowTopMost();
@@ -102,6 +107,7 @@ private:
     int m_paneGroups[CStatusPaneModel::kMaxPanes] = {};
     StatusPaneRecord *m_paneRecords[CStatusPaneModel::kMaxPanes] = {};
     CString m_storedString;
+    bool m_servingOpenRequest = false; // an open request is being served (its questions are open)
     int flatMode;  // 1: flat toolbar
     int topMost;   // 1: the window stays above the others (not stored)
     int splitMode; // 1: the view may be split

@@ -3,10 +3,16 @@
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/App/InstanceRequest.h"
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace qwtest;
 
@@ -22,6 +28,97 @@ std::string Upper(std::string text)
 {
     CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
     return text;
+}
+
+const char kSaveQuestion[] = "Sollen die Änderungen";
+
+// The whole text the editor shows, as "Alles markieren" and "Kopieren" put
+// it on the clipboard.
+std::string ShownText(HWND frame)
+{
+    if (!PutClipboardText("<nothing copied>"))
+        return "<clipboard busy>";
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+    return ClipboardData(CF_TEXT);
+}
+
+// Starts the editor on the file and types a character into its text, so
+// that opening another file asks first.
+HWND StartModified(EditorProcess &editor, const std::string &path)
+{
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+    if (!view)
+        return nullptr;
+    SendWithin(view, WM_CHAR, 'x', 1);
+    return frame;
+}
+
+// An open request sent from a thread of its own, since the editor may ask
+// before it answers.
+class OpenRequest {
+public:
+    OpenRequest(HWND frame, const std::string &path)
+        : m_name(path + '\0'), m_thread([this, frame] {
+              m_result = SendCopyData(frame, COPYDATA_OPEN_FILE, m_name.data(), static_cast<DWORD>(m_name.size()));
+              m_done = true;
+          })
+    {
+    }
+    ~OpenRequest() { m_thread.join(); }
+    bool Done() const { return m_done; }
+    LRESULT Result() const { return m_result; }
+
+private:
+    const std::string m_name;
+    volatile LRESULT m_result = -1;
+    volatile bool m_done = false;
+    std::thread m_thread;
+};
+
+// Waits for the editor's next box, or for the request to be answered
+// without one; the box's texts, empty when none came.
+std::string NextBox(EditorProcess &editor, const OpenRequest &request, HWND &box)
+{
+    box = nullptr;
+    WaitFor([&] { return request.Done() || (box = editor.WaitForDialog("Editor", 0)) != nullptr; });
+    return box ? DialogTexts(box) : std::string();
+}
+
+// A box of the editor other than `first`; null when there is none.
+HWND BoxAbove(const EditorProcess &editor, HWND first)
+{
+    struct Search {
+        DWORD process;
+        HWND first, found;
+    } search = {editor.ProcessId(), first, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *s = reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            char title[64] = "";
+            GetWindowTextA(window, title, sizeof title);
+            if (process == s->process && window != s->first && IsWindowVisible(window) &&
+                strcmp(title, "Editor") == 0) {
+                char cls[16] = "";
+                GetClassNameA(window, cls, sizeof cls);
+                if (strcmp(cls, "#32770") == 0) {
+                    s->found = window;
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void Answer(HWND box, WPARAM button)
+{
+    PostMessageA(box, WM_COMMAND, button, 0);
+    WaitFor([&] { return !IsWindow(box); });
 }
 
 
@@ -91,5 +188,103 @@ TEST(InstanceRequest, StoredStringAddressIsNotGivenToOtherProcesses)
     EXPECT_TRUE(answered);
     EXPECT_EQ(SendWithin(frame, WM_EDITOR_REQUEST, 7, 0), 0);
 
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A request for a file that is not there (nor, in the second case, its
+// folder) gets the report the opening gives, before any save question:
+// the changed text stays as it was, with its name.
+TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
+{
+    TempDir dir;
+    const std::string path = dir.File("Text.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = StartModified(editor, path);
+    ASSERT_NE(frame, nullptr);
+    const std::string changed = ShownText(frame);
+    ASSERT_EQ(changed, "xtext\r\n");
+
+    const struct {
+        std::string name, message;
+    } missing[] = {
+        {dir.File("Fehlt.txt"), dir.File("Fehlt.txt") + " wurde nicht gefunden."},
+        {dir.File("Fehlt\\Fehlt.txt"), dir.File("Fehlt\\Fehlt.txt") + " enthält einen ungültigen Pfad."},
+    };
+    for (const auto &each : missing) {
+        SCOPED_TRACE(each.name);
+        HWND box = nullptr;
+        std::string texts;
+        {
+            OpenRequest request(frame, each.name);
+            texts = NextBox(editor, request, box);
+            // On a save question the text is given up by "Nein".
+            while (box) {
+                const bool question = texts.find(kSaveQuestion) != std::string::npos;
+                EXPECT_FALSE(question) << texts;
+                Answer(box, question ? IDNO : IDOK);
+                if (!question)
+                    break;
+                texts = NextBox(editor, request, box);
+            }
+            WaitFor([&] { return request.Done(); });
+            EXPECT_EQ(request.Result(), 0);
+        }
+        EXPECT_NE(texts.find(each.message), std::string::npos) << texts;
+        EXPECT_EQ(RequestPath(frame).text, path);
+        EXPECT_EQ(ShownText(frame), changed);
+    }
+
+    // The text is still the changed one: leaving asks about it.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND question = editor.WaitForDialog("Editor");
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(DialogTexts(question).find(kSaveQuestion), std::string::npos) << DialogTexts(question);
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+}
+
+// Open requests that arrive while the save question of an earlier one is
+// open are answered 0 at once: no second question stands above the first,
+// and the first one's answer decides alone what is opened.
+TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
+{
+    TempDir dir;
+    const std::string path = dir.File("Text.txt"), first = dir.File("First.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    ASSERT_TRUE(WriteFileBytes(first, "first\r\n"));
+    std::vector<std::string> later;
+    for (const char *name : {"Second.txt", "Third.txt", "Fourth.txt"}) {
+        later.push_back(dir.File(name));
+        ASSERT_TRUE(WriteFileBytes(later.back(), "later\r\n"));
+    }
+    EditorProcess editor;
+    HWND frame = StartModified(editor, path);
+    ASSERT_NE(frame, nullptr);
+
+    OpenRequest request(frame, first);
+    HWND question = nullptr;
+    const std::string texts = NextBox(editor, request, question);
+    ASSERT_NE(question, nullptr) << "no save question came";
+    EXPECT_NE(texts.find(kSaveQuestion), std::string::npos) << texts;
+    for (const std::string &name : later) {
+        SCOPED_TRACE(name);
+        OpenRequest second(frame, name);
+        HWND other = nullptr;
+        WaitFor([&] { return second.Done() || (other = BoxAbove(editor, question)) != nullptr; });
+        if (other) {
+            ADD_FAILURE() << "a second box: " << DialogTexts(other);
+            Answer(other, IDCANCEL);
+        }
+        WaitFor([&] { return second.Done(); });
+        EXPECT_EQ(second.Result(), 0);
+        EXPECT_TRUE(IsWindowVisible(question));
+    }
+    Answer(question, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+    EXPECT_EQ(request.Result(), 1);
+    EXPECT_EQ(RequestPath(frame).text, first);
+    EXPECT_EQ(ShownText(frame), "first\r\n");
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

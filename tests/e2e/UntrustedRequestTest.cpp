@@ -88,8 +88,9 @@ std::string DeviceMessage(const std::string &name)
 TEST(UntrustedRequest, DeviceNamesAreNotOpened)
 {
     TempDir dir;
-    const std::string text = dir.File("Text.txt");
+    const std::string text = dir.File("Text.txt"), other = dir.File("Other.txt");
     ASSERT_TRUE(WriteFileBytes(text, "text\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "other\r\n"));
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + text + "\"");
     ASSERT_NE(frame, nullptr);
@@ -230,9 +231,9 @@ TEST(UntrustedRequest, PointerMessagesFromOtherProgramsChangeNothing)
 // editor's stack holds any payload, so it answers or ignores each one and
 // goes on; the Win32 editor's 16 MB stack does not, and a payload of 16 MB
 // or more, which Wine drops (GetMessage answers -1), must leave it running.
-// A payload that only just fits the Win32 editor's stack (measured under
-// Wine 8: from 16 MB - 16 KB to 16 MB - 5 KB) leaves it too little stack to
-// serve it and ends it, as README.md says: that range is not sent there.
+// A stored string that only just fits the Win32 editor's stack leaves it
+// too little stack to serve it and ends it, as README.md says: that range
+// is not sent there.  Open requests of that range are the next test's.
 TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 {
     EditorProcess editor;
@@ -263,5 +264,58 @@ TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
             ASSERT_TRUE(StillAnswers(frame)) << "after " << size << " bytes of code " << code;
         }
     }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A request to open a file carries one path: one far larger than any path
+// is answered 0 at once, with no message box, whatever its size.  In the
+// Win32 editor such a payload leaves only a few kilobytes of the main
+// thread's 16 MB stack (README.md), too few for a message box; the sizes
+// there are those around that range, each followed by a question that
+// shows the editor still answers.
+TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string text = dir.File("Text.txt"), other = dir.File("Other.txt");
+    ASSERT_TRUE(WriteFileBytes(text, "text\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "other\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + text + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<DWORD> sizes = {COPYDATA_PATH_MAX_BYTES + 1, 1u << 20};
+    for (DWORD below = 48 * 1024; below >= 6 * 1024; below -= 1024)
+        sizes.push_back((16u << 20) - below);
+    for (DWORD size : sizes) {
+        for (ULONG_PTR code : {COPYDATA_OPEN_FILE, COPYDATA_OPEN_FILE | COPYDATA_UNICODE}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes of code " << std::hex << code);
+            // A name that would open, and after its terminator the rest of
+            // the payload: only its size keeps it out.
+            std::string payload = other + '\0';
+            if (code & COPYDATA_UNICODE) {
+                const std::wstring wide(payload.begin(), payload.end());
+                payload.assign(reinterpret_cast<const char *>(wide.c_str()), wide.size() * sizeof(wchar_t));
+            }
+            payload.resize(size, 'y');
+            LRESULT result = -1;
+            bool answered = false;
+            volatile bool done = false;
+            std::thread sender([&] {
+                result = SendCopyDataWithin(frame, code, payload, answered);
+                done = true;
+            });
+            HWND box = nullptr;
+            WaitFor([&] { return done || (box = editor.WaitForDialog("Editor", 0)) != nullptr; }, kAnswerMs);
+            const std::string shown = box ? DialogTexts(box) : std::string();
+            if (box)
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            sender.join();
+            ASSERT_EQ(box, nullptr) << shown;
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(result, 0);
+            ASSERT_TRUE(StillAnswers(frame));
+        }
+    }
+    EXPECT_EQ(RequestPath(frame).text, text);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
