@@ -305,6 +305,11 @@ BOOL CWinApp::DoPromptFileName(CString &fileName, UINT nIDSTitle, DWORD lFlags, 
     return TRUE;
 }
 
+void CWinApp::ReportNameOutsideCodePage(const char *, BOOL)
+{
+    AfxMessageBox(AFX_IDP_INVALID_FILENAME, MB_ICONEXCLAMATION);
+}
+
 void CWinApp::OnFileNew()
 {
     // With several templates the first one serves.

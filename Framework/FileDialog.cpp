@@ -1,8 +1,12 @@
 #include "Framework/FileDialog.h"
 
+#include "Framework/AfxRes.h"
+#include "Framework/AnsiName.h"
 #include "Framework/WinApp.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
@@ -50,7 +54,7 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
     // Normally the creation hook made the hook window this object's window
     // before its first message; if it did not, the object takes it now.
     if (message == WM_INITDIALOG) {
-        CFileDialog *self = (CFileDialog *)((const OPENFILENAMEA *)lParam)->lCustData;
+        CFileDialog *self = (CFileDialog *)((const OPENFILENAMEW *)lParam)->lCustData;
         if (self && !self->m_hWnd && self->SubclassWindow(hWnd))
             return self->OnInitDialog();
         return TRUE;
@@ -58,20 +62,142 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
     return 0;
 }
 
+namespace {
+
+// The units of a string list (strings each ended by a NUL, the list by a
+// second one) with its final NUL; that of a single string for a list of
+// one string that ends at its NUL.
+template <typename Char> int ListLength(const Char *text, bool list)
+{
+    int length = 0;
+    while (text[length] || (list && length > 0 && text[length - 1]))
+        ++length;
+    return length + 1;
+}
+
+// An 8-bit text (or string list) of the record in UTF-16; empty for none.
+std::vector<wchar_t> Widened(const char *text, bool list, size_t minimumUnits = 0)
+{
+    std::vector<wchar_t> wide(minimumUnits > 0 ? minimumUnits : 1, L'\0');
+    if (!text)
+        return wide;
+    const int length = ListLength(text, list);
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (units <= 0)
+        return wide;
+    if (wide.size() < static_cast<size_t>(units) + 1)
+        wide.resize(static_cast<size_t>(units) + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), units);
+    return wide;
+}
+
+const wchar_t *TextOrNull(const char *given, const std::vector<wchar_t> &wide)
+{
+    return given ? wide.data() : nullptr;
+}
+
+void ReportNameOutsideCodePage(std::string shown, BOOL bSaving)
+{
+    // A list of names (several chosen) is shown as one line.
+    for (char &c : shown) {
+        if (c == '\0')
+            c = ' ';
+    }
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    if (CWinApp *app = AfxGetApp())
+        app->ReportNameOutsideCodePage(shown.c_str(), bSaving);
+    else
+        AfxMessageBox(AFX_IDP_INVALID_FILENAME, MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 INT_PTR CFileDialog::DoModal()
 {
     if (m_hWnd)
         return IDCANCEL;
-    m_ofn.hwndOwner = ModalOwner();
+    std::vector<wchar_t> filter = Widened(m_ofn.lpstrFilter, true);
+    std::vector<wchar_t> customFilter = Widened(m_ofn.lpstrCustomFilter, true, m_ofn.nMaxCustFilter);
+    std::vector<wchar_t> file = Widened(m_ofn.lpstrFile, false, m_ofn.nMaxFile);
+    std::vector<wchar_t> fileTitle(m_ofn.nMaxFileTitle > 0 ? m_ofn.nMaxFileTitle : 1, L'\0');
+    std::vector<wchar_t> initialDir = Widened(m_ofn.lpstrInitialDir, false);
+    std::vector<wchar_t> title = Widened(m_ofn.lpstrTitle, false);
+    std::vector<wchar_t> defExt = Widened(m_ofn.lpstrDefExt, false);
+    const bool namedTemplate = m_ofn.lpTemplateName && !IS_INTRESOURCE(m_ofn.lpTemplateName);
+    std::vector<wchar_t> templateName = Widened(namedTemplate ? m_ofn.lpTemplateName : nullptr, false);
+
+    OPENFILENAMEW wide;
+    ZeroMemory(&wide, sizeof(wide));
+    wide.lStructSize = sizeof(wide);
+    wide.hwndOwner = ModalOwner();
+    wide.hInstance = m_ofn.hInstance;
+    wide.lpstrFilter = TextOrNull(m_ofn.lpstrFilter, filter);
+    wide.lpstrCustomFilter = m_ofn.lpstrCustomFilter ? customFilter.data() : nullptr;
+    wide.nMaxCustFilter = m_ofn.lpstrCustomFilter ? static_cast<DWORD>(customFilter.size()) : 0;
+    wide.nFilterIndex = m_ofn.nFilterIndex;
+    wide.lpstrFile = file.data();
+    wide.nMaxFile = static_cast<DWORD>(file.size());
+    wide.lpstrFileTitle = m_ofn.lpstrFileTitle ? fileTitle.data() : nullptr;
+    wide.nMaxFileTitle = m_ofn.lpstrFileTitle ? static_cast<DWORD>(fileTitle.size()) : 0;
+    wide.lpstrInitialDir = TextOrNull(m_ofn.lpstrInitialDir, initialDir);
+    wide.lpstrTitle = TextOrNull(m_ofn.lpstrTitle, title);
+    wide.Flags = m_ofn.Flags;
+    wide.lpstrDefExt = TextOrNull(m_ofn.lpstrDefExt, defExt);
+    wide.lCustData = m_ofn.lCustData;
+    wide.lpfnHook = m_ofn.lpfnHook;
+    wide.lpTemplateName = namedTemplate ? templateName.data() : reinterpret_cast<LPCWSTR>(m_ofn.lpTemplateName);
+    wide.FlagsEx = m_ofn.FlagsEx;
+
+    m_ofn.hwndOwner = wide.hwndOwner;
     BeginCreationHook(this, IsHookWindow);
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&wide) : ::GetSaveFileNameW(&wide);
     EndCreationHook();
     // The hook window is gone; a wrapper that took it over may have left its
     // handle here.
     if (m_hWnd && CWnd::FromHandlePermanent(m_hWnd) == this)
         Detach();
     m_hWnd = nullptr;
-    return ok ? IDOK : IDCANCEL;
+
+    m_ofn.Flags = wide.Flags;
+    m_ofn.nFilterIndex = wide.nFilterIndex;
+    if (m_ofn.lpstrCustomFilter && m_ofn.nMaxCustFilter > 0)
+        WideCharToMultiByte(CP_ACP, 0, customFilter.data(), ListLength(customFilter.data(), true),
+                            m_ofn.lpstrCustomFilter, static_cast<int>(m_ofn.nMaxCustFilter), nullptr, nullptr);
+    return ok && TakeResult(wide) ? IDOK : IDCANCEL;
+}
+
+bool CFileDialog::TakeResult(const OPENFILENAMEW &wide)
+{
+    const bool list = (wide.Flags & OFN_ALLOWMULTISELECT) != 0;
+    std::string name;
+    if (!AfxAnsiNameFromWide(wide.lpstrFile, ListLength(wide.lpstrFile, list), name)) {
+        ReportNameOutsideCodePage(name, !m_bOpenFileDialog);
+        return false;
+    }
+    if (!m_ofn.lpstrFile || name.size() > m_ofn.nMaxFile)
+        return false;
+    std::memcpy(m_ofn.lpstrFile, name.data(), name.size());
+    // Where the name and its extension begin, in bytes of the 8-bit name.
+    const char *path = m_ofn.lpstrFile;
+    const char *start = path;
+    if (list && wide.nFileOffset > 0 && wide.lpstrFile[wide.nFileOffset - 1] == L'\0') {
+        start = path + std::strlen(path) + 1;
+    } else {
+        for (const char *c = path; *c; ++c) {
+            if (*c == '\\' || *c == '/' || *c == ':')
+                start = c + 1;
+        }
+    }
+    m_ofn.nFileOffset = static_cast<WORD>(start - path);
+    const char *dot = std::strrchr(start, '.');
+    m_ofn.nFileExtension = static_cast<WORD>(dot ? dot + 1 - path : 0);
+    if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle > 0 && wide.lpstrFileTitle) {
+        std::string title;
+        AfxAnsiNameFromWide(wide.lpstrFileTitle, ListLength(wide.lpstrFileTitle, false), title);
+        lstrcpynA(m_ofn.lpstrFileTitle, title.c_str(), static_cast<int>(m_ofn.nMaxFileTitle));
+    }
+    return true;
 }
 
 BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult)

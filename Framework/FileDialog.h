@@ -1,8 +1,13 @@
-// CFileDialog: the system's open and save dialogs.  DoModal calls
-// GetOpenFileNameA or GetSaveFileNameA through the program's import entries
-// (so that a redirection of those entries applies); the explorer-style hook
-// window of the dialog becomes this object's window while it runs, so its
-// notifications reach OnNotify and the virtual handlers below.
+// CFileDialog: the system's open and save dialogs.  DoModal runs them in
+// UTF-16, through GetOpenFileNameW or GetSaveFileNameW of the program's
+// import entries (so that a redirection of those entries applies), and
+// hands the chosen name back in m_ofn in the ANSI code page.  A name that
+// the code page cannot hold letter for letter is not taken: the system's
+// own conversion would give a look-alike ('O' for the Greek Omega) that
+// names another file.  The application reports it, and DoModal answers
+// IDCANCEL.  The explorer-style hook window of the dialog becomes this
+// object's window while it runs, so its notifications reach OnNotify and
+// the virtual handlers below; in the UTF-16 dialog they carry OFNOTIFYW.
 #pragma once
 
 #include "Framework/Dialog.h"
@@ -17,10 +22,12 @@ public:
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char *pszFilter = nullptr,
                          CWnd *pParentWnd = nullptr);
 
+    // The caller's record, in the code page: DoModal runs the dialog on a
+    // UTF-16 copy of it and writes the outcome back.
     OPENFILENAMEA m_ofn;
 
     // IDOK when a name was chosen, IDCANCEL otherwise (also when the dialog
-    // failed).
+    // failed, or the name chosen lies outside the code page).
     INT_PTR DoModal() override;
 
     CString GetPathName() const;
@@ -41,6 +48,9 @@ protected:
     BOOL m_bOpenFileDialog;
 
 private:
+    // Writes the dialog's UTF-16 outcome into m_ofn; false when the name
+    // does not convert letter for letter or does not fit m_ofn's buffer.
+    bool TakeResult(const OPENFILENAMEW &wide);
     static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static bool IsHookWindow(HWND hWnd, const CREATESTRUCTA *pcs);
 

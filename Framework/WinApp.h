@@ -104,6 +104,10 @@ public:
     // templates' filters and "Alle Dateien (*.*)"; FALSE when cancelled.
     virtual BOOL DoPromptFileName(CString &fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                   CDocTemplate *pTemplate);
+    // Says that a file name chosen in a file dialog cannot be used, since
+    // characters of it lie outside the ANSI code page (shownName has '?'
+    // for each); the framework's own text is the one for an invalid name.
+    virtual void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
 

@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -20,12 +22,16 @@ constexpr int kMaxPosted = 100;         // completions posted per typed text
 constexpr DWORD kStopTimeout = 5000;    // the worker stops within a second; this only bounds the wait
 
 using FileDialogFn = BOOL(WINAPI *)(OPENFILENAMEA *);
+using FileDialogFnW = BOOL(WINAPI *)(OPENFILENAMEW *);
 
 // State of the one enhanced dialog that runs at a time.  The lock guards the
 // folder and typed texts and their change flags, shared with the worker.
 struct EnhancerState {
     FileDialogFn systemOpen;
     FileDialogFn systemSave;
+    FileDialogFnW systemOpenW;
+    FileDialogFnW systemSaveW;
+    bool unicode;  // the running dialog is the UTF-16 one: its texts and records are UTF-16
     std::string caption;  // check-box caption of the running call
     bool hasCaption;
     DWORD mode;
@@ -117,6 +123,37 @@ HWND PopupListBox()
     return g.popup ? GetDlgItem(g.popup, POPUPLIST_LISTBOX_ID) : nullptr;
 }
 
+std::string Narrow(const wchar_t *text, size_t length)
+{
+    if (length == 0)
+        return std::string();
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string narrow(bytes > 0 ? bytes : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), &narrow[0], bytes, nullptr, nullptr);
+    return narrow;
+}
+
+std::string Narrow(const char *text, size_t length)
+{
+    return std::string(text, length);
+}
+
+// The dialog's current folder, in the code page: the UTF-16 dialog answers
+// CDM_GETFOLDERPATH in UTF-16.
+void ReadFolderPath(char (&folder)[kTextSize])
+{
+    folder[0] = '\0';
+    if (!g.unicode) {
+        SendMessageA(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(folder));
+        return;
+    }
+    wchar_t wide[kTextSize] = L"";
+    if (SendMessageW(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(wide)) <= 0)
+        return;
+    lstrcpynA(folder, Narrow(wide, std::wcslen(wide)).c_str(), kTextSize);
+}
+
 // Puts a text into the combo's field, all of it selected.
 void SetComboText(const char *text)
 {
@@ -126,12 +163,12 @@ void SetComboText(const char *text)
     SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, 255));
 }
 
-// Whether `p` points to a readable text of at most `limit` bytes.
-bool IsReadableText(const char *p, int limit)
+// Whether `p` points to a readable text of at most `limit` characters.
+template <typename Char> bool IsReadableText(const Char *p, int limit)
 {
     for (int i = 0; i <= limit; ++i) {
         auto address = reinterpret_cast<UINT_PTR>(p + i);
-        if (i == 0 || address % 4096 == 0) {
+        if (i == 0 || address % 4096 < sizeof(Char)) {
             MEMORY_BASIC_INFORMATION region;
             if (!VirtualQuery(p + i, &region, sizeof region) || region.State != MEM_COMMIT ||
                 (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
@@ -231,21 +268,26 @@ void BuildHistoryCombo(HWND frame)
     RECT place;
     GetWindowRect(field, &place);
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT *>(&place), 2);
-    char text[kTextSize] = "";
-    GetWindowTextA(field, text, sizeof text);
+    // In the UTF-16 dialog the combo is a UTF-16 window too, so that a
+    // name typed or picked there keeps every letter.
+    wchar_t text[kTextSize] = L"";
+    GetWindowTextW(field, text, kTextSize);
     SetWindowLongPtrA(field, GWLP_ID, g.fieldId ^ PARTNER_ID_XOR);
-    HWND combo = CreateWindowExA(WS_EX_ACCEPTFILES, "ComboBox", "",
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_AUTOHSCROLL | CBS_DROPDOWN, place.left,
-                                 place.top, place.right - place.left, 260, frame,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(g.fieldId)),
-                                 GetModuleHandleA(nullptr), nullptr);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_AUTOHSCROLL | CBS_DROPDOWN;
+    HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(g.fieldId));
+    HWND combo = g.unicode ? CreateWindowExW(WS_EX_ACCEPTFILES, L"ComboBox", L"", style, place.left, place.top,
+                                             place.right - place.left, 260, frame, id, GetModuleHandleW(nullptr),
+                                             nullptr)
+                           : CreateWindowExA(WS_EX_ACCEPTFILES, "ComboBox", "", style, place.left, place.top,
+                                             place.right - place.left, 260, frame, id, GetModuleHandleA(nullptr),
+                                             nullptr);
     if (!combo) {
         SetWindowLongPtrA(field, GWLP_ID, g.fieldId);
         return;
     }
     SetWindowPos(combo, field, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageA(combo, WM_SETFONT, SendMessageA(field, WM_GETFONT, 0, 0), FALSE);
-    SetWindowTextA(combo, text);
+    SetWindowTextW(combo, text);
     ShowWindow(field, SW_HIDE);
     Subclass_Install(field, Subclass_PartnerHiddenEditProc);
     Subclass_Install(combo, Subclass_PartnerComboProc);
@@ -374,20 +416,25 @@ bool OnKeyNotify(NMKEY *key)
         return true;
     }
     if (key->nVKey == VK_RETURN && key->hdr.idFrom == static_cast<UINT_PTR>(g.fieldId) && combo) {
-        char text[kTextSize] = "";
-        LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-        if (index >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) < kTextSize)
-            SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+        // Read and written in UTF-16: the name may hold letters the code
+        // page lacks.
+        wchar_t text[kTextSize] = L"";
+        LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        if (index >= 0 && SendMessageW(combo, CB_GETLBTEXTLEN, index, 0) < kTextSize)
+            SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
         else
-            GetWindowTextA(combo, text, kTextSize);
+            GetWindowTextW(combo, text, kTextSize);
         bool changed = false;
-        for (char *p = text; *p; ++p)
-            if (*p == '/') {
-                *p = '\\';
+        for (wchar_t *p = text; *p; ++p)
+            if (*p == L'/') {
+                *p = L'\\';
                 changed = true;
             }
-        if (changed)
-            SetComboText(text);
+        if (changed) {
+            SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SetWindowTextW(combo, text);
+            SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, 255));
+        }
     }
     return false;
 }
@@ -396,7 +443,7 @@ void OnFolderChange()
 {
     HidePopup();
     char folder[kTextSize] = "";
-    SendMessageA(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(folder));
+    ReadFolderPath(folder);
     {
         Locked locked;
         std::strcpy(g.folderText, folder);
@@ -440,19 +487,27 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
         WORD id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == OFN_COPY_PATH_COMMAND) {
             char folder[kTextSize] = "";
-            SendMessageA(frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(folder));
+            ReadFolderPath(folder);
             if (folder[0])
                 Clip_SetText(folder, -1);
         } else if (id == OFN_POPUP_ID && g.popup) {
             OnPopupCommand(code);
         } else if (id == g.fieldId && code == EN_CHANGE && g.mode != OFNX_HISTORY_NONE) {
+            // The hidden field takes the text in its own width (the
+            // partner members' rule).
             HWND combo = Combo(), hidden = HiddenEdit();
-            char text[kTextSize] = "", partner[kTextSize] = "";
-            GetWindowTextA(combo, text, kTextSize);
-            if (hidden) {
-                SendMessageA(hidden, WM_PARTNER_GETTEXT, kTextSize, reinterpret_cast<LPARAM>(partner));
-                if (std::strcmp(text, partner) != 0)
-                    SendMessageA(hidden, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            wchar_t text[kTextSize] = L"", partner[kTextSize] = L"";
+            GetWindowTextW(combo, text, kTextSize);
+            if (hidden && IsWindowUnicode(hidden)) {
+                SendMessageW(hidden, WM_PARTNER_GETTEXT, kTextSize, reinterpret_cast<LPARAM>(partner));
+                if (std::wcscmp(text, partner) != 0)
+                    SendMessageW(hidden, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            } else if (hidden) {
+                char narrow[kTextSize] = "", current[kTextSize] = "";
+                GetWindowTextA(combo, narrow, kTextSize);
+                SendMessageA(hidden, WM_PARTNER_GETTEXT, kTextSize, reinterpret_cast<LPARAM>(current));
+                if (std::strcmp(narrow, current) != 0)
+                    SendMessageA(hidden, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(narrow));
             }
             if (window == frame)
                 CallWindowProcA(g.frameProc, frame, msg, wParam, reinterpret_cast<LPARAM>(combo));
@@ -477,12 +532,21 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             OnFolderChange();
         } else if (header->code == static_cast<UINT>(CDN_FILEOK)) {
             HidePopup();
-            const OPENFILENAMEA *record = reinterpret_cast<OFNOTIFYA *>(lParam)->lpOFN;
-            if (g.mode != OFNX_HISTORY_NONE && record && record->lpstrFile) {
-                char name[kTextSize] = "";
-                lstrcpynA(name, record->lpstrFile, kTextSize);
-                Remember(name);
+            char name[kTextSize] = "";
+            bool haveName = false;
+            if (g.unicode) {
+                const OPENFILENAMEW *record = reinterpret_cast<OFNOTIFYW *>(lParam)->lpOFN;
+                haveName = record && record->lpstrFile;
+                if (haveName)
+                    lstrcpynA(name, Narrow(record->lpstrFile, std::wcslen(record->lpstrFile)).c_str(), kTextSize);
+            } else {
+                const OPENFILENAMEA *record = reinterpret_cast<OFNOTIFYA *>(lParam)->lpOFN;
+                haveName = record && record->lpstrFile;
+                if (haveName)
+                    lstrcpynA(name, record->lpstrFile, kTextSize);
             }
+            if (g.mode != OFNX_HISTORY_NONE && haveName)
+                Remember(name);
         }
         break;
     }
@@ -492,11 +556,26 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
     return 0;
 }
 
-BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
+size_t TextLength(const char *text)
 {
+    return std::strlen(text);
+}
+
+size_t TextLength(const wchar_t *text)
+{
+    return std::wcslen(text);
+}
+
+// Runs the system's dialog on the caller's record (8-bit or UTF-16) with
+// the enhancer's hook chained in.  The enhancer's own texts (the check-box
+// caption, the history source) are kept in the code page.
+template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool save, DialogFn system)
+{
+    using Char = typename std::remove_const<typename std::remove_pointer<decltype(ofn->lpstrFilter)>::type>::type;
+    static const Char kEmpty[1] = {0};
     DWORD callerFlags = ofn->Flags;
-    LPCSTR callerFilter = ofn->lpstrFilter;
-    LPSTR callerCustomFilter = ofn->lpstrCustomFilter;
+    auto callerFilter = ofn->lpstrFilter;
+    auto callerCustomFilter = ofn->lpstrCustomFilter;
     LPOFNHOOKPROC callerHookField = ofn->lpfnHook;
 
     DWORD flags = ofn->Flags;
@@ -505,39 +584,41 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
     if (!save && (flags & OFNX_CHECKBOXTEXT)) {
         // "caption@" before the filter pairs; without '@' the whole first
         // string is the caption.
-        const char *filter = ofn->lpstrFilter ? ofn->lpstrFilter : "";
-        const char *at = std::strchr(filter, '@');
-        g.caption = at ? std::string(filter, at - filter) : std::string(filter);
+        const Char *filter = ofn->lpstrFilter ? ofn->lpstrFilter : kEmpty;
+        const Char *at = filter;
+        while (*at && *at != '@')
+            ++at;
+        g.caption = Narrow(filter, static_cast<size_t>(at - filter));
         g.hasCaption = true;
-        if (at)
+        if (*at)
             ofn->lpstrFilter = at + 1;
     }
     flags &= ~OFNX_CHECKBOXTEXT;
 
     g.mode = flags & OFNX_HISTORY;
-    const char *source = "";
+    const Char *source = kEmpty;
     if (g.mode >= OFNX_HISTORY_LIST && g.mode != OFNX_HISTORY_NONE) {
-        source = ofn->lpstrCustomFilter ? ofn->lpstrCustomFilter : "";
+        source = ofn->lpstrCustomFilter ? ofn->lpstrCustomFilter : kEmpty;
         ofn->lpstrCustomFilter = nullptr;
     } else if (g.mode < OFNX_HISTORY_LIST) {
         if (ofn->lpstrDefExt && !IsReadableText(ofn->lpstrDefExt, 256))
             ofn->lpstrDefExt = nullptr;
-        source = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+        source = ofn->lpstrDefExt ? ofn->lpstrDefExt : kEmpty;
     }
     // The list of mode 0x30000000 is a multi-string; keep the whole entries
     // that fit before its two terminators.
     if (g.mode == OFNX_HISTORY_LIST) {
         size_t used = 0;
-        while (source[used]) {
-            const size_t entry = std::strlen(source + used) + 1;
-            if (used + entry > sizeof g.source - 2)
+        for (const Char *entry = source; *entry; entry += TextLength(entry) + 1) {
+            const std::string narrow = Narrow(entry, TextLength(entry));
+            if (used + narrow.size() + 1 > sizeof g.source - 2)
                 break;
-            used += entry;
+            std::memcpy(g.source + used, narrow.c_str(), narrow.size() + 1);
+            used += narrow.size() + 1;
         }
-        std::memcpy(g.source, source, used);
         g.source[used] = g.source[used + 1] = '\0';
     } else {
-        lstrcpynA(g.source, source, sizeof g.source);
+        lstrcpynA(g.source, Narrow(source, TextLength(source)).c_str(), sizeof g.source);
     }
 
     g.saveDialog = save || g.saveShownAsOpen;
@@ -563,8 +644,10 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
     ofn->lpfnHook = Ofn_HookProc;
     ofn->Flags = flags | OFN_ENABLEHOOK;
 
-    FileDialogFn system = save ? g.systemSave : g.systemOpen;
+    const bool outerUnicode = g.unicode;
+    g.unicode = sizeof(Char) == sizeof(wchar_t);
     BOOL result = system(ofn);
+    g.unicode = outerUnicode;
 
     ofn->lpfnHook = callerHookField;
     ofn->Flags = (callerFlags & ~OFN_READONLY) | (ofn->Flags & OFN_READONLY);
@@ -578,9 +661,9 @@ BOOL RunDialog(OPENFILENAMEA *ofn, bool save)
 }
 
 // Points one import slot at a replacement; returns the entry it held.
-FileDialogFn Redirect(ULONG_PTR *slot, FileDialogFn replacement)
+template <typename DialogFn> DialogFn Redirect(ULONG_PTR *slot, DialogFn replacement)
 {
-    auto previous = reinterpret_cast<FileDialogFn>(*slot);
+    auto previous = reinterpret_cast<DialogFn>(*slot);
     DWORD protection;
     if (VirtualProtect(slot, sizeof *slot, PAGE_WRITECOPY, &protection)) {
         *slot = reinterpret_cast<ULONG_PTR>(replacement);
@@ -618,6 +701,12 @@ void PatchImports(HMODULE module)
             else if (std::strcmp(name, "GetSaveFileNameA") == 0 &&
                      *slot != reinterpret_cast<ULONG_PTR>(Ofn_GetSaveFileName))
                 g.systemSave = Redirect(slot, Ofn_GetSaveFileName);
+            else if (std::strcmp(name, "GetOpenFileNameW") == 0 &&
+                     *slot != reinterpret_cast<ULONG_PTR>(Ofn_GetOpenFileNameW))
+                g.systemOpenW = Redirect(slot, Ofn_GetOpenFileNameW);
+            else if (std::strcmp(name, "GetSaveFileNameW") == 0 &&
+                     *slot != reinterpret_cast<ULONG_PTR>(Ofn_GetSaveFileNameW))
+                g.systemSaveW = Redirect(slot, Ofn_GetSaveFileNameW);
         }
         break;
     }
@@ -640,6 +729,10 @@ int Ofn_InstallHooks(const char *moduleName)
         g.systemOpen = GetOpenFileNameA;
     if (!g.systemSave)
         g.systemSave = GetSaveFileNameA;
+    if (!g.systemOpenW)
+        g.systemOpenW = GetOpenFileNameW;
+    if (!g.systemSaveW)
+        g.systemSaveW = GetSaveFileNameW;
 
     // Files dropped from other programs (Explorer) reach an elevated editor.
     // WM_COPYDATA stays closed: the window that serves it decides whom it
@@ -658,7 +751,28 @@ BOOL WINAPI Ofn_GetOpenFileName(OPENFILENAMEA *ofn)
 {
     if (!g.systemOpen)
         g.systemOpen = GetOpenFileNameA;
-    return RunDialog(ofn, false);
+    return RunDialog(ofn, false, g.systemOpen);
+}
+
+BOOL WINAPI Ofn_GetOpenFileNameW(OPENFILENAMEW *ofn)
+{
+    if (!g.systemOpenW)
+        g.systemOpenW = GetOpenFileNameW;
+    return RunDialog(ofn, false, g.systemOpenW);
+}
+
+BOOL WINAPI Ofn_GetSaveFileNameW(OPENFILENAMEW *ofn)
+{
+    if (!g.systemSaveW)
+        g.systemSaveW = GetSaveFileNameW;
+    if (ofn->Flags & OFNX_CHECKBOXTEXT) {
+        // Shown by the open function so that the check box exists.
+        g.saveShownAsOpen = true;
+        BOOL result = Ofn_GetOpenFileNameW(ofn);
+        g.saveShownAsOpen = false;
+        return result;
+    }
+    return RunDialog(ofn, true, g.systemSaveW);
 }
 
 BOOL WINAPI Ofn_GetSaveFileName(OPENFILENAMEA *ofn)
@@ -672,7 +786,7 @@ BOOL WINAPI Ofn_GetSaveFileName(OPENFILENAMEA *ofn)
         g.saveShownAsOpen = false;
         return result;
     }
-    return RunDialog(ofn, true);
+    return RunDialog(ofn, true, g.systemSave);
 }
 
 UINT_PTR CALLBACK Ofn_HookProc(HWND hookWindow, UINT msg, WPARAM wParam, LPARAM lParam)

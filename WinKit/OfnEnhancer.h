@@ -1,6 +1,7 @@
 // The file dialog enhancer.  At start-up the program points its own import
-// slots of GetOpenFileNameA and GetSaveFileNameA at Ofn_GetOpenFileName and
-// Ofn_GetSaveFileName, which chain a hook into every open and save dialog:
+// slots of GetOpenFileNameA and GetSaveFileNameA (and of their UTF-16 forms)
+// at Ofn_GetOpenFileName and Ofn_GetSaveFileName (Ofn_...W), which chain a
+// hook into every open and save dialog:
 // the file-name field becomes a combo box with a history kept in the
 // registry, typing shows the current folder's matching names in a popup
 // list, and a right-click on the dialog copies the current folder path.
@@ -26,6 +27,10 @@ constexpr int OFN_COPY_PATH_COMMAND = 18585;
 int Ofn_InstallHooks(const char *moduleName);
 BOOL WINAPI Ofn_GetOpenFileName(OPENFILENAMEA *ofn);
 BOOL WINAPI Ofn_GetSaveFileName(OPENFILENAMEA *ofn);
+// The same for the UTF-16 dialogs, whose names keep letters the code page
+// lacks; the enhancer's history and completion stay in the code page.
+BOOL WINAPI Ofn_GetOpenFileNameW(OPENFILENAMEW *ofn);
+BOOL WINAPI Ofn_GetSaveFileNameW(OPENFILENAMEW *ofn);
 // The hook chained into every dialog; calls the caller's hook after its own work.
 UINT_PTR CALLBACK Ofn_HookProc(HWND hookWindow, UINT msg, WPARAM wParam, LPARAM lParam);
 // Procedure of the subclassed dialog frame.  Called directly for another

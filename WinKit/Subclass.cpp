@@ -2,8 +2,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <initializer_list>
+#include <string>
 
 ATOM CeData;
 
@@ -32,33 +35,64 @@ void EnsureInit()
         Subclass_Init();
 }
 
+// Set on a window whose member was installed as a Unicode procedure: its
+// messages, and the partner texts sent to it, are UTF-16.
+const char kWideProp[] = "CeWide";
+
 WNDPROC PreviousProc(HWND hwnd)
 {
     return reinterpret_cast<WNDPROC>(GetPropA(hwnd, MAKEINTATOM(CeData)));
 }
 
+bool IsWide(HWND hwnd)
+{
+    return GetPropA(hwnd, kWideProp) != nullptr;
+}
+
 LRESULT CallPrevious(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC previous = PreviousProc(hwnd);
+    if (IsWide(hwnd))
+        return previous ? CallWindowProcW(previous, hwnd, msg, wParam, lParam)
+                        : DefWindowProcW(hwnd, msg, wParam, lParam);
     if (!previous)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     return CallWindowProcA(previous, hwnd, msg, wParam, lParam);
 }
 
-LRESULT InstallSelf(HWND hwnd, WNDPROC self, WNDPROC classProc, LPARAM lParam)
+// Sends a message on in the width the member received it in.
+LRESULT SendOn(HWND self, HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return IsWide(self) ? SendMessageW(target, msg, wParam, lParam) : SendMessageA(target, msg, wParam, lParam);
+}
+
+// A member that takes file names (the partner members) is installed as a
+// Unicode procedure on a Unicode window: an 8-bit procedure would turn
+// each typed or set letter outside the code page into a look-alike.  The
+// other members stay 8-bit.
+LRESULT InstallSelf(HWND hwnd, WNDPROC self, WNDPROC classProc, LPARAM lParam, bool wideCapable = false)
 {
     EnsureInit();
+    const bool wide = wideCapable && IsWindowUnicode(hwnd);
     WNDPROC previous;
     if (lParam) {
         previous = reinterpret_cast<WNDPROC>(lParam);
     } else {
-        previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+        previous = reinterpret_cast<WNDPROC>(wide ? GetWindowLongPtrW(hwnd, GWLP_WNDPROC)
+                                                  : GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
         // Installing twice must never make the procedure call itself.
         if (previous == self)
             previous = classProc;
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self));
+        if (wide)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self));
+        else
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self));
     }
     SetPropA(hwnd, MAKEINTATOM(CeData), reinterpret_cast<HANDLE>(previous));
+    if (wide)
+        SetPropA(hwnd, kWideProp, reinterpret_cast<HANDLE>(1));
+    else
+        RemovePropA(hwnd, kWideProp);
     return 1;
 }
 
@@ -68,17 +102,23 @@ LRESULT RemoveSelf(HWND hwnd, LPARAM keepProc)
     WNDPROC previous = PreviousProc(hwnd);
     if (!previous)
         return 0;  // not installed: nothing to put back
-    if (!keepProc)
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    if (!keepProc) {
+        if (IsWide(hwnd))
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        else
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    }
     RemovePropA(hwnd, MAKEINTATOM(CeData));
+    RemovePropA(hwnd, kWideProp);
     return reinterpret_cast<LRESULT>(previous);
 }
 
 // Handles the install and remove messages of a member for edits.
-bool HandleEditProtocol(HWND hwnd, UINT msg, LPARAM lParam, WNDPROC self, LRESULT &result)
+bool HandleEditProtocol(HWND hwnd, UINT msg, LPARAM lParam, WNDPROC self, LRESULT &result,
+                        bool wideCapable = false)
 {
     if (msg == WM_SUBCLASS_INSTALL) {
-        result = InstallSelf(hwnd, self, g_editClassProc, lParam);
+        result = InstallSelf(hwnd, self, g_editClassProc, lParam, wideCapable);
         return true;
     }
     if (msg == WM_SUBCLASS_REMOVE) {
@@ -92,10 +132,10 @@ bool HandleEditProtocol(HWND hwnd, UINT msg, LPARAM lParam, WNDPROC self, LRESUL
 // on the combo's edit child (a drop-down list has none).  Removal leaves the
 // edit child subclassed.
 bool HandleComboProtocol(HWND hwnd, UINT msg, LPARAM lParam, WNDPROC self, WNDPROC editMember,
-                         LRESULT &result)
+                         LRESULT &result, bool wideCapable = false)
 {
     if (msg == WM_SUBCLASS_INSTALL) {
-        result = InstallSelf(hwnd, self, g_comboClassProc, lParam);
+        result = InstallSelf(hwnd, self, g_comboClassProc, lParam, wideCapable);
         HWND edit = GetWindow(hwnd, GW_CHILD);
         if (edit)
             result = editMember(edit, WM_SUBCLASS_INSTALL, 0, 0);
@@ -154,10 +194,55 @@ bool OpenListOnDown(HWND combo)
     return true;
 }
 
+// The partner texts (WM_PARTNER_SETTEXT, WM_PARTNER_GETTEXT) are in the
+// width of the partner's member: these set and compare them from either
+// width.
+std::wstring Widened(const char *text)
+{
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 1, L'\0');
+    if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units) != units)
+        return std::wstring();
+    wide.resize(units - 1);
+    return wide;
+}
+
+std::string Narrowed(const wchar_t *text)
+{
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(bytes > 0 ? bytes : 1, '\0');
+    if (bytes <= 0 || WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], bytes, nullptr, nullptr) != bytes)
+        return std::string();
+    narrow.resize(bytes - 1);
+    return narrow;
+}
+
+bool SyncPartner(HWND partner, const char *text, int bufferSize);
+
+// Sets the partner's text when it differs from `text` (UTF-16), in the
+// partner's width.  Returns whether it was set.
+bool SyncPartnerW(HWND partner, const wchar_t *text, int bufferSize)
+{
+    if (!IsWide(partner)) {
+        const std::string narrow = Narrowed(text ? text : L"");
+        return SyncPartner(partner, narrow.c_str(), bufferSize);
+    }
+    std::wstring current(static_cast<size_t>(bufferSize), L'\0');
+    SendMessageW(partner, WM_PARTNER_GETTEXT, bufferSize, reinterpret_cast<LPARAM>(&current[0]));
+    const bool differs = std::wcscmp(current.c_str(), text ? text : L"") != 0;
+    if (differs)
+        SendMessageW(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
+    return differs;
+}
+
 // Sets the partner's text with WM_PARTNER_SETTEXT when it differs from
 // `text`.  Returns whether it was set.
 bool SyncPartner(HWND partner, const char *text, int bufferSize)
 {
+    if (IsWide(partner)) {
+        const std::wstring wide = Widened(text ? text : "");
+        return SyncPartnerW(partner, wide.c_str(), bufferSize);
+    }
     char *current = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, bufferSize));
     if (!current)
         return false;
@@ -204,10 +289,19 @@ LRESULT HandleDrop(WPARAM drop, const DropTarget &target, std::initializer_list<
         return 0;
     if (target.combo)
         SendMessageA(target.combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    CallPrevious(target.textWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    if (IsWide(target.textWindow)) {
+        const std::wstring wide = Widened(name);
+        CallPrevious(target.textWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    } else {
+        CallPrevious(target.textWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    }
     HWND partner = target.partner ? PartnerOf(target.control) : nullptr;
-    if (partner)
+    if (partner && IsWide(partner)) {
+        const std::wstring wide = Widened(name);
+        SendMessageW(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    } else if (partner) {
         SendMessageA(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    }
     HWND parent = GetParent(target.control);
     int id = GetDlgCtrlID(target.control);
     for (WORD code : codes)
@@ -222,6 +316,25 @@ bool IsEditingMessage(UINT msg, WPARAM wParam)
     if (msg == WM_CHAR || msg == WM_CUT || msg == WM_PASTE || msg == WM_CLEAR)
         return true;
     return IsKeyMessage(msg) && (wParam == VK_BACK || wParam == VK_DELETE);
+}
+
+// Copies the current list item of a combo into a WM_GETTEXT buffer of
+// `size` UTF-16 units.
+LRESULT GetCurrentItemTextW(HWND combo, LRESULT index, WPARAM size, wchar_t *buffer)
+{
+    if (size == 0 || !buffer)
+        return 0;
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0) {
+        buffer[0] = L'\0';
+        return 0;
+    }
+    std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&item[0]));
+    const size_t copied = std::min(std::wcslen(item.c_str()), static_cast<size_t>(size - 1));
+    std::wmemcpy(buffer, item.c_str(), copied);
+    buffer[copied] = L'\0';
+    return static_cast<LRESULT>(copied);
 }
 
 // Copies the current list item of a combo into a WM_GETTEXT buffer of
@@ -405,13 +518,18 @@ LRESULT CALLBACK Subclass_KeysComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 LRESULT CALLBACK Subclass_PartnerComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
-    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_PartnerComboEditProc, result))
+    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_PartnerComboEditProc, result, true))
         return result;
     if (msg == WM_SETTEXT) {
         result = CallPrevious(hwnd, msg, wParam, lParam);
         HWND combo = GetParent(hwnd);
         HWND partner = result ? PartnerOf(combo) : nullptr;
-        if (partner && SyncPartner(partner, reinterpret_cast<const char *>(lParam), kEditPartnerTextSize))
+        const bool changed =
+            partner && (IsWide(hwnd) ? SyncPartnerW(partner, reinterpret_cast<const wchar_t *>(lParam),
+                                                    kEditPartnerTextSize)
+                                     : SyncPartner(partner, reinterpret_cast<const char *>(lParam),
+                                                   kEditPartnerTextSize));
+        if (changed)
             SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), EN_CHANGE),
                          reinterpret_cast<LPARAM>(combo));
         return result;
@@ -425,27 +543,32 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
 {
     LRESULT result;
     if (HandleComboProtocol(hwnd, msg, lParam, Subclass_PartnerComboProc, Subclass_PartnerComboEditProc,
-                            result))
+                            result, true))
         return result;
     HWND edit = GetWindow(hwnd, GW_CHILD);
+    const bool wide = IsWide(hwnd);
     switch (msg) {
     case WM_SETTEXT: {
         result = CallPrevious(hwnd, msg, wParam, lParam);
         HWND partner = PartnerOf(hwnd);
-        if (partner && lParam)
+        if (partner && lParam && wide)
+            SyncPartnerW(partner, reinterpret_cast<const wchar_t *>(lParam), kPartnerTextSize);
+        else if (partner && lParam)
             SyncPartner(partner, reinterpret_cast<const char *>(lParam), kPartnerTextSize);
-        return edit ? SendMessageA(edit, WM_SETTEXT, wParam, lParam) : result;
+        return edit ? SendOn(hwnd, edit, WM_SETTEXT, wParam, lParam) : result;
     }
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         LRESULT index = SendMessageA(hwnd, CB_GETCURSEL, 0, 0);
         if (index >= 0) {
             if (msg == WM_GETTEXTLENGTH)
-                return SendMessageA(hwnd, CB_GETLBTEXTLEN, index, 0);
+                return SendOn(hwnd, hwnd, CB_GETLBTEXTLEN, index, 0);
+            if (wide)
+                return GetCurrentItemTextW(hwnd, index, wParam, reinterpret_cast<wchar_t *>(lParam));
             return GetCurrentItemText(hwnd, index, wParam, reinterpret_cast<char *>(lParam));
         }
         if (edit)
-            return SendMessageA(edit, msg, wParam, lParam);
+            return SendOn(hwnd, edit, msg, wParam, lParam);
         break;
     }
     case WM_NOTIFY:
@@ -467,7 +590,12 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
         SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), lParam);
         if (code == EN_CHANGE) {
             HWND partner = PartnerOf(hwnd);
-            if (partner) {
+            if (partner && IsWide(partner)) {
+                wchar_t text[kPartnerTextSize];
+                text[0] = L'\0';
+                SendMessageW(edit, WM_GETTEXT, kPartnerTextSize, reinterpret_cast<LPARAM>(text));
+                SendMessageW(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            } else if (partner) {
                 char text[kPartnerTextSize];
                 text[0] = '\0';
                 SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
@@ -485,7 +613,7 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
         return HandleDrop(wParam, {hwnd, hwnd, hwnd, hwnd, true}, {CBN_EDITCHANGE, EN_CHANGE, SCN_FILEDROPPED});
     default:
         if (IsEditMessage(msg) && edit)
-            return SendMessageA(edit, msg, wParam, lParam);
+            return SendOn(hwnd, edit, msg, wParam, lParam);
         break;
     }
     return CallPrevious(hwnd, msg, wParam, lParam);
@@ -494,7 +622,7 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
 LRESULT CALLBACK Subclass_PartnerHiddenEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
-    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_PartnerHiddenEditProc, result))
+    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_PartnerHiddenEditProc, result, true))
         return result;
     if (msg == WM_PARTNER_SETTEXT)
         return CallPrevious(hwnd, WM_SETTEXT, wParam, lParam);
@@ -503,7 +631,7 @@ LRESULT CALLBACK Subclass_PartnerHiddenEditProc(HWND hwnd, UINT msg, WPARAM wPar
     if (msg == WM_SETTEXT || msg == WM_GETTEXT || msg == WM_GETTEXTLENGTH || IsEditMessage(msg)) {
         result = CallPrevious(hwnd, msg, wParam, lParam);
         HWND partner = PartnerOf(hwnd);
-        return partner ? SendMessageA(partner, msg, wParam, lParam) : result;
+        return partner ? SendOn(hwnd, partner, msg, wParam, lParam) : result;
     }
     if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
         HWND partner = PartnerOf(hwnd);

@@ -154,6 +154,11 @@ BOOL CEditorApp::InitInstance()
     return TRUE;
 }
 
+void CEditorApp::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
+{
+    CTextDoc::ReportNameOutsideCodePage(shownName, bSaving);
+}
+
 void CEditorApp::NameNewText(const char *path)
 {
     CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());

@@ -15,6 +15,8 @@ public:
     CEditorApp();
 
     BOOL InitInstance() override;
+    // The message the editor gives for every name outside the code page.
+    void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving) override;
 
     // The current (only) document of the template, or null.
     CDocument *GetDocument();

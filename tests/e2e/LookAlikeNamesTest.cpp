@@ -1,10 +1,12 @@
 // File names with a letter that windows-1252 lacks but for which the
 // system's 8-bit conversion has a look-alike (Omega -> O, alpha -> a,
 // L with stroke -> L).  Beside the named file lies the file of the
-// look-alike name.  Given on the command line or in another program's
-// UTF-16 open request, such a name is reported as a name outside the code
-// page, and the look-alike's file is neither shown nor written.
+// look-alike name.  Given on the command line, in another program's UTF-16
+// open request, or typed or picked in the file dialogs, such a name is
+// reported as a name outside the code page, and the look-alike's file is
+// neither shown nor written.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/Messages/RequestCodes.h"
 #include "Editor/resource.h"
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cstring>
 #include <thread>
 
 using namespace qwtest;
@@ -119,6 +124,144 @@ std::string CloseReport(EditorProcess &editor)
     return texts;
 }
 
+// Starts the editor as the foreground window, with an untitled text of one
+// typed character; its frame.
+HWND StartInFront(EditorProcess &editor)
+{
+    HWND frame = editor.StartShown();
+    HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+    if (!view)
+        return nullptr;
+    SendWithin(view, WM_CHAR, 'n', 1);
+    SetForegroundWindow(frame);
+    return WaitFor([&] { return GetForegroundWindow() == frame; }) ? frame : nullptr;
+}
+
+// Gives the command and waits for its file dialog in front.
+HWND FileDialogInFront(EditorProcess &editor, HWND frame, WPARAM command, const char *title)
+{
+    PostMessageA(frame, WM_COMMAND, command, 0);
+    HWND dialog = editor.WaitForDialog(title);
+    if (!dialog || !WaitFor([&] { return GetForegroundWindow() == dialog; }))
+        return nullptr;
+    return dialog;
+}
+
+// A box of the editor other than the file dialog: the dialog's own
+// question, or the editor's report.
+HWND BoxBeside(const EditorProcess &editor, HWND dialog)
+{
+    struct Search {
+        DWORD process;
+        HWND dialog, found;
+    } search = {editor.ProcessId(), dialog, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *s = reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            char cls[16] = "";
+            GetClassNameA(window, cls, sizeof cls);
+            if (process != s->process || window == s->dialog || !IsWindowVisible(window) ||
+                std::strcmp(cls, "#32770") != 0)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Memory in the editor's process for the list view's messages, which carry
+// their records by address.
+class RemoteBlock {
+public:
+    explicit RemoteBlock(HANDLE process)
+        : m_process(process),
+          m_base(static_cast<char *>(VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE)))
+    {
+    }
+    ~RemoteBlock()
+    {
+        if (m_base)
+            VirtualFreeEx(m_process, m_base, 0, MEM_RELEASE);
+    }
+    RemoteBlock(const RemoteBlock &) = delete;
+    RemoteBlock &operator=(const RemoteBlock &) = delete;
+
+    char *At(size_t offset) const { return m_base ? m_base + offset : nullptr; }
+    bool Write(size_t offset, const void *data, size_t size) const
+    {
+        return m_base && WriteProcessMemory(m_process, m_base + offset, data, size, nullptr);
+    }
+    bool Read(size_t offset, void *data, size_t size) const
+    {
+        return m_base && ReadProcessMemory(m_process, m_base + offset, data, size, nullptr);
+    }
+
+private:
+    static constexpr size_t kSize = 4096;
+    HANDLE m_process;
+    char *m_base;
+};
+
+// The middle of the item of the file dialog's folder list that shows the
+// name (with or without its extension, as the system may hide it), in
+// screen coordinates; false while the list shows no such item.
+bool ItemPoint(const EditorProcess &editor, HWND dialog, const std::wstring &name, POINT &point)
+{
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    RemoteBlock remote(editor.Process());
+    if (!list || !remote.At(0))
+        return false;
+    const size_t kItem = 0, kText = 1024, kRect = 2048;
+    const std::wstring title = name.substr(0, name.rfind(L'.'));
+    const LRESULT count = SendWithin(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        LVITEMW item = {};
+        item.pszText = reinterpret_cast<LPWSTR>(remote.At(kText));
+        item.cchTextMax = MAX_PATH;
+        wchar_t text[MAX_PATH + 1] = L"";
+        if (!remote.Write(kItem, &item, sizeof item) ||
+            SendWithin(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote.At(kItem))) <= 0 ||
+            !remote.Read(kText, text, MAX_PATH * sizeof(wchar_t)) || (name != text && title != text))
+            continue;
+        RECT rect = {LVIR_LABEL, 0, 0, 0};
+        if (!remote.Write(kRect, &rect, sizeof rect) ||
+            !SendWithin(list, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(remote.At(kRect))) ||
+            !remote.Read(kRect, &rect, sizeof rect))
+            return false;
+        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        return ClientToScreen(list, &point) != 0;
+    }
+    return false;
+}
+
+void DoubleClick(POINT point)
+{
+    SendMouse(point, 0);
+    for (int click = 0; click < 2; ++click) {
+        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(point, MOUSEEVENTF_LEFTUP);
+    }
+}
+
+// What a file dialog left: the editor's report (its texts; empty when none
+// came), the dialog gone, the untitled text as it was, the files as they
+// were.
+void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAlikeFiles &files, bool saving)
+{
+    const std::string texts = CloseReport(editor);
+    EXPECT_NE(texts.find(kCause), std::string::npos) << texts;
+    EXPECT_NE(texts.find(saving ? "gespeichert" : "geöffnet"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(files.dir.File("a?b.txt")), std::string::npos) << texts;
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(RequestPath(frame).text, "");
+    EXPECT_EQ(ShownText(frame), "n");
+    EXPECT_TRUE(files.Untouched());
+}
+
 } // namespace
 
 TEST(LookAlikeNames, AStartNameIsReportedAndTheEditorGoesOnWithAnUntitledText)
@@ -191,4 +334,70 @@ TEST(LookAlikeNames, AUnicodeOpenRequestIsReportedAndLeavesTheOpenText)
         EXPECT_TRUE(files.Untouched());
     }
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Typed into "Öffnen" (a real letter of the input, not its 8-bit form), the
+// name is reported and the dialog opens nothing.
+TEST(LookAlikeNames, ANameTypedIntoTheOpenDialogIsReported)
+{
+    for (const LookAlike &letter : kLookAlikes) {
+        SCOPED_TRACE(letter.lookAlike);
+        LookAlikeFiles files(letter);
+        ASSERT_TRUE(files.Write());
+        EditorProcess editor;
+        HWND frame = StartInFront(editor);
+        ASSERT_NE(frame, nullptr);
+        HWND dialog = FileDialogInFront(editor, frame, ID_FILE_OPEN, "Öffnen");
+        ASSERT_NE(dialog, nullptr);
+        TypeUnits(files.right);
+        PressKey(VK_RETURN);
+        ExpectRefused(editor, frame, dialog, files, false);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// Picked by a double-click in the folder list of "Öffnen", the same.
+TEST(LookAlikeNames, ANamePickedInTheOpenDialogIsReported)
+{
+    LookAlikeFiles files(kLookAlikes[0]);
+    ASSERT_TRUE(files.Write());
+    EditorProcess editor;
+    HWND frame = StartInFront(editor);
+    ASSERT_NE(frame, nullptr);
+    HWND dialog = FileDialogInFront(editor, frame, ID_FILE_OPEN, "Öffnen");
+    ASSERT_NE(dialog, nullptr);
+    // The folder, typed, becomes the list's folder.
+    TypeUnits(Widen(files.dir.Path() + "\\"));
+    PressKey(VK_RETURN);
+    const std::wstring name = files.right.substr(files.right.rfind(L'\\') + 1);
+    POINT point = {};
+    ASSERT_TRUE(WaitFor([&] { return ItemPoint(editor, dialog, name, point); }));
+    DoubleClick(point);
+    ExpectRefused(editor, frame, dialog, files, false);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Typed into "Speichern unter", and the dialog's question whether to
+// replace the file of that name answered "Ja": the name is reported, and
+// no file is written.
+TEST(LookAlikeNames, ANameTypedIntoSaveAsIsReportedAfterTheReplaceQuestion)
+{
+    for (const LookAlike &letter : {kLookAlikes[0], kLookAlikes[1]}) {
+        SCOPED_TRACE(letter.lookAlike);
+        LookAlikeFiles files(letter);
+        ASSERT_TRUE(files.Write());
+        EditorProcess editor;
+        HWND frame = StartInFront(editor);
+        ASSERT_NE(frame, nullptr);
+        HWND dialog = FileDialogInFront(editor, frame, ID_FILE_SAVE_AS, "Speichern unter");
+        ASSERT_NE(dialog, nullptr);
+        TypeUnits(files.right);
+        PressKey(VK_RETURN);
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (question = BoxBeside(editor, dialog)) != nullptr; }));
+        ASSERT_NE(GetDlgItem(question, IDYES), nullptr) << DialogTexts(question);
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        ExpectRefused(editor, frame, dialog, files, true);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }

@@ -83,3 +83,33 @@ TEST(CopyDataText, MalformedRecordsAreRefused)
     record = Record(COPYDATA_OPEN_FILE | COPYDATA_UNICODE, units, 3);
     EXPECT_FALSE(CopyData_ReadText(&record, result));
 }
+
+// Requests that name a file carry one path: beyond the longest path the
+// file calls take they are not served.  The stored string may be any
+// text; an unknown code is never served.  Only the record's code and size
+// are looked at (the payloads here are never read).
+TEST(CopyDataText, OnlyRequestsOfAKnownCodeAndSizeAreServed)
+{
+    const struct {
+        ULONG_PTR code;
+        DWORD size;
+        bool served;
+    } cases[] = {
+        {COPYDATA_OPEN_FILE, COPYDATA_PATH_MAX_BYTES, true},
+        {COPYDATA_OPEN_FILE, COPYDATA_PATH_MAX_BYTES + 1, false},
+        {COPYDATA_OPEN_FILE | COPYDATA_UNICODE, COPYDATA_PATH_MAX_BYTES, true},
+        {COPYDATA_OPEN_FILE | COPYDATA_UNICODE, (16u << 20) - 34 * 1024, false},
+        {COPYDATA_IS_CURRENT_FILE, COPYDATA_PATH_MAX_BYTES + 1, false},
+        {COPYDATA_IS_CURRENT_FILE | COPYDATA_UNICODE, 2, true},
+        {COPYDATA_SET_STRING, 64u << 20, true},
+        {COPYDATA_SET_STRING | COPYDATA_UNICODE, 0, true},
+        {COPYDATA_LOOKUP, 4, false},
+        {0x12345678, 0, false},
+    };
+    const char unread = 0;
+    for (const auto &c : cases) {
+        COPYDATASTRUCT record = Record(c.code, &unread, c.size);
+        EXPECT_EQ(CopyData_IsServed(&record), c.served) << std::hex << c.code << " " << std::dec << c.size;
+    }
+    EXPECT_FALSE(CopyData_IsServed(nullptr));
+}
