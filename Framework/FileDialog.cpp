@@ -65,23 +65,24 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
 namespace {
 
 // The units of a string list (strings each ended by a NUL, the list by a
-// second one) with its final NUL; that of a single string for a list of
-// one string that ends at its NUL.
-template <typename Char> int ListLength(const Char *text, bool list)
+// second one) with its final NUL, or of a single string with its NUL; no
+// more than `limit` units when that is not 0.
+template <typename Char> int ListLength(const Char *text, bool list, size_t limit = 0)
 {
-    int length = 0;
-    while (text[length] || (list && length > 0 && text[length - 1]))
+    size_t length = 0;
+    while ((limit == 0 || length + 1 < limit) && (text[length] || (list && length > 0 && text[length - 1])))
         ++length;
-    return length + 1;
+    return static_cast<int>(length + 1);
 }
 
-// An 8-bit text (or string list) of the record in UTF-16; empty for none.
+// An 8-bit text (or string list) of the record in UTF-16, in a buffer of at
+// least `minimumUnits` units (also the most read when not 0); empty for none.
 std::vector<wchar_t> Widened(const char *text, bool list, size_t minimumUnits = 0)
 {
     std::vector<wchar_t> wide(minimumUnits > 0 ? minimumUnits : 1, L'\0');
     if (!text)
         return wide;
-    const int length = ListLength(text, list);
+    const int length = ListLength(text, list, minimumUnits);
     const int units = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
     if (units <= 0)
         return wide;
@@ -162,7 +163,7 @@ INT_PTR CFileDialog::DoModal()
     m_ofn.Flags = wide.Flags;
     m_ofn.nFilterIndex = wide.nFilterIndex;
     if (m_ofn.lpstrCustomFilter && m_ofn.nMaxCustFilter > 0)
-        WideCharToMultiByte(CP_ACP, 0, customFilter.data(), ListLength(customFilter.data(), true),
+        WideCharToMultiByte(CP_ACP, 0, customFilter.data(), ListLength(customFilter.data(), true, customFilter.size()),
                             m_ofn.lpstrCustomFilter, static_cast<int>(m_ofn.nMaxCustFilter), nullptr, nullptr);
     return ok && TakeResult(wide) ? IDOK : IDCANCEL;
 }

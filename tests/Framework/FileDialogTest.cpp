@@ -9,6 +9,7 @@
 #include <dlgs.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -53,48 +54,61 @@ private:
     void *m_old;
 };
 
-OPENFILENAMEA g_seen;
+OPENFILENAMEW g_seen;
 std::string g_seenFilter;
 std::string g_seenDefExt;
+std::wstring g_given;  // the name the fake dialog hands back
 int g_calls;
 
-BOOL WINAPI FakeGetFileName(OPENFILENAMEA *ofn)
+std::string Narrow(const wchar_t *text)
+{
+    char narrow[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+BOOL WINAPI FakeGetFileName(OPENFILENAMEW *ofn)
 {
     g_calls++;
     g_seen = *ofn;
-    const char *f = ofn->lpstrFilter;
+    const wchar_t *f = ofn->lpstrFilter;
     g_seenFilter.clear();
     while (f && *f) {
-        g_seenFilter += f;
+        g_seenFilter += Narrow(f);
         g_seenFilter += '|';
-        f += strlen(f) + 1;
+        f += wcslen(f) + 1;
     }
-    g_seenDefExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
-    lstrcpynA(ofn->lpstrFile, "C:\\Daten\\brief.txt", (int)ofn->nMaxFile);
+    g_seenDefExt = ofn->lpstrDefExt ? Narrow(ofn->lpstrDefExt) : "";
+    lstrcpynW(ofn->lpstrFile, g_given.c_str(), (int)ofn->nMaxFile);
     return TRUE;
 }
 
-BOOL WINAPI FakeCancel(OPENFILENAMEA *)
+BOOL WINAPI FakeCancel(OPENFILENAMEW *)
 {
     g_calls++;
     return FALSE;
 }
 
+} // namespace
+
 TEST(FileDialogTest, CallsTheSystemDialogThroughTheImportEntry)
 {
-    void **openSlot = FindImportSlot("comdlg32.dll", "GetOpenFileNameA");
-    void **saveSlot = FindImportSlot("comdlg32.dll", "GetSaveFileNameA");
+    void **openSlot = FindImportSlot("comdlg32.dll", "GetOpenFileNameW");
+    void **saveSlot = FindImportSlot("comdlg32.dll", "GetSaveFileNameW");
     ASSERT_NE(nullptr, openSlot);
     ASSERT_NE(nullptr, saveSlot);
     g_calls = 0;
+    g_given = L"C:\\Daten\\Gr\u00FC\u00DFe.txt";
     {
         SlotRedirect redirect(openSlot, (void *)FakeGetFileName);
         CFileDialog dlg(TRUE, "txt", "alt.txt", OFN_FILEMUSTEXIST, "Texte (*.txt)|*.txt|Alle Dateien|*.*||");
         ASSERT_EQ(IDOK, dlg.DoModal());
-        EXPECT_EQ("C:\\Daten\\brief.txt", dlg.GetPathName());
-        EXPECT_EQ("brief.txt", dlg.GetFileName());
+        EXPECT_EQ("C:\\Daten\\Grüße.txt", dlg.GetPathName());
+        EXPECT_EQ("Grüße.txt", dlg.GetFileName());
         EXPECT_EQ("txt", dlg.GetFileExt());
-        EXPECT_EQ("brief", dlg.GetFileTitle());
+        EXPECT_EQ("Grüße", dlg.GetFileTitle());
+        EXPECT_EQ(9, dlg.m_ofn.nFileOffset);
+        EXPECT_EQ(15, dlg.m_ofn.nFileExtension);
     }
     EXPECT_EQ(1, g_calls);
     EXPECT_EQ("Texte (*.txt)|*.txt|Alle Dateien|*.*|", g_seenFilter);
@@ -102,13 +116,40 @@ TEST(FileDialogTest, CallsTheSystemDialogThroughTheImportEntry)
     EXPECT_EQ((DWORD)(OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_EXPLORER),
               g_seen.Flags & (OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_EXPLORER));
     EXPECT_NE(nullptr, g_seen.lpfnHook);
-    EXPECT_STREQ("C:\\Daten\\brief.txt", g_seen.lpstrFile); // the buffer it got held "alt.txt" before
+    EXPECT_STREQ(g_given.c_str(), g_seen.lpstrFile); // the buffer it got held "alt.txt" before
 
     SlotRedirect redirect(saveSlot, (void *)FakeCancel);
     CFileDialog save(FALSE, nullptr, nullptr, 0, "Alle|*.*"); // a filter without the closing "||"
     EXPECT_EQ(IDCANCEL, save.DoModal());
     EXPECT_EQ(2, g_calls);
 }
+
+// A name with a letter the code page lacks is not handed on as its
+// look-alike (the system's conversion makes 'O' of the Omega, which names
+// another file): it is reported, and the dialog counts as cancelled.
+TEST(FileDialogTest, ANameOutsideTheCodePageIsReportedAndNotTaken)
+{
+    void **saveSlot = FindImportSlot("comdlg32.dll", "GetSaveFileNameW");
+    ASSERT_NE(nullptr, saveSlot);
+    SlotRedirect redirect(saveSlot, (void *)FakeGetFileName);
+    g_given = L"C:\\Daten\\a\u03A9b.txt";
+    CFileDialog dlg(FALSE, "txt", "alt.txt", OFN_OVERWRITEPROMPT, "Texte|*.txt||");
+    std::string report;
+    qwtest::DialogDriver driver([&report](qwtest::DialogDriver &d) {
+        HWND box = d.WaitDialog(nullptr);
+        if (!box)
+            return;
+        report = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ("", driver.Join());
+    EXPECT_NE(std::string::npos, report.find("Ungültiger Dateiname")) << report;
+    EXPECT_EQ("alt.txt", dlg.GetPathName());
+}
+
+namespace {
 
 class CWatchedFileDialog : public CFileDialog {
 public:
