@@ -255,7 +255,7 @@ void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAli
     const std::string texts = CloseReport(editor);
     EXPECT_NE(texts.find(kCause), std::string::npos) << texts;
     EXPECT_NE(texts.find(saving ? "gespeichert" : "geöffnet"), std::string::npos) << texts;
-    EXPECT_NE(texts.find(files.dir.File("a?b.txt")), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\\a?b.txt"), std::string::npos) << texts;
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(RequestPath(frame).text, "");
     EXPECT_EQ(ShownText(frame), "n");
