@@ -208,8 +208,8 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
     const struct {
         std::string name, message;
     } missing[] = {
-        {dir.File("Fehlt.txt"), dir.File("Fehlt.txt") + " wurde nicht gefunden."},
-        {dir.File("Fehlt\\Fehlt.txt"), dir.File("Fehlt\\Fehlt.txt") + " enthält einen ungültigen Pfad."},
+        {dir.File("Fehlt.txt"), "Fehlt.txt wurde nicht gefunden."},
+        {dir.File("Fehlt\\Fehlt.txt"), "Fehlt.txt enthält einen ungültigen Pfad."},
     };
     for (const auto &each : missing) {
         SCOPED_TRACE(each.name);

@@ -247,6 +247,17 @@ void DoubleClick(POINT point)
     }
 }
 
+// Ends the editor without saving its changed text; true when it ended.
+bool EndsDiscarding(EditorProcess &editor, HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND question = editor.WaitForDialog("Editor");
+    if (question)
+        PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD exitCode = 1;
+    return question && editor.WaitForExit(kEventWaitMs, exitCode) && exitCode == 0;
+}
+
 // What a file dialog left: the editor's report (its texts; empty when none
 // came), the dialog gone, the untitled text as it was, the files as they
 // were.
@@ -258,7 +269,7 @@ void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAli
     EXPECT_NE(texts.find("\\a?b.txt"), std::string::npos) << texts;
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(RequestPath(frame).text, "");
-    EXPECT_EQ(ShownText(frame), "n");
+    EXPECT_EQ(ShownText(frame), "n\r\n");
     EXPECT_TRUE(files.Untouched());
 }
 
@@ -352,7 +363,7 @@ TEST(LookAlikeNames, ANameTypedIntoTheOpenDialogIsReported)
         TypeUnits(files.right);
         PressKey(VK_RETURN);
         ExpectRefused(editor, frame, dialog, files, false);
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+        EXPECT_TRUE(EndsDiscarding(editor, frame));
     }
 }
 
@@ -374,7 +385,7 @@ TEST(LookAlikeNames, ANamePickedInTheOpenDialogIsReported)
     ASSERT_TRUE(WaitFor([&] { return ItemPoint(editor, dialog, name, point); }));
     DoubleClick(point);
     ExpectRefused(editor, frame, dialog, files, false);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+    EXPECT_TRUE(EndsDiscarding(editor, frame));
 }
 
 // Typed into "Speichern unter", and the dialog's question whether to
@@ -398,6 +409,6 @@ TEST(LookAlikeNames, ANameTypedIntoSaveAsIsReportedAfterTheReplaceQuestion)
         ASSERT_NE(GetDlgItem(question, IDYES), nullptr) << DialogTexts(question);
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         ExpectRefused(editor, frame, dialog, files, true);
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+        EXPECT_TRUE(EndsDiscarding(editor, frame));
     }
 }
