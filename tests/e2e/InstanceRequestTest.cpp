@@ -86,32 +86,31 @@ std::string NextBox(EditorProcess &editor, const OpenRequest &request, HWND &box
     return box ? DialogTexts(box) : std::string();
 }
 
+struct BoxSearch {
+    DWORD process;
+    HWND first, found;
+};
+
+BOOL CALLBACK FindBoxAbove(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<BoxSearch *>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[64] = "", cls[16] = "";
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, cls, sizeof cls);
+    if (process != search->process || window == search->first || !IsWindowVisible(window) ||
+        strcmp(title, "Editor") != 0 || strcmp(cls, "#32770") != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // A box of the editor other than `first`; null when there is none.
 HWND BoxAbove(const EditorProcess &editor, HWND first)
 {
-    struct Search {
-        DWORD process;
-        HWND first, found;
-    } search = {editor.ProcessId(), first, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto *s = reinterpret_cast<Search *>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            char title[64] = "";
-            GetWindowTextA(window, title, sizeof title);
-            if (process == s->process && window != s->first && IsWindowVisible(window) &&
-                strcmp(title, "Editor") == 0) {
-                char cls[16] = "";
-                GetClassNameA(window, cls, sizeof cls);
-                if (strcmp(cls, "#32770") == 0) {
-                    s->found = window;
-                    return FALSE;
-                }
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    BoxSearch search = {editor.ProcessId(), first, nullptr};
+    EnumWindows(FindBoxAbove, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

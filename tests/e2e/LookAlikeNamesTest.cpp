@@ -147,28 +147,31 @@ HWND FileDialogInFront(EditorProcess &editor, HWND frame, WPARAM command, const 
     return dialog;
 }
 
+struct BoxSearch {
+    DWORD process;
+    HWND dialog, found;
+};
+
+BOOL CALLBACK FindBoxBeside(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<BoxSearch *>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (process != search->process || window == search->dialog || !IsWindowVisible(window) ||
+        std::strcmp(cls, "#32770") != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // A box of the editor other than the file dialog: the dialog's own
 // question, or the editor's report.
 HWND BoxBeside(const EditorProcess &editor, HWND dialog)
 {
-    struct Search {
-        DWORD process;
-        HWND dialog, found;
-    } search = {editor.ProcessId(), dialog, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto *s = reinterpret_cast<Search *>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            char cls[16] = "";
-            GetClassNameA(window, cls, sizeof cls);
-            if (process != s->process || window == s->dialog || !IsWindowVisible(window) ||
-                std::strcmp(cls, "#32770") != 0)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    BoxSearch search = {editor.ProcessId(), dialog, nullptr};
+    EnumWindows(FindBoxBeside, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
