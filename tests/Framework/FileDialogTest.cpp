@@ -58,6 +58,7 @@ OPENFILENAMEW g_seen;
 std::string g_seenFilter;
 std::string g_seenDefExt;
 std::wstring g_given;  // the name the fake dialog hands back
+std::wstring g_seenFile; // the name its buffer held when it was called
 int g_calls;
 
 std::string Narrow(const wchar_t *text)
@@ -79,6 +80,7 @@ BOOL WINAPI FakeGetFileName(OPENFILENAMEW *ofn)
         f += wcslen(f) + 1;
     }
     g_seenDefExt = ofn->lpstrDefExt ? Narrow(ofn->lpstrDefExt) : "";
+    g_seenFile = ofn->lpstrFile;
     lstrcpynW(ofn->lpstrFile, g_given.c_str(), (int)ofn->nMaxFile);
     return TRUE;
 }
@@ -116,7 +118,7 @@ TEST(FileDialogTest, CallsTheSystemDialogThroughTheImportEntry)
     EXPECT_EQ((DWORD)(OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_EXPLORER),
               g_seen.Flags & (OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_EXPLORER));
     EXPECT_NE(nullptr, g_seen.lpfnHook);
-    EXPECT_STREQ(g_given.c_str(), g_seen.lpstrFile); // the buffer it got held "alt.txt" before
+    EXPECT_EQ(L"alt.txt", g_seenFile); // the name given to the dialog
 
     SlotRedirect redirect(saveSlot, (void *)FakeCancel);
     CFileDialog save(FALSE, nullptr, nullptr, 0, "Alle|*.*"); // a filter without the closing "||"
