@@ -217,7 +217,11 @@ TEST_F(ScanBinding, EverySectionCountsUpToTheCallBound)
         Setup(SCAN_CAP_LIST, many);
         m_view->MoveCursor(0, 5, false);
         m_doc.ScanSections(SCAN_SECTIONS_NEXT);
-        EXPECT_EQ("071" + std::string(c.callsMade - 1, '2'), Log()) << c.entries;
+        // Query, attach, one SCAN_MODE_FIRST, then SCAN_MODE_NEXT only.
+        const std::string log = Log();
+        EXPECT_EQ(size_t(2 + c.callsMade), log.size()) << c.entries;
+        EXPECT_EQ(0, log.compare(0, 3, "071")) << c.entries;
+        EXPECT_EQ(std::string::npos, log.find_first_not_of('2', 3)) << c.entries;
         EXPECT_EQ(c.caretLine, CaretLine()) << c.entries;
     }
 }
