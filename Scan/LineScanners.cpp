@@ -94,6 +94,10 @@ bool IsBlockLine(const char *text, int length, char *buffer, int size)
 }
 
 // ':Main_Loop' names the label 'Main_Loop'; ':10' and ': x' name nothing.
+// A label of one letter (':A') is listed as any other: the label is the run
+// of name characters after the colon, and asking for more characters on the
+// line would list ':A ' with a trailing blank but not ':A', so that whether
+// a label shows would depend on blanks no one sees.
 bool IsAcfLabelLine(const char *text, int length, char *buffer, int size)
 {
     int pos = Scan_SkipClass(text, 0, length, SCAN_BLANK);

@@ -289,10 +289,14 @@ int Resolve(C *dest, const C *basePath, const C *relativePath, int capacity, int
     bool alone = rel.size() >= 2 && IsSep(rel[0]) && IsSep(rel[1]);
     size_t colon = rel.find(C(':'));
     if (!alone && colon != Text<C>::npos) {
-        // A separator right after the colon makes the path absolute; a prefix
-        // other than the base's (another drive) stands alone too; the base's
-        // own drive is dropped and the rest taken as relative.
-        if (colon + 1 < rel.size() && IsSep(rel[colon + 1]))
+        // A prefixed name stands alone when it is a drive with its root
+        // (C:\x), when one character and a separator follow the colon (C:x\y
+        // and RES:b\c name a folder of their own and are kept as written),
+        // or when its prefix is not the base's (another drive or device).
+        // Otherwise the prefix is the base's own (C:xy under C:\a): it is
+        // dropped and the rest taken as relative to the base.
+        if ((colon == 1 && rel.size() > 2 && IsSep(rel[2])) ||
+            (colon + 2 < rel.size() && IsSep(rel[colon + 2])))
             alone = true;
         else if (base.size() < colon + 1 ||
                  CompareNoCase(rel.c_str(), base.c_str(), colon + 1) != 0)

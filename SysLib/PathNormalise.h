@@ -28,7 +28,11 @@ int Path_MakeRelativeW(wchar_t *dest, const wchar_t *base, const wchar_t *target
                        int minimum);
 // The relative path resolved against the base folder and normalised; a
 // path starting with a separator is rooted at the base's first `keep`
-// components, and ".." never removes the first max(keep, 1) of them.
+// components, and ".." never removes the first max(keep, 1) of them.  A
+// path with a prefix (C:, RES:) stands alone, only normalised, when it is a
+// drive with its root, when one character and a separator follow the colon
+// (C:x\y) or when the base has another prefix; with the base's own prefix
+// the prefix is dropped and the rest resolved (C:xy under C:\a is C:\a\xy).
 int Path_ResolveA(char *dest, const char *base, const char *relative, int capacity, int keep);
 int Path_ResolveW(wchar_t *dest, const wchar_t *base, const wchar_t *relative, int capacity,
                   int keep);

@@ -6,6 +6,13 @@
 // earlier place never spoils a later run; only a last run that is not
 // followed by a star must lie at the very end of the text.  This finds every
 // match without backtracking.
+//
+// Every text the pattern describes matches: '*a*b' takes 'xaybab' and
+// 'abab', whose last 'b' lies beyond an earlier one.  Taking the shortest
+// place for the runs after a star and then asking the rest to end the text
+// would turn such names away: a directory listing or tree walk filtered by
+// the pattern would leave out files it names, and Wild_MatchSimple (which
+// tries every place) would disagree with Wild_Match about the same name.
 #include "TextLib/Wildcard.h"
 
 #include "TextLib/CaseMap.h"

@@ -250,7 +250,8 @@ private:
     int CallScanner(int mode);
     // Mode 4 for firstChangedLine when the capability asks for it.
     void InvalidateScanner(CTextView &view, int capability);
-    // Fills `sections` by the list modes; returns the entry count.
+    // Fills `sections` by the list modes; returns the entry count, or -1
+    // when memory ran out before the scanner's last entry.
     int CollectSections(CTextView &view, CStringChain &sections);
     void ShowSectionList(CTextView &view, const CStringChain &sections, POINT mouse);
     friend void __cdecl ScanChangedLineHook(CTextView *, INT_PTR, int);

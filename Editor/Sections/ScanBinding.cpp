@@ -352,6 +352,7 @@ int CTextDoc::CollectSections(CTextView &view, CStringChain &sections)
     request.getLine = ScanViewLine;
     request.context = &view;
     const int lineCount = view.GetLineStore().GetCount();
+    bool outOfMemory = false;
     for (int call = 0; call < SCAN_LIST_CALLS_MAX; ++call) {
         entry[0] = 0;
         int result = CallScanner(call ? SCAN_MODE_NEXT : SCAN_MODE_FIRST);
@@ -364,11 +365,17 @@ int CTextDoc::CollectSections(CTextView &view, CStringChain &sections)
         if (line < 0 || line >= lineCount)
             continue;
         entry[SCAN_ENTRY_SIZE - 1] = 0;
-        sections.Insert(entry, -1, &line);
-        if (sections.GetCount() > SCAN_SECTIONS_MAX)
+        // Every entry is kept: a list cut short would hide the later
+        // sections from the list and from next and previous.
+        if (sections.Insert(entry, -1, &line) < 0) {
+            outOfMemory = true;
             break;
+        }
     }
     request.buffer = nullptr;
+    // A scan cut short by memory leaves the changed lines for the next one.
+    if (outOfMemory)
+        return -1;
     firstChangedLine = lineCount;
     return sections.GetCount();
 }
@@ -384,12 +391,17 @@ void CTextDoc::ScanSections(int kind)
         return;
     CStringChain sections(sizeof(int32_t));
     POINT mouse = {0, 0};
+    int count;
     {
         CWaitCursor wait;
         ::GetCursorPos(&mouse);
-        CollectSections(*view, sections);
+        count = CollectSections(*view, sections);
     }
-    if (!sections.GetCount())
+    if (count < 0) {
+        ReportScanFailure(*view, "Für die Liste der Abschnitte ist nicht genug Speicher frei.");
+        return;
+    }
+    if (!count)
         return;
     sections.Sort(0, sections.GetCount(), CompareSections);
     if (kind == SCAN_SECTIONS_LIST) {

@@ -15,9 +15,8 @@ const int SCAN_BIND_NONE = 0;       // the format names no scanner
 const int SCAN_BIND_CONFIGURED = 1; // named, no state attached
 const int SCAN_BIND_ATTACHED = 2;   // the scanner holds a state for the document
 
-// The section list ends as soon as it holds more than this many entries.
-const int SCAN_SECTIONS_MAX = 512;
-// Calls of the list modes per scan at most (a scanner that never ends).
+// Calls of the list modes per scan at most (a scanner that never ends);
+// this also bounds the section list's length.
 const int SCAN_LIST_CALLS_MAX = 50000;
 // Bytes of an entry's text, terminator included.
 const int SCAN_ENTRY_SIZE = 64;

@@ -23,14 +23,14 @@ const COLORREF kSelectedText = RGB(150, 0, 50);
 const COLORREF kSelectedBack = RGB(240, 240, 255);
 const COLORREF kWhite = RGB(255, 255, 255);
 
+// Runs for every section at every typed character: the lengths are taken
+// once, not at every place tried.
 bool ContainsNoCase(const char *text, const char *part)
 {
-    int partLength = (int)strlen(part);
-    for (const char *start = text; (int)strlen(start) >= partLength; ++start) {
-        if (Str_CompareNoCaseNA(start, part, partLength) == 0)
+    const size_t partLength = strlen(part), textLength = strlen(text);
+    for (size_t start = 0; start + partLength <= textLength; ++start) {
+        if (Str_CompareNoCaseNA(text + start, part, (int)partLength) == 0)
             return true;
-        if (!*start)
-            break;
     }
     return false;
 }

@@ -182,14 +182,21 @@ TEST(PathRelative, Resolve)
         {"C:\\a\\b\\", "\\x", 2, "C:\\a\\x"},
         {"C:\\a\\b\\", "..\\..\\..\\x", 0, "C:\\..\\x"},
         {"C:\\a\\b\\", "D:\\x", 0, "D:\\x"},
+        // A prefix like the base's is dropped, unless one character and a
+        // separator follow its colon: such a name stays as written.
         {"C:\\a\\b\\", "C:xy", 0, "C:\\a\\b\\xy"},
-        // The base's own drive is dropped also before a deeper path: the
-        // result stays below the base.
-        {"C:\\a\\b\\", "C:x\\y", 0, "C:\\a\\b\\x\\y"},
+        {"C:\\a\\b\\", "C:x\\y", 0, "C:x\\y"},
+        {"C:\\a\\b\\", "C:x\\..\\y", 0, "C:.\\y"},
+        {"C:\\a\\b\\", "C:xy\\z", 0, "C:\\a\\b\\xy\\z"},
         {"C:\\a\\b\\", "D:x", 0, "D:x"},
         {"C:\\a\\b\\", "ab:c", 0, "ab:c"},
         {"RES:a\\", "RES:b", 0, "RES:a\\b"},
-        {"RES:a\\", "RES:b\\c", 0, "RES:a\\b\\c"},
+        {"RES:a\\", "RES:b\\c", 0, "RES:b\\c"},
+        {"RES:a\\", "RES:bc\\d", 0, "RES:a\\bc\\d"},
+        // Only a drive letter's colon makes a root: after the base's own
+        // longer prefix a separator roots the rest at the kept components.
+        {"RES:a\\", "RES:\\x", 0, "\\x"},
+        {"RES:a\\", "RES:\\x", 1, "RES:a\\x"},
         {"\\\\s\\sh\\a\\", "\\x", 2, "\\\\s\\sh\\x"},
         {"\\\\s\\sh\\a\\", "..\\x", 0, "\\\\s\\sh\\x"},
         {"\\\\s\\sh\\a\\", "..\\..\\x", 0, "\\\\s\\sh\\..\\x"},

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace qwtest;
 
 namespace {
@@ -158,6 +160,49 @@ TEST(Sections, CommandsMoveThroughTheFunctionsOfACFile)
 
     // Saved, the editor leaves without a question.
     SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A source of 1,400 functions, four lines each: the list holds every one,
+// the last one is found by its name, and the section keys move between
+// functions far down the file.
+TEST(Sections, EveryFunctionOfALargeSourceIsListedAndReached)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    const int functions = 1400;
+    std::string text;
+    for (int i = 1; i <= functions; ++i) {
+        char function[80];
+        snprintf(function, sizeof function, "int func_%04d(void)\r\n{\r\n    return %d;\r\n}\r\n", i, i);
+        text += function;
+    }
+    auto lineOf = [](int function) { return 4 * (function - 1); };
+    TempDir dir;
+    const std::string path = dir.File("many.c");
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    // Ctrl + numeric-pad plus and minus from inside function 1,000.
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, lineOf(1000) + 1));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, lineOf(1001)));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_ADD, 0, lineOf(1002)));
+    EXPECT_TRUE(KeyMovesTo(frame, VK_SUBTRACT, 0, lineOf(1001)));
+
+    // The list holds every function; typing the last one's name leaves it
+    // alone, and Enter goes there.
+    HWND popup = OpenSectionList(editor, frame);
+    ASSERT_NE(nullptr, popup);
+    HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
+    EXPECT_EQ(functions, SendWithin(list, LB_GETCOUNT, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == popup; }));
+    TypeUnits(L"func_1400");
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); }));
+    EXPECT_TRUE(WaitFor([&] { return Caret(frame) == Cell(0, lineOf(functions)); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

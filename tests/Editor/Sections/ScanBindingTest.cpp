@@ -14,6 +14,7 @@
 #include "tests/ScanRecorder/ScanRecorder.h"
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
+#include "tests/TextLib/AllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -194,15 +195,59 @@ TEST(ScanBindingSections, SortByTextThenLineAndFindNeighbours)
     EXPECT_EQ(-1, ScanBinding_NeighbourLine(list, 1, false));
 }
 
-TEST_F(ScanBinding, TheListStopsAfter513Entries)
+TEST_F(ScanBinding, EverySectionCountsUpToTheCallBound)
 {
-    std::vector<std::pair<const char *, int>> many(1000, {"f", 1});
+    // All sections but the last lie on line 1, the last on line 9: next
+    // from line 5 reaches it only when the list holds it.  A scanner with
+    // more entries than calls allowed is stopped at the bound.
+    const struct {
+        int entries;
+        int callsMade; // SCAN_MODE_FIRST and SCAN_MODE_NEXT calls
+        int caretLine; // after next from line 5
+    } cases[] = {
+        {1400, 1401, 9},
+        {SCAN_LIST_CALLS_MAX, SCAN_LIST_CALLS_MAX, 9},
+        {SCAN_LIST_CALLS_MAX + 1, SCAN_LIST_CALLS_MAX, 5},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::pair<const char *, int>> many(c.entries, {"f", 1});
+        many.back().second = 9;
+        ImportFormat("ScanRecorder.dll", "ScanRecord", 0);
+        m_doc.SelectFormat("Rec");
+        Setup(SCAN_CAP_LIST, many);
+        m_view->MoveCursor(0, 5, false);
+        m_doc.ScanSections(SCAN_SECTIONS_NEXT);
+        // Query, attach, one SCAN_MODE_FIRST, then SCAN_MODE_NEXT only.
+        const std::string log = Log();
+        EXPECT_EQ(size_t(2 + c.callsMade), log.size()) << c.entries;
+        EXPECT_EQ(0, log.compare(0, 3, "071")) << c.entries;
+        EXPECT_EQ(std::string::npos, log.find_first_not_of('2', 3)) << c.entries;
+        EXPECT_EQ(c.caretLine, CaretLine()) << c.entries;
+    }
+}
+
+TEST_F(ScanBinding, AListThatFindsNoMemorySaysSoAndMovesNothing)
+{
+    std::vector<std::pair<const char *, int>> many(20000, {"f", 1});
+    many.back().second = 9;
     Setup(SCAN_CAP_LIST, many);
     ImportFormat("ScanRecorder.dll", "ScanRecord", 0);
     m_doc.SelectFormat("Rec");
+    m_view->MoveCursor(0, 5, false);
+    // The list's table of 20,000 entries needs more than 64 KB in both
+    // builds.
+    std::string texts = AnswerErrorBox([&] {
+        CAllocFailure noMemory(64 * 1024);
+        m_doc.ScanSections(SCAN_SECTIONS_NEXT);
+    });
+    EXPECT_NE(std::string::npos, texts.find("nicht genug Speicher")) << texts;
+    EXPECT_EQ(5, CaretLine());
+    // The changed lines stay for the next scan, which then finds them all.
+    int32_t firstLine = -1;
     m_doc.ScanSections(SCAN_SECTIONS_NEXT);
-    EXPECT_EQ("071" + std::string(SCAN_SECTIONS_MAX, '2'), Log());
-    EXPECT_EQ(1, CaretLine());
+    Log(&firstLine);
+    EXPECT_EQ(0, firstLine);
+    EXPECT_EQ(9, CaretLine());
 }
 
 TEST_F(ScanBinding, ListsRescanFromTheLowestChangedLine)
