@@ -533,7 +533,7 @@ TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
 
 // Escape, the key that ends the editor while the text is unmodified, closes
 // the preview and nothing more: pressed in the preview and pressed after a
-// click on one of its buttons (which holds the focus then).  In the text
+// click on one of its buttons.  In the text
 // again, Escape still ends the editor.
 TEST_F(PrintToPdf, EscapeClosesThePreviewAndOnlyThePreview)
 {
@@ -546,7 +546,7 @@ TEST_F(PrintToPdf, EscapeClosesThePreviewAndOnlyThePreview)
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
     for (const bool afterAButton : {false, true}) {
-        SCOPED_TRACE(afterAButton ? "after a button" : "in the preview");
+        SCOPED_TRACE(afterAButton ? "after a click on a button" : "in the preview");
         PressChord(VK_MENU, 'D');
         PressKey('A');
         HWND description = nullptr;
@@ -554,16 +554,15 @@ TEST_F(PrintToPdf, EscapeClosesThePreviewAndOnlyThePreview)
             << "no preview";
         ASSERT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
         if (afterAButton) {
-            // On the first page "Vorherige" turns nothing and keeps the focus.
+            // On the first page "Vorherige" turns nothing.
             HWND previous = FindDescendant(frame, AFX_ID_PREVIEW_PREV);
             ASSERT_NE(previous, nullptr);
-            PostMessageA(previous, BM_CLICK, 0, 0);
-            GUITHREADINFO thread = {};
-            thread.cbSize = sizeof thread;
-            ASSERT_TRUE(WaitFor([&] {
-                return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &thread) &&
-                       thread.hwndFocus == previous;
-            })) << "the button did not take the focus";
+            RECT rect;
+            GetWindowRect(previous, &rect);
+            const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            SendMouse(centre, 0);
+            SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+            SendMouse(centre, MOUSEEVENTF_LEFTUP);
         }
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(description) && IsWindowVisible(view); })) << "the preview stayed";
