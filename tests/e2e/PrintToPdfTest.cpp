@@ -565,12 +565,13 @@ TEST_F(PrintToPdf, EscapeClosesThePreviewAndOnlyThePreview)
             SendMouse(centre, MOUSEEVENTF_LEFTUP);
         }
         PressKey(VK_ESCAPE);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(description) && IsWindowVisible(view); })) << "the preview stayed";
+        DWORD exitCode = 0;
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(description) && IsWindowVisible(view); }))
+            << (editor.WaitForExit(0, exitCode) ? "Escape ended the editor" : "the preview stayed");
         // Every key sent before this one has been handled.
         bool answered = false;
         SendWithin(frame, WM_NULL, 0, 0, &answered);
         ASSERT_TRUE(answered);
-        DWORD exitCode = 0;
         ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "Escape ended the editor";
     }
     PressKey(VK_ESCAPE);
