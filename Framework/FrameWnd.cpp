@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_ENABLE, OnEnableMessage)
     ON_MESSAGE(WM_ACTIVATEAPP, OnActivateAppMessage)
     ON_MESSAGE(WM_RECLAIMFOREGROUND, OnReclaimForeground)
+    ON_MESSAGE(WM_RECLAIMKEYS, OnReclaimKeys)
     ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
@@ -568,6 +569,32 @@ LRESULT CFrameWnd::OnReclaimForeground(WPARAM, LPARAM)
         return 0;
     HWND popup = ModalPopup();
     ::SetForegroundWindow(popup ? popup : m_hWnd);
+    return 0;
+}
+
+void CFrameWnd::ReclaimKeys()
+{
+    PostMessage(WM_RECLAIMKEYS);
+}
+
+LRESULT CFrameWnd::OnReclaimKeys(WPARAM, LPARAM)
+{
+    // While the program waited, the window that had the keys went and the
+    // system handed the activation on without the frame taking part (it
+    // took no messages): the window system's keyboard focus may be left
+    // with no window of the program while the program still counts its
+    // view as focused, and a focus that does not change is not passed to
+    // the window system again.  So once the program takes messages again,
+    // the frame (or the box or dialog that disables it) takes the
+    // activation, and the focus is set anew: through the frame on to its
+    // view, or through a dialog on to its control.
+    if (!IsWindowVisible() || IsIconic())
+        return 0;
+    HWND popup = ModalPopup();
+    HWND target = popup ? popup : m_hWnd;
+    ::SetForegroundWindow(target);
+    ::SetActiveWindow(target);
+    ::SetFocus(target);
     return 0;
 }
 

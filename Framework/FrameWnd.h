@@ -35,6 +35,9 @@ const UINT WM_RETURNACTIVATION = 0x0377;
 // Posted by a frame whose program lost the activation: when no window took
 // it, the frame takes it again.
 const UINT WM_RECLAIMFOREGROUND = 0x0378;
+// Posted by ReclaimKeys: the frame takes the keys back once its program
+// takes messages again.
+const UINT WM_RECLAIMKEYS = 0x0379;
 
 // Frame styles: the title shows the document's name before the frame's.
 const DWORD FWS_ADDTOTITLE = 0x00008000L;
@@ -66,6 +69,10 @@ public:
     // While a modal dialog disables the frame: the window the user works
     // in over it (AfxModalPopup); else null.
     HWND ModalPopup() const;
+    // After the program waited without taking messages (for a program it
+    // started, which the user worked in), the frame, or the box or dialog
+    // that disables it by then, takes the activation and the keys back.
+    void ReclaimKeys();
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
     void InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible);
@@ -144,6 +151,7 @@ protected:
     LRESULT OnEnableMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnActivateAppMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnReclaimForeground(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReclaimKeys(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI *pCmdUI);
     void OnBarCommand(UINT nID);
 

@@ -350,6 +350,17 @@ void CPreviewView::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
+BOOL CPreviewView::PreTranslateMessage(MSG *pMsg)
+{
+    // Escape may be the program's key to end: in the preview it ends the
+    // preview alone, also while one of its buttons holds the focus.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        OnPreviewClose();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
 void CPreviewView::ShowChanged()
 {
     UpdateControls();

@@ -39,6 +39,9 @@ public:
     // Where the nIndex-th shown page lies in the client area.
     CRect GetPageRect(UINT nIndex) const;
 
+    // Escape closes the preview before the frame's accelerators see it.
+    BOOL PreTranslateMessage(MSG *pMsg) override;
+
 protected:
     void PostNcDestroy() override;
 

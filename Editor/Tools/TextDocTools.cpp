@@ -13,6 +13,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 #include "SysLib/StartProg.h"
@@ -165,11 +166,17 @@ private:
     // the activation on, but a console window that goes with its process
     // leaves no window active, and what the step shows next (the warning
     // about the file read again) would get no keys.  The editor was the
-    // window the step was started in: it is the active one again.
+    // window the step was started in: it is the active one again at once,
+    // and once it takes messages again the frame, or the box the step
+    // shows by then, takes the activation and the keys back itself.
     void TakeBackTheKeys()
     {
-        if (HWND owner = MessageOwner())
-            ::SetForegroundWindow(owner);
+        CWnd *main = AfxGetMainWnd();
+        if (!main)
+            return;
+        ::SetForegroundWindow(main->m_hWnd);
+        if (main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            static_cast<CFrameWnd *>(main)->ReclaimKeys();
     }
 
     bool Start()

@@ -10,6 +10,9 @@
 
 #include <commctrl.h>
 #include <dlgs.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 
 namespace qwtest {
 
@@ -60,6 +63,22 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// The ids of the running processes of Editor.exe.
+std::vector<DWORD> EditorProcessIds()
+{
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (_stricmp(entry.szExeFile, "Editor.exe") == 0)
+            ids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
 } // namespace
 
 EditorProcess::~EditorProcess()
@@ -68,7 +87,8 @@ EditorProcess::~EditorProcess()
         if (WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT)
             TerminateProcess(m_info.hProcess, 255);
         CloseHandle(m_info.hProcess);
-        CloseHandle(m_info.hThread);
+        if (m_info.hThread)
+            CloseHandle(m_info.hThread);
     }
 }
 
@@ -134,6 +154,50 @@ HWND EditorProcess::StartShown(const std::string &arguments)
 HWND EditorProcess::StartShownWithoutConsole(const std::string &arguments)
 {
     return StartWithFlags(arguments, std::string(), DETACHED_PROCESS) ? WaitForMainWindow() : nullptr;
+}
+
+HWND EditorProcess::StartShownAsFromDesktop(const std::string &file)
+{
+    const std::string unixExe = UnixPathOf(BinDir() + "\\Editor.exe");
+    bool started = false;
+    if (unixExe.empty()) {
+        started = StartWithFlags("\"" + file + "\"", std::string(), DETACHED_PROCESS);
+    } else {
+        if (file.find_first_of("'\"") != std::string::npos)
+            return nullptr; // the script below quotes with neither
+        // The Linux side is not handed Wine's own variables: the script
+        // names the loader and the prefix of this run itself.
+        char loader[MAX_PATH] = "", prefix[MAX_PATH] = "";
+        const DWORD loaderLength = GetEnvironmentVariableA("WINELOADER", loader, MAX_PATH);
+        const DWORD prefixLength = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+        if (!loaderLength || loaderLength >= MAX_PATH || !prefixLength || prefixLength >= MAX_PATH)
+            return nullptr;
+        const std::vector<DWORD> known = EditorProcessIds();
+        const std::string script = "WINEPREFIX='" + std::string(prefix) + "' exec '" + loader + "' start /unix '" +
+                                   unixExe + "' '" + file + "' </dev/null >/dev/null 2>&1";
+        started = StartLinuxShell(script) && AdoptNewEditor(known);
+    }
+    HWND frame = started ? WaitForMainWindow() : nullptr;
+    // The user maximises it, as its maximise button does.
+    if (frame)
+        SendWithin(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    return frame;
+}
+
+bool EditorProcess::AdoptNewEditor(const std::vector<DWORD> &known)
+{
+    DWORD found = 0;
+    WaitFor([&] {
+        for (DWORD id : EditorProcessIds())
+            if (std::find(known.begin(), known.end(), id) == known.end())
+                found = id;
+        return found != 0;
+    });
+    if (!found)
+        return false;
+    m_info.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, found);
+    m_info.dwProcessId = found;
+    return m_info.hProcess != nullptr;
 }
 
 bool EditorProcess::ImportShippedConfiguration()

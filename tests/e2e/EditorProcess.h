@@ -40,6 +40,13 @@ public:
     // test's): a console program it starts then gets a console window of
     // its own.
     HWND StartShownWithoutConsole(const std::string &arguments = std::string());
+    // Starts the editor on the file as a desktop's launcher does, maximised:
+    // a Linux shell with its standard handles on /dev/null runs Wine's
+    // "start /unix" on the program, so that the editor has no console, no
+    // parent among the test's processes and no standard handles.  Where
+    // there is no Linux side (Windows), it starts as StartShownWithoutConsole
+    // does, maximised.  Null when no main window showed.
+    HWND StartShownAsFromDesktop(const std::string &file);
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
@@ -54,6 +61,9 @@ public:
 
 private:
     bool StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags);
+    // Takes the editor process that started since `known` was listed;
+    // false when none came in time.
+    bool AdoptNewEditor(const std::vector<DWORD> &known);
 
     PROCESS_INFORMATION m_info = {};
 };

@@ -531,6 +531,55 @@ TEST_F(PrintToPdf, ClosedPreviewLeavesTheKeysToTheView)
     // The typed text is not kept: the editor ends without its question.
 }
 
+// Escape, the key that ends the editor while the text is unmodified, closes
+// the preview and nothing more: pressed in the preview and pressed after a
+// click on one of its buttons.  In the text
+// again, Escape still ends the editor.
+TEST_F(PrintToPdf, EscapeClosesThePreviewAndOnlyThePreview)
+{
+    EditorProcess editor;
+    HWND frame = OpenNumberedText(editor, "escape.txt", 50);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    for (const bool afterAButton : {false, true}) {
+        SCOPED_TRACE(afterAButton ? "after a click on a button" : "in the preview");
+        PressChord(VK_MENU, 'D');
+        PressKey('A');
+        HWND description = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (description = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
+            << "no preview";
+        ASSERT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
+        if (afterAButton) {
+            // On the first page "Vorherige" turns nothing.
+            HWND previous = FindDescendant(frame, AFX_ID_PREVIEW_PREV);
+            ASSERT_NE(previous, nullptr);
+            RECT rect;
+            GetWindowRect(previous, &rect);
+            const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            SendMouse(centre, 0);
+            SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+            SendMouse(centre, MOUSEEVENTF_LEFTUP);
+        }
+        PressKey(VK_ESCAPE);
+        DWORD exitCode = 0;
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(description) && IsWindowVisible(view); }))
+            << (editor.WaitForExit(0, exitCode) ? "Escape ended the editor" : "the preview stayed");
+        // Every key sent before this one has been handled.
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "Escape ended the editor";
+    }
+    PressKey(VK_ESCAPE);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode)) << "Escape in the text no longer ends the editor";
+    EXPECT_EQ(0u, exitCode);
+}
+
 TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
 {
     EditorProcess editor;

@@ -8,6 +8,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
+#include "tests/e2e/XKeyboard.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
@@ -407,18 +408,52 @@ bool RunToEnd(std::string commandLine)
     return ended && code == 0;
 }
 
+// Where the keys are pressed: on the system's input, which hands them to
+// the window the system counts as focused, or on the X server's keyboard,
+// as the user presses them under Wine.
+enum class Keyboard { kSystem, kX };
+
+// Presses the chords on the keyboard: "Shift_L+q", "Control_L+s", "j",
+// "Return" and "Alt_L+F4" as XKeyboard names them.
+::testing::AssertionResult Press(Keyboard keyboard, const std::vector<std::string> &chords)
+{
+    if (keyboard == Keyboard::kX) {
+        std::string focus;
+        if (!PressOnXKeyboard(chords, &focus))
+            return ::testing::AssertionFailure() << "the X keyboard took no keys";
+        return ::testing::AssertionSuccess() << "X focus: " << focus;
+    }
+    for (const std::string &chord : chords) {
+        if (chord == "Shift_L+q")
+            TypeUnits(L"Q");
+        else if (chord == "Control_L+s")
+            PressChord(VK_CONTROL, 'S');
+        else if (chord == "Alt_L+F4")
+            PressChord(VK_MENU, VK_F4);
+        else if (chord == "Return")
+            PressKey(VK_RETURN);
+        else if (chord == "j")
+            PressKey('J');
+        else
+            return ::testing::AssertionFailure() << "no such key here: " << chord;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Once the editor is the active window again, types Q and saves with
 // Ctrl+S, all with keys alone, answering with "Ja" the question that comes
 // when the file had mixed line ends; then waits for the file to hold
 // `expected`.
 ::testing::AssertionResult TypedAndSaved(EditorProcess &editor, HWND frame, const std::string &path,
-                                         const std::string &expected, bool mixedLineEnds)
+                                         const std::string &expected, bool mixedLineEnds,
+                                         Keyboard keyboard = Keyboard::kSystem)
 {
     if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
         return ::testing::AssertionFailure() << "the editor did not become active again";
     const FileStamp written = FileStampOf(path);
-    TypeUnits(L"Q");
-    PressChord(VK_CONTROL, 'S');
+    const ::testing::AssertionResult pressed = Press(keyboard, {"Shift_L+q", "Control_L+s"});
+    if (!pressed)
+        return pressed;
     if (mixedLineEnds) {
         HWND question = editor.WaitForDialog("Editor");
         if (!question)
@@ -427,11 +462,12 @@ bool RunToEnd(std::string commandLine)
             return ::testing::AssertionFailure() << "another box: " << DialogTexts(question);
         if (!WaitFor([&] { return GetForegroundWindow() == question; }))
             return ::testing::AssertionFailure() << "the question is not active";
-        PressKey('J');
+        if (!Press(keyboard, {"j"}))
+            return ::testing::AssertionFailure() << "the X keyboard took no keys";
     }
     std::string bytes;
     if (!WaitForSave(path, written, expected, bytes))
-        return ::testing::AssertionFailure() << "the file holds \"" << bytes << "\"";
+        return ::testing::AssertionFailure() << "the file holds \"" << bytes << "\" (" << pressed.message() << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -565,6 +601,64 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
         ASSERT_TRUE(answered);
         EXPECT_TRUE(TypedAndSaved(second, frame, path, "Qint x;\n", false));
         EXPECT_TRUE(second.EndsByRequest(frame));
+    }
+}
+
+// Started as from the desktop (no console, no standard handles, maximised)
+// and typed at on the X keyboard, the editor has the keys again after each
+// kind of step that it waits for: the formatting step's warning and then
+// the text, the text after the step with input, and the text after
+// notepad closed with Alt+F4.  While the editor waits for a step it takes
+// no messages, and a window of the step that goes leaves the keyboard's
+// focus with no window of the editor.
+TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
+{
+    if (!XKeyboardReady())
+        GTEST_SKIP() << "no X keyboard to type on (only under Wine, with python3 and XTest)";
+    const struct {
+        const char *name;
+        int menu;
+    } steps[] = {{"Formatieren (neu laden)", kFormatMenu}, {"Eingabe", kInputMenu}, {"Notepad (Fenster)", kNotepadMenu}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(WriteFileBytes(path, "int x;\n"));
+        DeleteFileA(streamOut.c_str());
+        EditorProcess desktop;
+        HWND frame = desktop.StartShownAsFromDesktop(path);
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(WaitFor([&] { return IsZoomed(frame) && GetForegroundWindow() == frame; }))
+            << "the editor did not come up maximised and active";
+        PostMessageA(frame, WM_COMMAND, step.menu, 0);
+        std::string expected = "Qint x;\n";
+        if (step.menu == kFormatMenu) {
+            HWND warning = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                warning = desktop.WaitForDialog("Editor", 100);
+                return warning && DialogTexts(warning).find("CR LF") != std::string::npos;
+            })) << "no warning after the reload";
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
+            ASSERT_TRUE(Press(Keyboard::kX, {"Return"}));
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
+            expected = "Qint x;\r\n/* formatiert */\r\n";
+        } else if (step.menu == kInputMenu) {
+            std::string out;
+            ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(streamOut, out) && out.find("Hallo Welt") == 0; }))
+                << "the step did not run";
+        } else {
+            HWND notepad = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                notepad = FindWindowA("Notepad", nullptr);
+                return notepad && GetForegroundWindow() == notepad;
+            })) << "notepad did not come up";
+            ASSERT_TRUE(Press(Keyboard::kX, {"Alt_L+F4"}));
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
+        }
+        // The editor goes on once the step has ended.
+        bool answered = false;
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(TypedAndSaved(desktop, frame, path, expected, step.menu == kFormatMenu, Keyboard::kX));
+        EXPECT_TRUE(desktop.EndsByRequest(frame));
     }
 }
 
