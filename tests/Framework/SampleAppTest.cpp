@@ -1,6 +1,7 @@
 // The framework's document/view sample program, started as its own process
 // and driven as a user would: commands, keys, the save question.
 #include "Framework/AfxRes.h"
+#include "Framework/CrashTrace.h"
 #include "tests/Framework/SampleApp/SampleRes.h"
 #include "tests/Support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <commdlg.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -429,3 +431,92 @@ TEST_F(SampleAppTest, PrintCommandsWithoutAPrinterExplainWhy)
 }
 
 } // namespace
+
+// Points the folder for temporary files of the programs this test starts
+// (TMP and TEMP, which the system reads in that order) elsewhere while it
+// lives.
+class TempFolderOfChildren {
+public:
+    explicit TempFolderOfChildren(const std::string &folder)
+    {
+        for (int i = 0; i < 2; ++i) {
+            char value[MAX_PATH] = "";
+            const DWORD length = GetEnvironmentVariableA(kNames[i], value, sizeof(value));
+            m_had[i] = length > 0 && length < sizeof(value);
+            m_old[i] = m_had[i] ? value : "";
+            SetEnvironmentVariableA(kNames[i], folder.c_str());
+        }
+    }
+    ~TempFolderOfChildren()
+    {
+        for (int i = 0; i < 2; ++i)
+            SetEnvironmentVariableA(kNames[i], m_had[i] ? m_old[i].c_str() : nullptr);
+    }
+
+private:
+    static constexpr const char *kNames[2] = {"TMP", "TEMP"};
+    bool m_had[2] = {};
+    std::string m_old[2];
+};
+
+// An exception that nothing handles ends the program with a line in its
+// crash log in the temporary folder: the exception, where it happened
+// (module and offset) and the thread, appended to what the log held, and
+// a log that is full starts anew.  The stack overflow's line is written
+// while the failed thread has almost no stack left.  Wine (8.0) ends a
+// program whose main thread overflows its stack before any filter runs
+// ("virtual_setup_exception stack overflow"): there that case is skipped.
+TEST_F(SampleAppTest, AnUnhandledExceptionLeavesALineInTheCrashLog)
+{
+    const bool underWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    std::string skipped;
+    const std::string pointerZero = "0x" + std::string(2 * sizeof(void *), '0');
+    const struct Case {
+        const char *what;
+        UINT command;
+        const char *exception;
+        std::string detail;
+        bool logFull;
+    } cases[] = {
+        {"a write through a null pointer", ID_SAMPLE_FAULT, "0xC0000005 EXCEPTION_ACCESS_VIOLATION",
+         " (Schreiben auf " + pointerZero + ") bei 0x", false},
+        {"a stack overflow", ID_SAMPLE_OVERFLOW, "0xC00000FD EXCEPTION_STACK_OVERFLOW", " bei 0x", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qwtest::TempDir folder;
+        const std::string log = folder.File("FwSampleApp-crash.log");
+        const std::string earlier = c.logFull ? std::string(CRASH_TRACE_LOG_MAX - 10, 'x') + "\r\n"
+                                              : "2000-01-01 00:00:00 FwSampleApp.exe: earlier\r\n";
+        ASSERT_TRUE(qwtest::WriteFileBytes(log, earlier));
+        {
+            TempFolderOfChildren temp(folder.Path());
+            SampleProcess app("");
+            ASSERT_TRUE(app.Started());
+            HWND frame = app.WaitForMainWindow();
+            ASSERT_NE(nullptr, frame);
+            PostMessageA(frame, WM_COMMAND, c.command, 0);
+            ASSERT_TRUE(app.WaitForExit());
+        }
+        std::string bytes;
+        ASSERT_TRUE(qwtest::ReadFileBytes(log, bytes));
+        if (c.command == ID_SAMPLE_OVERFLOW && underWine && bytes == earlier) {
+            skipped = "Wine ends a program whose main thread overflows its stack before the filter runs";
+            continue;
+        }
+        const std::string kept = c.logFull ? "" : earlier;
+        ASSERT_EQ(kept, bytes.substr(0, kept.size()));
+        const std::string line = bytes.substr(kept.size());
+        // "2026-01-31 23:59:58 " begins it, "\r\n" ends it.
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        EXPECT_EQ(6, sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d ", &year, &month, &day, &hour, &minute, &second))
+            << line;
+        EXPECT_EQ(20u, line.find("FwSampleApp.exe: unbehandelte Ausnahme " + std::string(c.exception) + c.detail))
+            << line;
+        EXPECT_NE(std::string::npos, line.find(" (FwSampleApp.exe+0x")) << line;
+        EXPECT_NE(std::string::npos, line.find("), Thread ")) << line;
+        EXPECT_EQ(line.size() - 2, line.find("\r\n")) << line;
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
