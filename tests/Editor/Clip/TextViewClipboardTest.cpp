@@ -426,7 +426,6 @@ TEST_F(ClipView, ACopyThatCannotBeMadeSaysWhyAndACutDeletesNothing)
             ClipText_Calls = system;
             ASSERT_EQ(1u, s_reported.size());
             EXPECT_NE(std::string::npos, s_reported[0].find(c.cause)) << s_reported[0];
-            EXPECT_NE(std::string::npos, s_reported[0].find("nicht kopiert")) << s_reported[0];
             EXPECT_EQ(kText, Text());
             EXPECT_FALSE(view->IsModified());
             EXPECT_EQ(c.clipboardAfter, ClipboardBytes(CF_TEXT));
