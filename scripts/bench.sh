@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: scripts/bench.sh [paint | longline]
+# Usage: scripts/bench.sh [paint | longline | soak [cycles] [hold seconds]]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
 # build; "paint" measures the x64 build, the editor of 64-bit Windows, and
@@ -10,9 +10,13 @@
 # typed characters, the save and Ctrl+End, beside the peer editor `scite`
 # where installed (building only what that needs), and typing right after
 # opening a file of one 52 MB line; "longline" runs only that last part.
+# "soak" runs only a long run of the x64 editor (EditorSoak, 2000 rounds of
+# open, type and save with dialogs between them and "Drucken" held open 60 s
+# in the middle) with Wine's exception messages on (WINEDEBUG=+seh, or
+# QW_SOAK_WINEDEBUG), and sums up what they show.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-if [ "${1:-}" = paint ] || [ "${1:-}" = longline ]; then
+if [ "${1:-}" = paint ] || [ "${1:-}" = longline ] || [ "${1:-}" = soak ]; then
   which="${QW_BENCH_BUILD:-x64}"
 else
   which="${QW_BENCH_BUILD:-$(qw_native_build)}"
@@ -20,6 +24,8 @@ fi
 echo "bench.sh: using the $which build"
 if [ "${1:-}" = paint ] || [ "${1:-}" = longline ]; then
   qw_build "$which" Editor Scan PaintWatch
+elif [ "${1:-}" = soak ]; then
+  qw_build "$which" Editor Scan PaintWatch EditorSoak
 else
   qw_build "$which"
 fi
@@ -33,6 +39,30 @@ if [ "${1:-}" = paint ]; then
 fi
 if [ "${1:-}" = longline ]; then
   bench_longline_alone
+  exit 0
+fi
+
+# The soak on the benchmark's own display, Wine's messages of the editor
+# (which shares the soak program's stderr) in build/<build>/soak/wine.log.
+bench_soak() {
+  local cycles="$1" hold="$2" work="$dir/soak"
+  bench_desktop_start || return 0
+  rm -rf "$work"
+  mkdir -p "$work"
+  local winlog="$work/wine.log" debug="${QW_SOAK_WINEDEBUG:-+seh}"
+  echo "== EditorSoak: $cycles rounds, \"Drucken\" held $hold s, WINEDEBUG=$debug"
+  WINEDEBUG="$debug" qw_wine "$dir/bin/EditorSoak.exe" "$(qw_wine winepath -w "$dir/bin/Editor.exe")" \
+    "$(qw_wine winepath -w "$work")" "$cycles" "$hold" 2>"$winlog" </dev/null ||
+    echo "(EditorSoak ended with an error)"
+  echo "Wine's messages: $(wc -l <"$winlog") lines in $winlog"
+  echo "exceptions by code:"
+  grep -o 'code=[0-9a-fA-F]*' "$winlog" | sort | uniq -c | sort -rn | head -20 || true
+  echo "errors:"
+  grep -E '^[0-9a-f]+:err:|err:|unhandled|overflow' "$winlog" | sed -E 's/^[0-9a-f]+:[0-9a-f]+://' |
+    sort | uniq -c | sort -rn | head -20 || true
+}
+if [ "${1:-}" = soak ]; then
+  bench_soak "${2:-2000}" "${3:-60}"
   exit 0
 fi
 shopt -s nullglob

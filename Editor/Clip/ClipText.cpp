@@ -1,9 +1,14 @@
 #include "Editor/Clip/ClipText.h"
 
+#include "TextLib/Utf.h"
+
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+
+ClipTextCalls ClipText_Calls = {malloc, GlobalAlloc, OpenClipboard, EmptyClipboard, SetClipboardData};
 
 namespace {
 
@@ -14,52 +19,60 @@ const DWORD kOpenRetryMs = 20;
 bool OpenClipboardRetrying()
 {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (OpenClipboard(nullptr))
+        if (ClipText_Calls.openClipboard(nullptr))
             return true;
         Sleep(kOpenRetryMs);
     }
     return false;
 }
 
-// A movable global copy of `size` bytes; null when memory runs out.
-HGLOBAL GlobalCopy(const void *data, size_t size)
+// A movable global block of `bytes` bytes, locked for writing; null when
+// memory runs out.
+HGLOBAL LockedBlock(size_t bytes, void **target)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    void *target = block ? GlobalLock(block) : nullptr;
-    if (!target) {
-        if (block)
-            GlobalFree(block);
-        return nullptr;
+    *target = nullptr;
+    HGLOBAL block = ClipText_Calls.globalAlloc(GMEM_MOVEABLE, bytes);
+    if (block && !(*target = GlobalLock(block))) {
+        GlobalFree(block);
+        block = nullptr;
     }
-    std::memcpy(target, data, size);
-    GlobalUnlock(block);
     return block;
 }
 
-// The text as both formats' global blocks; false when memory runs out.
-bool MakeBlocks(const wchar_t *text, int units, HGLOBAL &wide, HGLOBAL &narrow)
+// The text as CF_UNICODETEXT's block: the units and a terminator.
+HGLOBAL WideBlock(const wchar_t *text, int units)
 {
-    wide = narrow = nullptr;
-    wchar_t *terminated = (wchar_t *)malloc(((size_t)units + 1) * sizeof(wchar_t));
-    if (!terminated)
-        return false;
-    std::memcpy(terminated, text, (size_t)units * sizeof(wchar_t));
-    terminated[units] = 0;
-    wide = GlobalCopy(terminated, ((size_t)units + 1) * sizeof(wchar_t));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, terminated, units + 1, nullptr, 0, nullptr, nullptr);
-    char *ansi = bytes > 0 ? (char *)malloc((size_t)bytes) : nullptr;
-    if (ansi && WideCharToMultiByte(CP_ACP, 0, terminated, units + 1, ansi, bytes, nullptr, nullptr) == bytes)
-        narrow = GlobalCopy(ansi, (size_t)bytes);
-    free(ansi);
-    free(terminated);
-    if (wide && narrow)
-        return true;
-    if (wide)
-        GlobalFree(wide);
-    if (narrow)
-        GlobalFree(narrow);
-    wide = narrow = nullptr;
-    return false;
+    if ((size_t)units >= SIZE_MAX / sizeof(wchar_t) - 1)
+        return nullptr;
+    void *target = nullptr;
+    HGLOBAL block = LockedBlock(((size_t)units + 1) * sizeof(wchar_t), &target);
+    if (block) {
+        std::memcpy(target, text, (size_t)units * sizeof(wchar_t));
+        ((wchar_t *)target)[units] = 0;
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// The text as CF_TEXT's block: in the ANSI code page, with a terminator.
+HGLOBAL NarrowBlock(const wchar_t *text, int units)
+{
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0 || bytes == INT_MAX)
+        return nullptr;
+    void *target = nullptr;
+    HGLOBAL block = LockedBlock((size_t)bytes + 1, &target);
+    if (!block)
+        return nullptr;
+    char *narrow = (char *)target;
+    const bool converted = WideCharToMultiByte(CP_ACP, 0, text, units, narrow, bytes, nullptr, nullptr) == bytes;
+    narrow[converted ? bytes : 0] = 0;
+    GlobalUnlock(block);
+    if (!converted) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    return block;
 }
 
 wchar_t *WideCopy(const wchar_t *text, size_t units)
@@ -93,31 +106,52 @@ ClipTextResult ClipText_Put(const wchar_t *text, int units)
 {
     if (!text || units <= 0)
         return CLIPTEXT_NO_TEXT;
-    HGLOBAL wide = nullptr, narrow = nullptr;
-    if (!MakeBlocks(text, units, wide, narrow))
+    HGLOBAL wide = WideBlock(text, units);
+    HGLOBAL narrow = wide ? NarrowBlock(text, units) : nullptr;
+    if (!narrow) {
+        if (wide)
+            GlobalFree(wide);
         return CLIPTEXT_NO_MEMORY;
+    }
     if (!OpenClipboardRetrying()) {
         GlobalFree(wide);
         GlobalFree(narrow);
         return CLIPTEXT_BUSY;
     }
+    // The clipboard owns a block once it took it.  The 8-bit text goes only
+    // beside the UTF-16 one: alone it would be a copy that lost characters.
     ClipTextResult result = CLIPTEXT_REFUSED;
-    if (EmptyClipboard()) {
-        // The clipboard owns a block once it took it.
-        const bool wideTaken = SetClipboardData(CF_UNICODETEXT, wide) != nullptr;
-        if (!wideTaken)
-            GlobalFree(wide);
-        const bool narrowTaken = SetClipboardData(CF_TEXT, narrow) != nullptr;
-        if (!narrowTaken)
-            GlobalFree(narrow);
-        if (wideTaken)
-            result = CLIPTEXT_OK;
-    } else {
-        GlobalFree(wide);
-        GlobalFree(narrow);
+    if (ClipText_Calls.emptyClipboard() && ClipText_Calls.setClipboardData(CF_UNICODETEXT, wide)) {
+        wide = nullptr;
+        result = CLIPTEXT_OK;
+        // Without it the system makes CF_TEXT from the UTF-16 text itself.
+        if (ClipText_Calls.setClipboardData(CF_TEXT, narrow))
+            narrow = nullptr;
     }
     CloseClipboard();
+    if (wide)
+        GlobalFree(wide);
+    if (narrow)
+        GlobalFree(narrow);
     return result;
+}
+
+ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units)
+{
+    *text = nullptr;
+    *units = 0;
+    // The converter starts a character only with room for a surrogate pair
+    // and the terminator to spare.
+    const int kSpare = 4;
+    if (length < 0 || length > INT_MAX - kSpare || (size_t)length + kSpare > SIZE_MAX / sizeof(wchar_t))
+        return CLIPTEXT_NO_MEMORY;
+    const int capacity = length + kSpare;
+    wchar_t *wide = (wchar_t *)ClipText_Calls.alloc((size_t)capacity * sizeof(wchar_t));
+    if (!wide)
+        return CLIPTEXT_NO_MEMORY;
+    *units = Utf8_ToUtf16N(wide, utf8, capacity, length);
+    *text = wide;
+    return CLIPTEXT_OK;
 }
 
 wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units)
@@ -180,9 +214,9 @@ const char *ClipText_ErrorText(ClipTextResult result)
     case CLIPTEXT_BAD_DATA:
         return "Der Inhalt der Zwischenablage kann nicht als Text gelesen werden.";
     case CLIPTEXT_NO_MEMORY:
-        return "Für die Zwischenablage ist nicht genug Speicher frei.";
+        return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
     case CLIPTEXT_REFUSED:
-        return "Die Zwischenablage hat den Text nicht angenommen.";
+        return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
     default:
         return "";
     }

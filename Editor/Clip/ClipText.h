@@ -10,12 +10,31 @@ enum ClipTextResult : int {
     CLIPTEXT_NO_TEXT,   // the clipboard holds no text
     CLIPTEXT_BUSY,      // another program holds the clipboard open
     CLIPTEXT_BAD_DATA,  // the text format's data cannot be read
-    CLIPTEXT_NO_MEMORY,
+    CLIPTEXT_NO_MEMORY, // the text's copies do not fit into memory
     CLIPTEXT_REFUSED,   // the clipboard did not take the data
 };
 
+// The calls through which text reaches the clipboard.  The program uses
+// the system's own; tests put in one that fails, to see how a copy that
+// cannot be made ends.
+struct ClipTextCalls {
+    void *(__cdecl *alloc)(size_t bytes); // working copies of the text
+    HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
+    BOOL(WINAPI *openClipboard)(HWND owner);
+    BOOL(WINAPI *emptyClipboard)();
+    HANDLE(WINAPI *setClipboardData)(UINT format, HANDLE data);
+};
+extern ClipTextCalls ClipText_Calls;
+
 // Puts `units` UTF-16 units as both text formats, replacing the contents.
+// Both blocks are made before the clipboard is opened: a copy that cannot
+// be made leaves the clipboard as it was.
 ClipTextResult ClipText_Put(const wchar_t *text, int units);
+// The UTF-16 form of `length` bytes of UTF-8 as a terminated copy (malloc)
+// and its units (0 for no bytes); CLIPTEXT_NO_MEMORY when the copy cannot
+// be made.
+ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units);
+
 // A terminated UTF-16 copy (malloc) of the clipboard text and its units.
 ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units);
 // A terminated UTF-16 copy (malloc) of a global block in CF_UNICODETEXT or

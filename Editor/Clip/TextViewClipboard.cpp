@@ -19,6 +19,9 @@ namespace {
 
 const int SNIPPET_INDEX_LAST = PASTE_INDEX_SNIPPET + KEY_SNIPPET_SLOTS - 1;
 
+const char kMemoryFullText[] = "Für die Kopie in den Textspeicher ist nicht genug Arbeitsspeicher frei. "
+                               "Der Text wurde nicht kopiert.";
+
 void __cdecl ShowClipError(HWND owner, const char *text)
 {
     ::MessageBoxA(owner, text, "Fehler", MB_OK | MB_ICONSTOP);
@@ -49,54 +52,67 @@ void CTextView::OnCopyContextWord()
     free(text);
 }
 
-wchar_t *CTextView::SelectionUtf16Alloc(int *units) const
+ClipTextResult CTextView::SelectionUtf16Alloc(wchar_t **text, int *units) const
 {
+    *text = nullptr;
     *units = 0;
     const int mode = m_edit.GetSelectionMode();
     if (!mode)
-        return nullptr;
+        return CLIPTEXT_NO_TEXT;
     const CPoint anchor = GetAnchor();
-    char *text = nullptr;
+    char *utf8 = nullptr;
     int length = 0;
     int first = 0, end = 0;
     if (mode == 2 && (ViewOptions & VIEWOPT_LINEWISE) && GetSelectedLines(first, end) > 0)
-        length = GetText(&text, 0, first, 0, end, TEXT_UTF16);
+        length = GetText(&utf8, 0, first, 0, end, TEXT_UTF8);
     else
-        length = GetText(&text, anchor.x, anchor.y, m_caretColumn, m_caretLine, TEXT_UTF16);
-    *units = length / (int)sizeof(wchar_t);
-    if (*units > 0 || mode != 1 || !(ViewOptions & VIEWOPT_VIRTUAL_SPACE))
-        return (wchar_t *)text;
+        length = GetText(&utf8, anchor.x, anchor.y, m_caretColumn, m_caretLine, TEXT_UTF8);
+    // A selection's text comes back as a block, empty or not, unless
+    // memory ran out for it.
+    if (!utf8)
+        return CLIPTEXT_NO_MEMORY;
+    ClipTextResult result = ClipText_Utf16FromUtf8Alloc(utf8, length, text, units);
+    free(utf8);
+    if (result != CLIPTEXT_OK || *units > 0)
+        return result;
+    free(*text);
+    *text = nullptr;
+    if (mode != 1 || !(ViewOptions & VIEWOPT_VIRTUAL_SPACE) || m_caretColumn == anchor.x)
+        return CLIPTEXT_NO_TEXT;
     // A selection beyond the line's end copies the blanks it spans.
-    free(text);
     const int blanks = abs(m_caretColumn - anchor.x);
     wchar_t *spaces = (wchar_t *)calloc((size_t)blanks + 1, sizeof(wchar_t));
     if (!spaces)
-        return nullptr;
+        return CLIPTEXT_NO_MEMORY;
     for (int i = 0; i < blanks; ++i)
         spaces[i] = L' ';
+    *text = spaces;
     *units = blanks;
-    return spaces;
+    return CLIPTEXT_OK;
 }
 
 int CTextView::CopyToMemory(int index)
 {
     const bool memory = index >= 0 && index < TEXT_MEMORY_COUNT;
+    wchar_t *text = nullptr;
     int units = 0;
-    wchar_t *text = SelectionUtf16Alloc(&units);
-    int copied = 0;
-    if (text && units > 0) {
-        if (!memory) {
-            if (ReportClipResult(ClipText_Put(text, units)))
-                copied = units;
-        } else if (m_memories.Set(index, text, units)) {
-            copied = units;
+    ClipTextResult result = SelectionUtf16Alloc(&text, &units);
+    if (result == CLIPTEXT_OK) {
+        if (!memory)
+            result = ClipText_Put(text, units);
+        else if (m_memories.Set(index, text, units))
             // Saved at the end, or its older value removed when it is too
             // long to be saved.
             ViewOptions |= VIEWOPT_CHANGED;
-        }
+        else
+            result = CLIPTEXT_NO_MEMORY;
     }
     free(text);
-    return copied;
+    if (result == CLIPTEXT_NO_MEMORY && memory) {
+        s_reportClipError(m_hWnd, kMemoryFullText);
+        return 0;
+    }
+    return ReportClipResult(result) ? units : 0;
 }
 
 int CTextView::PasteFromMemory(int index)

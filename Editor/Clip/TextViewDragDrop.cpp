@@ -57,10 +57,10 @@ int CTextView::StartDrag()
 {
     if (!m_dragsStarted || !m_edit.GetSelectionMode())
         return 0;
+    wchar_t *text = nullptr;
     int units = 0;
-    wchar_t *text = SelectionUtf16Alloc(&units);
     int result = 0;
-    if (text && units > 0) {
+    if (SelectionUtf16Alloc(&text, &units) == CLIPTEXT_OK) {
         m_ownDrag = true;
         result = Ole_DragText(text, units, OLE_TEXT_UTF16);
         m_ownDrag = false;

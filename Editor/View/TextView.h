@@ -501,10 +501,11 @@ private:
     // revoking frees it.
     void RegisterDropTarget();
     void RevokeDropTarget();
-    // The selection as copied, in UTF-16: the range, whole lines with the
-    // line-wise option, blanks for a selection in virtual space; null when
-    // empty.  `units` gets its length.
-    wchar_t *SelectionUtf16Alloc(int *units) const;
+    // The selection as copied, in UTF-16 (malloc, terminated): the range,
+    // whole lines with the line-wise option, blanks for a selection in
+    // virtual space.  CLIPTEXT_NO_TEXT when empty, CLIPTEXT_NO_MEMORY when
+    // the copy cannot be made.
+    ClipTextResult SelectionUtf16Alloc(wchar_t **text, int *units) const;
     // Ctrl with a key (first part of the key-down hook); -1 when the key
     // is left to the caret keys.
     int OnCtrlKeyDown(UINT virtualKey, bool shift);

@@ -8,12 +8,14 @@
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
+#include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +71,81 @@ TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
     SendWithin(frame, WM_COMMAND, ID_EDIT_CUT, 0);
     EXPECT_EQ(L"sec", ClipboardWide());
     EXPECT_EQ(std::string(kBom) + "first \xCE\xA9 line\r\nond\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Writes a text file of `size` bytes in lines of 100 characters, the last
+// one cut short and without a line end, a megabyte per write.
+bool WriteLargeText(const std::string &path, ULONGLONG size)
+{
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += std::string(98, 'x') + "\r\n";
+    block.resize(1u << 20);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool written = true;
+    for (ULONGLONG left = size - 3; written && left > 0;) {
+        const DWORD part = left < block.size() ? (DWORD)left : (DWORD)block.size();
+        DWORD done = 0;
+        written = WriteFile(file, block.data(), part, &done, nullptr) && done == part;
+        left -= part;
+    }
+    DWORD done = 0;
+    written = written && WriteFile(file, "end", 3, &done, nullptr) && done == 3;
+    return CloseHandle(file) && written;
+}
+
+// In the Win32 build a whole text of 1 GB does not fit on the clipboard:
+// its UTF-16 form alone needs 2 GB more of the process's 4 GB.  Copy and
+// cut each say so in a box, and the cut deletes nothing.  The x64 build
+// copies such a text; its failures are shown in the view's own tests.
+TEST(Clipboard, ATextTooLargeForTheWin32BuildIsNotCopiedAndNotCut)
+{
+    // The suite's own editor in the Win32 suite; beside the x64 suite the
+    // Win32 editor that scripts/test.sh names where 32-bit programs run.
+    std::string program;
+    if (sizeof(void *) == 8) {
+        const char *other = std::getenv("QW_OTHER_BUILD_EDITOR");
+        if (!other || !*other)
+            GTEST_SKIP() << "no Win32 editor can run here: this machine starts no 32-bit programs, "
+                            "or the Win32 build was not asked for";
+        program = other;
+    }
+    TempDir dir;
+    const std::string path = dir.File("gross.txt");
+    ASSERT_TRUE(WriteLargeText(path, 1ull << 30));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + path + "\"", program));
+    // Reading a file of 1 GB takes the editor far longer than any event.
+    const DWORD kLoadWaitMs = 4 * kEventWaitMs;
+    HWND frame = editor.WaitForMainWindow(kLoadWaitMs);
+    ASSERT_NE(frame, nullptr);
+    bool answered = false;
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered, kLoadWaitMs);
+    ASSERT_TRUE(answered) << "the editor did not finish reading the file";
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    // The caret stands at the text's end, a cell that is not the start
+    // (the line travels in 16 bits: 10,736,641 lines come as 54,273), and
+    // goes to the start once the text is cut.
+    const LRESULT selected = SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+    ASSERT_NE(0, selected);
+
+    for (WPARAM command : {ID_EDIT_COPY, ID_EDIT_CUT}) {
+        SCOPED_TRACE(command == ID_EDIT_CUT ? "cut" : "copy");
+        ASSERT_TRUE(PutClipboardWide(L"old"));
+        PostMessageA(frame, WM_COMMAND, command, 0);
+        HWND box = editor.WaitForDialog("Fehler", kLoadWaitMs);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("nicht genug Speicher")) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        EXPECT_EQ(selected, SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+        EXPECT_EQ(L"old", ClipboardWide());
+    }
+    // The text is whole: the save that a close request would ask for does
+    // not come, since nothing changed.
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

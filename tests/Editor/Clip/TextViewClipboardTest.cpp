@@ -2,6 +2,7 @@
 // text memories, key snippets, column paste and drops of text and files.
 #include "Editor/View/TextView.h"
 
+#include "Editor/Clip/ClipText.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
@@ -371,6 +372,80 @@ TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
     DestroyWindow(owner);
     EXPECT_EQ("keep this", Text());
     EXPECT_EQ(1u, s_reported.size());
+}
+
+// Stand-ins for the calls that put text on the clipboard: each fails as
+// the system's does when memory runs out or the clipboard will not have
+// the text.  The first `s_callsLeft` calls of a stand-in still succeed.
+int s_callsLeft = 0;
+void *__cdecl FailingAlloc(size_t bytes) { return s_callsLeft-- > 0 ? malloc(bytes) : nullptr; }
+HGLOBAL WINAPI FailingGlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    return s_callsLeft-- > 0 ? GlobalAlloc(flags, bytes) : nullptr;
+}
+BOOL WINAPI FailingOpen(HWND) { return FALSE; }
+BOOL WINAPI FailingEmpty() { return FALSE; }
+HANDLE WINAPI FailingSet(UINT, HANDLE) { return nullptr; }
+
+// A copy or cut that cannot be made names its cause, leaves the text as it
+// was and the clipboard as it was where the clipboard was not yet touched.
+TEST_F(ClipView, ACopyThatCannotBeMadeSaysWhyAndACutDeletesNothing)
+{
+    const struct Case {
+        const char *what;
+        void (*install)(ClipTextCalls &calls);
+        int callsLeft;
+        const char *cause;
+        const char *clipboardAfter; // CF_TEXT
+    } cases[] = {
+        {"the selection's UTF-16 copy", [](ClipTextCalls &c) { c.alloc = FailingAlloc; }, 0,
+         "nicht genug Speicher", "old"},
+        {"the CF_UNICODETEXT block", [](ClipTextCalls &c) { c.globalAlloc = FailingGlobalAlloc; }, 0,
+         "nicht genug Speicher", "old"},
+        {"the CF_TEXT block", [](ClipTextCalls &c) { c.globalAlloc = FailingGlobalAlloc; }, 1,
+         "nicht genug Speicher", "old"},
+        {"opening the clipboard", [](ClipTextCalls &c) { c.openClipboard = FailingOpen; }, 0, "anderen Programm",
+         "old"},
+        {"emptying the clipboard", [](ClipTextCalls &c) { c.emptyClipboard = FailingEmpty; }, 0,
+         "nicht angenommen", "old"},
+        {"setting the data", [](ClipTextCalls &c) { c.setClipboardData = FailingSet; }, 0, "nicht angenommen",
+         "<none>"},
+    };
+    const ClipTextCalls system = ClipText_Calls;
+    for (const Case &c : cases) {
+        for (UINT command : {ID_EDIT_COPY, ID_EDIT_CUT}) {
+            SCOPED_TRACE(std::string(c.what) + (command == ID_EDIT_CUT ? ", cut" : ", copy"));
+            view->DeleteAll();
+            Load(kText);
+            ASSERT_TRUE(PutClipboard(CF_TEXT, GlobalOf("old", 4)));
+            Select(1, 0, 2, 1);
+            s_reported.clear();
+            c.install(ClipText_Calls);
+            s_callsLeft = c.callsLeft;
+            Command(command);
+            ClipText_Calls = system;
+            ASSERT_EQ(1u, s_reported.size());
+            EXPECT_NE(std::string::npos, s_reported[0].find(c.cause)) << s_reported[0];
+            EXPECT_EQ(kText, Text());
+            EXPECT_FALSE(view->IsModified());
+            EXPECT_EQ(c.clipboardAfter, ClipboardBytes(CF_TEXT));
+        }
+    }
+
+    // A text memory that cannot take the copy says so and keeps its text.
+    view->DeleteAll();
+    Load(kText);
+    Select(0, 2, 5, 2);
+    ASSERT_EQ(5, view->CopyToMemory(4));
+    Select(0, 1, 4, 1);
+    s_reported.clear();
+    ClipText_Calls.alloc = FailingAlloc;
+    s_callsLeft = 0;
+    EXPECT_EQ(0, view->CopyToMemory(4));
+    ClipText_Calls = system;
+    ASSERT_EQ(1u, s_reported.size());
+    EXPECT_NE(std::string::npos, s_reported[0].find("Textspeicher")) << s_reported[0];
+    EXPECT_STREQ(L"gamma", view->GetMemories().Get(4));
 }
 
 // An owner of the view that decides as told and keeps what it was asked.
