@@ -398,7 +398,7 @@ public:
     }
     unsigned Next()
     {
-        // xorshift32: every state but 0 follows every other once.
+        // xorshift32: runs through every state but 0 before it repeats.
         m_state ^= m_state << 13;
         m_state ^= m_state >> 17;
         m_state ^= m_state << 5;
