@@ -5,8 +5,12 @@
 // beside it under a short name.  A save writes the file a symbolic link
 // leads to (making the file of a link that leads to none), keeps hard links
 // and a file's own rights, leaves the file as it was on a full disk, asks
-// when another program changed the file while the text was being written,
-// and writes nothing when the name led to another file by then.
+// when another program changed the file while the text was being written
+// (even by making it anew with the old one's number), and writes nothing
+// when the name led to another file by then or after the answer.  A write
+// in place that another program cut or wrote into meanwhile is not taken
+// for saved, and a folder without a free name for the file beside is
+// reported at once.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
