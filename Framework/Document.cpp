@@ -100,6 +100,8 @@ UINT FileErrorPrompt(const char *pszPath, const CString &name, DWORD dwError, BO
         return AFX_IDP_FILE_REPLACED;
     case AFX_ERROR_LINK_TARGET:
         return AFX_IDP_FILE_LINK_TARGET;
+    case AFX_ERROR_NO_TEMP_NAME:
+        return AFX_IDP_FILE_NO_TEMP_NAME;
     default:
         return bSaving ? AFX_IDP_FILE_WRITE_ERROR : AFX_IDP_FILE_READ_ERROR;
     }
@@ -378,6 +380,35 @@ bool MakeUserOnlyRights(UserOnlyRights &rights)
     return true;
 }
 
+// How many names a save tries for the file beside before it gives up.
+const int kTempNameTries = 256;
+
+// The four hexadecimal digits of the names of files beside, in an order
+// that differs from save to save and from program to program, so that two
+// saves seldom try the same names.
+class TempNameSource {
+public:
+    TempNameSource()
+    {
+        LARGE_INTEGER counter = {};
+        QueryPerformanceCounter(&counter);
+        m_state = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ counter.LowPart;
+        if (m_state == 0)
+            m_state = 1;
+    }
+    unsigned Next()
+    {
+        // xorshift32: runs through every state but 0 before it repeats.
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return (m_state >> 8) & 0xFFFF;
+    }
+
+private:
+    DWORD m_state;
+};
+
 // The file the text is written to first: beside the file, named after it
 // ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"), so that a file left by an
 // interrupted save shows which file it belongs to; where the path leaves
@@ -393,7 +424,8 @@ public:
     // Makes an empty file beside `path`, open for reading and writing; with
     // `userOnly` only the current user may open it.  False with the error
     // when none can be made (not even the short name fits:
-    // ERROR_FILENAME_EXCED_RANGE).
+    // ERROR_FILENAME_EXCED_RANGE; every name tried is taken:
+    // AFX_ERROR_NO_TEMP_NAME).
     bool Make(const char *path, bool userOnly, DWORD &error);
     void Remove()
     {
@@ -441,10 +473,13 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
         *namePart = '\0'; // the folder with its closing separator
         mark = "~";
     }
-    const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
-    for (DWORD n = 0; n <= 0xFFFF; ++n) {
+    // Names are tried at random, a bounded number of times: a folder that
+    // holds most of the names (left by other programs or by saves stopped
+    // midway) costs a moment, not a search through all of them.
+    TempNameSource names;
+    for (int n = 0; n < kTempNameTries; ++n) {
         char candidate[MAX_PATH];
-        wsprintfA(candidate, "%s%s%04X.tmp", full, mark, static_cast<unsigned>((seed + n) & 0xFFFF));
+        wsprintfA(candidate, "%s%s%04X.tmp", full, mark, names.Next());
         HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                                     userOnly ? &rights.attributes : nullptr, CREATE_NEW,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -457,6 +492,7 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return false;
     }
+    error = AFX_ERROR_NO_TEMP_NAME;
     return false;
 }
 
@@ -606,6 +642,17 @@ bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
     return true;
 }
 
+// Writes all of the bytes through the save's write call.
+bool WriteAll(CFile &to, const BYTE *data, DWORD count, DWORD &error)
+{
+    DWORD done = 0;
+    const BOOL wrote = AfxSaveFileCalls.writeFile(to.m_hFile, data, count, &done, nullptr);
+    if (wrote && done == count)
+        return true;
+    error = wrote ? ERROR_DISK_FULL : GetLastError();
+    return false;
+}
+
 // Copies the whole of `from` over `to`, both from their start, and cuts
 // `to` after it.
 bool CopyOver(CFile &from, CFile &to, DWORD &error)
@@ -621,18 +668,86 @@ bool CopyOver(CFile &from, CFile &to, DWORD &error)
                 return false;
             break;
         }
-        if (!to.Write(block.data(), got)) {
-            error = to.GetLastError();
+        if (!WriteAll(to, block.data(), got, error))
             return false;
-        }
     }
     return Cut(to, error);
+}
+
+// Whether two files hold the same bytes, both read from their start; false
+// with the error when one of them cannot be read.
+bool CompareFiles(CFile &a, CFile &b, bool &same, DWORD &error)
+{
+    same = a.GetLength() == b.GetLength();
+    if (!same)
+        return true;
+    if (!SeekTo(a, 0, error) || !SeekTo(b, 0, error))
+        return false;
+    std::vector<BYTE> blockA(kCopyBlock), blockB(kCopyBlock);
+    for (;;) {
+        const UINT gotA = a.Read(blockA.data(), kCopyBlock);
+        if (gotA == 0 && (error = a.GetLastError()) != 0)
+            return false;
+        const UINT gotB = b.Read(blockB.data(), kCopyBlock);
+        if (gotB == 0 && (error = b.GetLastError()) != 0)
+            return false;
+        // A disk file gives whole blocks up to its end: blocks of other
+        // lengths count as a difference, never as a match.
+        if (gotA != gotB || memcmp(blockA.data(), blockB.data(), gotA) != 0) {
+            same = false;
+            return true;
+        }
+        if (gotA == 0)
+            return true;
+    }
+}
+
+// Opens a second handle of an open file, one that reads only what the
+// system tells of it and keeps no other program from it.  Through the
+// file's own name, checked to lead to the same file: a handle of the file
+// itself would share its end.
+void OpenToWatch(const CFile &file, CFile &watch)
+{
+    watch.Attach(CreateFileA(file.GetFilePath(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                 file.GetFilePath());
+    if (watch.IsOpen() && !AfxReadFileStamp(watch.m_hFile).IsSameFile(AfxReadFileStamp(file.m_hFile)))
+        watch.Close();
+}
+
+// The stamp of a written file once it is closed: a file system may set the
+// times of a file that was written as its last handle closes, and the
+// stamp a later save compares must hold those.  Read from the closing
+// handle where no second one can be had.
+CFileStamp StampAfterClosing(CFile &file)
+{
+    CFile watch;
+    OpenToWatch(file, watch);
+    if (!watch.IsOpen())
+        return AfxReadFileStamp(file.m_hFile);
+    file.Close();
+    return AfxReadFileStamp(watch.m_hFile);
+}
+
+// Says that another program changed the file while it was written over in
+// place, and where the whole new text is (`text`, the file beside, when
+// there is one).
+void ReportChangedWhileWritten(const char *pszPathName, const CFile *text)
+{
+    CString message;
+    AfxFormatString1(message, AFX_IDP_FILE_CHANGED_WHILE_WRITTEN, AfxBoxName(FileNameOf(pszPathName)));
+    if (text) {
+        CString kept;
+        AfxFormatString1(kept, AFX_IDP_TEXT_KEPT_BESIDE, AfxBoxName(FileNameOf(text->GetFilePath())));
+        message += "\n\n" + kept;
+    }
+    AfxMessageBox(message, MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_SAVE_DOC);
 }
 
 enum class InPlace {
     saved,
     failed,  // the file is as it was (or the save was declined)
-    damaged, // the file was partly written over
+    damaged, // the file was partly written over, or does not hold the text written
 };
 
 // Writes the new text over the file where it is: from `text`, the file
@@ -640,8 +755,13 @@ enum class InPlace {
 // Only the file the save began with is written: its identity is checked
 // on the handle that then writes it, before the first byte changes, so
 // that a file or a link put under its name, or in place of a folder on its
-// path, gets nothing.  `written`: the file as written, read from that
-// handle.  A failure is reported.
+// path, gets nothing.  The sharing keeps other programs from writing the
+// file meanwhile only where they ask the system for it (a Linux program
+// under Wine does not): so after the last byte the file must have the
+// text's length, the name must still lead to it, and it must hold the
+// very bytes of the file beside; else the text counts as not saved.
+// `written`: the file as written, read from that handle.  A failure is
+// reported.
 InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text,
                     CFileStamp &written)
 {
@@ -667,8 +787,16 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
         doc.ReportSaveLoadException(pszPathName, AFX_ERROR_FILE_REPLACED, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
     }
-    if (found.ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName))
-        return InPlace::failed;
+    if (found.ChangedSince(target.stamp)) {
+        if (!doc.OnFileChangedDuringSave(pszPathName))
+            return InPlace::failed;
+        // The answer is about the file the handle holds: another file put
+        // under the name while the question was open gets nothing.
+        if (!AfxReadFileStamp(target.path).IsSameFile(found)) {
+            doc.ReportSaveLoadException(pszPathName, AFX_ERROR_FILE_REPLACED, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+            return InPlace::failed;
+        }
+    }
     if (!GrowInPlace(file, newLength, error)) {
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
@@ -678,48 +806,80 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
-    written = AfxReadFileStamp(file.m_hFile);
+    bool intact = file.GetLength() == newLength && AfxReadFileStamp(target.path).IsSameFile(found);
+    if (intact && text && !CompareFiles(*text, file, intact, error)) {
+        doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return InPlace::damaged;
+    }
+    if (!intact) {
+        ReportChangedWhileWritten(pszPathName, text);
+        return InPlace::damaged;
+    }
+    written = StampAfterClosing(file);
     return InPlace::saved;
+}
+
+// The path a file of the folder of `beside` has under the name part of
+// `path`; empty when `beside` is.
+CString PathBeside(const CString &beside, const char *path)
+{
+    if (beside.IsEmpty())
+        return CString();
+    const CString name = FileNameOf(beside);
+    return beside.Left(beside.GetLength() - name.GetLength()) + FileNameOf(path);
 }
 
 // Puts the written file beside in the place of the old one in one step: a
 // rename over it, so that the name holds the old file or the complete new
 // one at every moment, whenever the program is stopped.  The new file gets
-// the old one's kept attributes and its creation time first.  Just before
-// the rename both names must still lead to the files the save knows: the
-// file beside to the one written, the file's name to the one the save
-// began with (or to none, for a new file or one deleted meanwhile).
+// the old one's kept attributes and its creation time first.  The last
+// step before the rename checks that both names still lead to the files
+// the save knows: the file beside to the one written, unchanged, and the
+// file's name to the one the save began with (or to none, for a new file
+// or one deleted meanwhile), or to the one the user agreed to save over
+// when another program had changed it.  No rename waits for a condition:
+// another program's rename over the name between that check and this
+// rename is replaced by it.
 // `written`: the new file, read from its handle before the rename (so that
-// a change right after it is another program's), with its index read after
-// it (which a file system may derive from the name) through a handle that
-// keeps no other program from the file.  Its volume is the one read
-// before: a rename stays on its volume, and Wine finds a volume's serial
-// number by the name a handle was opened with.
+// a change right after it is another program's), with its index and
+// change time read after it (the rename moves the change time, and a file
+// system may derive the index from the name) through a handle that keeps
+// no other program from the file.  Its volume is the one read before: a
+// rename stays on its volume, and Wine finds a volume's serial number by
+// the name a handle was opened with.
 bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &target, SaveTempFile &temp,
                      CFileStamp &written, DWORD &error)
 {
-    if (target.stamp.bExists)
+    if (target.stamp.bExists) {
         SetFileTime(temp.file.m_hFile, &target.stamp.created, nullptr, nullptr);
-    written = AfxReadFileStamp(temp.file.m_hFile);
-    temp.file.Close();
-    const DWORD kept = target.stamp.attributes & kKeptAttributes;
-    if (target.stamp.bExists && kept != 0 && !SetFileAttributesA(temp.name, kept)) {
-        error = GetLastError();
-        return false;
+        const DWORD kept = target.stamp.attributes & kKeptAttributes;
+        if (kept != 0 && !SetFileAttributesA(temp.name, kept)) {
+            error = GetLastError();
+            return false;
+        }
     }
     CFile watch;
-    watch.Attach(CreateFileA(temp.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                 temp.name);
-    const CFileStamp now = AfxReadFileStamp(target.path);
-    if (!AfxReadFileStamp(watch.m_hFile).IsSameFile(written) ||
-        (now.bExists && target.stamp.bExists && !now.IsSameFile(target.stamp))) {
-        error = AFX_ERROR_FILE_REPLACED;
-        return false;
-    }
-    if (now.ChangedSince(target.stamp) && !doc.OnFileChangedDuringSave(pszPathName)) {
-        error = 0;
-        return false;
+    OpenToWatch(temp.file, watch);
+    temp.file.Close();
+    written = AfxReadFileStamp(watch.m_hFile);
+    CFileStamp agreed = target.stamp; // what the name may lead to without a question
+    for (;;) {
+        const CFileStamp beside = AfxReadFileStamp(watch.m_hFile);
+        const CFileStamp now = AfxReadFileStamp(target.path);
+        if (!beside.IsSameFile(written) || beside.ChangedSince(written) ||
+            (now.bExists && agreed.bExists && !now.IsSameFile(agreed))) {
+            error = AFX_ERROR_FILE_REPLACED;
+            return false;
+        }
+        if (!now.ChangedSince(agreed))
+            break;
+        if (!doc.OnFileChangedDuringSave(pszPathName)) {
+            error = 0;
+            return false;
+        }
+        // The user's "yes" is about the file as it was shown: the names are
+        // checked again against it.
+        agreed = now;
     }
     if (!AfxSaveFileCalls.moveFile(temp.name, target.path, MOVEFILE_REPLACE_EXISTING)) {
         error = GetLastError();
@@ -727,8 +887,11 @@ bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &
     }
     temp.Release();
     const CFileStamp moved = AfxReadFileStamp(watch.m_hFile);
-    if (moved.bExists)
+    if (moved.bExists) {
         written.index = moved.index;
+        written.changed = moved.changed;
+    }
+    written.path = PathBeside(written.path, target.path);
     return true;
 }
 

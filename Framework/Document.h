@@ -149,6 +149,8 @@ const DWORD AFX_ERROR_FILE_REPLACED = 0x20000001;
 // The name is a symbolic link to a file that is not there, and the file
 // cannot be made where the link leads (its folder is missing or closed).
 const DWORD AFX_ERROR_LINK_TARGET = 0x20000002;
+// No file can be made beside the file: every name tried for it is taken.
+const DWORD AFX_ERROR_NO_TEMP_NAME = 0x20000003;
 
 // Text of string resource nIDS with "%1" replaced by psz1.
 void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);

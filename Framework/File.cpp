@@ -149,15 +149,86 @@ BOOL CArchive::Flush()
 
 BOOL CFileStamp::IsSameFile(const CFileStamp &other) const
 {
-    return bExists && other.bExists && volume == other.volume && index == other.index;
+    if (!bExists || !other.bExists || volume != other.volume || index != other.index)
+        return FALSE;
+    return path.IsEmpty() || other.path.IsEmpty() || path == other.path;
 }
+
+namespace {
+
+bool IsKnownTime(const FILETIME &time)
+{
+    return time.dwLowDateTime != 0 || time.dwHighDateTime != 0;
+}
+
+} // namespace
 
 BOOL CFileStamp::ChangedSince(const CFileStamp &before) const
 {
     if (!bExists)
         return FALSE;
-    return !IsSameFile(before) || size != before.size || CompareFileTime(&written, &before.written) != 0;
+    if (!IsSameFile(before) || size != before.size || CompareFileTime(&written, &before.written) != 0)
+        return TRUE;
+    return IsKnownTime(changed) && IsKnownTime(before.changed) && CompareFileTime(&changed, &before.changed) != 0;
 }
+
+namespace {
+
+typedef DWORD(WINAPI *GetFinalPathNameFn)(HANDLE, LPSTR, DWORD, DWORD);
+typedef BOOL(WINAPI *GetFileInformationByHandleExFn)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+
+// Calls that came with the systems that have links to files and change
+// times, so they are looked up by name.
+template <typename Fn> Fn Kernel32Call(const char *name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32"), name)));
+}
+
+enum class FinalPath {
+    found,
+    unknown, // the system has no such call, or the file system does not answer it
+    tooLong, // it does not fit an 8-bit path of MAX_PATH characters
+};
+
+FinalPath ReadFinalPath(HANDLE hFile, CString &final)
+{
+    static const GetFinalPathNameFn getFinalPath = Kernel32Call<GetFinalPathNameFn>("GetFinalPathNameByHandleA");
+    if (!getFinalPath)
+        return FinalPath::unknown;
+    // The system's form is "\\?\C:\..." or "\\?\UNC\server\share\...".
+    char path[MAX_PATH + 8];
+    const DWORD length = getFinalPath(hFile, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
+    if (length == 0)
+        return FinalPath::unknown; // a file system that cannot tell (some network shares)
+    if (length >= sizeof path)
+        return FinalPath::tooLong;
+    final = path;
+    if (final.Left(8) == "\\\\?\\UNC\\")
+        final = "\\\\" + final.Mid(8);
+    else if (final.Left(4) == "\\\\?\\")
+        final = final.Mid(4);
+    // A character outside the code page comes back as '?', which no path
+    // holds: such a path cannot be used.
+    if (final.GetLength() >= MAX_PATH || final.Find('?') >= 0)
+        return FinalPath::tooLong;
+    return FinalPath::found;
+}
+
+// The change time of an open file; zero where the system does not tell.
+FILETIME ReadChangeTime(HANDLE hFile)
+{
+    static const GetFileInformationByHandleExFn getInformation =
+        Kernel32Call<GetFileInformationByHandleExFn>("GetFileInformationByHandleEx");
+    FILE_BASIC_INFO info = {};
+    FILETIME changed = {};
+    if (getInformation && getInformation(hFile, FileBasicInfo, &info, sizeof info)) {
+        changed.dwLowDateTime = info.ChangeTime.LowPart;
+        changed.dwHighDateTime = static_cast<DWORD>(info.ChangeTime.HighPart);
+    }
+    return changed;
+}
+
+} // namespace
 
 CFileStamp AfxReadFileStamp(HANDLE hFile)
 {
@@ -170,52 +241,48 @@ CFileStamp AfxReadFileStamp(HANDLE hFile)
     stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     stamp.written = info.ftLastWriteTime;
     stamp.created = info.ftCreationTime;
+    stamp.changed = ReadChangeTime(hFile);
     stamp.attributes = info.dwFileAttributes;
     stamp.links = info.nNumberOfLinks;
     stamp.volume = info.dwVolumeSerialNumber;
     stamp.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    CString final;
+    if (ReadFinalPath(hFile, final) == FinalPath::found)
+        stamp.path = final;
     return stamp;
 }
 
-namespace {
-typedef DWORD(WINAPI *GetFinalPathNameFn)(HANDLE, LPSTR, DWORD, DWORD);
-} // namespace
-
-// The call came with the systems that have links to files, so it is looked
-// up by name.
 CString AfxFinalPathName(HANDLE hFile, const char *pszPathName)
 {
-    static const GetFinalPathNameFn getFinalPath = reinterpret_cast<GetFinalPathNameFn>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetFinalPathNameByHandleA")));
-    if (!getFinalPath)
+    CString final;
+    switch (ReadFinalPath(hFile, final)) {
+    case FinalPath::found:
+        return final;
+    case FinalPath::unknown:
         return CString(pszPathName);
-    // The system's form is "\\?\C:\..." or "\\?\UNC\server\share\...".
-    char path[MAX_PATH + 8];
-    const DWORD length = getFinalPath(hFile, path, sizeof path, 0 /* FILE_NAME_NORMALIZED | VOLUME_NAME_DOS */);
-    if (length == 0)
-        return CString(pszPathName); // a file system that cannot tell (some network shares)
-    if (length >= sizeof path)
+    default:
         return CString();
-    CString final(path);
-    if (final.Left(8) == "\\\\?\\UNC\\")
-        final = "\\\\" + final.Mid(8);
-    else if (final.Left(4) == "\\\\?\\")
-        final = final.Mid(4);
-    // A character outside the code page comes back as '?', which no path
-    // holds: such a path cannot be used.
-    if (final.GetLength() >= MAX_PATH || final.Find('?') >= 0)
-        return CString();
-    return final;
+    }
 }
+
+namespace {
+
+// A handle that reads what the system tells of the file under the name,
+// without access to its contents, so that no sharing of another program's
+// is in the way.
+HANDLE OpenToReadStamp(const char *pszPathName)
+{
+    return CreateFileA(pszPathName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
 
 CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
 {
     if (pFinalPath)
         pFinalPath->Empty();
-    // Opened without access to its contents: only what the system tells of
-    // the file is read, and no sharing of another program's is in the way.
-    HANDLE file = CreateFileA(pszPathName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenToReadStamp(pszPathName);
     if (file == INVALID_HANDLE_VALUE)
         return CFileStamp();
     const CFileStamp stamp = AfxReadFileStamp(file);
@@ -223,4 +290,25 @@ CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
         *pFinalPath = AfxFinalPathName(file, pszPathName);
     CloseHandle(file);
     return stamp;
+}
+
+BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, CFileStamp &known)
+{
+    HANDLE file = OpenToReadStamp(pszPathName);
+    const CFileStamp before = file != INVALID_HANDLE_VALUE ? AfxReadFileStamp(file) : CFileStamp();
+    const BOOL set = SetFileAttributesA(pszPathName, dwAttributes);
+    const DWORD error = GetLastError();
+    if (file == INVALID_HANDLE_VALUE) {
+        SetLastError(error);
+        return set;
+    }
+    const CFileStamp after = AfxReadFileStamp(file);
+    CloseHandle(file);
+    if (set && !before.ChangedSince(known) && after.IsSameFile(before) && after.size == before.size &&
+        CompareFileTime(&after.written, &before.written) == 0) {
+        known.changed = after.changed;
+        known.attributes = after.attributes;
+    }
+    SetLastError(error);
+    return set;
 }

@@ -56,24 +56,31 @@ private:
 // that a symbolic link tells of the file it leads to.  Two readings tell
 // whether another program changed the file in between, and whether they
 // are of one file at all: a file is known by its identity (the volume's
-// serial number and the file's index on it), which no name, size or time
-// proves.
+// serial number, the file's index on it and the path the system gives the
+// file), which no name, size or time proves.  Volume serial numbers and
+// indexes repeat (a file system may report 0 for every volume, and give a
+// deleted file's index to the next new file at once): the change time,
+// which every change of a file moves and no program can set, tells such a
+// file from the one read before.
 struct CFileStamp {
     BOOL bExists = FALSE; // FALSE: nothing, a folder or a device is under the name
     ULONGLONG size = 0;
     FILETIME written = {}; // last write time
     FILETIME created = {};
+    FILETIME changed = {}; // change time (contents or properties); zero where the system does not tell
     DWORD attributes = 0;
     DWORD links = 0;       // names (hard links) of the file
     DWORD volume = 0;      // serial number of the volume that holds the file
     ULONGLONG index = 0;   // the file's index on its volume
+    CString path;          // the file's full path, links followed; empty where the system does not tell
 
-    // Whether both readings found a file, and the same one.
+    // Whether both readings found a file, and the same one: the same volume
+    // and index, and the same path where both readings know it.
     BOOL IsSameFile(const CFileStamp &other) const;
     // Whether the file under the name changed since `before`: it is there
-    // now and was not, it is another file, or its size or last write time
-    // differ.  A file gone meanwhile is no change that anything could be
-    // lost by.
+    // now and was not, it is another file, or its size, last write time or
+    // change time differ.  A file gone meanwhile is no change that anything
+    // could be lost by.
     BOOL ChangedSince(const CFileStamp &before) const;
 };
 
@@ -87,6 +94,12 @@ CFileStamp AfxReadFileStamp(HANDLE hFile);
 // call, or the file system does not answer it), empty where the path does
 // not fit an 8-bit path of MAX_PATH characters.
 CString AfxFinalPathName(HANDLE hFile, const char *pszPathName);
+// Sets the attributes of the file under the name, as SetFileAttributes
+// does.  The change moves the file's change time: where `known` is the
+// file as it still is but for that time, it takes the time the file has
+// afterwards, read through a handle held over the change, so that a later
+// comparison does not take the caller's own change for another program's.
+BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, CFileStamp &known);
 
 class CArchive {
 public:

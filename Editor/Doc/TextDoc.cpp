@@ -292,7 +292,8 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotect
         return true;
     if (answer != IDYES)
         return false;
-    if (!SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+    // The editor's own change of the file: what the save compares follows it.
+    if (!AfxSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY, diskStamp)) {
         ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht entfernt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
         return false;
@@ -307,7 +308,7 @@ void CTextDoc::Reprotect(const char *path)
     // again, now with the protection.
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES ||
-        !SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY))
+        !AfxSetFileAttributes(path, attributes | FILE_ATTRIBUTE_READONLY, diskStamp))
         ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
 }

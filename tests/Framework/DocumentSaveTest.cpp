@@ -5,17 +5,23 @@
 // beside it under a short name.  A save writes the file a symbolic link
 // leads to (making the file of a link that leads to none), keeps hard links
 // and a file's own rights, leaves the file as it was on a full disk, asks
-// when another program changed the file while the text was being written,
-// and writes nothing when the name led to another file by then.
+// when another program changed the file while the text was being written
+// (even by making it anew with the old one's number), and writes nothing
+// when the name led to another file by then or after the answer.  A write
+// in place that another program cut or wrote into meanwhile is not taken
+// for saved, and a folder without a free name for the file beside is
+// reported at once.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
 #include "tests/Support/DialogDriver.h"
+#include "tests/Support/OtherProgram.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -684,6 +690,334 @@ TEST_F(DocumentSaveTest, ChangeByAnotherProgramDuringTheSaveIsAskedAbout)
             EXPECT_NE(std::string::npos, shown.find("anderen Programm")) << shown;
         }
         EXPECT_EQ(names, SortedNamesIn(folder.Path()));
+    }
+}
+
+// Puts the save's file calls back as they were when the scope ends.
+class SaveCallsScope {
+public:
+    SaveCallsScope() : m_saved(AfxSaveFileCalls) {}
+    ~SaveCallsScope() { AfxSaveFileCalls = m_saved; }
+
+private:
+    AfxSaveCalls m_saved;
+};
+
+// After "yes" to the question about another program's change, another
+// program puts another file under the name before the save goes on: that
+// file gets nothing, the save says the file was replaced, and the text
+// stays unsaved; so for a file replaced by a rename and for one written in
+// place (it has a second name).
+class CSwapOnYesDoc : public CRaceDoc {
+public:
+    std::string folder;
+    bool swapped = false;
+
+    BOOL OnFileChangedDuringSave(const char *) override
+    {
+        ++asked;
+        // A Linux program renames over a file held open; on Windows the
+        // holder's sharing keeps a rename out.
+        if (!qwtest::UnixPathOf(folder).empty())
+            swapped = qwtest::RunUnix(folder, "mv anderes.txt geteilt.txt");
+        else
+            swapped = MoveFileExA((folder + "\\anderes.txt").c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        return TRUE;
+    }
+};
+
+TEST_F(DocumentSaveTest, FilePutUnderTheNameWhileAskingGetsNothing)
+{
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "in place" : "replaced");
+        qwtest::TempDir folder;
+        if (secondName && qwtest::UnixPathOf(folder.Path()).empty())
+            continue; // no program can put a file under a name held open there
+        const std::string path = folder.File("geteilt.txt"), second = folder.File("zweiter.txt");
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        ASSERT_TRUE(qwtest::WriteFileBytes(folder.File("anderes.txt"), "anderes"));
+        std::vector<std::string> names{"geteilt.txt"};
+        if (secondName) {
+            if (!CreateHardLinkA(second.c_str(), path.c_str(), nullptr))
+                GTEST_SKIP() << "the file system has no hard links (error " << GetLastError() << ")";
+            names.push_back("zweiter.txt");
+        }
+        CSwapOnYesDoc doc;
+        doc.folder = folder.Path();
+        doc.target = path;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ("", driver.Join());
+        EXPECT_EQ(1, doc.asked);
+        EXPECT_TRUE(doc.swapped);
+        EXPECT_NE(std::string::npos, shown.find("ersetzt")) << shown;
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ("anderes", FileText(path));
+        if (secondName) {
+            EXPECT_EQ("alt+fremd", FileText(second));
+        }
+        EXPECT_EQ(names, SortedNamesIn(folder.Path())) << "the file beside was left";
+    }
+}
+
+// Another program deletes the file while the text is written and makes a
+// new one under its name with as many bytes and the same last write time,
+// and the file system gives it the deleted file's number: no volume
+// number, index, size or time tells it from the old one, its change time
+// does.  The save asks, as about any change by another program, and "no"
+// leaves the new file as it is; so for a file written in place (mode 600)
+// and one replaced by a rename.
+class CRemakeDoc : public CWritingDoc {
+public:
+    std::string folder;
+    bool ran = false, sameNumber = false;
+    int asked = 0;
+    // Clicks the message about a file with another number, which the
+    // file system gave the new file when the old number was taken meanwhile.
+    std::unique_ptr<qwtest::DialogDriver> otherNumber;
+
+    void Serialize(CArchive &ar) override
+    {
+        CWritingDoc::Serialize(ar);
+        if (ran)
+            return;
+        ran = true;
+        sameNumber = qwtest::RunUnix(folder, qwtest::RemakeWithTheSameNumber("r.txt"));
+        if (!sameNumber)
+            otherNumber = std::make_unique<qwtest::DialogDriver>([](qwtest::DialogDriver &d) {
+                if (HWND box = d.WaitDialog(nullptr))
+                    d.Click(box, IDOK);
+            });
+    }
+    BOOL OnFileChangedDuringSave(const char *) override
+    {
+        ++asked;
+        return FALSE;
+    }
+};
+
+TEST_F(DocumentSaveTest, FileMadeAnewWithTheSameNumberDuringTheSaveIsAskedAbout)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    for (const char *mode : {"600", "644"}) {
+        SCOPED_TRACE(mode);
+        qwtest::TempDir folder;
+        const std::string path = folder.File("r.txt");
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), std::string("chmod ") + mode + " r.txt"));
+        CRemakeDoc doc;
+        doc.folder = folder.Path();
+        doc.SetModifiedFlag(TRUE);
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        ASSERT_TRUE(doc.ran);
+        if (doc.otherNumber) {
+            EXPECT_EQ("", doc.otherNumber->Join());
+            GTEST_SKIP() << "the file system gave the new file another number than the deleted one's";
+        }
+        EXPECT_EQ(1, doc.asked) << "the new file was saved over without a question";
+        EXPECT_EQ("NNN", FileText(path));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(std::vector<std::string>{"r.txt"}, qwtest::FileNamesIn(folder.Path()));
+    }
+}
+
+// --- another program while the file is written in place -----------------
+
+// Text in numbered lines, `length` bytes long, so that a cut or a changed
+// byte shows anywhere in it.
+std::string NumberedLines(size_t length)
+{
+    std::string text;
+    for (unsigned line = 0; text.size() < length; ++line)
+        text += "Zeile " + std::to_string(line) + "\r\n";
+    text.resize(length);
+    return text;
+}
+
+class CTextBytesDoc : public CDocument {
+public:
+    std::string text;
+
+    void Serialize(CArchive &ar) override { ar.Write(text.data(), static_cast<UINT>(text.size())); }
+};
+
+// The save's write call, which lets another program run once the save has
+// written the file up to `at` bytes (the save writes through it only the
+// file it overwrites in place).
+struct Intrusion {
+    std::string folder, script;
+    ULONGLONG at = 0;
+    bool ran = false;
+};
+Intrusion g_intrusion;
+
+BOOL WINAPI IntrudingWrite(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    const BOOL wrote = WriteFile(file, data, count, written, overlapped);
+    LARGE_INTEGER zero = {}, position = {};
+    if (wrote && !g_intrusion.ran && SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
+        static_cast<ULONGLONG>(position.QuadPart) == g_intrusion.at)
+        g_intrusion.ran = qwtest::RunUnix(g_intrusion.folder, g_intrusion.script);
+    return wrote;
+}
+
+// A Linux program, which no sharing keeps out, changes a file of its owner
+// alone (mode 600, written in place) while the save writes it: it cuts it
+// midway through, or cuts it or overwrites its first byte right after the
+// last byte.  The save is not reported as done: a box says so and names
+// the file beside, which keeps the whole new text; the text stays unsaved,
+// and the file is no longer what the document last knew of it, so that
+// the next save asks.
+TEST_F(DocumentSaveTest, InPlaceWriteChangedByAnotherProgramIsNotSaved)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const std::string text = NumberedLines(200000);
+    const struct {
+        const char *what;
+        ULONGLONG at;
+        const char *script;
+    } cases[] = {
+        {"cut midway", 65536, "truncate -s 32768 geheim.txt"},
+        {"cut after the last byte", text.size(), "truncate -s 100000 geheim.txt"},
+        {"first byte overwritten after the last byte", text.size(),
+         "printf X | dd of=geheim.txt conv=notrunc status=none"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qwtest::TempDir folder;
+        const std::string path = folder.File("geheim.txt");
+        // Longer than the new text: the save writes the file without
+        // growing it first.
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, std::string(300000, 'o')));
+        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "chmod 600 geheim.txt"));
+        const CFileStamp before = AfxReadFileStamp(path.c_str());
+        CTextBytesDoc doc;
+        doc.text = text;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        BOOL saved;
+        {
+            SaveCallsScope scope;
+            g_intrusion = {folder.Path(), c.script, c.at, false};
+            AfxSaveFileCalls.writeFile = IntrudingWrite;
+            saved = doc.OnSaveDocument(path.c_str());
+        }
+        EXPECT_EQ("", driver.Join());
+        EXPECT_TRUE(g_intrusion.ran) << "the other program did not run";
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_FALSE(doc.GetSavedFileStamp().bExists);
+        EXPECT_TRUE(AfxReadFileStamp(path.c_str()).ChangedSince(before)) << "the next save would not ask";
+        EXPECT_NE(std::string::npos, shown.find("anderes Programm")) << shown;
+        const std::vector<std::string> names = SortedNamesIn(folder.Path());
+        ASSERT_EQ(2u, names.size());
+        ASSERT_EQ("geheim.txt", names[0]);
+        EXPECT_EQ(0u, names[1].find("geheim.txt.sav")) << names[1];
+        EXPECT_EQ(text, FileText(folder.File(names[1]))) << "the file beside does not hold the whole new text";
+        EXPECT_NE(std::string::npos, shown.find(names[1])) << shown;
+    }
+}
+
+// --- no free name for the file beside ------------------------------------
+
+int g_createCalls = 0;
+
+HANDLE WINAPI CountedCreate(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                            DWORD flags, HANDLE templateFile)
+{
+    ++g_createCalls;
+    return CreateFileA(name, access, share, security, disposition, flags, templateFile);
+}
+
+// Makes (or, with `remove`, deletes) every file of the folder named by the
+// pattern with the numbers 0000 to FFFF in it, as other programs or saves
+// stopped midway may leave them.
+bool AllNumberedFiles(const std::string &folder, const std::string &pattern, bool remove)
+{
+    if (!qwtest::UnixPathOf(folder).empty())
+        return qwtest::RunUnix(folder, "seq 0 65535 | xargs printf '" + pattern + "\\n' | xargs " +
+                                           (remove ? "rm -f" : "touch"));
+    for (unsigned n = 0; n <= 0xFFFF; ++n) {
+        char name[MAX_PATH];
+        wsprintfA(name, pattern.c_str(), n);
+        const std::string path = folder + "\\" + name;
+        if (remove) {
+            DeleteFileA(path.c_str());
+            continue;
+        }
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+    }
+    return true;
+}
+
+// Every name a file beside could get is taken (all 65,536 of them): the
+// save tries a bounded number of names, not all of them, says that no name
+// for the temporary file is free in the folder, and leaves the file as it
+// was; so for the names after the file and for the short names of a path
+// too long for those.
+TEST_F(DocumentSaveTest, FolderWithoutAFreeNameForTheFileBesideIsReportedAtOnce)
+{
+    const std::string name = "ten-ch.txt";
+    const struct {
+        size_t folderLength; // 0: the temporary folder itself
+        const char *pattern;
+    } cases[] = {
+        {0, "ten-ch.txt.sav%04X.tmp"},
+        {248, "~%04X.tmp"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        qwtest::TempDir base;
+        std::string folder = base.Path();
+        if (c.folderLength) {
+            ASSERT_LT(base.Path().size() + 1, c.folderLength) << "the temporary folder's path is too long for the test";
+            folder += "\\" + std::string(c.folderLength - base.Path().size() - 1, 'f');
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        }
+        const std::string path = folder + "\\" + name;
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, "alt"));
+        ASSERT_TRUE(AllNumberedFiles(folder, c.pattern, false));
+        CWritingDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            if (HWND box = d.WaitDialog(nullptr)) {
+                shown = d.AllTexts(box);
+                d.Click(box, IDOK);
+            }
+        });
+        BOOL saved;
+        g_createCalls = 0;
+        {
+            SaveCallsScope scope;
+            AfxSaveFileCalls.createFile = CountedCreate;
+            saved = doc.OnSaveDocument(path.c_str());
+        }
+        EXPECT_EQ("", driver.Join());
+        EXPECT_FALSE(saved);
+        EXPECT_LE(g_createCalls, 1000) << "the save tried names far beyond a few hundred";
+        EXPECT_NE(std::string::npos, shown.find("kein Name")) << shown;
+        EXPECT_NE(std::string::npos, shown.find(name)) << shown;
+        EXPECT_EQ("alt", FileText(path));
+        EXPECT_TRUE(doc.IsModified());
+        // Tens of thousands of files go faster by one command than one by one.
+        EXPECT_TRUE(AllNumberedFiles(folder, c.pattern, true));
     }
 }
 

@@ -271,7 +271,7 @@ std::string OverwriteUnnoticed(const std::string &path)
 
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
 {
-    OverwriteUnnoticed(path);
+    DeleteFileA(path.c_str());
     SendWithin(frame, WM_COMMAND, command, 0);
     std::string bytes;
     ReadFileBytes(path, bytes);

@@ -82,18 +82,19 @@ bool ShowsColour(HWND window, COLORREF colour);
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size);
 
 // Overwrites the file's bytes with as many others and gives it back its
-// last write time, so that it still looks as the editor read it and a save
-// does not ask about a file changed by another program; makes a missing
-// file.  Returns what the file now holds (empty when it cannot be written,
-// or when it is empty).
+// last write time; makes a missing file.  Only the file's change time,
+// which no program can set, then tells the editor that another program
+// changed it: a save asks.  Returns what the file now holds (empty when it
+// cannot be written, or when it is empty).
 std::string OverwriteUnnoticed(const std::string &path);
 
 // The editor's "Speichern" command.
 const WPARAM kFileSaveCommand = ID_FILE_SAVE;
-// Overwrites the file behind the editor's back (keeping its size and time,
-// so that the editor takes it for the file it read), runs the save command
-// and returns what the file then holds.  The save runs inside the sent command,
-// so the file is not read while the editor writes it.
+// Deletes the file behind the editor's back, so that what it holds next
+// shows whether the command saved (a file deleted meanwhile holds nothing
+// a save could lose: the save asks nothing and makes it again), runs the
+// save command and returns what the file then holds.  The save runs inside
+// the sent command, so the file is not read while the editor writes it.
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
 
 // The last write time and the size of a file, read without opening it;

@@ -244,8 +244,9 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.selection[2], c.selection[3]));
     ASSERT_TRUE(PutClipboardText(c.clipboard));
     if (c.effect == Effect::Saved) {
-        // Overwritten unnoticed, the file shows whether the command saved.
-        ASSERT_EQ(std::string(c.file).size(), OverwriteUnnoticed(path).size());
+        // Deleted, the file shows whether the command saved (a file deleted
+        // meanwhile is made again without a question).
+        ASSERT_TRUE(DeleteFileA(path.c_str()));
     }
 
     ASSERT_TRUE(Give(editor, frame, c.command)) << c.what;

@@ -91,10 +91,16 @@ TEST(TextDocument, WriteProtectedFileIsOverwrittenOnlyWhenConfirmed)
     EXPECT_EQ(bytes, unsaved);
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
-    // Yes: the text is written, and the file is write-protected again.
+    // Yes: the text is written, and the file is write-protected again.  The
+    // bytes the test wrote over the file show in its change time: the save
+    // asks whether to overwrite another program's change, and gets "Ja".
     PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
     question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr);
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    question = editor.WaitForDialog("Editor");
+    ASSERT_NE(question, nullptr) << "the test's change of the file was not asked about";
     PostMessageA(question, WM_COMMAND, IDYES, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
     SendWithin(frame, WM_NULL, 0, 0); // answered once the save has run

@@ -241,13 +241,16 @@ TEST(UnicodeInput, Saving8BitTextWithCharactersItCannotHoldAsksFirst)
         HWND frame = editor.StartShown("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         SendWithin(frame, WM_COMMAND, ID_TEXT_UTF8_TO_ANSI, 0);
-        const std::string unsaved = OverwriteUnnoticed(path);
-        ASSERT_FALSE(unsaved.empty());
+        // Deleted, the file shows whether the save wrote (a file deleted
+        // meanwhile is made again without a question).
+        ASSERT_TRUE(DeleteFileA(path.c_str()));
         PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
         EXPECT_NE(std::string::npos, Answer(editor, frame, answer.button).find("U+03A9"));
         std::string saved;
-        EXPECT_TRUE(ReadFileBytes(path, saved));
-        EXPECT_EQ(answer.button == IDCANCEL ? unsaved : answer.after, saved);
+        EXPECT_EQ(answer.button != IDCANCEL, ReadFileBytes(path, saved));
+        if (answer.button != IDCANCEL) {
+            EXPECT_EQ(answer.after, saved);
+        }
         // A cancelled save leaves the text changed; the editor would ask to
         // save it before it ends.
         if (answer.button != IDCANCEL) {
