@@ -11,10 +11,6 @@ const SIZE_T kWriterStack = 64 * 1024;
 // How long the failed thread waits for its line before the system ends
 // the program (a writer stuck on a lock the failed thread holds).
 const DWORD kWriteWaitMs = 5000;
-// The stack kept back on the installing thread (the program's main thread)
-// for the handling of its stack overflow: the system's dispatch of the
-// exception alone needs more than the one guard page it keeps by default.
-const ULONG kOverflowReserve = 32 * 1024;
 
 char g_logPath[MAX_PATH];
 char g_program[MAX_PATH]; // the program's file name, without its folder
@@ -251,10 +247,10 @@ bool CrashTrace_Install()
         return false;
     }
     CloseHandle(writer);
-    // Without the reserve an overflow of this thread may end the program
-    // before the filter runs.
-    ULONG reserve = kOverflowReserve;
-    SetThreadStackGuarantee(&reserve);
+    // No stack is kept back for the filter (SetThreadStackGuarantee): a
+    // reserve moves the point at which a large message that the system puts
+    // on the main thread's stack ends the program, and the filter itself
+    // needs only the guard page to hand the exception over.
     g_previousFilter = SetUnhandledExceptionFilter(TraceUnhandledException);
     return true;
 }
