@@ -71,6 +71,7 @@
 #define AFX_IDP_FILE_BAD_CHARS 0xF11A
 #define AFX_IDP_FILE_REPLACED 0xF11B
 #define AFX_IDP_FILE_LINK_TARGET 0xF11C
+#define AFX_IDP_FILE_NO_ROOM_BESIDE 0xF11E
 
 // Printing: the abort dialog, its controls and texts, and the commands of
 // the print preview's tool bar.
