@@ -330,8 +330,10 @@ TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
 // A file that another program makes under the name of a text begun without
 // one is overwritten by the first save only when the user says so, "Nein"
 // being the default: "Nein" leaves it as it is, and the next save asks
-// again.  So for a plain name and for a symbolic link to a missing file,
-// whose file the other program makes.
+// again.  So for a symbolic link to a missing file, whose file the other
+// program makes, and for a plain name, which is then picked in "Speichern
+// unter": the file dialog's own question whether to replace the file is
+// the only one there.
 TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenConfirmed)
 {
     for (const bool link : {false, true}) {
@@ -354,6 +356,19 @@ TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenCo
             SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
 
         for (int button : {IDNO, IDYES}) {
+            if (button == IDYES && !link) {
+                PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+                HWND dialog = editor.WaitForDialog("Speichern unter");
+                ASSERT_NE(dialog, nullptr);
+                SetDlgItemTextA(dialog, FileDialogNameField(dialog), name.c_str());
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                HWND replace = WaitForOwnedBox(dialog);
+                ASSERT_NE(replace, nullptr) << "the file dialog did not ask whether to replace the file";
+                PostMessageA(replace, WM_COMMAND, IDYES, 0);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+                EXPECT_TRUE(WaitFor([&] { return FileNow(target) == "EDIT \r\n"; })) << "the save asked again";
+                break;
+            }
             PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
             HWND question = editor.WaitForDialog("Editor");
             ASSERT_NE(question, nullptr) << "the save did not ask about the file another program made";
@@ -379,61 +394,50 @@ TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenCo
     }
 }
 
-// "Speichern unter" onto the name of a text begun without a file, where
-// another program made one meanwhile, asks once: the file dialog's own
-// question whether to replace the file is the question, and "Ja" there
-// saves.
-TEST(SafeSave, NamePickedOverAFileAnotherProgramMadeIsAskedAboutOnce)
-{
-    TempDir dir;
-    const std::string path = dir.File("neu.txt");
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WriteFileBytes(path, "OTHER PROGRAM"));
-    for (char c : std::string("EDIT "))
-        SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
-
-    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
-    HWND dialog = editor.WaitForDialog("Speichern unter");
-    ASSERT_NE(dialog, nullptr);
-    SetDlgItemTextA(dialog, FileDialogNameField(dialog), path.c_str());
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    HWND replace = WaitForOwnedBox(dialog);
-    ASSERT_NE(replace, nullptr) << "the file dialog did not ask whether to replace the file";
-    PostMessageA(replace, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-    EXPECT_TRUE(WaitFor([&] { return FileNow(path) == "EDIT \r\n"; })) << "the save asked a second time";
-    EXPECT_TRUE(editor.EndsByRequest(frame));
-}
-
 // A program that waits for a name to appear and then appends to it,
 // opening it without making it as a logger does: while the editor saves a
 // text begun under that name, nothing is under the name before the whole
 // text, so the program's line follows the saved text, and nothing it wrote
-// is lost.  The program tries to open the name as fast as it can, so that
-// it would find whatever the save put under the name for a moment.
+// is lost.  The program hears of every file made, deleted or renamed into
+// the folder under the name (inotify) and notes each, so that a file put
+// there for a moment by the save does not pass unseen.
 TEST(SafeSave, ProgramWaitingForTheNameOfANewFileLosesNothingToTheFirstSave)
 {
     TempDir dir;
     if (UnixPathOf(dir.Path()).empty())
         GTEST_SKIP() << "no Linux side here (Windows): the waiting program is a Linux one";
     const std::string path = dir.File("neu.txt");
-    // Says "bereit" once it tries, "fertig" once it wrote or gave up.
-    ASSERT_TRUE(WriteFileBytes(dir.File("append.py"), "import os, sys, time\n"
-                                                      "open('bereit', 'w').close()\n"
-                                                      "end = time.monotonic() + 120\n"
-                                                      "while time.monotonic() < end:\n"
-                                                      "    try:\n"
-                                                      "        fd = os.open(sys.argv[1], os.O_WRONLY | os.O_APPEND)\n"
-                                                      "    except FileNotFoundError:\n"
-                                                      "        continue\n"
-                                                      "    os.write(fd, b'OTHER LINE\\n')\n"
-                                                      "    os.close(fd)\n"
-                                                      "    break\n"
-                                                      "open('fertig', 'w').close()\n"));
+    // Says "bereit" once it watches; writes what it saw to "fertig" once a
+    // file was renamed into the name (the save's end).
+    ASSERT_TRUE(WriteFileBytes(dir.File("watch.py"),
+                               "import ctypes, os, struct, sys\n"
+                               "libc = ctypes.CDLL(None)\n"
+                               "made, deleted, renamed = 0x100, 0x200, 0x80\n"
+                               "fd = libc.inotify_init()\n"
+                               "libc.inotify_add_watch(fd, b'.', made | deleted | renamed)\n"
+                               "open('bereit', 'w').close()\n"
+                               "seen, wrote = [], False\n"
+                               "while 'renamed' not in seen:\n"
+                               "    data = os.read(fd, 65536)\n"
+                               "    at = 0\n"
+                               "    while at < len(data):\n"
+                               "        mask, length = struct.unpack_from('4xI4xI', data, at)\n"
+                               "        name = data[at + 16:at + 16 + length].rstrip(b'\\0').decode()\n"
+                               "        at += 16 + length\n"
+                               "        if name != sys.argv[1]:\n"
+                               "            continue\n"
+                               "        seen.append('made' if mask & made else 'deleted' if mask & deleted else 'renamed')\n"
+                               "        if not wrote and seen[-1] != 'deleted':\n"
+                               "            try:\n"
+                               "                out = os.open(name, os.O_WRONLY | os.O_APPEND)\n"
+                               "            except FileNotFoundError:\n"
+                               "                continue\n"
+                               "            os.write(out, b'OTHER LINE\\n')\n"
+                               "            os.close(out)\n"
+                               "            wrote = True\n"
+                               "with open('fertig.part', 'w') as f:\n"
+                               "    f.write(' '.join(seen))\n"
+                               "os.rename('fertig.part', 'fertig')\n"));
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
@@ -442,12 +446,13 @@ TEST(SafeSave, ProgramWaitingForTheNameOfANewFileLosesNothingToTheFirstSave)
     for (char c : std::string("EDIT "))
         SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
 
-    ASSERT_TRUE(StartLinuxShell("cd '" + UnixPathOf(dir.Path()) + "' && exec python3 append.py neu.txt"));
+    ASSERT_TRUE(StartLinuxShell("cd '" + UnixPathOf(dir.Path()) + "' && exec python3 watch.py neu.txt"));
     ASSERT_TRUE(WaitFor([&] { return GetFileAttributesA(dir.File("bereit").c_str()) != INVALID_FILE_ATTRIBUTES; }))
         << "the waiting program did not start";
     SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
-    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesA(dir.File("fertig").c_str()) != INVALID_FILE_ATTRIBUTES; }))
-        << "the waiting program did not end";
+    std::string seen;
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(dir.File("fertig"), seen); })) << "the waiting program did not end";
+    EXPECT_EQ("renamed", seen) << "something was put under the name before the whole text";
     EXPECT_EQ("EDIT \r\nOTHER LINE\n", FileNow(path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
