@@ -98,10 +98,10 @@ UINT FileErrorPrompt(const char *pszPath, const CString &name, DWORD dwError, BO
         return AFX_IDP_FILE_DISK_FULL;
     case AFX_ERROR_FILE_REPLACED:
         return AFX_IDP_FILE_REPLACED;
-    case AFX_ERROR_LINK_TARGET:
-        return AFX_IDP_FILE_LINK_TARGET;
     case AFX_ERROR_NO_ROOM_BESIDE:
         return AFX_IDP_FILE_NO_ROOM_BESIDE;
+    case AFX_ERROR_LINK_TARGET:
+        return AFX_IDP_FILE_LINK_TARGET;
     default:
         return bSaving ? AFX_IDP_FILE_WRITE_ERROR : AFX_IDP_FILE_READ_ERROR;
     }

@@ -158,6 +158,9 @@ const DWORD AFX_ERROR_FILE_REPLACED = 0x20000001;
 // cannot be made where the link leads (its folder is missing or closed).
 const DWORD AFX_ERROR_LINK_TARGET = 0x20000002;
 
+// Text of string resource nIDS with "%1" replaced by psz1.
+void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);
+
 // The name leads to no file yet, and its folder's path leaves no room for
 // the name of the file a save writes the text to first.
 const DWORD AFX_ERROR_NO_ROOM_BESIDE = 0x20000004;
@@ -168,6 +171,3 @@ const DWORD AFX_ERROR_NO_ROOM_BESIDE = 0x20000004;
 // (AFX_ERROR_NO_ROOM_BESIDE).  TRUE for a link to a missing file, whose
 // place is known only once the save made it.
 BOOL AfxCanSaveNewFile(const char *pszPathName, DWORD &error);
-
-// Text of string resource nIDS with "%1" replaced by psz1.
-void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);
