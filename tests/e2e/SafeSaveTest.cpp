@@ -76,29 +76,31 @@ std::string FileNow(const std::string &path)
     return bytes;
 }
 
+struct OwnedBoxSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM data)
+{
+    OwnedBoxSearch &search = *reinterpret_cast<OwnedBoxSearch *>(data);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (GetWindow(window, GW_OWNER) == search.owner && IsWindowVisible(window) && std::string(name) == "#32770") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A visible dialog box that `owner` owns, as the question a file dialog
 // asks before it lets the name of an existing file be used; null when none
 // came in time.
 HWND WaitForOwnedBox(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search = {owner, nullptr};
+    OwnedBoxSearch search = {owner, nullptr};
     WaitFor([&] {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                Search &s = *reinterpret_cast<Search *>(data);
-                char name[16] = "";
-                GetClassNameA(window, name, sizeof name);
-                if (GetWindow(window, GW_OWNER) == s.owner && IsWindowVisible(window) &&
-                    std::string(name) == "#32770") {
-                    s.found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
     });
     return search.found;
