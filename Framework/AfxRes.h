@@ -84,6 +84,8 @@
 #define AFX_IDS_PREVIEWPAGEDESC 0xF041
 #define AFX_IDP_NO_PRINTER 0xF120
 #define AFX_IDP_FAILED_TO_PRINT 0xF121
+// A text of saving files (the range of the file texts above is full).
+#define AFX_IDP_FILE_NO_ROOM_BESIDE 0xF122
 #define AFX_ID_PREVIEW_CLOSE 0xE300
 #define AFX_ID_PREVIEW_NUMPAGE 0xE301
 #define AFX_ID_PREVIEW_NEXT 0xE302

@@ -98,6 +98,8 @@ UINT FileErrorPrompt(const char *pszPath, const CString &name, DWORD dwError, BO
         return AFX_IDP_FILE_DISK_FULL;
     case AFX_ERROR_FILE_REPLACED:
         return AFX_IDP_FILE_REPLACED;
+    case AFX_ERROR_NO_ROOM_BESIDE:
+        return AFX_IDP_FILE_NO_ROOM_BESIDE;
     case AFX_ERROR_LINK_TARGET:
         return AFX_IDP_FILE_LINK_TARGET;
     case AFX_ERROR_NO_TEMP_NAME:
@@ -271,8 +273,12 @@ struct SaveTarget {
 };
 
 // Whether the name is a symbolic link to a file that is not there.  The
-// system shows such a link as a reparse point of its own; Wine shows
-// nothing under the name, and yet no file can be made under it.
+// system shows such a link as a reparse point of its own.  Wine shows
+// nothing under the name, yet the folder holds an entry of that name: a
+// search for the name finds the entry and passes over it (no more files),
+// where a name without an entry is not found.  Nothing is made under the
+// name to find out: a program that waits for the name to appear (a logger
+// appending to it) would write into such a probe.
 bool IsDanglingLink(const char *name)
 {
     const DWORD attributes = GetFileAttributesA(name);
@@ -280,22 +286,23 @@ bool IsDanglingLink(const char *name)
         return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_REPARSE_POINT;
     if (GetLastError() != ERROR_FILE_NOT_FOUND)
         return false;
-    // The probe is made only where nothing is under the name, and goes with
-    // its handle.
-    HANDLE probe = CreateFileA(name, DELETE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(name, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        // A file came meanwhile: no link, and the save's last look before
+        // the rename asks about it.
+        FindClose(search);
         return false;
     }
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-// Finds the file the name leads to.  A symbolic link to a file that is not
-// there gets that file, made empty through the link, wherever the link
-// leads (a relative link from its own folder): the save then writes it as
-// any other file, and the link stays a link.  False with the error when no
-// file can be made there.
+// Finds the file the name leads to.  A name without a file is left to the
+// rename at the save's end, which makes the file whole.  A symbolic link
+// to a file that is not there gets that file, made empty through the link,
+// wherever the link leads (a relative link from its own folder): the save
+// then writes it as any other file, and the link stays a link.  False with
+// the error when no file can be made there.
 bool FindSaveTarget(const char *name, SaveTarget &target, DWORD &error)
 {
     CString final;
@@ -318,8 +325,11 @@ bool FindSaveTarget(const char *name, SaveTarget &target, DWORD &error)
             error = AFX_ERROR_LINK_TARGET; // the link leads to a device
             return false;
         }
-        // Another program may have made the file at the same moment: what
-        // holds anything is not the save's to take away.
+        // The file counts as the save's own only while it is empty: the
+        // system does not tell whether this call made it or another program
+        // did at the same moment (Wine says "already there" either way), and
+        // a file that holds anything is another program's, neither to be
+        // taken away nor to be written over without a question.
         target.made = target.stamp.size == 0;
     }
     if (final.IsEmpty())
@@ -332,13 +342,31 @@ bool FindSaveTarget(const char *name, SaveTarget &target, DWORD &error)
 }
 
 // Takes away the empty file that a save which failed made through a link,
-// so that the link is as it was; a file another program wrote meanwhile
-// stays.
+// so that the link is as it was.  Only the save's own file goes, and only
+// while it is empty: both are checked on the handle that deletes it, which
+// no other program of the system may open for writing meanwhile, and
+// checked again once the file is marked, since a Linux program is not kept
+// out by the sharing.  A file known by the link's name alone stays:
+// deleting by that name would take the link instead.
 void RemoveMadeFile(const SaveTarget &target)
 {
-    const CFileStamp now = AfxReadFileStamp(target.path);
-    if (now.IsSameFile(target.stamp) && now.size == 0)
-        DeleteFileA(target.path);
+    if (target.keepPlace)
+        return;
+    HANDLE file = CreateFileA(target.path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    const auto ownAndEmpty = [&] {
+        const CFileStamp now = AfxReadFileStamp(file);
+        return now.IsSameFile(target.stamp) && now.size == 0;
+    };
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (ownAndEmpty() && SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) &&
+        !ownAndEmpty()) {
+        disposition.DeleteFile = FALSE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    }
+    CloseHandle(file);
 }
 
 // A security descriptor that lets the current user alone read, write and
@@ -409,6 +437,36 @@ private:
     DWORD m_state;
 };
 
+// Where the file beside `path` goes: `full` gets the start of its name and
+// `mark` what follows before its four hexadecimal digits and ".tmp" (the
+// file's full path and ".sav"; where the path leaves no room for that, the
+// file's folder with its closing separator and "~").  False with the error
+// when not even the short name fits: ERROR_FILENAME_EXCED_RANGE when the
+// path itself is too long for the file calls, AFX_ERROR_NO_ROOM_BESIDE when
+// its folder's path is.
+bool FindTempStem(const char *path, char (&full)[MAX_PATH], const char *&mark, DWORD &error)
+{
+    char *namePart = nullptr;
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, &namePart);
+    if (length == 0 || length >= MAX_PATH) {
+        error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    const DWORD besideLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
+    const DWORD shortLength = 9;   // "~" + four hexadecimal digits + ".tmp"
+    mark = ".sav";
+    if (length + besideLength >= MAX_PATH) {
+        const DWORD folderLength = namePart ? static_cast<DWORD>(namePart - full) : length;
+        if (!namePart || folderLength + shortLength >= MAX_PATH) {
+            error = namePart ? AFX_ERROR_NO_ROOM_BESIDE : ERROR_FILENAME_EXCED_RANGE;
+            return false;
+        }
+        *namePart = '\0'; // the folder with its closing separator
+        mark = "~";
+    }
+    return true;
+}
+
 // The file the text is written to first: beside the file, named after it
 // ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"), so that a file left by an
 // interrupted save shows which file it belongs to; where the path leaves
@@ -423,9 +481,8 @@ public:
 
     // Makes an empty file beside `path`, open for reading and writing; with
     // `userOnly` only the current user may open it.  False with the error
-    // when none can be made (not even the short name fits:
-    // ERROR_FILENAME_EXCED_RANGE; every name tried is taken:
-    // AFX_ERROR_NO_TEMP_NAME).
+    // when none can be made (not even the short name fits: FindTempStem;
+    // every name tried is taken: AFX_ERROR_NO_TEMP_NAME).
     bool Make(const char *path, bool userOnly, DWORD &error);
     void Remove()
     {
@@ -455,24 +512,9 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
         return false;
     }
     char full[MAX_PATH];
-    char *namePart = nullptr;
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, &namePart);
-    if (length == 0 || length >= MAX_PATH) {
-        error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    const char *mark = nullptr;
+    if (!FindTempStem(path, full, mark, error))
         return false;
-    }
-    const DWORD besideLength = 12; // ".sav" + four hexadecimal digits + ".tmp"
-    const DWORD shortLength = 9;   // "~" + four hexadecimal digits + ".tmp"
-    const char *mark = ".sav";
-    if (length + besideLength >= MAX_PATH) {
-        const DWORD folderLength = namePart ? static_cast<DWORD>(namePart - full) : length;
-        if (!namePart || folderLength + shortLength >= MAX_PATH) {
-            error = ERROR_FILENAME_EXCED_RANGE;
-            return false;
-        }
-        *namePart = '\0'; // the folder with its closing separator
-        mark = "~";
-    }
     // Names are tried at random, a bounded number of times: a folder that
     // holds most of the names (left by other programs or by saves stopped
     // midway) costs a moment, not a search through all of them.
@@ -906,10 +948,11 @@ bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &
         // any file beside it, lets an existing file be written in place
         // without the text safe beside it; any other failure (a full disk,
         // a quota, too many open files) leaves the file as it is.  A new
-        // file is not made that way: a save stopped halfway would leave a
-        // part of the text under the name.
-        const bool inPlace =
-            target.stamp.bExists && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE);
+        // file is not made that way, nor the empty one made for a link: a
+        // save stopped halfway would leave a part of the text under the name.
+        const bool inPlace = target.stamp.bExists && !target.made &&
+                             (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE ||
+                              error == AFX_ERROR_NO_ROOM_BESIDE);
         if (!inPlace) {
             doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
             return false;
@@ -962,8 +1005,11 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    // The empty file the save itself made for a link is none the document
+    // could know of.
+    const CFileStamp found = target.made ? CFileStamp() : target.stamp;
     CFileStamp written;
-    if (!WriteSaveTarget(*this, pszPathName, target, written)) {
+    if (!OnSaveTargetFound(pszPathName, found) || !WriteSaveTarget(*this, pszPathName, target, written)) {
         if (target.made)
             RemoveMadeFile(target);
         return FALSE;
@@ -982,6 +1028,21 @@ BOOL CDocument::OnFileChangedDuringSave(const char *pszPathName)
 BOOL CDocument::IsLongSave()
 {
     return TRUE;
+}
+
+BOOL CDocument::OnSaveTargetFound(const char *, const CFileStamp &)
+{
+    return TRUE;
+}
+
+BOOL AfxCanSaveNewFile(const char *pszPathName, DWORD &error)
+{
+    // Where a link leads is known only once its file is made.
+    if (IsDanglingLink(pszPathName))
+        return TRUE;
+    char full[MAX_PATH];
+    const char *mark = nullptr;
+    return FindTempStem(pszPathName, full, mark, error);
 }
 
 void CDocument::OnCloseDocument()

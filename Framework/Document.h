@@ -83,6 +83,14 @@ public:
     // Whether saving takes long enough to show the wait cursor meanwhile
     // (the default); a save that ends at once would only make it flicker.
     virtual BOOL IsLongSave();
+    // Called by a save once it found the file the name leads to, before it
+    // writes anything: `found` is that file as the save found it (bExists
+    // FALSE where there is none, or only the empty one the save made where a
+    // link led to none).  TRUE: the save goes on; FALSE: it stops, nothing
+    // is written and the document stays modified.  Here TRUE; a document
+    // that knows which file it read, or that there was none, asks when
+    // another program changed that file, or made one, since.
+    virtual BOOL OnSaveTargetFound(const char *pszPathName, const CFileStamp &found);
     // Destroys the frames of the views, empties the document and deletes it
     // when it deletes itself (m_bAutoDelete).
     virtual void OnCloseDocument();
@@ -154,3 +162,14 @@ const DWORD AFX_ERROR_NO_TEMP_NAME = 0x20000003;
 
 // Text of string resource nIDS with "%1" replaced by psz1.
 void AfxFormatString1(CString &rString, UINT nIDS, const char *psz1);
+
+// The name leads to no file yet, and its folder's path leaves no room for
+// the name of the file a save writes the text to first.
+const DWORD AFX_ERROR_NO_ROOM_BESIDE = 0x20000004;
+
+// Whether a save can make a file under the name, which leads to none yet:
+// FALSE with the error where the path is too long for the file calls
+// (ERROR_FILENAME_EXCED_RANGE) or its folder's path leaves no room beside it
+// (AFX_ERROR_NO_ROOM_BESIDE).  TRUE for a link to a missing file, whose
+// place is known only once the save made it.
+BOOL AfxCanSaveNewFile(const char *pszPathName, DWORD &error);

@@ -164,7 +164,8 @@ void CEditorApp::NameNewText(const char *path)
     CTextDoc *doc = static_cast<CTextDoc *>(GetDocument());
     if (!doc)
         return;
-    doc->SetPathName(path, FALSE);
+    if (!doc->NameNewFile(path))
+        return;
     doc->SelectFormat(FormatKey_FromPath(path).c_str());
 }
 

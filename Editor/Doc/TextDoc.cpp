@@ -348,8 +348,6 @@ BOOL CTextDoc::IsLongSave()
 
 BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 {
-    if (AskOverwritingChangedFile(pszPathName) != IDYES)
-        return FALSE;
     if (!changeConfirmed && AskChangingLoadedFile(pszPathName, MB_YESNO) != IDYES)
         return FALSE;
     // The text counts as saved only once the whole file was written.
@@ -426,21 +424,46 @@ bool CTextDoc::DiskFileGone() const
 
 int CTextDoc::AskAboutChangedFile(const char *path)
 {
-    const std::string question = "Die Datei\n\n      " + std::string(path) +
-                                 "\n\nwurde seit dem Laden oder letzten Speichern von einem anderen Programm "
-                                 "geändert. Speichern überschreibt diese Änderungen.\n\nTrotzdem speichern?";
+    const bool begunWithoutFile =
+        !diskPath.IsEmpty() && !diskStamp.bExists && Path_CompareExA(path, diskPath, 7) == 0;
+    const char *what = begunWithoutFile ? "\n\nwurde von einem anderen Programm angelegt, nachdem der Text unter "
+                                          "diesem Namen begonnen wurde. Speichern überschreibt sie."
+                                        : "\n\nwurde seit dem Laden oder letzten Speichern von einem anderen "
+                                          "Programm geändert. Speichern überschreibt diese Änderungen.";
+    const std::string question = "Die Datei\n\n      " + std::string(path) + what + "\n\nTrotzdem speichern?";
     return ::MessageBoxA(AfxWorkingWindow(), question.c_str(), AfxGetApp()->m_pszAppName,
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-int CTextDoc::AskOverwritingChangedFile(const char *path)
+int CTextDoc::AskOverwritingChangedFile(const char *path, const CFileStamp &found)
 {
-    if (!diskStamp.bExists || Path_CompareExA(path, diskPath, 7) != 0)
+    if (diskPath.IsEmpty() || Path_CompareExA(path, diskPath, 7) != 0)
         return IDYES;
-    // A file deleted meanwhile holds nothing that the save could lose.
-    if (!AfxReadFileStamp(path).ChangedSince(diskStamp))
+    // A file deleted meanwhile holds nothing that the save could lose; a
+    // file under the name of a text begun without one is another program's.
+    if (!found.ChangedSince(diskStamp))
+        return IDYES;
+    // "Speichern unter" asked already whether to overwrite the file there.
+    if (!diskStamp.bExists && namePicked)
         return IDYES;
     return AskAboutChangedFile(path);
+}
+
+BOOL CTextDoc::OnSaveTargetFound(const char *pszPathName, const CFileStamp &found)
+{
+    return AskOverwritingChangedFile(pszPathName, found) == IDYES;
+}
+
+bool CTextDoc::NameNewFile(const char *path)
+{
+    DWORD error = 0;
+    if (!AfxCanSaveNewFile(path, error)) {
+        ReportSaveLoadException(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return false;
+    }
+    SetPathName(path, FALSE);
+    RememberDiskFile(GetPathName(), CFileStamp());
+    return true;
 }
 
 BOOL CTextDoc::OnFileChangedDuringSave(const char *pszPathName)
@@ -525,6 +548,14 @@ BOOL CTextDoc::DoFileSave()
     const BOOL saved = CDocument::DoFileSave();
     if (unprotected)
         Reprotect(path);
+    return saved;
+}
+
+BOOL CTextDoc::DoSave(const char *pszPathName, BOOL bReplace)
+{
+    namePicked = pszPathName == nullptr;
+    const BOOL saved = CDocument::DoSave(pszPathName, bReplace);
+    namePicked = false;
     return saved;
 }
 

@@ -59,10 +59,24 @@ public:
     // Another program changed the file while the text was being written:
     // asks as before a save over a changed file.
     BOOL OnFileChangedDuringSave(const char *pszPathName) override;
+    // Before a save writes: asks when another program changed the file the
+    // text last read or wrote, or made one under the name the text was
+    // begun with (AskOverwritingChangedFile).
+    BOOL OnSaveTargetFound(const char *pszPathName, const CFileStamp &found) override;
+    // Gives the text a name under which there is no file yet, as when the
+    // editor starts with such a name: the first save makes the file, and
+    // asks first when another program made one meanwhile.  A name under
+    // which no save could make a file (its folder's path leaves no room for
+    // the file written first beside it) is reported, and the text stays
+    // untitled; false then.
+    bool NameNewFile(const char *path);
     // The save question; for a changed text of such a file it is the
     // question that says what a save changes in the file.
     BOOL SaveModified() override;
     BOOL DoFileSave() override;
+    // Notes whether the name comes from "Speichern unter", which asked
+    // itself before it let the name of an existing file be used.
+    BOOL DoSave(const char *pszPathName, BOOL bReplace = TRUE) override;
     // A file name that cannot be used because characters of it lie outside
     // the code page is reported as such; other failures as the framework
     // reports them.
@@ -290,12 +304,15 @@ private:
     int AskChangingLoadedFile(const char *path, UINT buttons);
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
+    bool namePicked = false;      // the save's name was picked in "Speichern unter"
 
     // The file as the text last read or wrote it: its path, and its
     // identity, size and last write time as read from the handle the text
-    // went through.  A save over it asks first when another program changed
-    // it since (AskOverwritingChangedFile), and a text whose file is no
-    // longer there as a file counts as not saved (SaveModified).
+    // went through; or the name the text was begun with, with no file (a
+    // stamp without bExists).  A save over it asks first when another
+    // program changed it, or made it, since (AskOverwritingChangedFile), and
+    // a text whose file is no longer there as a file counts as not saved
+    // (SaveModified).
     CString diskPath;
     CFileStamp diskStamp;
     void RememberDiskFile(const char *path, const CFileStamp &stamp);
@@ -303,12 +320,15 @@ private:
     // Whether the file last read or written is no longer a file under its
     // name: deleted, or a folder or a device in its place.
     bool DiskFileGone() const;
-    // The question before overwriting a file another program changed
-    // (warning, "Nein" the default).
+    // The question before overwriting a file another program changed, or
+    // made under the name of a text begun without a file (warning, "Nein"
+    // the default).
     int AskAboutChangedFile(const char *path);
     // Before a save over the file last read or written that another program
-    // changed since: asks.  IDYES without a question for any other file.
-    int AskOverwritingChangedFile(const char *path);
+    // changed since, or over a file another program made under the name of
+    // a text begun without one (`found`: the file the save found): asks.
+    // IDYES without a question for any other file.
+    int AskOverwritingChangedFile(const char *path, const CFileStamp &found);
 
     // Characters the 8-bit code page lacks (Editor/Doc/TextDocCharset.cpp).
     // Whether saving writes the text in the code page.

@@ -76,6 +76,36 @@ std::string FileNow(const std::string &path)
     return bytes;
 }
 
+struct OwnedBoxSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM data)
+{
+    OwnedBoxSearch &search = *reinterpret_cast<OwnedBoxSearch *>(data);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (GetWindow(window, GW_OWNER) == search.owner && IsWindowVisible(window) && std::string(name) == "#32770") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog box that `owner` owns, as the question a file dialog
+// asks before it lets the name of an existing file be used; null when none
+// came in time.
+HWND WaitForOwnedBox(HWND owner)
+{
+    OwnedBoxSearch search = {owner, nullptr};
+    WaitFor([&] {
+        EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
 } // namespace
 
 // The editor is stopped at moments spread over the save of a big text, as
@@ -297,4 +327,165 @@ TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
         keepsTheLinkName();
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// A file that another program makes under the name of a text begun without
+// one is overwritten by the first save only when the user says so, "Nein"
+// being the default: "Nein" leaves it as it is, and the next save asks
+// again.  So for a symbolic link to a missing file, whose file the other
+// program makes, and for a plain name, which is then picked in "Speichern
+// unter": the file dialog's own question whether to replace the file is
+// the only one there.
+TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenConfirmed)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link to a missing file" : "plain name");
+        TempDir dir;
+        if (UnixPathOf(dir.Path()).empty())
+            GTEST_SKIP() << "no Linux side here (Windows): the other program is a Linux shell";
+        const std::string name = dir.File("neu.txt");
+        const std::string target = link ? dir.File("echt\\neu.txt") : name;
+        if (link) {
+            ASSERT_TRUE(RunUnix(dir.Path(), "mkdir echt && ln -s echt/neu.txt neu.txt"));
+        }
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + name + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(RunUnix(dir.Path(), std::string("printf 'OTHER PROGRAM' > ") + (link ? "echt/" : "") + "neu.txt"));
+        for (char c : std::string("EDIT "))
+            SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
+
+        for (int button : {IDNO, IDYES}) {
+            if (button == IDYES && !link) {
+                PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+                HWND dialog = editor.WaitForDialog("Speichern unter");
+                ASSERT_NE(dialog, nullptr);
+                SetDlgItemTextA(dialog, FileDialogNameField(dialog), name.c_str());
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                HWND replace = WaitForOwnedBox(dialog);
+                ASSERT_NE(replace, nullptr) << "the file dialog did not ask whether to replace the file";
+                PostMessageA(replace, WM_COMMAND, IDYES, 0);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+                EXPECT_TRUE(WaitFor([&] { return FileNow(target) == "EDIT \r\n"; })) << "the save asked again";
+                break;
+            }
+            PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+            HWND question = editor.WaitForDialog("Editor");
+            ASSERT_NE(question, nullptr) << "the save did not ask about the file another program made";
+            EXPECT_NE(MessageText(question).find("anderen Programm angelegt"), std::string::npos)
+                << MessageText(question);
+            EXPECT_NE(MessageText(question).find(name), std::string::npos) << MessageText(question);
+            EXPECT_TRUE(NoIsDefault(question));
+            Answer(frame, question, button);
+            if (button == IDNO) {
+                EXPECT_EQ("OTHER PROGRAM", FileNow(target));
+            }
+        }
+        EXPECT_EQ("EDIT \r\n", FileNow(target));
+
+        // The file is the text's own now: saved again without a question.
+        SendWithin(view, WM_CHAR, 'x', 1);
+        SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+        EXPECT_EQ("EDIT x\r\n", FileNow(target));
+        if (link) {
+            EXPECT_TRUE(RunUnix(dir.Path(), "test -L neu.txt")) << "the link became a file";
+        }
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// A program that waits for a name to appear and then appends to it,
+// opening it without making it as a logger does: while the editor saves a
+// text begun under that name, nothing is under the name before the whole
+// text, so the program's line follows the saved text, and nothing it wrote
+// is lost.  The program hears of every file made, deleted or renamed into
+// the folder under the name (inotify) and notes each, so that a file put
+// there for a moment by the save does not pass unseen.
+TEST(SafeSave, ProgramWaitingForTheNameOfANewFileLosesNothingToTheFirstSave)
+{
+    TempDir dir;
+    if (UnixPathOf(dir.Path()).empty())
+        GTEST_SKIP() << "no Linux side here (Windows): the waiting program is a Linux one";
+    const std::string path = dir.File("neu.txt");
+    // Says "bereit" once it watches; writes what it saw to "fertig" once a
+    // file was renamed into the name (the save's end).
+    ASSERT_TRUE(WriteFileBytes(dir.File("watch.py"),
+                               "import ctypes, os, struct, sys\n"
+                               "libc = ctypes.CDLL(None)\n"
+                               "made, deleted, renamed = 0x100, 0x200, 0x80\n"
+                               "fd = libc.inotify_init()\n"
+                               "libc.inotify_add_watch(fd, b'.', made | deleted | renamed)\n"
+                               "open('bereit', 'w').close()\n"
+                               "seen, wrote = [], False\n"
+                               "while 'renamed' not in seen:\n"
+                               "    data = os.read(fd, 65536)\n"
+                               "    at = 0\n"
+                               "    while at < len(data):\n"
+                               "        mask, length = struct.unpack_from('4xI4xI', data, at)\n"
+                               "        name = data[at + 16:at + 16 + length].rstrip(b'\\0').decode()\n"
+                               "        at += 16 + length\n"
+                               "        if name != sys.argv[1]:\n"
+                               "            continue\n"
+                               "        seen.append('made' if mask & made else 'deleted' if mask & deleted else 'renamed')\n"
+                               "        if not wrote and seen[-1] != 'deleted':\n"
+                               "            try:\n"
+                               "                out = os.open(name, os.O_WRONLY | os.O_APPEND)\n"
+                               "            except FileNotFoundError:\n"
+                               "                continue\n"
+                               "            os.write(out, b'OTHER LINE\\n')\n"
+                               "            os.close(out)\n"
+                               "            wrote = True\n"
+                               "with open('fertig.part', 'w') as f:\n"
+                               "    f.write(' '.join(seen))\n"
+                               "os.rename('fertig.part', 'fertig')\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    for (char c : std::string("EDIT "))
+        SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
+
+    ASSERT_TRUE(StartLinuxShell("cd '" + UnixPathOf(dir.Path()) + "' && exec python3 watch.py neu.txt"));
+    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesA(dir.File("bereit").c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        << "the waiting program did not start";
+    SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    std::string seen;
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(dir.File("fertig"), seen); })) << "the waiting program did not end";
+    EXPECT_EQ("renamed", seen) << "something was put under the name before the whole text";
+    EXPECT_EQ("EDIT \r\nOTHER LINE\n", FileNow(path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A new file whose folder's path leaves no room for the file a save writes
+// first beside it is refused at the start with that cause, not as a name
+// too long, and the editor goes on with an untitled text.
+TEST(SafeSave, NewFileWhoseFolderLeavesNoRoomBesideIsRefusedAtTheStart)
+{
+    TempDir dir;
+    // A folder of 250 characters and its separator (made through the
+    // long-path form of the file calls), so that not even "~XXXX.tmp" fits
+    // beside "a.txt" in the 259 characters the file calls take.
+    ASSERT_LT(dir.Path().size() + 2, 251u) << "the temporary folder's path is too long for the test";
+    const std::string folder = dir.Path() + "\\" + std::string(251 - dir.Path().size() - 2, 'f');
+    const std::wstring wideFolder = L"\\\\?\\" + std::wstring(folder.begin(), folder.end());
+    ASSERT_TRUE(CreateDirectoryW(wideFolder.c_str(), nullptr));
+    const std::string path = folder + "\\a.txt";
+    ASSERT_EQ(256u, path.size());
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + path + "\""));
+    HWND report = editor.WaitForDialog("Editor");
+    ASSERT_NE(report, nullptr) << "the start did not say that the file cannot be made there";
+    EXPECT_NE(MessageText(report).find("a.txt kann nicht angelegt werden"), std::string::npos) << MessageText(report);
+    EXPECT_NE(MessageText(report).find("tempor\xE4re Datei"), std::string::npos) << MessageText(report);
+    PostMessageA(report, WM_COMMAND, IDOK, 0);
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr) << "the editor ended";
+    EXPECT_EQ("", RequestPath(frame).text);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+    EXPECT_TRUE(FileNamesIn(folder).empty());
+    RemoveDirectoryW(wideFolder.c_str());
 }
