@@ -218,3 +218,60 @@ TEST_F(EndSession, NothingUnsavedEndsAtOnceAndKeepsTheSettings)
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(FlatMode(2), changed);
 }
+
+// A save that fails keeps the session: the editor says why and stays with
+// its text.
+TEST_F(EndSession, FailedSaveKeepsTheSession)
+{
+    Type(view, "UNSAVED ");
+    // Another program holds the file open and lets no one else open it.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    HWND box = WaitForQuestion(end);
+    ASSERT_NE(box, nullptr) << "the session ended without a question";
+    ASSERT_TRUE(Press(box, IDYES));
+    HWND report = nullptr;
+    WaitFor([&] {
+        report = editor.WaitForDialog(kBoxTitle, 0);
+        return report || !end.Running();
+    });
+    ASSERT_NE(report, nullptr) << "the failed save was not reported";
+    EXPECT_NE(BoxText(report).find("a.txt"), std::string::npos) << BoxText(report);
+    ASSERT_TRUE(Press(report, IDOK));
+    DWORD code = 0;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_NE(code, 0u) << "the session end went on";
+    CloseHandle(held);
+    DWORD exitCode = 0;
+    EXPECT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "alt\r\n");
+}
+
+// While a dialog of the editor is open, the session is kept, with no
+// question over the dialog, which stays.
+TEST_F(EndSession, OpenDialogKeepsTheSession)
+{
+    Type(view, "UNSAVED ");
+    PostMessageA(frame, WM_COMMAND, ID_APP_ABOUT, 0);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr);
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    bool asked = false;
+    ASSERT_TRUE(WaitFor([&] {
+        asked = asked || editor.WaitForDialog(kBoxTitle, 0) != nullptr;
+        return !end.Running();
+    }));
+    EXPECT_FALSE(asked);
+    DWORD code = 0;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_NE(code, 0u) << "the session end went on";
+    DWORD exitCode = 0;
+    ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    EXPECT_TRUE(IsWindow(about));
+    EXPECT_TRUE(Press(about, IDOK));
+}
