@@ -11,15 +11,12 @@
 // the session's end, or it would be ended with the editor.
 #include "tests/e2e/EditorProcess.h"
 
-#include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace qwtest;
 
@@ -59,7 +56,7 @@ public:
             CloseHandle(m_info.hThread);
         }
     }
-    // False where there is no such program (on Windows).
+    // False when it did not start.
     bool Start()
     {
         char commandLine[] = "wineboot.exe --end-session";
@@ -104,6 +101,9 @@ std::string BoxText(HWND box)
 }
 
 // Presses a button of the box as a click does, and waits for the box to go.
+// Not through the keyboard: while the editor asks, Wine's program shows a
+// window of its own after a few seconds ("waiting for the program"), which
+// may take the keys.
 bool Press(HWND box, int button)
 {
     HWND control = GetDlgItem(box, button);
