@@ -33,6 +33,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_RECLAIMFOREGROUND, OnReclaimForeground)
     ON_MESSAGE(WM_RECLAIMKEYS, OnReclaimKeys)
     ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSessionMessage)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSessionMessage)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
@@ -496,6 +498,48 @@ void CFrameWnd::OnClose()
             return;
     }
     DestroyWindow();
+}
+
+// The system asks whether the session may end.  The main frame answers as
+// a close would: every changed document asks whether to save it, and
+// "Abbrechen" or a save that failed refuses.  While a modal dialog or box
+// (or a print job) disables the frame, the user is in the middle of a
+// task whose end is open: the session end is refused without a second
+// question over it, and the dialog comes to the front to say why.  Other
+// frames (the tool windows of floating bars) agree; the main frame speaks
+// for the program.
+LRESULT CFrameWnd::OnQueryEndSessionMessage(WPARAM, LPARAM)
+{
+    CWinApp *app = AfxGetApp();
+    if (!app || app->m_pMainWnd != this)
+        return TRUE;
+    if (!IsWindowEnabled()) {
+        BringToFront();
+        return FALSE;
+    }
+    return app->SaveAllModified();
+}
+
+// The session ends (wParam TRUE): the system may end the process as soon as
+// this returns, so the program ends here as a close and the end of its
+// message loop would end it: the documents close without a question (the
+// query asked), the frame with its views goes and writes their settings,
+// and the application's end writes its own.  The process then ends with
+// the code of a close (its quit message carries 0), so that nothing runs
+// twice.  A frame still disabled by a modal task (the session ends by
+// force while a dialog is open) is left as it is: closing it would delete
+// the document and view under that task.
+LRESULT CFrameWnd::OnEndSessionMessage(WPARAM wParam, LPARAM)
+{
+    CWinApp *app = AfxGetApp();
+    if (!wParam || !app || app->m_pMainWnd != this || !IsWindowEnabled())
+        return 0;
+    // Closing the documents destroys their frames, this one too.
+    app->CloseAllDocuments(TRUE);
+    if (app->m_pMainWnd)
+        app->m_pMainWnd->DestroyWindow();
+    app->ExitInstance();
+    ::ExitProcess(0);
 }
 
 void CFrameWnd::OnDestroy()

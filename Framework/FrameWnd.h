@@ -152,6 +152,8 @@ protected:
     LRESULT OnActivateAppMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnReclaimForeground(WPARAM wParam, LPARAM lParam);
     LRESULT OnReclaimKeys(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQueryEndSessionMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSessionMessage(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI *pCmdUI);
     void OnBarCommand(UINT nID);
 

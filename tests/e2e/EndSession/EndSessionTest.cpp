@@ -1,0 +1,277 @@
+// The end of the Windows session, as the system's own program for it
+// (Wine's wineboot --end-session) brings it to the running editor: with
+// unsaved text the editor asks whether to save it, "Abbrechen" and a save
+// that fails keep the session (and the editor with its text), "Ja" saves
+// and ends, and with nothing unsaved the editor ends at once, as a close
+// ends it.
+//
+// The session's end reaches every program of the Wine prefix that has a
+// window, and ends those that agree: this program runs on its own (its own
+// prefix, as every test program) and must have no window when it sends
+// the session's end, or it would be ended with the editor.
+#include "tests/e2e/EditorProcess.h"
+
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qwtest;
+
+namespace {
+
+const char kBoxTitle[] = "Editor";
+const char kSettingsKey[] = "Software\\QW\\Editor\\Settings";
+
+BOOL CALLBACK CountOwnWindow(HWND hwnd, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId())
+        ++*reinterpret_cast<int *>(param);
+    return TRUE;
+}
+
+// The top-level windows of this program (hidden ones too).
+int OwnTopLevelWindows()
+{
+    int count = 0;
+    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// Wine's end of the session, run as a Windows program of the prefix: it
+// asks every program with a window whether the session may end and, when
+// all agree, ends them.
+class SessionEnd {
+public:
+    ~SessionEnd()
+    {
+        if (m_info.hProcess) {
+            if (WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(m_info.hProcess, 255);
+            CloseHandle(m_info.hProcess);
+            CloseHandle(m_info.hThread);
+        }
+    }
+    // False when it did not start.
+    bool Start()
+    {
+        char commandLine[] = "wineboot.exe --end-session";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        return CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &m_info) != 0;
+    }
+    bool Running() const { return WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT; }
+    // Waits (bounded) for its end: exit code 0 when the session ended, else
+    // another (a program refused).
+    bool WaitForEnd(DWORD &exitCode)
+    {
+        return WaitFor([&] { return !Running(); }) && GetExitCodeProcess(m_info.hProcess, &exitCode);
+    }
+
+private:
+    PROCESS_INFORMATION m_info = {};
+};
+
+// The stored toolbar look; `missing` when none is stored.
+DWORD FlatMode(DWORD missing)
+{
+    DWORD flat = 0, size = sizeof flat;
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "FlatMode", RRF_RT_REG_DWORD, nullptr, &flat, &size) !=
+        ERROR_SUCCESS)
+        return missing;
+    return flat;
+}
+
+void Type(HWND view, const std::string &keys)
+{
+    for (char c : keys)
+        SendWithin(view, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+std::string BoxText(HWND box)
+{
+    char text[1024] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    return text;
+}
+
+// Presses a button of the box as a click does, and waits for the box to go.
+// Not through the keyboard: while the editor asks, Wine's program shows a
+// window of its own after a few seconds ("waiting for the program"), which
+// may take the keys.
+bool Press(HWND box, int button)
+{
+    HWND control = GetDlgItem(box, button);
+    if (!control)
+        return false;
+    PostMessageA(control, BM_CLICK, 0, 0);
+    return WaitFor([&] { return !IsWindow(box); });
+}
+
+// One editor with a file, and the session's end sent to it.
+class EndSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char wineboot[MAX_PATH];
+        if (!SearchPathA(nullptr, "wineboot.exe", nullptr, MAX_PATH, wineboot, nullptr))
+            GTEST_SKIP() << "no wineboot.exe: Windows ends its sessions only for real";
+        // A window of this program would get the session's end too, and
+        // the program would be ended with the editor.
+        ASSERT_EQ(OwnTopLevelWindows(), 0);
+        path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "alt\r\n"));
+        frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+    }
+
+    // The editor's save question while the session's end waits for it.
+    HWND WaitForQuestion(const SessionEnd &end)
+    {
+        HWND box = nullptr;
+        WaitFor([&] {
+            box = editor.WaitForDialog(kBoxTitle, 0);
+            return box || !end.Running();
+        });
+        if (box && BoxText(box).find("gespeichert") == std::string::npos) {
+            ADD_FAILURE() << "another box: " << BoxText(box);
+            return nullptr;
+        }
+        return box;
+    }
+
+    bool EditorEnded(DWORD &exitCode) { return editor.WaitForExit(kEventWaitMs, exitCode); }
+
+    TempDir dir;
+    std::string path;
+    EditorProcess editor;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+};
+
+} // namespace
+
+// "Abbrechen" keeps the session and the editor with its text; asked again,
+// "Ja" saves the text and the editor ends.
+TEST_F(EndSession, CancelKeepsTheTextAndYesSavesItAndEnds)
+{
+    Type(view, "UNSAVED ");
+    {
+        SessionEnd end;
+        ASSERT_TRUE(end.Start());
+        HWND box = WaitForQuestion(end);
+        ASSERT_NE(box, nullptr) << "the session ended without a question";
+        EXPECT_NE(BoxText(box).find("a.txt"), std::string::npos) << BoxText(box);
+        ASSERT_TRUE(Press(box, IDCANCEL));
+        DWORD code = 0;
+        ASSERT_TRUE(end.WaitForEnd(code));
+        EXPECT_NE(code, 0u) << "the session end went on";
+    }
+    DWORD exitCode = 0;
+    ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "alt\r\n");
+
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    HWND box = WaitForQuestion(end);
+    ASSERT_NE(box, nullptr) << "the text was not kept as unsaved";
+    ASSERT_TRUE(Press(box, IDYES));
+    ASSERT_TRUE(EditorEnded(exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "UNSAVED alt\r\n");
+    DWORD code = 1;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_EQ(code, 0u);
+}
+
+// With nothing unsaved the editor agrees without a question and ends as a
+// close ends it: the frame's settings are written.
+TEST_F(EndSession, NothingUnsavedEndsAtOnceAndKeepsTheSettings)
+{
+    // The flat toolbar (the look of a first start) changes to its other
+    // look, which a close writes.
+    const DWORD changed = FlatMode(1) ? 0 : 1;
+    SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    bool asked = false;
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitFor([&] {
+        asked = asked || editor.WaitForDialog(kBoxTitle, 0) != nullptr;
+        return editor.WaitForExit(0, exitCode);
+    }));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(exitCode, 0u);
+    DWORD code = 1;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(FlatMode(2), changed);
+}
+
+// A save that fails keeps the session: the editor says why and stays with
+// its text.
+TEST_F(EndSession, FailedSaveKeepsTheSession)
+{
+    Type(view, "UNSAVED ");
+    // Another program holds the file open and lets no one else open it.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    HWND box = WaitForQuestion(end);
+    ASSERT_NE(box, nullptr) << "the session ended without a question";
+    ASSERT_TRUE(Press(box, IDYES));
+    HWND report = nullptr;
+    WaitFor([&] {
+        report = editor.WaitForDialog(kBoxTitle, 0);
+        return report || !end.Running();
+    });
+    ASSERT_NE(report, nullptr) << "the failed save was not reported";
+    EXPECT_NE(BoxText(report).find("a.txt"), std::string::npos) << BoxText(report);
+    ASSERT_TRUE(Press(report, IDOK));
+    DWORD code = 0;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_NE(code, 0u) << "the session end went on";
+    CloseHandle(held);
+    DWORD exitCode = 0;
+    EXPECT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "alt\r\n");
+}
+
+// While a dialog of the editor is open, the session is kept, with no
+// question over the dialog, which stays.
+TEST_F(EndSession, OpenDialogKeepsTheSession)
+{
+    Type(view, "UNSAVED ");
+    PostMessageA(frame, WM_COMMAND, ID_APP_ABOUT, 0);
+    HWND about = editor.WaitForDialog("Info über Editor");
+    ASSERT_NE(about, nullptr);
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    bool asked = false;
+    ASSERT_TRUE(WaitFor([&] {
+        asked = asked || editor.WaitForDialog(kBoxTitle, 0) != nullptr;
+        return !end.Running();
+    }));
+    EXPECT_FALSE(asked);
+    DWORD code = 0;
+    ASSERT_TRUE(end.WaitForEnd(code));
+    EXPECT_NE(code, 0u) << "the session end went on";
+    DWORD exitCode = 0;
+    ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    EXPECT_TRUE(IsWindow(about));
+    EXPECT_TRUE(Press(about, IDOK));
+}
