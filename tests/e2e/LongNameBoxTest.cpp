@@ -1,9 +1,10 @@
 // Long file names in the editor's message boxes: however long the name (a
-// name part of 200 wide letters, a path of 300 characters, a request of a
-// megabyte), the box stays on the screen with its buttons, shows the name's
+// name part of 200 wide letters, a path of 300 characters, the longest name
+// an open request may carry), the box stays on the screen with its buttons, shows the name's
 // start and end, and says what happened to the file.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/App/InstanceRequest.h"
 #include "Editor/Messages/RequestCodes.h"
 
 #include "tests/Support/TestSupport.h"
@@ -103,12 +104,14 @@ TEST(LongNameBox, TheBoxFitsTheScreenAndAlwaysSaysWhy)
     // A name part of 200 wide letters, a folder.
     const std::string folder = std::string(196, 'W') + "Ende";
     ASSERT_TRUE(CreateDirectoryA(dir.File(folder).c_str(), nullptr));
-    const std::string megabyte = Alphabet(1 << 20);
+    // The longest name an open request carries: a larger one is refused
+    // before any box.
+    const std::string longest = Alphabet(COPYDATA_PATH_MAX_BYTES - 1);
     const std::vector<LongNameCase> cases = {
         {"a path of 300 characters", Way::AnsiRequest, dir.File(std::string(296, 'W') + "Ende"), L"",
          "ist zu lang.", start, "WEnde"},
-        {"a megabyte", Way::AnsiRequest, megabyte, L"", "ist zu lang.", "ABCDEFGH",
-         megabyte.substr(megabyte.size() - 8)},
+        {"the longest request", Way::AnsiRequest, longest, L"", "ist zu lang.", "ABCDEFGH",
+         longest.substr(longest.size() - 8)},
         {"a folder's long name", Way::AnsiRequest, dir.File(folder), L"", "ist ein Ordner und keine Datei.",
          "WWWWWWWW", "WEnde"},
         {"outside the code page", Way::UnicodeRequest, dir.File(folder), L"\u03A9.txt",
