@@ -185,12 +185,7 @@ TEST_F(DocumentNewFileTest, NewFileWhoseFolderLeavesNoRoomBesideIsRefusedWithTha
     CFindingDoc doc;
     doc.SetModifiedFlag(TRUE);
     std::string shown;
-    qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
-        if (HWND box = d.WaitDialog(nullptr)) {
-            shown = d.AllTexts(box);
-            d.Click(box, IDOK);
-        }
-    });
+    qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
     EXPECT_FALSE(doc.OnSaveDocument(tight.File(name).c_str()));
     EXPECT_EQ("", driver.Join());
     EXPECT_NE(std::string::npos, shown.find("a.txt kann nicht angelegt werden")) << shown;

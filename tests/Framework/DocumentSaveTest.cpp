@@ -441,12 +441,7 @@ TEST_F(DocumentSaveTest, NameLeadingToAnotherFileMidwayGetsNothing)
         doc.swap = c.swap;
         doc.SetModifiedFlag(TRUE);
         std::string shown;
-        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
-            if (HWND box = d.WaitDialog(nullptr)) {
-                shown = d.AllTexts(box);
-                d.Click(box, IDOK);
-            }
-        });
+        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
         EXPECT_FALSE(doc.OnSaveDocument(folder.File("l.txt").c_str()));
         EXPECT_EQ("", driver.Join());
         EXPECT_TRUE(doc.swapped);
@@ -747,12 +742,7 @@ TEST_F(DocumentSaveTest, FilePutUnderTheNameWhileAskingGetsNothing)
         doc.target = path;
         doc.SetModifiedFlag(TRUE);
         std::string shown;
-        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
-            if (HWND box = d.WaitDialog(nullptr)) {
-                shown = d.AllTexts(box);
-                d.Click(box, IDOK);
-            }
-        });
+        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
         EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
         EXPECT_EQ("", driver.Join());
         EXPECT_EQ(1, doc.asked);
@@ -902,12 +892,7 @@ TEST_F(DocumentSaveTest, InPlaceWriteChangedByAnotherProgramIsNotSaved)
         doc.text = text;
         doc.SetModifiedFlag(TRUE);
         std::string shown;
-        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
-            if (HWND box = d.WaitDialog(nullptr)) {
-                shown = d.AllTexts(box);
-                d.Click(box, IDOK);
-            }
-        });
+        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
         BOOL saved;
         {
             SaveCallsScope scope;
@@ -996,12 +981,7 @@ TEST_F(DocumentSaveTest, FolderWithoutAFreeNameForTheFileBesideIsReportedAtOnce)
         CWritingDoc doc;
         doc.SetModifiedFlag(TRUE);
         std::string shown;
-        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
-            if (HWND box = d.WaitDialog(nullptr)) {
-                shown = d.AllTexts(box);
-                d.Click(box, IDOK);
-            }
-        });
+        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
         BOOL saved;
         g_createCalls = 0;
         {

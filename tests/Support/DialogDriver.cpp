@@ -296,4 +296,14 @@ std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> actio
     };
 }
 
+std::function<void(DialogDriver &)> ReadBoxAndConfirm(std::string &shown)
+{
+    return [&shown](DialogDriver &d) {
+        if (HWND box = d.WaitDialog(nullptr)) {
+            shown = d.AllTexts(box);
+            d.Click(box, IDOK);
+        }
+    };
+}
+
 } // namespace qwtest

@@ -79,4 +79,8 @@ private:
 // run `action` on it on the test thread, as the dialog's own code would.
 std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> action, const char *title = nullptr);
 
+// Steps that wait for the next box, keep its texts in `shown` and press its
+// OK button.
+std::function<void(DialogDriver &)> ReadBoxAndConfirm(std::string &shown);
+
 } // namespace qwtest

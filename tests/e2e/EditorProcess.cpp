@@ -20,7 +20,9 @@ namespace {
 
 struct WindowSearch {
     DWORD processId;
-    const char *dialogTitle; // null: the main window
+    bool dialog;             // a dialog (or box), else the main window
+    const char *dialogTitle; // the dialog's title; null: any
+    HWND except;             // a window passed over
     HWND found;
 };
 
@@ -29,13 +31,13 @@ BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM param)
     auto *search = reinterpret_cast<WindowSearch *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != search->processId || !IsWindowVisible(hwnd))
+    if (pid != search->processId || hwnd == search->except || !IsWindowVisible(hwnd))
         return TRUE;
-    if (search->dialogTitle) {
+    if (search->dialog) {
         char className[32] = {}, title[256] = {};
         GetClassNameA(hwnd, className, sizeof className);
         GetWindowTextA(hwnd, title, sizeof title);
-        if (strcmp(className, "#32770") != 0 || strcmp(title, search->dialogTitle) != 0)
+        if (strcmp(className, "#32770") != 0 || (search->dialogTitle && strcmp(title, search->dialogTitle) != 0))
             return TRUE;
     } else if (GetWindow(hwnd, GW_OWNER)) {
         return TRUE;
@@ -121,7 +123,7 @@ bool EditorProcess::StartWide(const std::wstring &arguments)
 
 HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, nullptr, nullptr};
+    WindowSearch search = {m_info.dwProcessId, false, nullptr, nullptr, nullptr};
     WaitFor([&] {
         EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
@@ -131,11 +133,18 @@ HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 
 HWND EditorProcess::WaitForDialog(const char *title, DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, title, nullptr};
+    WindowSearch search = {m_info.dwProcessId, true, title, nullptr, nullptr};
     WaitFor([&] {
         EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
     }, timeoutMs);
+    return search.found;
+}
+
+HWND EditorProcess::DialogOtherThan(HWND except, const char *title) const
+{
+    WindowSearch search = {m_info.dwProcessId, true, title, except, nullptr};
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

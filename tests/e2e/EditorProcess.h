@@ -30,6 +30,9 @@ public:
     HWND WaitForMainWindow(DWORD timeoutMs = kEventWaitMs);
     // Waits (bounded) for a visible dialog of the process with the title.
     HWND WaitForDialog(const char *title, DWORD timeoutMs = kEventWaitMs);
+    // A visible dialog or box of the process other than `except` (with the
+    // title when one is given); null when there is none.
+    HWND DialogOtherThan(HWND except, const char *title = nullptr) const;
     // Waits (bounded) for the process to end; stores its exit code.
     bool WaitForExit(DWORD timeoutMs, DWORD &exitCode);
     // Starts the editor and waits for its main window; null when it showed

@@ -86,40 +86,11 @@ std::string NextBox(EditorProcess &editor, const OpenRequest &request, HWND &box
     return box ? DialogTexts(box) : std::string();
 }
 
-struct BoxSearch {
-    DWORD process;
-    HWND first, found;
-};
-
-BOOL CALLBACK FindBoxAbove(HWND window, LPARAM data)
-{
-    auto *search = reinterpret_cast<BoxSearch *>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char title[64] = "", cls[16] = "";
-    GetWindowTextA(window, title, sizeof title);
-    GetClassNameA(window, cls, sizeof cls);
-    if (process != search->process || window == search->first || !IsWindowVisible(window) ||
-        strcmp(title, "Editor") != 0 || strcmp(cls, "#32770") != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A box of the editor other than `first`; null when there is none.
-HWND BoxAbove(const EditorProcess &editor, HWND first)
-{
-    BoxSearch search = {editor.ProcessId(), first, nullptr};
-    EnumWindows(FindBoxAbove, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 void Answer(HWND box, WPARAM button)
 {
     PostMessageA(box, WM_COMMAND, button, 0);
     WaitFor([&] { return !IsWindow(box); });
 }
-
 
 } // namespace
 
@@ -271,7 +242,7 @@ TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
         SCOPED_TRACE(name);
         OpenRequest second(frame, name);
         HWND other = nullptr;
-        WaitFor([&] { return second.Done() || (other = BoxAbove(editor, question)) != nullptr; });
+        WaitFor([&] { return second.Done() || (other = editor.DialogOtherThan(question, "Editor")) != nullptr; });
         if (other) {
             ADD_FAILURE() << "a second box: " << DialogTexts(other);
             Answer(other, IDCANCEL);

@@ -147,34 +147,6 @@ HWND FileDialogInFront(EditorProcess &editor, HWND frame, WPARAM command, const 
     return dialog;
 }
 
-struct BoxSearch {
-    DWORD process;
-    HWND dialog, found;
-};
-
-BOOL CALLBACK FindBoxBeside(HWND window, LPARAM data)
-{
-    auto *search = reinterpret_cast<BoxSearch *>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (process != search->process || window == search->dialog || !IsWindowVisible(window) ||
-        std::strcmp(cls, "#32770") != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A box of the editor other than the file dialog: the dialog's own
-// question, or the editor's report.
-HWND BoxBeside(const EditorProcess &editor, HWND dialog)
-{
-    BoxSearch search = {editor.ProcessId(), dialog, nullptr};
-    EnumWindows(FindBoxBeside, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Memory in the editor's process for the list view's messages, which carry
 // their records by address.
 class RemoteBlock {
@@ -408,7 +380,7 @@ TEST(LookAlikeNames, ANameTypedIntoSaveAsIsReportedAfterTheReplaceQuestion)
         TypeUnits(files.right);
         PressKey(VK_RETURN);
         HWND question = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (question = BoxBeside(editor, dialog)) != nullptr; }));
+        ASSERT_TRUE(WaitFor([&] { return (question = editor.DialogOtherThan(dialog)) != nullptr; }));
         ASSERT_NE(GetDlgItem(question, IDYES), nullptr) << DialogTexts(question);
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         ExpectRefused(editor, frame, dialog, files, true);
