@@ -217,42 +217,50 @@ std::string Narrowed(const wchar_t *text)
     return narrow;
 }
 
-bool SyncPartner(HWND partner, const char *text, int bufferSize);
-
-// Sets the partner's text when it differs from `text` (UTF-16), in the
-// partner's width.  Returns whether it was set.
-bool SyncPartnerW(HWND partner, const wchar_t *text, int bufferSize)
-{
-    if (!IsWide(partner)) {
-        const std::string narrow = Narrowed(text ? text : L"");
-        return SyncPartner(partner, narrow.c_str(), bufferSize);
+// The calls of either width that the partner texts and the combo's items
+// go through.
+template <typename Char> struct WidthCalls;
+template <> struct WidthCalls<char> {
+    static LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        return SendMessageA(hwnd, msg, wParam, lParam);
     }
-    std::wstring current(static_cast<size_t>(bufferSize), L'\0');
-    SendMessageW(partner, WM_PARTNER_GETTEXT, bufferSize, reinterpret_cast<LPARAM>(&current[0]));
-    const bool differs = std::wcscmp(current.c_str(), text ? text : L"") != 0;
+};
+template <> struct WidthCalls<wchar_t> {
+    static LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        return SendMessageW(hwnd, msg, wParam, lParam);
+    }
+};
+
+// Sets the partner's text with WM_PARTNER_SETTEXT when it differs from
+// `text`, given in the partner's own width.  Returns whether it was set.
+template <typename Char> bool SyncPartnerText(HWND partner, const Char *text, int bufferSize)
+{
+    std::basic_string<Char> current(static_cast<size_t>(bufferSize > 0 ? bufferSize : 1), Char());
+    WidthCalls<Char>::Send(partner, WM_PARTNER_GETTEXT, bufferSize, reinterpret_cast<LPARAM>(&current[0]));
+    const bool differs = std::basic_string<Char>(current.c_str()) != text;
     if (differs)
-        SendMessageW(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
+        WidthCalls<Char>::Send(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     return differs;
 }
 
-// Sets the partner's text with WM_PARTNER_SETTEXT when it differs from
-// `text`.  Returns whether it was set.
+// Sets the partner's text when it differs from `text`, in the partner's
+// width.  Returns whether it was set.
+bool SyncPartnerW(HWND partner, const wchar_t *text, int bufferSize)
+{
+    if (!text)
+        text = L"";
+    return IsWide(partner) ? SyncPartnerText(partner, text, bufferSize)
+                           : SyncPartnerText(partner, Narrowed(text).c_str(), bufferSize);
+}
+
 bool SyncPartner(HWND partner, const char *text, int bufferSize)
 {
-    if (IsWide(partner)) {
-        const std::wstring wide = Widened(text ? text : "");
-        return SyncPartnerW(partner, wide.c_str(), bufferSize);
-    }
-    char *current = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, bufferSize));
-    if (!current)
-        return false;
-    current[0] = '\0';
-    SendMessageA(partner, WM_PARTNER_GETTEXT, bufferSize, reinterpret_cast<LPARAM>(current));
-    bool differs = std::strcmp(current, text ? text : "") != 0;
-    HeapFree(GetProcessHeap(), 0, current);
-    if (differs)
-        SendMessageA(partner, WM_PARTNER_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    return differs;
+    if (!text)
+        text = "";
+    return IsWide(partner) ? SyncPartnerText(partner, Widened(text).c_str(), bufferSize)
+                           : SyncPartnerText(partner, text, bufferSize);
 }
 
 void PostCommand(HWND target, int id, WORD code, HWND from)
@@ -319,48 +327,23 @@ bool IsEditingMessage(UINT msg, WPARAM wParam)
 }
 
 // Copies the current list item of a combo into a WM_GETTEXT buffer of
-// `size` UTF-16 units.
-LRESULT GetCurrentItemTextW(HWND combo, LRESULT index, WPARAM size, wchar_t *buffer)
+// `size` characters of either width.
+template <typename Char> LRESULT GetCurrentItemText(HWND combo, LRESULT index, WPARAM size, Char *buffer)
 {
     if (size == 0 || !buffer)
         return 0;
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    const LRESULT length = WidthCalls<Char>::Send(combo, CB_GETLBTEXTLEN, index, 0);
     if (length <= 0) {
-        buffer[0] = L'\0';
+        buffer[0] = Char();
         return 0;
     }
-    std::wstring item(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&item[0]));
-    const size_t copied = std::min(std::wcslen(item.c_str()), static_cast<size_t>(size - 1));
-    std::wmemcpy(buffer, item.c_str(), copied);
-    buffer[copied] = L'\0';
+    std::basic_string<Char> item(static_cast<size_t>(length) + 1, Char());
+    WidthCalls<Char>::Send(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&item[0]));
+    const size_t copied =
+        std::min(std::char_traits<Char>::length(item.c_str()), static_cast<size_t>(size - 1));
+    std::char_traits<Char>::copy(buffer, item.c_str(), copied);
+    buffer[copied] = Char();
     return static_cast<LRESULT>(copied);
-}
-
-// Copies the current list item of a combo into a WM_GETTEXT buffer of
-// `size` bytes.
-LRESULT GetCurrentItemText(HWND combo, LRESULT index, WPARAM size, char *buffer)
-{
-    if (size == 0 || !buffer)
-        return 0;
-    LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, index, 0);
-    if (length <= 0) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    if (static_cast<WPARAM>(length) < size)
-        return SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer));
-    char *item = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, length + 1));
-    if (!item) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    item[0] = '\0';
-    SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item));
-    std::memcpy(buffer, item, size - 1);
-    buffer[size - 1] = '\0';
-    HeapFree(GetProcessHeap(), 0, item);
-    return static_cast<LRESULT>(size - 1);
 }
 
 bool IsMirroredEditNotification(WORD code)
@@ -564,7 +547,7 @@ LRESULT CALLBACK Subclass_PartnerComboProc(HWND hwnd, UINT msg, WPARAM wParam, L
             if (msg == WM_GETTEXTLENGTH)
                 return SendOn(hwnd, hwnd, CB_GETLBTEXTLEN, index, 0);
             if (wide)
-                return GetCurrentItemTextW(hwnd, index, wParam, reinterpret_cast<wchar_t *>(lParam));
+                return GetCurrentItemText(hwnd, index, wParam, reinterpret_cast<wchar_t *>(lParam));
             return GetCurrentItemText(hwnd, index, wParam, reinterpret_cast<char *>(lParam));
         }
         if (edit)

@@ -1,22 +1,15 @@
 #include "Editor/App/AnsiNames.h"
 
-#include "Framework/AnsiName.h"
-
 #include <shellapi.h>
 
 #include <cwchar>
-
-bool AnsiName_FromWide(const wchar_t *text, int length, std::string &ansi)
-{
-    return AfxAnsiNameFromWide(text, length, ansi);
-}
 
 namespace {
 
 std::string FromWide(const wchar_t *text, bool &exact)
 {
     std::string ansi;
-    exact = AnsiName_FromWide(text, static_cast<int>(wcslen(text)), ansi);
+    exact = AfxAnsiNameFromWide(text, static_cast<int>(wcslen(text)), ansi);
     return ansi;
 }
 

@@ -6,15 +6,12 @@
 // either comes through letter for letter or is known not to.
 #pragma once
 
+#include "Framework/AnsiName.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
-
-// Converts `length` UTF-16 units to the ANSI code page without look-alikes:
-// each character the code page cannot hold becomes '?'.  True when every
-// character came through as it is.
-bool AnsiName_FromWide(const wchar_t *text, int length, std::string &ansi);
 
 // The program's 8-bit command line beside the wide one the system keeps.
 class StartArguments {

@@ -27,7 +27,7 @@ void ReadUnicode(const wchar_t *data, DWORD units, CopyDataText &result)
     // need no converting.
     const DWORD kept = COPYDATA_TEXT_MAX - 1;
     const DWORD converted = std::min(length, kept);
-    result.outsideCodePage = !AnsiName_FromWide(data, static_cast<int>(converted), result.text);
+    result.outsideCodePage = !AfxAnsiNameFromWide(data, static_cast<int>(converted), result.text);
     const bool cut = converted < length || result.text.size() > kept;
     if (result.text.size() > kept)
         result.text.resize(kept);

@@ -51,7 +51,7 @@ TEST(AnsiName, LettersTheCodePageLacksBecomeQuestionMarksNotLookAlikes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ansi);
         std::string ansi = "old";
-        EXPECT_EQ(AnsiName_FromWide(c.wide.c_str(), static_cast<int>(c.wide.size()), ansi), c.exact);
+        EXPECT_EQ(AfxAnsiNameFromWide(c.wide.c_str(), static_cast<int>(c.wide.size()), ansi), c.exact);
         EXPECT_EQ(ansi, c.ansi);
         // The system's conversion does make the look-alike: what the test
         // guards against is real.
