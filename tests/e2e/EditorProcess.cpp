@@ -3,6 +3,7 @@
 #include "tests/Support/ScreenPixels.h"
 #include "tests/Support/TestSupport.h"
 
+#include "Editor/resource.h"
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
 #include "tests/e2e/KeyInput.h"
@@ -230,6 +231,15 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool
     if (answered)
         *answered = ok;
     return static_cast<LRESULT>(result);
+}
+
+std::string CopiedText(HWND frame)
+{
+    if (!PutClipboardText("<nothing copied>"))
+        return "<clipboard busy>";
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+    return ClipboardData(CF_TEXT);
 }
 
 LRESULT SendCopyData(HWND frame, ULONG_PTR code, const void *data, DWORD size)

@@ -75,6 +75,9 @@ private:
 // answered in time.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
                    DWORD timeoutMs = kEventWaitMs);
+// The whole text the editor shows, as its "Alles markieren" and "Kopieren"
+// put it on the clipboard; "<nothing copied>" when nothing was copied.
+std::string CopiedText(HWND frame);
 // The pixels of the window as the screen shows them (0xRRGGBB, rows from
 // the top); empty when it cannot be read.
 std::vector<DWORD> WindowPixels(HWND window, int &width, int &height);

@@ -32,17 +32,6 @@ std::string Upper(std::string text)
 
 const char kSaveQuestion[] = "Sollen die Änderungen";
 
-// The whole text the editor shows, as "Alles markieren" and "Kopieren" put
-// it on the clipboard.
-std::string ShownText(HWND frame)
-{
-    if (!PutClipboardText("<nothing copied>"))
-        return "<clipboard busy>";
-    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
-    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
-    return ClipboardData(CF_TEXT);
-}
-
 // Starts the editor on the file and types a character into its text, so
 // that opening another file asks first.
 HWND StartModified(EditorProcess &editor, const std::string &path)
@@ -172,7 +161,7 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
     EditorProcess editor;
     HWND frame = StartModified(editor, path);
     ASSERT_NE(frame, nullptr);
-    const std::string changed = ShownText(frame);
+    const std::string changed = CopiedText(frame);
     ASSERT_EQ(changed, "xtext\r\n");
 
     const struct {
@@ -202,7 +191,7 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
         }
         EXPECT_NE(texts.find(each.message), std::string::npos) << texts;
         EXPECT_EQ(RequestPath(frame).text, path);
-        EXPECT_EQ(ShownText(frame), changed);
+        EXPECT_EQ(CopiedText(frame), changed);
     }
 
     // The text is still the changed one: leaving asks about it.
@@ -255,6 +244,6 @@ TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
     ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
     EXPECT_EQ(request.Result(), 1);
     EXPECT_EQ(RequestPath(frame).text, first);
-    EXPECT_EQ(ShownText(frame), "first\r\n");
+    EXPECT_EQ(CopiedText(frame), "first\r\n");
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

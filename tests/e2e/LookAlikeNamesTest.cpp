@@ -100,18 +100,6 @@ std::string WindowTitle(HWND window)
     return title;
 }
 
-// The whole text the editor shows, as its "Alles markieren" and "Kopieren"
-// put it on the clipboard; the clipboard's old text when nothing was
-// copied.
-std::string ShownText(HWND frame)
-{
-    if (!PutClipboardText("<nothing copied>"))
-        return "<clipboard busy>";
-    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
-    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
-    return ClipboardData(CF_TEXT);
-}
-
 // Closes the report the editor shows; its texts, empty when none came.
 std::string CloseReport(EditorProcess &editor)
 {
@@ -244,7 +232,7 @@ void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAli
     EXPECT_NE(texts.find("\\a?b.txt"), std::string::npos) << texts;
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(RequestPath(frame).text, "");
-    EXPECT_EQ(ShownText(frame), "n\r\n");
+    EXPECT_EQ(CopiedText(frame), "n\r\n");
     EXPECT_TRUE(files.Untouched());
 }
 
@@ -268,7 +256,7 @@ TEST(LookAlikeNames, AStartNameIsReportedAndTheEditorGoesOnWithAnUntitledText)
         ASSERT_NE(frame, nullptr) << "the editor ended";
         EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame).rfind("Unbenannt", 0) == 0; })) << WindowTitle(frame);
         EXPECT_EQ(RequestPath(frame).text, "");
-        EXPECT_EQ(ShownText(frame).find("WRONG"), std::string::npos);
+        EXPECT_EQ(CopiedText(frame).find("WRONG"), std::string::npos);
         EXPECT_TRUE(editor.EndsByRequest(frame));
         EXPECT_TRUE(files.Untouched());
     }
@@ -287,7 +275,7 @@ TEST(LookAlikeNames, AStartNameWithLettersOfTheCodePageOpens)
     EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame).rfind("Gr\xFC\xDF" "e \x80.txt", 0) == 0; }))
         << WindowTitle(frame);
     EXPECT_EQ(RequestPath(frame).text, path);
-    EXPECT_EQ(ShownText(frame), "right file\r\n");
+    EXPECT_EQ(CopiedText(frame), "right file\r\n");
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -316,7 +304,7 @@ TEST(LookAlikeNames, AUnicodeOpenRequestIsReportedAndLeavesTheOpenText)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(RequestPath(frame).text, text);
         EXPECT_TRUE(WaitFor([&] { return WindowTitle(frame).rfind("Text.txt", 0) == 0; })) << WindowTitle(frame);
-        EXPECT_EQ(ShownText(frame), "text\r\n");
+        EXPECT_EQ(CopiedText(frame), "text\r\n");
         EXPECT_TRUE(files.Untouched());
     }
     EXPECT_TRUE(editor.EndsByRequest(frame));
