@@ -6,7 +6,6 @@
 #include "Framework/BoxName.h"
 #include "Framework/CmdUI.h"
 #include "Framework/CommandLineInfo.h"
-#include "Framework/CrashTrace.h"
 #include "Framework/Dc.h"
 #include "Framework/Document.h"
 #include "Framework/DocTemplate.h"
@@ -73,9 +72,6 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CWinApp *app = AfxGetApp();
     if (!app)
         return -1;
-    // An exception nothing handles leaves a line in the program's crash log
-    // before the program ends; without the trace it ends as before.
-    CrashTrace_Install();
     // Without the watcher the program runs as well; it only lacks the end
     // of a main thread lost to the system.
     WatchMainThread();

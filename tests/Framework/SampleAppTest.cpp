@@ -1,7 +1,6 @@
 // The framework's document/view sample program, started as its own process
 // and driven as a user would: commands, keys, the save question.
 #include "Framework/AfxRes.h"
-#include "Framework/CrashTrace.h"
 #include "tests/Framework/SampleApp/SampleRes.h"
 #include "tests/Support/TestSupport.h"
 
@@ -461,68 +460,31 @@ private:
     std::string m_old[2];
 };
 
-// Runs the sample program with its temporary folder in `folder`, gives it
-// the command that ends it by an unhandled exception and returns what its
-// crash log then holds; the log held `earlier` before.
-std::string CrashLogAfter(const qwtest::TempDir &folder, UINT command, const std::string &earlier)
+} // namespace
+
+// An exception that nothing handles ends the program with the exception's
+// code, and the program itself writes nothing: a name in the temporary
+// folder that leads elsewhere (a link planted there) is left as it is.
+TEST_F(SampleAppTest, AnUnhandledExceptionEndsTheProgramAndWritesNothing)
 {
-    const std::string log = folder.File("FwSampleApp-crash.log");
-    EXPECT_TRUE(qwtest::WriteFileBytes(log, earlier));
+    qwtest::TempDir folder;
+    const std::string kept(100 * 1024, 'k');
+    ASSERT_TRUE(qwtest::WriteFileBytes(folder.File("target.txt"), kept));
+    if (!qwtest::UnixPathOf(folder.Path()).empty())
+        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "ln -s target.txt FwSampleApp-crash.log"));
+    const std::vector<std::string> before = qwtest::FileNamesIn(folder.Path());
+    DWORD code = 0;
     {
         TempFolderOfChildren temp(folder.Path());
         SampleProcess app("");
         HWND frame = app.WaitForMainWindow();
-        EXPECT_NE(nullptr, frame);
-        if (!frame)
-            return earlier;
-        PostMessageA(frame, WM_COMMAND, command, 0);
-        EXPECT_TRUE(app.WaitForExit());
+        ASSERT_NE(nullptr, frame);
+        PostMessageA(frame, WM_COMMAND, ID_SAMPLE_FAULT, 0);
+        ASSERT_TRUE(app.WaitForExit(&code));
     }
+    EXPECT_EQ((DWORD)EXCEPTION_ACCESS_VIOLATION, code);
+    EXPECT_EQ(before, qwtest::FileNamesIn(folder.Path()));
     std::string bytes;
-    EXPECT_TRUE(qwtest::ReadFileBytes(log, bytes));
-    return bytes;
-}
-
-// Checks a line of the crash log: "2026-01-31 23:59:58 " begins it, the
-// program, the exception and its details follow, the place as module and
-// offset and the thread; "\r\n" ends it.
-void ExpectCrashLine(const std::string &line, const std::string &exception)
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    EXPECT_EQ(6, sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d ", &year, &month, &day, &hour, &minute, &second))
-        << line;
-    EXPECT_EQ(20u, line.find("FwSampleApp.exe: unbehandelte Ausnahme " + exception)) << line;
-    EXPECT_NE(std::string::npos, line.find(" (FwSampleApp.exe+0x")) << line;
-    EXPECT_NE(std::string::npos, line.find("), Thread ")) << line;
-    EXPECT_EQ(line.size() - 2, line.find("\r\n")) << line;
-}
-
-} // namespace
-
-// An exception that nothing handles ends the program with a line in its
-// crash log in the temporary folder, after what the log held.
-TEST_F(SampleAppTest, AnUnhandledExceptionLeavesALineInTheCrashLog)
-{
-    qwtest::TempDir folder;
-    const std::string earlier = "2000-01-01 00:00:00 FwSampleApp.exe: earlier\r\n";
-    const std::string bytes = CrashLogAfter(folder, ID_SAMPLE_FAULT, earlier);
-    ASSERT_EQ(earlier, bytes.substr(0, earlier.size()));
-    const std::string pointerZero = "0x" + std::string(2 * sizeof(void *), '0');
-    ExpectCrashLine(bytes.substr(earlier.size()),
-                    "0xC0000005 EXCEPTION_ACCESS_VIOLATION (Schreiben auf " + pointerZero + ") bei 0x");
-}
-
-// A stack overflow's line is written while the failed thread has almost no
-// stack left, and a log that is full starts anew.  Wine (8.0) ends a
-// program whose main thread overflows its stack before any filter runs
-// ("virtual_setup_exception stack overflow"): there the test is skipped.
-TEST_F(SampleAppTest, AStackOverflowLeavesALineInTheCrashLog)
-{
-    qwtest::TempDir folder;
-    const std::string full = std::string(CRASH_TRACE_LOG_MAX - 10, 'x') + "\r\n";
-    const std::string bytes = CrashLogAfter(folder, ID_SAMPLE_OVERFLOW, full);
-    const bool underWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    if (underWine && bytes == full)
-        GTEST_SKIP() << "Wine ends a program whose main thread overflows its stack before the filter runs";
-    ExpectCrashLine(bytes, "0xC00000FD EXCEPTION_STACK_OVERFLOW bei 0x");
+    EXPECT_TRUE(qwtest::ReadFileBytes(folder.File("target.txt"), bytes));
+    EXPECT_EQ(kept, bytes);
 }

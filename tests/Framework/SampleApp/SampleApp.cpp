@@ -111,20 +111,6 @@ END_MESSAGE_MAP()
 // Writes through a pointer the compiler cannot prove null.
 int *volatile g_nowhere = nullptr;
 
-// Recurses until the stack is used up: each level fills a block of its
-// own, touching the stack page by page as deep calls do, and keeps it alive
-// across the next call, so that the calls cannot become a loop.
-volatile int g_depthLimit = 0x7FFFFFFF;
-int Descend(int depth)
-{
-    volatile char block[1024];
-    for (size_t i = sizeof(block); i-- > 0;)
-        block[i] = (char)depth;
-    if (depth >= g_depthLimit)
-        return block[0];
-    return Descend(depth + 1) + block[depth % sizeof(block)];
-}
-
 class CSampleFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CSampleFrame)
 protected:
@@ -166,7 +152,6 @@ protected:
     LRESULT OnDocument(WPARAM, LPARAM) { return (LRESULT)GetActiveDocument(); }
 
     void OnFault() { *g_nowhere = 1; }
-    void OnOverflow() { Descend(0); }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -178,7 +163,6 @@ BEGIN_MESSAGE_MAP(CSampleFrame, CFrameWnd)
     ON_MESSAGE(WM_SAMPLE_MENUSTATE, OnMenuState)
     ON_MESSAGE(WM_SAMPLE_DOCUMENT, OnDocument)
     ON_COMMAND(ID_SAMPLE_FAULT, OnFault)
-    ON_COMMAND(ID_SAMPLE_OVERFLOW, OnOverflow)
 END_MESSAGE_MAP()
 
 // A thread beside the main one that lives as long as the program, as the

@@ -11,7 +11,6 @@
 // through a null pointer, and a recursion that overflows the main thread's
 // stack.
 #define ID_SAMPLE_FAULT 32776
-#define ID_SAMPLE_OVERFLOW 32777
 
 // Questions the tests ask the sample's frame (answers in the result):
 // the state of a menu item (wParam its command) after the frame updated the

@@ -11,8 +11,8 @@
 // run "Drucken" stays open for `hold seconds` (60) while the editor is
 // asked every second whether it still answers.  After every round the
 // program checks that the editor still runs and answers; when it is gone,
-// it prints the round, the exit code and what the editor's crash log
-// (Editor-crash.log in the folder for temporary files) gained.  Every 250
+// it prints the round and the exit code (Wine's exception messages, which
+// scripts/bench.sh sums up, tell the rest).  Every 250
 // rounds it prints the editor's memory, handles and window objects.
 // Figures go to stdout; the exit code is 1 when the editor vanished or
 // stopped answering.
@@ -121,28 +121,6 @@ bool Answers(HWND window)
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &result) != 0;
 }
 
-std::string CrashLogPath()
-{
-    char folder[MAX_PATH] = "";
-    GetTempPathA(sizeof(folder), folder);
-    return std::string(folder) + "Editor-crash.log";
-}
-
-// What the crash log holds beyond its first `from` bytes.
-std::string CrashLogAfter(ULONGLONG from)
-{
-    std::string text;
-    FILE *file = fopen(CrashLogPath().c_str(), "rb");
-    if (!file)
-        return text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, got);
-    fclose(file);
-    return from < text.size() ? text.substr((size_t)from) : std::string();
-}
-
 void PrintResources(HANDLE process, int cycle, double startS)
 {
     PROCESS_MEMORY_COUNTERS_EX memory = {};
@@ -181,7 +159,6 @@ public:
                 return 1;
             }
         }
-        m_logSize = CrashLogAfter(0).size();
         if (!Start())
             return 1;
         const double start = NowS();
@@ -205,8 +182,6 @@ public:
             printf("the editor ended on request with exit code %lu\n", code);
         else
             printf("the editor did not end on request\n");
-        const std::string log = CrashLogAfter(m_logSize);
-        printf("crash log: %s\n", log.empty() ? "nothing new" : log.c_str());
         return 0;
     }
 
@@ -299,15 +274,12 @@ private:
             printf("cycle %d: the editor runs but does not answer\n", cycle);
         else
             printf("cycle %d: the editor ended with exit code 0x%08lX\n", cycle, code);
-        const std::string log = CrashLogAfter(m_logSize);
-        printf("crash log: %s\n", log.empty() ? "nothing new" : log.c_str());
         return 1;
     }
 
     std::string m_editor, m_folder;
     int m_cycles, m_holdS;
     std::vector<std::string> m_files;
-    size_t m_logSize = 0;
     PROCESS_INFORMATION m_process = {};
     HWND m_frame = nullptr;
     int m_lostSaves = 0;
