@@ -649,7 +649,7 @@ class CParser : private ScanCursor {
 public:
     CParser(ScanLineReader &reader, int accessLevel, CStringChain *entries,
             CStringChain *declarations, CStringChain *checkpoints)
-        : ScanCursor(reader), accessLevel(accessLevel & 0xFF), entries(entries),
+        : ScanCursor(reader, DIRECTIVE_LITERALS), accessLevel(accessLevel & 0xFF), entries(entries),
           declarations(declarations), checkpoints(checkpoints)
     {
     }
