@@ -1751,7 +1751,7 @@ int32_t __stdcall ScanProcC(ScanRequest *request)
     ScanState *state = Scan_StateOf(request);
     switch (request->mode) {
     case SCAN_MODE_QUERY:
-        return SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES;
+        return SCAN_CAPS_KEPT_LIST;
     case SCAN_MODE_FIRST:
         if (!state)
             return SCAN_RESULT_END;
