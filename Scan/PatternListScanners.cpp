@@ -112,7 +112,7 @@ int32_t PatternListScanner(ScanRequest *request, void (*parseText)(ScanState *))
 {
     switch (request->mode) {
     case SCAN_MODE_QUERY:
-        return SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES;
+        return SCAN_CAPS_KEPT_LIST;
     case SCAN_MODE_FIRST:
     case SCAN_MODE_NEXT:
         return Scan_ListModes(request, parseText);

@@ -12,10 +12,13 @@
 
 namespace {
 
-// Capabilities without the scheme "A51": the list, and a bit without
+// Capabilities without the scheme "A51": the list with the lowest changed
+// line (the parse is kept while the text has not grown), and a bit without
 // meaning to the editor.
-const int32_t asmCapabilities = SCAN_CAP_LIST | 0x0004 | SCAN_CAP_TRACK_CHANGES;
-// With it: margin annotations and the status pane as well.
+const int32_t asmCapabilities = SCAN_CAPS_KEPT_LIST | 0x0004;
+// With it: margin annotations and the status pane as well; the lowest
+// changed line comes with SCAN_CAP_INVALIDATE_ANNOTATE, a bit of
+// SCAN_CAPS_TRACK.
 const int32_t a51Capabilities = SCAN_CAP_LIST | 0x0004 | SCAN_CAP_ANNOTATE |
                                 SCAN_CAP_INVALIDATE_ANNOTATE | SCAN_CAP_STATUS | 0x0800;
 

@@ -649,7 +649,7 @@ class CParser : private ScanCursor {
 public:
     CParser(ScanLineReader &reader, int accessLevel, CStringChain *entries,
             CStringChain *declarations, CStringChain *checkpoints)
-        : ScanCursor(reader), accessLevel(accessLevel & 0xFF), entries(entries),
+        : ScanCursor(reader, DIRECTIVE_LITERALS), accessLevel(accessLevel & 0xFF), entries(entries),
           declarations(declarations), checkpoints(checkpoints)
     {
     }
@@ -1751,7 +1751,7 @@ int32_t __stdcall ScanProcC(ScanRequest *request)
     ScanState *state = Scan_StateOf(request);
     switch (request->mode) {
     case SCAN_MODE_QUERY:
-        return SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES;
+        return SCAN_CAPS_KEPT_LIST;
     case SCAN_MODE_FIRST:
         if (!state)
             return SCAN_RESULT_END;

@@ -68,24 +68,23 @@ void ScanCursor::SkipDirective()
 {
     ++pos;
     while (rd.text) {
-        int slash = pos + Str_IndexOfCharNA(rd.text + pos, '/', rd.length - pos);
-        if (slash + 1 < rd.length && rd.text[slash] == '/' && rd.text[slash + 1] == '*') {
-            pos = slash;
-            SkipComment();
-            continue;
-        }
-        if (slash + 1 < rd.length && rd.text[slash] == '/' && rd.text[slash + 1] == '/')
+        if (pos >= rd.length) {
+            if (rd.length > 0 && rd.text[rd.length - 1] == '\\') {
+                Step();
+                continue;
+            }
             break;
-        if (slash < rd.length) {
-            pos = slash + 1;
-            continue;
         }
-        if (rd.length > 0 && rd.text[rd.length - 1] == '\\') {
-            ToLineEnd();
-            Step();
-            continue;
+        const char c = rd.text[pos];
+        if (c == '/' && NextChar() == '*') {
+            SkipComment();
+        } else if (c == '/' && NextChar() == '/') {
+            break;
+        } else if ((c == '"' || c == '\'') && directiveText == DIRECTIVE_LITERALS) {
+            SkipLiteral();
+        } else {
+            ++pos;
         }
-        break;
     }
     ToLineEnd();
 }

@@ -11,7 +11,15 @@ class ScanCursor {
 public:
     static const int endOfText = -1;
 
-    explicit ScanCursor(ScanLineReader &reader) : rd(reader) {}
+    // What a directive line holds besides comments: C and C++ directives
+    // hold string and character literals (a "//" or "/*" inside one starts
+    // no comment), C# directives free text such as a region's name.
+    enum DirectiveText { DIRECTIVE_FREE_TEXT, DIRECTIVE_LITERALS };
+
+    explicit ScanCursor(ScanLineReader &reader, DirectiveText directiveText = DIRECTIVE_FREE_TEXT)
+        : rd(reader), directiveText(directiveText)
+    {
+    }
 
     // The character at the position, '\n' at the end of the line,
     // endOfText after the last line.
@@ -35,7 +43,8 @@ public:
     // Blanks, tabs and line ends.
     void SkipBlanks();
     // A directive from '#' to the end of its line; a backslash at the end
-    // continues it, and a block comment inside may cross lines.
+    // continues it, and a block comment inside may cross lines.  With
+    // DIRECTIVE_LITERALS its literals are skipped as SkipLiteral skips them.
     void SkipDirective();
     // Blanks, comments and directives.
     void SkipBlanksAndComments();
@@ -47,4 +56,7 @@ public:
 protected:
     ScanLineReader &rd;
     int pos = 0;
+
+private:
+    DirectiveText directiveText;
 };

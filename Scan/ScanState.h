@@ -37,6 +37,19 @@ struct ScanState {
     int32_t parsedLines;         // line count of the text at the last whole parse
 };
 
+// What a list scanner that keeps its lists from one scan to the next
+// answers to SCAN_MODE_QUERY (C and C++ resume at a checkpoint; Python,
+// batch files and 8051 keep the whole list while the text has not grown).
+// Such a scanner learns from `line` at SCAN_MODE_FIRST where the text
+// changed, and an editor passes the lowest changed line there only for a
+// scanner that sets a bit of SCAN_CAPS_TRACK; for any other it passes the
+// line count of the last scan, so that a scan after edits above that line
+// would hand out the old list.  SCAN_CAP_TRACK_CHANGES is the bit of that
+// mask that asks for nothing else (the others also bring SCAN_MODE_INVALIDATE
+// calls, the margin annotations or the status pane).  The C# and line
+// scanners read the whole text at every scan and need none.
+const int32_t SCAN_CAPS_KEPT_LIST = SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES;
+
 // The state of a request, null when none was attached.
 inline ScanState *Scan_StateOf(const ScanRequest *request)
 {

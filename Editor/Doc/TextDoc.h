@@ -265,9 +265,10 @@ private:
     // Mode 4 for firstChangedLine when the capability asks for it.
     void InvalidateScanner(CTextView &view, int capability);
     // Fills `sections` by the list modes; returns the entry count, or -1
-    // when memory ran out before the scanner's last entry.
-    int CollectSections(CTextView &view, CStringChain &sections);
-    void ShowSectionList(CTextView &view, const CStringChain &sections, POINT mouse);
+    // when memory ran out before the scanner's last entry.  `cutShort` says
+    // whether the scan stopped at SCAN_LIST_CALLS_MAX before the scanner's end.
+    int CollectSections(CTextView &view, CStringChain &sections, bool &cutShort);
+    void ShowSectionList(CTextView &view, const CStringChain &sections, bool cutShort, POINT mouse);
     friend void __cdecl ScanChangedLineHook(CTextView *, INT_PTR, int);
     friend void __cdecl ScanCursorStatusHook(CTextView *, INT_PTR, int, int);
     friend int __cdecl ScanAnnotateLineHook(CTextView *, INT_PTR, int, char *, int, HICON *);

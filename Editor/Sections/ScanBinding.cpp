@@ -340,8 +340,9 @@ void CTextDoc::InvalidateScanner(CTextView &view, int capability)
     CallScanner(SCAN_MODE_INVALIDATE);
 }
 
-int CTextDoc::CollectSections(CTextView &view, CStringChain &sections)
+int CTextDoc::CollectSections(CTextView &view, CStringChain &sections, bool &cutShort)
 {
+    cutShort = false;
     InvalidateScanner(view, SCAN_CAP_INVALIDATE_LIST);
     if (!(capabilities & SCAN_CAP_LIST))
         return 0;
@@ -353,7 +354,8 @@ int CTextDoc::CollectSections(CTextView &view, CStringChain &sections)
     request.context = &view;
     const int lineCount = view.GetLineStore().GetCount();
     bool outOfMemory = false;
-    for (int call = 0; call < SCAN_LIST_CALLS_MAX; ++call) {
+    int call = 0;
+    for (; call < SCAN_LIST_CALLS_MAX; ++call) {
         entry[0] = 0;
         int result = CallScanner(call ? SCAN_MODE_NEXT : SCAN_MODE_FIRST);
         if (result == SCAN_RESULT_END)
@@ -376,6 +378,8 @@ int CTextDoc::CollectSections(CTextView &view, CStringChain &sections)
     // A scan cut short by memory leaves the changed lines for the next one.
     if (outOfMemory)
         return -1;
+    // The scanner did not say "end": sections may follow the listed ones.
+    cutShort = call == SCAN_LIST_CALLS_MAX;
     firstChangedLine = lineCount;
     return sections.GetCount();
 }
@@ -392,10 +396,11 @@ void CTextDoc::ScanSections(int kind)
     CStringChain sections(sizeof(int32_t));
     POINT mouse = {0, 0};
     int count;
+    bool cutShort;
     {
         CWaitCursor wait;
         ::GetCursorPos(&mouse);
-        count = CollectSections(*view, sections);
+        count = CollectSections(*view, sections, cutShort);
     }
     if (count < 0) {
         ReportScanFailure(*view, "Für die Liste der Abschnitte ist nicht genug Speicher frei.");
@@ -405,7 +410,7 @@ void CTextDoc::ScanSections(int kind)
         return;
     sections.Sort(0, sections.GetCount(), CompareSections);
     if (kind == SCAN_SECTIONS_LIST) {
-        ShowSectionList(*view, sections, mouse);
+        ShowSectionList(*view, sections, cutShort, mouse);
         return;
     }
     CPoint caret = view->GetCursorPos();
@@ -414,11 +419,12 @@ void CTextDoc::ScanSections(int kind)
         view->MoveCursor(caret.x, line, false);
 }
 
-void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, POINT mouse)
+void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, bool cutShort, POINT mouse)
 {
     HWND focus = ::GetFocus();
     CSectionListDialog dialog(&view);
     dialog.sections = &sections;
+    dialog.cutShort = cutShort;
     dialog.anchor = mouse;
     // The lines listed are those of the text the list was read from: a
     // text that replaces it under the list closes the list.

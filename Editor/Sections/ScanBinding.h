@@ -16,7 +16,7 @@ const int SCAN_BIND_CONFIGURED = 1; // named, no state attached
 const int SCAN_BIND_ATTACHED = 2;   // the scanner holds a state for the document
 
 // Calls of the list modes per scan at most (a scanner that never ends);
-// this also bounds the section list's length.
+// this also bounds the section list's length, and a list cut there says so.
 const int SCAN_LIST_CALLS_MAX = 50000;
 // Bytes of an entry's text, terminator included.
 const int SCAN_ENTRY_SIZE = 64;

@@ -8,6 +8,7 @@
 #include "WinKit/WndData.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,6 +20,7 @@ const int kAboveAnchor = 10;   // the popup's top above the mouse pointer
 const int kHoverMargin = 2;    // pixels at the right and bottom that do not hover
 const int kBottomReserve = 40; // screen height left free with a single monitor
 const int kNoSection = -1;
+const int kNoteBorder = 4;     // note height beyond its text line
 const COLORREF kSelectedText = RGB(150, 0, 50);
 const COLORREF kSelectedBack = RGB(240, 240, 255);
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -46,6 +48,15 @@ int PushInside(int start, int length, int low, int high)
 bool IsShiftDown()
 {
     return (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+// A count with German digit groups: 50000 gives "50.000".
+std::string GroupedNumber(int value)
+{
+    std::string digits = std::to_string(value);
+    for (int i = (int)digits.size() - 3; i > 0; i -= 3)
+        digits.insert((size_t)i, 1, '.');
+    return digits;
 }
 
 } // namespace
@@ -106,6 +117,15 @@ bool SectionList_ApplyFilter(const CStringChain &sections, const char *filter, C
     return changed;
 }
 
+CString SectionList_CutShortNote(int count)
+{
+    if (count == 1)
+        return "Nur der erste Abschnitt";
+    CString note;
+    note.Format("Nur die ersten %s Abschnitte", GroupedNumber(count).c_str());
+    return note;
+}
+
 int SectionList_KeyTarget(UINT key, int current, int matchCount, int pageSize)
 {
     int target;
@@ -132,9 +152,9 @@ BEGIN_MESSAGE_MAP(CSectionListDialog, CDialog)
 END_MESSAGE_MAP()
 
 CSectionListDialog::CSectionListDialog(CWnd *pParent)
-    : CDialog(IDD_SECTION_LIST, pParent), sections(nullptr), anchor{0, 0}, chosen(kNoSection), armed(0),
-      listProc(nullptr), editProc(nullptr), shown(sizeof(int)), filter("*"), scrollWidth(0), pageSize(1),
-      matchCount(0), editHeight(0)
+    : CDialog(IDD_SECTION_LIST, pParent), sections(nullptr), anchor{0, 0}, cutShort(false), chosen(kNoSection),
+      armed(0), listProc(nullptr), editProc(nullptr), shown(sizeof(int)), filter("*"), scrollWidth(0), pageSize(1),
+      matchCount(0), editHeight(0), note(nullptr)
 {
     Monitor_Refresh(0);
 }
@@ -150,6 +170,10 @@ INT_PTR CSectionListDialog::DoModal()
     t.Add(T::Edit, IDC_SECTION_FILTER, "", WS_BORDER | ES_AUTOHSCROLL, 0, 0, 159, 14);
     t.Add(T::ListBox, IDC_SECTION_LIST, "",
           WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 14, 159, 176);
+    // A list cut short says so in a line under it; OnInitDialog places it.
+    if (cutShort && sections)
+        t.Add(T::Static, 0xFFFF, SectionList_CutShortNote(sections->GetCount()),
+              SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0, 180, 159, 11);
     InitModalIndirect(t.Get(), m_pParentWnd);
     return CDialog::DoModal();
 }
@@ -197,6 +221,26 @@ int CSectionListDialog::FillList()
     return widest;
 }
 
+int CSectionListDialog::MeasureCutShortNote(int &widest)
+{
+    note = ::FindWindowExA(m_hWnd, nullptr, "Static", nullptr);
+    if (!note)
+        return 0;
+    char text[64] = "";
+    ::GetWindowTextA(note, text, sizeof text);
+    HDC dc = ::GetDC(note);
+    HGDIOBJ oldFont = ::SelectObject(dc, (HFONT)::SendMessageA(note, WM_GETFONT, 0, 0));
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, oldFont);
+    ::ReleaseDC(note, dc);
+    if (size.cx > widest)
+        widest = size.cx;
+    return metrics.tmHeight + kNoteBorder;
+}
+
 BOOL CSectionListDialog::OnInitDialog()
 {
     shown.RemoveAll();
@@ -212,15 +256,17 @@ BOOL CSectionListDialog::OnInitDialog()
     filter = "*";
 
     int widest = FillList();
+    const int noteHeight = MeasureCutShortNote(widest);
     RECT editRect;
     ::GetWindowRect(edit.m_hWnd, &editRect);
     editHeight = editRect.bottom - editRect.top;
-    // The popup's frame takes room beside the list as the filter field does.
+    // The popup's frame and the note take room beside the list as the
+    // filter field does.
     const int frameWidth = 2 * ::GetSystemMetrics(SM_CXBORDER), frameHeight = 2 * ::GetSystemMetrics(SM_CYBORDER);
     const int entries = shown.GetCount();
     SectionListPlacement placement =
-        SectionList_Place(anchor, entries, list.GetItemHeight(0), editHeight + frameHeight, widest + frameWidth,
-                          SectionList_WorkArea(anchor), ::GetSystemMetrics(SM_CXHSCROLL));
+        SectionList_Place(anchor, entries, list.GetItemHeight(0), editHeight + frameHeight + noteHeight,
+                          widest + frameWidth, SectionList_WorkArea(anchor), ::GetSystemMetrics(SM_CXHSCROLL));
     scrollWidth = placement.scrollWidth;
     pageSize = placement.pageSize;
     const RECT &r = placement.rect;
@@ -228,7 +274,10 @@ BOOL CSectionListDialog::OnInitDialog()
     RECT client;
     GetClientRect(&client);
     edit.SetWindowPos(nullptr, 0, 0, client.right, editHeight, SWP_NOZORDER);
-    list.SetWindowPos(nullptr, 0, editHeight, client.right, client.bottom - editHeight, SWP_NOZORDER);
+    list.SetWindowPos(nullptr, 0, editHeight, client.right, client.bottom - editHeight - noteHeight, SWP_NOZORDER);
+    if (note)
+        ::SetWindowPos(note, nullptr, 0, client.bottom - noteHeight, client.right, noteHeight,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
 
     ::SetFocus(list.m_hWnd);
     armed = 1;

@@ -4,7 +4,8 @@
 // and the arrow keys select, a click or Enter chooses (Enter after typing
 // the first entry shown, unless another was selected); losing the
 // activation, a right click or a click outside cancel.  The caller sets
-// `sections` and `anchor`, runs DoModal and after IDOK reads `chosen`.
+// `sections`, `anchor` and `cutShort`, runs DoModal and after IDOK reads
+// `chosen`.  A list cut short says so in a line under the list.
 #pragma once
 
 #include "Framework/Dialog.h"
@@ -34,6 +35,9 @@ RECT SectionList_WorkArea(POINT point);
 // empties the rest (user data -1); `shown` holds one item per entry.
 // Returns whether `shown` changed; `matchCount` is the number of matches.
 bool SectionList_ApplyFilter(const CStringChain &sections, const char *filter, CStringChain &shown, int &matchCount);
+// The line under a list cut short that holds `count` sections: only the
+// first ones are shown ("Nur die ersten 50.000 Abschnitte").
+CString SectionList_CutShortNote(int count);
 // The list line a navigation key moves to from `current`, kept among the
 // first `matchCount` lines; -1 for a key that does not navigate.
 int SectionList_KeyTarget(UINT key, int current, int matchCount, int pageSize);
@@ -49,6 +53,7 @@ public:
     CEdit edit;
     const CStringChain *sections; // in: the sorted list, user data = line
     POINT anchor;                 // in: screen point near which the popup opens
+    bool cutShort;                // in: the scan stopped before the scanner's end
     int chosen;                   // out: index into `sections`, -1 when none
     int armed;                    // 1 while losing the activation cancels
 
@@ -83,6 +88,9 @@ private:
     int LineAt(int y) const;
     // Measures the widest entry and fills the list with one item each.
     int FillList();
+    // Finds the note under a list cut short and widens `widest` to its
+    // text; returns its height, 0 without a note.
+    int MeasureCutShortNote(int &widest);
 
     WNDPROC listProc;
     WNDPROC editProc;
@@ -92,4 +100,5 @@ private:
     int pageSize;
     int matchCount;
     int editHeight;
+    HWND note; // the line under a list cut short, null when none
 };

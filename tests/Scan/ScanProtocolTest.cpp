@@ -61,7 +61,9 @@ TEST(ScanProtocol, QueryGivesTheCapabilities)
         {"ScanProcRC", SCAN_CAP_LIST},
         {"ScanProcCS", SCAN_CAP_LIST},
         // The list scanners that keep their lists between scans ask the
-        // editor for the lowest changed line.
+        // editor for the lowest changed line: given the line count of the
+        // last scan instead, they would hand out their old lists after
+        // edits (ListsAreKeptOnlyWhileTheTextIsUnchanged).
         {"ScanProcBAT", SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES},
         {"ScanProcPY", SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES},
         {"ScanProcC", SCAN_CAP_LIST | SCAN_CAP_TRACK_CHANGES},
@@ -165,6 +167,7 @@ TEST(ScanProtocol, ListsAreKeptOnlyWhileTheTextIsUnchanged)
     EXPECT_LT(text.Reads() - reads, 5) << "unchanged text is not read again";
 
     text.SetLine(2, ":renamed");
+    EXPECT_EQ(session.List(5), all) << "told that nothing changed, the old entries: so it asks for tracking";
     EXPECT_EQ(session.List(2), (std::vector<Section>{{"start", 0}, {"renamed", 2}, {"end", 4}}));
 
     text.RemoveLines(3, 2);

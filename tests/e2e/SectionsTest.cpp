@@ -71,6 +71,31 @@ std::vector<bool> LinesWithText(HWND list)
     return lines;
 }
 
+// Where a shot shows anything but its background: whether it does, and
+// whether all of it keeps off the shot's edges (a text cut by its window
+// reaches them).
+struct InkBox {
+    bool drawn = false;
+    bool inside = false;
+};
+InkBox InkBoxOf(const Screenshot &shot)
+{
+    InkBox box;
+    if (shot.Empty())
+        return box;
+    const RECT whole = {0, 0, shot.width, shot.height};
+    const DWORD background = DominantInk(shot, whole, kNoInk);
+    box.inside = true;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) != background) {
+                box.drawn = true;
+                if (x == 0 || y == 0 || x == shot.width - 1 || y == shot.height - 1)
+                    box.inside = false;
+            }
+    return box;
+}
+
 } // namespace
 
 // The list draws the text of every section, in a C file and, filtered, in
@@ -103,6 +128,7 @@ TEST(Sections, TheListShowsEverySectionAndWhatTheFilterLeaves)
         HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
         SendWithin(GetDlgItem(popup, IDC_SECTION_FILTER), WM_SETTEXT, 0, (LPARAM)c.filter);
         EXPECT_TRUE(WaitFor([&] { return LinesWithText(list) == c.shown; }, 20000)) << c.name;
+        EXPECT_EQ(nullptr, FindWindowExA(popup, nullptr, "Static", nullptr)) << c.name << ": a whole list says nothing";
         PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup); }, 20000)) << c.name;
         EXPECT_TRUE(editor.EndsByRequest(frame)) << c.name;
@@ -203,6 +229,66 @@ TEST(Sections, EveryFunctionOfALargeSourceIsListedAndReached)
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); }));
     EXPECT_TRUE(WaitFor([&] { return Caret(frame) == Cell(0, lineOf(functions)); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A source of 60,000 one-line functions: the scan stops at its bound of
+// 50,000 calls, and the list says under its last line that it shows only
+// the first 50,000 sections; previous section from the end of the file goes
+// to the last of them.
+TEST(Sections, AListCutAtTheBoundSaysSo)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    const int functions = 60000, listed = 50000;
+    std::string text;
+    for (int i = 1; i <= functions; ++i) {
+        char function[64];
+        snprintf(function, sizeof function, "int f_%05d(void) { return %d; }\r\n", i, i);
+        text += function;
+    }
+    TempDir dir;
+    const std::string path = dir.File("bound.c");
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    SetForegroundWindow(frame);
+
+    HWND popup = OpenSectionList(editor, frame);
+    ASSERT_NE(nullptr, popup);
+    HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
+    EXPECT_EQ(listed, SendWithin(list, LB_GETCOUNT, 0, 0));
+    HWND note = FindWindowExA(popup, nullptr, "Static", nullptr);
+    ASSERT_NE(nullptr, note) << "the list does not say that it was cut";
+    EXPECT_EQ("Nur die ersten 50.000 Abschnitte", WindowTextOf(note));
+    // The note stands under the list, inside the popup and on the screen,
+    // and shows its whole text.
+    RECT popupRect, listRect, noteRect;
+    GetWindowRect(popup, &popupRect);
+    GetWindowRect(list, &listRect);
+    GetWindowRect(note, &noteRect);
+    EXPECT_TRUE(IsWindowVisible(note));
+    EXPECT_LE(listRect.bottom, noteRect.top);
+    EXPECT_GE(noteRect.left, popupRect.left);
+    EXPECT_LE(noteRect.right, popupRect.right);
+    EXPECT_LE(noteRect.bottom, popupRect.bottom);
+    EXPECT_LE(popupRect.bottom, GetSystemMetrics(SM_CYSCREEN));
+    InkBox ink;
+    EXPECT_TRUE(WaitFor([&] {
+        ink = InkBoxOf(CaptureClient(note));
+        return ink.drawn && ink.inside;
+    })) << "drawn " << ink.drawn << ", whole " << ink.inside;
+    PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); }));
+
+    // Function i stands on line i - 1.  The view's requests carry lines of
+    // 16 bits, signed when they move the caret: Ctrl+End goes to the end.
+    auto caretLine = [&] { return (int)HIWORD((DWORD)Caret(frame)); };
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    PressChord(VK_CONTROL, VK_END);
+    ASSERT_TRUE(WaitFor([&] { return caretLine() >= functions - 1; })) << caretLine();
+    SendWithin(frame, WM_COMMAND, ID_SCAN_PREVIOUS_SECTION, 0);
+    EXPECT_TRUE(WaitFor([&] { return caretLine() == listed - 1; })) << caretLine();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

@@ -1,6 +1,6 @@
 // The section list: placement near the pointer inside the work area,
-// filtering, and choosing by keys, by Enter alone and by losing the
-// activation.
+// filtering, the note under a list cut short, and choosing by keys, by
+// Enter alone and by losing the activation.
 #include "Editor/Sections/SectionListDialog.h"
 #include "Editor/resource.h"
 
@@ -99,6 +99,22 @@ TEST(SectionListKeys, MoveWithinTheMatches)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.expected, SectionList_KeyTarget(c.key, c.current, 5, 3)) << c.key << " from " << c.current;
+}
+
+// The line under a list cut short counts what it shows in German.
+TEST(SectionListCutShort, NoteNamesTheSectionsShown)
+{
+    const struct {
+        int count;
+        const char *note;
+    } cases[] = {
+        {50000, "Nur die ersten 50.000 Abschnitte"},
+        {1234567, "Nur die ersten 1.234.567 Abschnitte"},
+        {300, "Nur die ersten 300 Abschnitte"},
+        {1, "Nur der erste Abschnitt"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(c.note, SectionList_CutShortNote(c.count)) << c.count;
 }
 
 namespace {
