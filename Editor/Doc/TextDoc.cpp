@@ -66,6 +66,18 @@ std::string LostText(unsigned lost, int lfOnly)
     return text;
 }
 
+// Counts a question about the text, or a save, as under way while it lives.
+class TextQuestionScope {
+public:
+    explicit TextQuestionScope(int &count) : m_count(count) { ++m_count; }
+    ~TextQuestionScope() { --m_count; }
+    TextQuestionScope(const TextQuestionScope &) = delete;
+    TextQuestionScope &operator=(const TextQuestionScope &) = delete;
+
+private:
+    int &m_count;
+};
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
@@ -315,6 +327,7 @@ void CTextDoc::Reprotect(const char *path)
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
+    const TextQuestionScope asking(textQuestions);
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
     bool unprotected = false;
@@ -369,6 +382,7 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 
 BOOL CTextDoc::SaveModified()
 {
+    const TextQuestionScope asking(textQuestions);
     CTextView *view = GetTextView();
     // Once its file is gone, the text is saved nowhere: it counts as
     // changed, and the save question comes.
@@ -540,6 +554,7 @@ void CTextDoc::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
 
 BOOL CTextDoc::DoFileSave()
 {
+    const TextQuestionScope asking(textQuestions);
     // The path is copied: the save may give the document another name.
     const CString path = GetPathName();
     bool unprotected = false;
@@ -553,6 +568,7 @@ BOOL CTextDoc::DoFileSave()
 
 BOOL CTextDoc::DoSave(const char *pszPathName, BOOL bReplace)
 {
+    const TextQuestionScope asking(textQuestions);
     namePicked = pszPathName == nullptr;
     const BOOL saved = CDocument::DoSave(pszPathName, bReplace);
     namePicked = false;
