@@ -84,8 +84,8 @@ TEST(Print, EscapeAfterAPageButtonGreyedOutClosesOnlyThePreview)
         SetForegroundWindow(frame);
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
         if (changed)
-            PressKey('Q');
-        const std::string shown = changed ? "q" + text : text;
+            SendWithin(view, WM_CHAR, 'x', 1);
+        const std::string shown = changed ? "x" + text : text;
         ASSERT_TRUE(WaitFor([&] { return CopiedText(frame) == shown; }));
 
         // "Nächste" greys out on the last page, "Vorherige" on the first.
