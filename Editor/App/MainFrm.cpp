@@ -200,10 +200,10 @@ bool ReportMissingFile(CDocument *doc, const char *name)
     return true;
 }
 
-// Whether the document asks about its text, or saves it, now.
-bool AsksAboutText(CDocument *doc)
+// Whether the document is asking about its text, or loading or saving it.
+bool IsBusyWithText(CDocument *doc)
 {
-    return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDoc)) && static_cast<CTextDoc *>(doc)->AsksAboutText();
+    return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDoc)) && static_cast<CTextDoc *>(doc)->IsBusyWithText();
 }
 
 } // namespace
@@ -211,12 +211,12 @@ bool AsksAboutText(CDocument *doc)
 BOOL CMainFrame::OpenRequestedFile(const char *name)
 {
     // A request that arrives while another one's question is open, or one
-    // of the document's own questions about its text (the save question on
-    // leaving, a save's questions), is not served: its own question would
-    // stand above the first, and each would name the text that was open
-    // when it came, which the other's answer may replace or save.  The
-    // sender learns that nothing was opened.
-    if (m_servingOpenRequest || AsksAboutText(GetActiveDocument()))
+    // of the document's own boxes about its text (the save question on
+    // leaving, a save's questions, a load's note), is not served: its own
+    // question would stand above the first, and each would name the text
+    // that was open when it came, which the other's answer may replace or
+    // save.  The sender learns that nothing was opened.
+    if (m_servingOpenRequest || IsBusyWithText(GetActiveDocument()))
         return FALSE;
     m_servingOpenRequest = true;
     const bool opened =

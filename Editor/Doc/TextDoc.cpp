@@ -66,13 +66,14 @@ std::string LostText(unsigned lost, int lfOnly)
     return text;
 }
 
-// Counts a question about the text, or a save, as under way while it lives.
-class TextQuestionScope {
+// Counts a question about the text, a load or a save as under way while it
+// lives.
+class TextBusyScope {
 public:
-    explicit TextQuestionScope(int &count) : m_count(count) { ++m_count; }
-    ~TextQuestionScope() { --m_count; }
-    TextQuestionScope(const TextQuestionScope &) = delete;
-    TextQuestionScope &operator=(const TextQuestionScope &) = delete;
+    explicit TextBusyScope(int &count) : m_count(count) { ++m_count; }
+    ~TextBusyScope() { --m_count; }
+    TextBusyScope(const TextBusyScope &) = delete;
+    TextBusyScope &operator=(const TextBusyScope &) = delete;
 
 private:
     int &m_count;
@@ -282,6 +283,7 @@ BOOL CTextDoc::OnNewDocument()
 
 BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
 {
+    const TextBusyScope busy(textBusy);
     // A device's reads may wait forever, and the editor with them.
     if (File_IsDeviceA(pszPathName)) {
         ReportSaveLoadException(pszPathName, ERROR_BAD_PATHNAME, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -327,7 +329,7 @@ void CTextDoc::Reprotect(const char *path)
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
-    const TextQuestionScope asking(textQuestions);
+    const TextBusyScope busy(textBusy);
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
     bool unprotected = false;
@@ -382,7 +384,7 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 
 BOOL CTextDoc::SaveModified()
 {
-    const TextQuestionScope asking(textQuestions);
+    const TextBusyScope busy(textBusy);
     CTextView *view = GetTextView();
     // Once its file is gone, the text is saved nowhere: it counts as
     // changed, and the save question comes.
@@ -554,7 +556,7 @@ void CTextDoc::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
 
 BOOL CTextDoc::DoFileSave()
 {
-    const TextQuestionScope asking(textQuestions);
+    const TextBusyScope busy(textBusy);
     // The path is copied: the save may give the document another name.
     const CString path = GetPathName();
     bool unprotected = false;
@@ -568,7 +570,7 @@ BOOL CTextDoc::DoFileSave()
 
 BOOL CTextDoc::DoSave(const char *pszPathName, BOOL bReplace)
 {
-    const TextQuestionScope asking(textQuestions);
+    const TextBusyScope busy(textBusy);
     namePicked = pszPathName == nullptr;
     const BOOL saved = CDocument::DoSave(pszPathName, bReplace);
     namePicked = false;

@@ -86,12 +86,14 @@ public:
     // each of them.
     static void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving);
 
-    // Whether the document asks about its text now, or saves it: the save
-    // question, and a save with its name dialog and its questions (write
-    // protection, a file another program changed, characters the code page
-    // lacks).  Their answers act on the text they ask about, so another
-    // program's open request must not replace it meanwhile.
-    bool AsksAboutText() const { return textQuestions > 0; }
+    // Whether the document is asking about its text now, or loading or
+    // saving it: the save question, a save with its name dialog and its
+    // questions (write protection, a file another program changed,
+    // characters the code page lacks), a load with its note on what a save
+    // would change in the file.  What follows their answers acts on the
+    // text they are about, so another program's open request must not
+    // replace it meanwhile.
+    bool IsBusyWithText() const { return textBusy > 0; }
 
     // An untitled text that is one empty line is dropped without the save
     // question: the document and the view forget that it changed.
@@ -310,8 +312,9 @@ private:
     // changes.  IDYES without a question for any other file.
     int AskChangingLoadedFile(const char *path, UINT buttons);
 
-    // The save questions and saves under way (AsksAboutText); they nest.
-    int textQuestions = 0;
+    // The save questions, loads and saves under way (IsBusyWithText); they
+    // nest.
+    int textBusy = 0;
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
     bool namePicked = false;      // the save's name was picked in "Speichern unter"

@@ -351,3 +351,46 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
         }
     }
 }
+
+// A load that tells what a save would change in its file (here a zero
+// byte, which the text holds as a blank) keeps the text it read under its
+// own name: a request that arrives while its note is open is answered 0
+// as well.
+TEST(InstanceRequest, RequestsWhileALoadsNoteIsOpenAreRefused)
+{
+    TempDir dir;
+    const std::string noted = dir.File("pn.c"), first = dir.File("pa.c"), other = dir.File("pb.c");
+    ASSERT_TRUE(WriteFileBytes(noted, std::string("p\0n\r\n", 5)));
+    ASSERT_TRUE(WriteFileBytes(first, "pa\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "pb\r\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + noted + "\""));
+    HWND note = editor.WaitForDialog("Editor");
+    ASSERT_NE(note, nullptr) << "the start's load gave no note";
+    Answer(note, IDOK);
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(1, SendText(frame, COPYDATA_OPEN_FILE, first));
+
+    // F2 loads pn.c again, the last other file.
+    PostMessageA(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
+    note = editor.WaitForDialog("Editor");
+    ASSERT_NE(note, nullptr) << "the load gave no note";
+    ASSERT_NE(DialogTexts(note).find("kann nicht unverändert wieder gespeichert werden"), std::string::npos)
+        << DialogTexts(note);
+    {
+        OpenRequest request(frame, other);
+        HWND second = nullptr;
+        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(note)) != nullptr; });
+        if (second) {
+            ADD_FAILURE() << "a second box: " << DialogTexts(second);
+            Answer(second, IDCANCEL);
+        }
+        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+        EXPECT_EQ(0, request.Result());
+    }
+    Answer(note, IDOK);
+    EXPECT_EQ(noted, RequestPath(frame).text);
+    EXPECT_EQ("p n\r\n", CopiedText(frame));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
