@@ -66,19 +66,6 @@ std::string LostText(unsigned lost, int lfOnly)
     return text;
 }
 
-// Counts a question about the text, a load or a save as under way while it
-// lives.
-class TextBusyScope {
-public:
-    explicit TextBusyScope(int &count) : m_count(count) { ++m_count; }
-    ~TextBusyScope() { --m_count; }
-    TextBusyScope(const TextBusyScope &) = delete;
-    TextBusyScope &operator=(const TextBusyScope &) = delete;
-
-private:
-    int &m_count;
-};
-
 } // namespace
 
 IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
@@ -283,7 +270,7 @@ BOOL CTextDoc::OnNewDocument()
 
 BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
 {
-    const TextBusyScope busy(textBusy);
+    const BusyScope busy(textBusy);
     // A device's reads may wait forever, and the editor with them.
     if (File_IsDeviceA(pszPathName)) {
         ReportSaveLoadException(pszPathName, ERROR_BAD_PATHNAME, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -329,7 +316,7 @@ void CTextDoc::Reprotect(const char *path)
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
-    const TextBusyScope busy(textBusy);
+    const BusyScope busy(textBusy);
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
     bool unprotected = false;
@@ -384,7 +371,7 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 
 BOOL CTextDoc::SaveModified()
 {
-    const TextBusyScope busy(textBusy);
+    const BusyScope busy(textBusy);
     CTextView *view = GetTextView();
     // Once its file is gone, the text is saved nowhere: it counts as
     // changed, and the save question comes.
@@ -556,7 +543,7 @@ void CTextDoc::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
 
 BOOL CTextDoc::DoFileSave()
 {
-    const TextBusyScope busy(textBusy);
+    const BusyScope busy(textBusy);
     // The path is copied: the save may give the document another name.
     const CString path = GetPathName();
     bool unprotected = false;
@@ -570,7 +557,7 @@ BOOL CTextDoc::DoFileSave()
 
 BOOL CTextDoc::DoSave(const char *pszPathName, BOOL bReplace)
 {
-    const TextBusyScope busy(textBusy);
+    const BusyScope busy(textBusy);
     namePicked = pszPathName == nullptr;
     const BOOL saved = CDocument::DoSave(pszPathName, bReplace);
     namePicked = false;

@@ -88,9 +88,10 @@ public:
 
     // Whether the document is asking about its text now, or loading or
     // saving it: the save question, a save with its name dialog and its
-    // questions (write protection, a file another program changed,
-    // characters the code page lacks), a load with its note on what a save
-    // would change in the file.  What follows their answers acts on the
+    // questions (write protection, a file another program changed), the
+    // question about characters the code page lacks (typed, pasted, or met
+    // by a save or a conversion), a load with its note on what a save would
+    // change in the file.  What follows their answers acts on the
     // text they are about, so another program's open request must not
     // replace it meanwhile.
     bool IsBusyWithText() const { return textBusy > 0; }
@@ -312,9 +313,20 @@ private:
     // changes.  IDYES without a question for any other file.
     int AskChangingLoadedFile(const char *path, UINT buttons);
 
-    // The save questions, loads and saves under way (IsBusyWithText); they
-    // nest.
+    // The questions about the text, loads and saves under way
+    // (IsBusyWithText); they nest.
     int textBusy = 0;
+    // Counts one of them as under way while it lives.
+    class BusyScope {
+    public:
+        explicit BusyScope(int &count) : m_count(count) { ++m_count; }
+        ~BusyScope() { --m_count; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        int &m_count;
+    };
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
     bool namePicked = false;      // the save's name was picked in "Speichern unter"

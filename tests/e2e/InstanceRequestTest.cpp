@@ -97,8 +97,8 @@ struct FileIdentity {
 FileIdentity IdentityOf(const std::string &path)
 {
     FileIdentity identity;
-    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING, 0, nullptr);
     BY_HANDLE_FILE_INFORMATION info;
     if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
         identity.volume = info.dwVolumeSerialNumber;
@@ -392,5 +392,44 @@ TEST(InstanceRequest, RequestsWhileALoadsNoteIsOpenAreRefused)
     Answer(note, IDOK);
     EXPECT_EQ(noted, RequestPath(frame).text);
     EXPECT_EQ("p n\r\n", CopiedText(frame));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// So is one that arrives while the editor asks about a typed character the
+// 8-bit text cannot hold: "Ja" then makes the text it asked about UTF-8.
+TEST(InstanceRequest, RequestsWhileATypedCharacterIsAskedAboutAreRefused)
+{
+    TempDir dir;
+    const std::string typed = dir.File("pb.c"), other = dir.File("pa.c");
+    ASSERT_TRUE(WriteFileBytes(typed, "pb\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
+    const FileIdentity otherBefore = IdentityOf(other);
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + typed + "\"");
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    TypeUnits(L"\u03A9");
+    HWND question = editor.WaitForDialog("Frage");
+    ASSERT_NE(question, nullptr) << "no question came";
+    {
+        OpenRequest request(frame, other);
+        HWND second = nullptr;
+        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(question)) != nullptr; });
+        if (second) {
+            ADD_FAILURE() << "a second box: " << DialogTexts(second);
+            Answer(second, IDCANCEL);
+        }
+        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+        EXPECT_EQ(0, request.Result());
+    }
+    Answer(question, IDYES);
+    EXPECT_EQ(typed, RequestPath(frame).text);
+    EXPECT_EQ("\xCE\xA9pb\r\n", SaveOver(frame, typed));
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(other, bytes));
+    EXPECT_EQ("pa\r\n", bytes);
+    EXPECT_TRUE(IdentityOf(other) == otherBefore) << "pa.c was written anew";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

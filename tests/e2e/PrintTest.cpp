@@ -95,8 +95,9 @@ TEST(Print, EscapeAfterAPageButtonGreyedOutClosesOnlyThePreview)
             PressChord(VK_MENU, 'D');
             PressKey('A');
             HWND description = nullptr;
-            ASSERT_TRUE(WaitFor([&] { return (description = PreviewItem(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
-                << "no preview";
+            ASSERT_TRUE(WaitFor([&] {
+                return (description = PreviewItem(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr;
+            })) << "no preview";
             ASSERT_TRUE(WaitFor([&] { return WindowTextOf(description) == "Seite 1 von 2"; }))
                 << WindowTextOf(description);
             HWND next = PreviewItem(frame, AFX_ID_PREVIEW_NEXT), previous = PreviewItem(frame, AFX_ID_PREVIEW_PREV);
