@@ -7,6 +7,7 @@
 #include "Framework/Document.h"
 #include "Framework/Menu.h"
 #include "Framework/OwnMessage.h"
+#include "Framework/PreviewView.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
@@ -452,6 +453,9 @@ HACCEL CFrameWnd::GetDefaultAccelerator()
 
 BOOL CFrameWnd::PreTranslateMessage(MSG *pMsg)
 {
+    // While the print preview stands in the view's place, Escape is its key.
+    if (CPreviewView::CloseOnEscape(this, pMsg))
+        return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         HACCEL hAccel = GetDefaultAccelerator();
         if (hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg))

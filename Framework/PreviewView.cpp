@@ -43,6 +43,8 @@ const ToolButton kButtons[] = {
     {AFX_ID_PREVIEW_ZOOM, "Ver&größern"},         {AFX_ID_PREVIEW_CLOSE, "&Schließen"},
 };
 const int kButtonWidth = 80;
+// A key message's lParam: Alt was held down (the context code).
+const LPARAM kAltDownBit = 1 << 29;
 
 } // namespace
 
@@ -350,23 +352,30 @@ void CPreviewView::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
-BOOL CPreviewView::PreTranslateMessage(MSG *pMsg)
+BOOL CPreviewView::CloseOnEscape(CFrameWnd *pFrame, const MSG *pMsg)
 {
-    // Escape may be the program's key to end: in the preview it ends the
-    // preview alone, also while one of its buttons holds the focus.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnPreviewClose();
-        return TRUE;
-    }
-    return CWnd::PreTranslateMessage(pMsg);
+    // With no window focused a key comes as a system key without Alt;
+    // Alt+Escape is the system's, and stays so.
+    const bool plainSystemKey = pMsg->message == WM_SYSKEYDOWN && !(pMsg->lParam & kAltDownBit);
+    if (pMsg->wParam != VK_ESCAPE || (pMsg->message != WM_KEYDOWN && !plainSystemKey))
+        return FALSE;
+    CPreviewView *preview = FromFrame(pFrame);
+    if (!preview)
+        return FALSE;
+    preview->OnPreviewClose();
+    return TRUE;
 }
 
 void CPreviewView::ShowChanged()
 {
+    // A clicked button took the focus, and a button that greys out now (no
+    // page left in its direction) loses it to no window: the keys belong
+    // to the preview.
+    const HWND focus = ::GetFocus();
+    const bool ours = focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
     UpdateControls();
     Invalidate(FALSE);
-    // A clicked button took the focus; the keys belong to the preview.
-    if (::IsChild(m_hWnd, ::GetFocus()))
+    if (ours)
         SetFocus();
 }
 

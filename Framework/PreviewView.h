@@ -39,8 +39,13 @@ public:
     // Where the nIndex-th shown page lies in the client area.
     CRect GetPageRect(UINT nIndex) const;
 
-    // Escape closes the preview before the frame's accelerators see it.
-    BOOL PreTranslateMessage(MSG *pMsg) override;
+    // Escape closes the preview shown in pFrame, and nothing more, before
+    // the frame's accelerators see it (it may be the program's key to end
+    // there): wherever the focus is, in the preview, on one of its buttons,
+    // on the frame, or nowhere (a key then comes to the active window as a
+    // system key).  TRUE when the message was that key and the preview
+    // closed.
+    static BOOL CloseOnEscape(CFrameWnd *pFrame, const MSG *pMsg);
 
 protected:
     void PostNcDestroy() override;

@@ -121,7 +121,7 @@ BOOL CEditorApp::InitInstance()
     else if (fileKind == START_FILE_NEW)
         NameNewText(newName);
     else if (fileKind == START_FILE_NO_FOLDER)
-        ReportMissingFolder(newName);
+        ReportMissingFolder(newName, true);
 
     // 9. Dropped files, then the position switches: scroll origin, caret,
     // and the selection extended to a cell.
@@ -169,12 +169,13 @@ void CEditorApp::NameNewText(const char *path)
     doc->SelectFormat(FormatKey_FromPath(path).c_str());
 }
 
-void CEditorApp::ReportMissingFolder(const char *path)
+void CEditorApp::ReportMissingFolder(const char *path, bool atStart)
 {
-    const std::string text = std::string("Der Ordner der Datei\n\n      ") + AfxBoxName(path).GetString() +
-                             "\n\nwurde nicht gefunden. Der Editor beginnt einen neuen Text ohne Namen.";
-    ::MessageBoxA(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), m_pszAppName,
-                  MB_OK | MB_ICONEXCLAMATION);
+    std::string text = std::string("Der Ordner der Datei\n\n      ") + AfxBoxName(path).GetString() +
+                       "\n\nwurde nicht gefunden.";
+    if (atStart)
+        text += " Der Editor beginnt einen neuen Text ohne Namen.";
+    ::MessageBoxA(AfxWorkingWindow(), text.c_str(), AfxGetApp()->m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditorApp::ImportOnFirstStart()

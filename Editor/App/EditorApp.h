@@ -22,6 +22,9 @@ public:
     CDocument *GetDocument();
     // The first view of the current document, or null.
     CView *GetView();
+    // Says that the folder of the file `path` does not exist; at start-up
+    // (`atStart`) also that the editor begins an untitled text.
+    static void ReportMissingFolder(const char *path, bool atStart);
     // The recent-file entry at index (negative taken as 0), null when it does
     // not exist or is empty.  The text lives until the list changes.
     const char *GetRecentFileName(int index);
@@ -40,8 +43,6 @@ private:
     // Gives the new empty text the name from the command line and the
     // format that name selects.
     void NameNewText(const char *path);
-    // Says that the folder of the command line's file does not exist.
-    void ReportMissingFolder(const char *path);
 
     CSingleDocTemplate *m_pDocTemplate; // owned by the framework once added
     CString m_recentName;               // the last entry handed out

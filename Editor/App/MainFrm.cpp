@@ -1,5 +1,7 @@
 #include "Editor/App/MainFrm.h"
 
+#include "Editor/App/EditorApp.h"
+#include "Editor/App/StartSwitches.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
@@ -176,10 +178,11 @@ BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
 
 namespace {
 
-// Reports a name under which there is no file (nor its folder) as its
-// opening would report it.  Asked before the save question of a changed
-// text: once the text is given up, a file that cannot be loaded leaves an
-// empty one.  False for every other name, which the opening reports.
+// Reports a name under which there is no file as its opening would report
+// it, and one whose folder is missing as the start-up does.  Asked before
+// the save question of a changed text: once the text is given up, a file
+// that cannot be loaded leaves an empty one.  False for every other name,
+// which the opening reports.
 bool ReportMissingFile(CDocument *doc, const char *name)
 {
     char full[MAX_PATH];
@@ -190,19 +193,30 @@ bool ReportMissingFile(CDocument *doc, const char *name)
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
         return false;
-    doc->ReportSaveLoadException(full, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    if (StartSwitches_FileKind(full) == START_FILE_NO_FOLDER)
+        CEditorApp::ReportMissingFolder(full, false);
+    else
+        doc->ReportSaveLoadException(full, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return true;
+}
+
+// Whether the document is asking about its text, or loading or saving it.
+bool IsBusyWithText(CDocument *doc)
+{
+    return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDoc)) && static_cast<CTextDoc *>(doc)->IsBusyWithText();
 }
 
 } // namespace
 
 BOOL CMainFrame::OpenRequestedFile(const char *name)
 {
-    // A request that arrives while another one's question is open is not
-    // served: its own question would stand above the first, and each would
-    // name the text that was open when it came, which the other's answer
-    // may replace.  The sender learns that nothing was opened.
-    if (m_servingOpenRequest)
+    // A request that arrives while another one's question is open, or one
+    // of the document's own boxes about its text (the save question on
+    // leaving, a save's questions, a load's note), is not served: its own
+    // question would stand above the first, and each would name the text
+    // that was open when it came, which the other's answer may replace or
+    // save.  The sender learns that nothing was opened.
+    if (m_servingOpenRequest || IsBusyWithText(GetActiveDocument()))
         return FALSE;
     m_servingOpenRequest = true;
     const bool opened =

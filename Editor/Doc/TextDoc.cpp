@@ -270,6 +270,7 @@ BOOL CTextDoc::OnNewDocument()
 
 BOOL CTextDoc::OnOpenDocument(const char *pszPathName)
 {
+    const BusyScope busy(textBusy);
     // A device's reads may wait forever, and the editor with them.
     if (File_IsDeviceA(pszPathName)) {
         ReportSaveLoadException(pszPathName, ERROR_BAD_PATHNAME, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -315,6 +316,7 @@ void CTextDoc::Reprotect(const char *path)
 
 BOOL CTextDoc::OnSaveDocument(const char *pszPathName)
 {
+    const BusyScope busy(textBusy);
     // Without a view there are no lines: writing would empty the file.
     CTextView *view = GetTextView();
     bool unprotected = false;
@@ -369,6 +371,7 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
 
 BOOL CTextDoc::SaveModified()
 {
+    const BusyScope busy(textBusy);
     CTextView *view = GetTextView();
     // Once its file is gone, the text is saved nowhere: it counts as
     // changed, and the save question comes.
@@ -540,6 +543,7 @@ void CTextDoc::ReportNameOutsideCodePage(const char *shownName, BOOL bSaving)
 
 BOOL CTextDoc::DoFileSave()
 {
+    const BusyScope busy(textBusy);
     // The path is copied: the save may give the document another name.
     const CString path = GetPathName();
     bool unprotected = false;
@@ -553,6 +557,7 @@ BOOL CTextDoc::DoFileSave()
 
 BOOL CTextDoc::DoSave(const char *pszPathName, BOOL bReplace)
 {
+    const BusyScope busy(textBusy);
     namePicked = pszPathName == nullptr;
     const BOOL saved = CDocument::DoSave(pszPathName, bReplace);
     namePicked = false;

@@ -86,6 +86,16 @@ public:
     // each of them.
     static void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving);
 
+    // Whether the document is asking about its text now, or loading or
+    // saving it: the save question, a save with its name dialog and its
+    // questions (write protection, a file another program changed), the
+    // question about characters the code page lacks (typed, pasted, or met
+    // by a save or a conversion), a load with its note on what a save would
+    // change in the file.  What follows their answers acts on the
+    // text they are about, so another program's open request must not
+    // replace it meanwhile.
+    bool IsBusyWithText() const { return textBusy > 0; }
+
     // An untitled text that is one empty line is dropped without the save
     // question: the document and the view forget that it changed.
     void ForgetEmptyUntitledText();
@@ -303,6 +313,21 @@ private:
     // with the buttons (warning, "Nein" the default) and says what the save
     // changes.  IDYES without a question for any other file.
     int AskChangingLoadedFile(const char *path, UINT buttons);
+
+    // The questions about the text, loads and saves under way
+    // (IsBusyWithText); they nest.
+    int textBusy = 0;
+    // Counts one of them as under way while it lives.
+    class BusyScope {
+    public:
+        explicit BusyScope(int &count) : m_count(count) { ++m_count; }
+        ~BusyScope() { --m_count; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        int &m_count;
+    };
 
     bool changeConfirmed = false; // the save question already allowed changing the loaded file
     bool namePicked = false;      // the save's name was picked in "Speichern unter"

@@ -56,6 +56,7 @@ bool CTextDoc::WritesCodePage() const
 
 int CTextDoc::AskAboutUnheld(const std::wstring &unheld, const wchar_t *withoutChoice, const wchar_t *cancelChoice)
 {
+    const BusyScope busy(textBusy);
     const std::wstring question = L"Diese Zeichen können im 8-Bit-Format dieser Datei (windows-1252) nicht "
                                   L"gespeichert werden:\n\n" +
                                   UnheldList(unheld) + L"\n„Ja“: den Text ab jetzt als UTF-8 speichern\n„Nein“: " +

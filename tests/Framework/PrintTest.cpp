@@ -358,6 +358,35 @@ TEST_F(PreviewTest, PagesTurnAndClosingRestoresTheFrame)
     EXPECT_EQ(1, view->m_nEnded);
 }
 
+// A clicked page button that greys out (no page left in its direction)
+// would take the focus along to no window: the preview keeps it.  Escape
+// closes the preview wherever the focus is, also from no window, where it
+// comes to the frame as a system key without Alt; Alt+Escape stays the
+// system's.
+TEST_F(PreviewTest, EscapeClosesThePreviewWhereverTheFocusIs)
+{
+    CPreviewView *preview = OpenPreview();
+    ASSERT_NE(nullptr, preview);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    ::SetFocus(::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT));
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    ASSERT_EQ(3u, preview->GetCurrentPage());
+    EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_NEXT));
+    EXPECT_EQ(preview->m_hWnd, ::GetFocus());
+
+    MSG altEscape = {frame->m_hWnd, WM_SYSKEYDOWN, VK_ESCAPE, 1 | (1 << 29), 0, {}};
+    EXPECT_FALSE(frame->PreTranslateMessage(&altEscape));
+    EXPECT_EQ(preview, CPreviewView::FromFrame(frame));
+    ::SetFocus(nullptr);
+    MSG escape = {frame->m_hWnd, WM_SYSKEYDOWN, VK_ESCAPE, 1, 0, {}};
+    EXPECT_TRUE(frame->PreTranslateMessage(&escape));
+    EXPECT_EQ(nullptr, CPreviewView::FromFrame(frame));
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_EQ(1, view->m_nEnded);
+    // Without a preview the key is the frame's again.
+    EXPECT_FALSE(frame->PreTranslateMessage(&escape));
+}
+
 TEST_F(PreviewTest, PrintButtonClosesThePreviewAndPrints)
 {
     CPreviewView *preview = OpenPreview();

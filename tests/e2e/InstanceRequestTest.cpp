@@ -1,6 +1,7 @@
 // Another program drives a running editor through its interprocess
 // messages: opening files, asking for the current path, storing a string.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
@@ -81,6 +82,35 @@ void Answer(HWND box, WPARAM button)
     WaitFor([&] { return !IsWindow(box); });
 }
 
+// Which file a name leads to, and when it was last written: a file written
+// anew under the name gets another index or time.
+struct FileIdentity {
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    FILETIME written = {};
+    bool operator==(const FileIdentity &other) const
+    {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow &&
+               CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+FileIdentity IdentityOf(const std::string &path)
+{
+    FileIdentity identity;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.indexHigh = info.nFileIndexHigh;
+        identity.indexLow = info.nFileIndexLow;
+        identity.written = info.ftLastWriteTime;
+    }
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return identity;
+}
+
 } // namespace
 
 TEST(InstanceRequest, OpensFilesAndKnowsTheCurrentOne)
@@ -150,9 +180,10 @@ TEST(InstanceRequest, StoredStringAddressIsNotGivenToOtherProcesses)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// A request for a file that is not there (nor, in the second case, its
-// folder) gets the report the opening gives, before any save question:
-// the changed text stays as it was, with its name.
+// A request for a file that is not there gets the report the opening
+// gives, and one in a folder that is not there the start-up's report of the
+// missing folder, both before any save question: the changed text stays as
+// it was, with its name.
 TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
 {
     TempDir dir;
@@ -164,11 +195,12 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
     const std::string changed = CopiedText(frame);
     ASSERT_EQ(changed, "xtext\r\n");
 
+    const std::string inMissingFolder = dir.File("fehltordner\\neu.txt");
     const struct {
         std::string name, message;
     } missing[] = {
         {dir.File("Fehlt.txt"), "Fehlt.txt wurde nicht gefunden."},
-        {dir.File("Fehlt\\Fehlt.txt"), "Fehlt.txt enthält einen ungültigen Pfad."},
+        {inMissingFolder, "Der Ordner der Datei\n\n      " + inMissingFolder + "\n\nwurde nicht gefunden.\n"},
     };
     for (const auto &each : missing) {
         SCOPED_TRACE(each.name);
@@ -245,5 +277,159 @@ TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
     EXPECT_EQ(request.Result(), 1);
     EXPECT_EQ(RequestPath(frame).text, first);
     EXPECT_EQ(CopiedText(frame), "first\r\n");
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// While the editor asks about its own text (the exit question, a save's
+// question about a file another program changed), an open request is
+// answered 0 and opens nothing: no second question stands above the first,
+// and the first one's answer saves the text it names into its own file.
+TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
+{
+    const struct {
+        const char *what;
+        bool exits; // the question is the exit question: "Ja" saves and ends
+        const char *question;
+    } cases[] = {
+        {"Escape", true, "Sollen die Änderungen in pb.c gespeichert werden?"},
+        {"Speichern", false, "wurde seit dem Laden oder letzten Speichern von einem anderen Programm geändert"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        TempDir dir;
+        const std::string changed = dir.File("pb.c"), other = dir.File("pa.c");
+        ASSERT_TRUE(WriteFileBytes(changed, "pb\r\n"));
+        ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
+        EditorProcess editor;
+        HWND frame = StartModified(editor, changed);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ("xpb\r\n", CopiedText(frame));
+        const FileIdentity otherBefore = IdentityOf(other);
+        ASSERT_NE(0u, otherBefore.indexHigh | otherBefore.indexLow);
+
+        if (each.exits) {
+            SetForegroundWindow(frame);
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+            PressKey(VK_ESCAPE);
+        } else {
+            ASSERT_FALSE(OverwriteUnnoticed(changed).empty());
+            PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+        }
+        HWND question = editor.WaitForDialog("Editor");
+        ASSERT_NE(question, nullptr) << "no question came";
+        ASSERT_NE(DialogTexts(question).find(each.question), std::string::npos) << DialogTexts(question);
+        {
+            OpenRequest request(frame, other);
+            HWND second = nullptr;
+            WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(question)) != nullptr; });
+            if (second) {
+                ADD_FAILURE() << "a second box: " << DialogTexts(second);
+                Answer(second, IDCANCEL);
+            }
+            ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+            EXPECT_EQ(0, request.Result());
+            EXPECT_TRUE(IsWindowVisible(question));
+        }
+
+        // "Ja" saves the changed text into its own file.
+        Answer(question, IDYES);
+        if (each.exits) {
+            DWORD exitCode = 1;
+            EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+        } else {
+            EXPECT_EQ(changed, RequestPath(frame).text);
+            EXPECT_EQ("xpb\r\n", CopiedText(frame));
+        }
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(changed, bytes));
+        EXPECT_EQ("xpb\r\n", bytes);
+        EXPECT_TRUE(ReadFileBytes(other, bytes));
+        EXPECT_EQ("pa\r\n", bytes);
+        EXPECT_TRUE(IdentityOf(other) == otherBefore) << "pa.c was written anew";
+        if (!each.exits) {
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
+    }
+}
+
+// A load that tells what a save would change in its file (here a zero
+// byte, which the text holds as a blank) keeps the text it read under its
+// own name: a request that arrives while its note is open is answered 0
+// as well.
+TEST(InstanceRequest, RequestsWhileALoadsNoteIsOpenAreRefused)
+{
+    TempDir dir;
+    const std::string noted = dir.File("pn.c"), first = dir.File("pa.c"), other = dir.File("pb.c");
+    ASSERT_TRUE(WriteFileBytes(noted, std::string("p\0n\r\n", 5)));
+    ASSERT_TRUE(WriteFileBytes(first, "pa\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "pb\r\n"));
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("\"" + noted + "\""));
+    HWND note = editor.WaitForDialog("Editor");
+    ASSERT_NE(note, nullptr) << "the start's load gave no note";
+    Answer(note, IDOK);
+    HWND frame = editor.WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(1, SendText(frame, COPYDATA_OPEN_FILE, first));
+
+    // F2 loads pn.c again, the last other file.
+    PostMessageA(frame, WM_COMMAND, ID_FILE_LAST_OTHER, 0);
+    note = editor.WaitForDialog("Editor");
+    ASSERT_NE(note, nullptr) << "the load gave no note";
+    ASSERT_NE(DialogTexts(note).find("kann nicht unverändert wieder gespeichert werden"), std::string::npos)
+        << DialogTexts(note);
+    {
+        OpenRequest request(frame, other);
+        HWND second = nullptr;
+        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(note)) != nullptr; });
+        if (second) {
+            ADD_FAILURE() << "a second box: " << DialogTexts(second);
+            Answer(second, IDCANCEL);
+        }
+        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+        EXPECT_EQ(0, request.Result());
+    }
+    Answer(note, IDOK);
+    EXPECT_EQ(noted, RequestPath(frame).text);
+    EXPECT_EQ("p n\r\n", CopiedText(frame));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// So is one that arrives while the editor asks about a typed character the
+// 8-bit text cannot hold: "Ja" then makes the text it asked about UTF-8.
+TEST(InstanceRequest, RequestsWhileATypedCharacterIsAskedAboutAreRefused)
+{
+    TempDir dir;
+    const std::string typed = dir.File("pb.c"), other = dir.File("pa.c");
+    ASSERT_TRUE(WriteFileBytes(typed, "pb\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
+    const FileIdentity otherBefore = IdentityOf(other);
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + typed + "\"");
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+
+    TypeUnits(L"\u03A9");
+    HWND question = editor.WaitForDialog("Frage");
+    ASSERT_NE(question, nullptr) << "no question came";
+    {
+        OpenRequest request(frame, other);
+        HWND second = nullptr;
+        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(question)) != nullptr; });
+        if (second) {
+            ADD_FAILURE() << "a second box: " << DialogTexts(second);
+            Answer(second, IDCANCEL);
+        }
+        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+        EXPECT_EQ(0, request.Result());
+    }
+    Answer(question, IDYES);
+    EXPECT_EQ(typed, RequestPath(frame).text);
+    EXPECT_EQ("\xCE\xA9pb\r\n", SaveOver(frame, typed));
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(other, bytes));
+    EXPECT_EQ("pa\r\n", bytes);
+    EXPECT_TRUE(IdentityOf(other) == otherBefore) << "pa.c was written anew";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -1,7 +1,8 @@
 // Printing commands of the running editor: without a printer every one of
 // them tells the user so; the page setup reached from the file menu stores
-// what the user chose.
+// what the user chose; Escape in the print preview closes the preview alone.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -37,7 +38,114 @@ int StoredLinesPerPage()
     return lines;
 }
 
+// The preview's window of the id (its buttons and its page description).
+HWND PreviewItem(HWND frame, int id)
+{
+    HWND preview = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    return preview ? GetDlgItem(preview, id) : nullptr;
+}
+
+// Clicks the middle of a window with the real mouse.
+void Click(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    SendMouse(centre, 0);
+    SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(centre, MOUSEEVENTF_LEFTUP);
+}
+
 } // namespace
+
+// A clicked page button of the preview greys out once there is no page in
+// its direction, and a greyed-out window has no focus: Escape, the key that
+// ends the editor (or asks its exit question for a changed text), still
+// closes the preview alone, and the page keys still turn its pages.
+TEST(Print, EscapeAfterAPageButtonGreyedOutClosesOnlyThePreview)
+{
+    if (!PrinterInstalled())
+        GTEST_SKIP() << "no printer in this Wine prefix: no preview";
+    RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey); // 60 lines to a page
+    TempDir dir;
+    const std::string path = dir.File("zwei.txt");
+    std::string text;
+    for (int line = 1; line <= 100; ++line)
+        text += "Zeile " + std::to_string(line) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, text));
+
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed text" : "unchanged text");
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(view, nullptr);
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        if (changed)
+            SendWithin(view, WM_CHAR, 'x', 1);
+        const std::string shown = changed ? "x" + text : text;
+        ASSERT_TRUE(WaitFor([&] { return CopiedText(frame) == shown; }));
+
+        // "Nächste" greys out on the last page, "Vorherige" on the first.
+        for (const int greyed : {AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV}) {
+            SCOPED_TRACE(greyed == AFX_ID_PREVIEW_NEXT ? "\"Nächste\" greyed out" : "\"Vorherige\" greyed out");
+            // "&Datei", "Seiten&ansicht".
+            PressChord(VK_MENU, 'D');
+            PressKey('A');
+            HWND description = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                return (description = PreviewItem(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr;
+            })) << "no preview";
+            ASSERT_TRUE(WaitFor([&] { return WindowTextOf(description) == "Seite 1 von 2"; }))
+                << WindowTextOf(description);
+            HWND next = PreviewItem(frame, AFX_ID_PREVIEW_NEXT), previous = PreviewItem(frame, AFX_ID_PREVIEW_PREV);
+            ASSERT_TRUE(next && previous);
+            Click(next);
+            ASSERT_TRUE(WaitFor([&] { return WindowTextOf(description) == "Seite 2 von 2" && !IsWindowEnabled(next); }))
+                << WindowTextOf(description);
+            if (greyed == AFX_ID_PREVIEW_PREV) {
+                Click(previous);
+                ASSERT_TRUE(WaitFor([&] {
+                    return WindowTextOf(description) == "Seite 1 von 2" && !IsWindowEnabled(previous);
+                })) << WindowTextOf(description);
+            }
+            // The page keys turn the pages of the preview still.
+            PressKey(greyed == AFX_ID_PREVIEW_NEXT ? VK_PRIOR : VK_NEXT);
+            const char *turned = greyed == AFX_ID_PREVIEW_NEXT ? "Seite 1 von 2" : "Seite 2 von 2";
+            EXPECT_TRUE(WaitFor([&] { return WindowTextOf(description) == turned; })) << WindowTextOf(description);
+
+            PressKey(VK_ESCAPE);
+            // Every key pressed before has been handled once this is answered.
+            bool answered = false;
+            SendWithin(frame, WM_NULL, 0, 0, &answered);
+            DWORD exitCode = 0;
+            ASSERT_TRUE(answered) << (editor.WaitForExit(kEventWaitMs, exitCode) ? "Escape ended the editor"
+                                                                                  : "the editor did not answer");
+            if (HWND box = editor.DialogOtherThan(nullptr)) {
+                ADD_FAILURE() << "Escape asked: " << DialogTexts(box);
+                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+            }
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(description) && IsWindowVisible(view); }))
+                << "the preview stayed";
+            EXPECT_EQ(shown, CopiedText(frame));
+        }
+        if (changed) {
+            // The changed text is still asked about on leaving.
+            PostMessageA(frame, WM_CLOSE, 0, 0);
+            HWND question = editor.WaitForDialog("Editor");
+            ASSERT_NE(question, nullptr);
+            PostMessageA(question, WM_COMMAND, IDNO, 0);
+            DWORD exitCode = 1;
+            EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+        } else {
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
+}
 
 TEST(Print, EveryPrintCommandWithoutPrinterSaysSo)
 {
