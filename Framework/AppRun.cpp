@@ -102,7 +102,9 @@ int CWinApp::Run()
         // Every look at the queue is a round trip to the system: a waiting
         // message is taken by the look that finds it.  Only an empty queue
         // lets the idle work run, and then GetMessage waits.
+        m_bAtQueue = true;
         const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
+        m_bAtQueue = false;
         if (!taken && idle) {
             if (idleCount == 0)
                 updateDue = false;
@@ -117,7 +119,7 @@ int CWinApp::Run()
             OnIdle(0);
         }
         if (!PumpMessage(taken))
-            return ExitInstance();
+            return m_bEndedForSession ? (int)m_msgCur.wParam : ExitInstance();
         if (IsIdleMessage(&m_msgCur)) {
             idle = TRUE;
             idleCount = 0;
@@ -129,8 +131,16 @@ int CWinApp::Run()
 
 BOOL CWinApp::PumpMessage(BOOL taken)
 {
-    if (taken ? m_msgCur.message == WM_QUIT : !AfxGetNextMessage(&m_msgCur))
-        return FALSE;
+    if (taken) {
+        if (m_msgCur.message == WM_QUIT)
+            return FALSE;
+    } else {
+        m_bAtQueue = true;
+        const BOOL got = AfxGetNextMessage(&m_msgCur);
+        m_bAtQueue = false;
+        if (!got)
+            return FALSE;
+    }
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);
@@ -201,6 +211,20 @@ int CWinApp::ExitInstance()
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     return (int)m_msgCur.wParam;
+}
+
+void CWinApp::EndForSession()
+{
+    // Closing the documents destroys their frames, the main frame too.
+    CloseAllDocuments(TRUE);
+    if (m_pMainWnd)
+        m_pMainWnd->DestroyWindow();
+    ExitInstance();
+    m_bEndedForSession = true;
+    if (!m_bAtQueue) {
+        ::ReplyMessage(0);
+        ::ExitProcess(0);
+    }
 }
 
 // ---------------------------------------------------------------------------
