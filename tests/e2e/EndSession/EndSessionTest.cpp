@@ -223,6 +223,24 @@ TEST_F(EndSession, NothingUnsavedEndsAtOnceAndKeepsTheSettings)
     EXPECT_EQ(FlatMode(2), changed);
 }
 
+// Where the system lets a program run on after its answer (wineboot ends
+// it at once), the editor answers the session's end first, having closed
+// as a close does, and then ends on its own with the code of a close.
+TEST_F(EndSession, AnswersTheEndFirstThenEndsOnItsOwn)
+{
+    const DWORD changed = FlatMode(1) ? 0 : 1;
+    SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+    bool answered = false;
+    EXPECT_EQ(SendWithin(frame, WM_QUERYENDSESSION, 0, 0, &answered), TRUE);
+    ASSERT_TRUE(answered);
+    SendWithin(frame, WM_ENDSESSION, TRUE, 0, &answered);
+    EXPECT_TRUE(answered) << "the editor ended before it answered";
+    DWORD exitCode = 1;
+    ASSERT_TRUE(EditorEnded(exitCode)) << "the editor stayed";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(FlatMode(2), changed);
+}
+
 // A save that fails keeps the session: the editor says why and stays with
 // its text.
 TEST_F(EndSession, FailedSaveKeepsTheSession)
