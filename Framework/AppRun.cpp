@@ -64,6 +64,31 @@ bool WatchMainThread()
     return true;
 }
 
+// How long a program the end of the session has closed waits for the
+// system to end it before it ends on its own.
+const DWORD kSessionEndGraceMs = 10000;
+
+// The end of the session has closed the program and the program has
+// answered: the system ends the process once it has every answer of the
+// program's windows (Wine's wineboot does so at once).  A program that ends
+// sooner on its own can make the system miss answers still due (wineboot
+// then takes them for the next program's, which loses that program's
+// unsaved text), so the process waits here for its end, answering what is
+// still sent to its remaining windows, and only when nothing has ended it
+// after a while returns so that it ends on its own.
+void AwaitEndBySystem()
+{
+    const DWORD start = ::GetTickCount();
+    for (DWORD passed = 0; passed < kSessionEndGraceMs; passed = ::GetTickCount() - start) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kSessionEndGraceMs - passed, QS_ALLINPUT);
+        // Sent messages are answered inside the look; posted ones are for
+        // windows that are gone.
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
 } // namespace
 
 void AfxEnableControlContainer() {}
@@ -118,8 +143,13 @@ int CWinApp::Run()
             updateDue = false;
             OnIdle(0);
         }
-        if (!PumpMessage(taken))
-            return m_bEndedForSession ? (int)m_msgCur.wParam : ExitInstance();
+        if (!PumpMessage(taken)) {
+            if (!m_bEndedForSession)
+                return ExitInstance();
+            const int code = (int)m_msgCur.wParam;
+            AwaitEndBySystem();
+            return code;
+        }
         if (IsIdleMessage(&m_msgCur)) {
             idle = TRUE;
             idleCount = 0;
@@ -223,6 +253,7 @@ void CWinApp::EndForSession()
     m_bEndedForSession = true;
     if (!m_bAtQueue) {
         ::ReplyMessage(0);
+        AwaitEndBySystem();
         ::ExitProcess(0);
     }
 }

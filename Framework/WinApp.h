@@ -73,7 +73,8 @@ public:
     // message first updates the bars (OnIdle with count 0), since timers
     // that are always due never let the queue empty.  Returns ExitInstance's
     // result, or the quit message's code when the session's end has run
-    // ExitInstance already (EndForSession).
+    // ExitInstance already (EndForSession), after the wait for the system
+    // to end the process.
     virtual int Run();
     // Count 0: updates the command state of the main frame's bars (and its
     // title and layout when due); count 1: frees temporary wrappers.  TRUE
@@ -118,10 +119,12 @@ public:
     // close without a question, the frame with its views goes (writing
     // their settings, and posting the quit that ends the message loop) and
     // ExitInstance writes the application's own; the loop's end then runs
-    // nothing of it again.  Called from inside a loop of a task (a mouse
-    // drag) rather than from the message loop's look at its queue, the
-    // program answers the message itself and ends the process, since the
-    // task would go on with the windows and objects just deleted.
+    // nothing of it again, and waits a while for the system to end the
+    // process before the program ends on its own.  Called from inside a
+    // loop of a task (a mouse drag) rather than from the message loop's look
+    // at its queue, the program answers the message itself, waits the same
+    // way and ends the process, since the task would go on with the windows
+    // and objects just deleted.
     void EndForSession();
 
     // Command handlers an application puts into its message map; the

@@ -225,7 +225,8 @@ TEST_F(EndSession, NothingUnsavedEndsAtOnceAndKeepsTheSettings)
 
 // Where the system lets a program run on after its answer (wineboot ends
 // it at once), the editor answers the session's end first, having closed
-// as a close does, and then ends on its own with the code of a close.
+// as a close does, and then, with nothing to end it, ends on its own with
+// the code of a close.
 TEST_F(EndSession, AnswersTheEndFirstThenEndsOnItsOwn)
 {
     const DWORD changed = FlatMode(1) ? 0 : 1;
@@ -301,8 +302,8 @@ TEST_F(EndSession, OpenDialogKeepsTheSession)
 // ---------------------------------------------------------------------------
 // Several programs: the session's end asks them one after the other, each
 // only once the one before has answered both of its messages.  A program
-// that ended before it answered would leave its answer to be taken for the
-// next program's.
+// that ends before the system has the answers of all its windows leaves
+// answers due, which Wine's wineboot then takes for the next program's.
 
 namespace {
 
