@@ -80,7 +80,8 @@ void AwaitEndBySystem()
 {
     const DWORD start = ::GetTickCount();
     for (DWORD passed = 0; passed < kSessionEndGraceMs; passed = ::GetTickCount() - start) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kSessionEndGraceMs - passed, QS_ALLINPUT);
+        if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, kSessionEndGraceMs - passed, QS_ALLINPUT) == WAIT_FAILED)
+            return;
         // Sent messages are answered inside the look; posted ones are for
         // windows that are gone.
         MSG msg;

@@ -523,9 +523,10 @@ LRESULT CFrameWnd::OnQueryEndSessionMessage(WPARAM, LPARAM)
 // The session ends (wParam TRUE).  The system may end the process as soon
 // as this returns, so the program's end runs here, before the reply (the
 // application's EndForSession); the program then leaves its message loop
-// and, unless the system ends it first, ends on its own.  A frame still disabled by a modal task (the session ends by
-// force while a dialog is open) is left as it is: closing it would delete
-// the document and view under that task.
+// and, unless the system ends it first, ends on its own.  A frame still
+// disabled by a modal task (the session ends by force while a dialog is
+// open) is left as it is: closing it would delete the document and view
+// under that task.
 LRESULT CFrameWnd::OnEndSessionMessage(WPARAM wParam, LPARAM)
 {
     CWinApp *app = AfxGetApp();

@@ -143,8 +143,8 @@ protected:
     MSG m_msgCur = {};
     POINT m_ptCursorLast = {};
     UINT m_nMsgLast = 0;
-    // Set while Run looks at or waits on the queue (the messages other
-    // programs send are handled there), when no handler is under way.
+    // Set while Run looks at or waits on the queue: a message another
+    // program sends is then handled with no other handler under way.
     bool m_bAtQueue = false;
     // ExitInstance ran for the end of the session.
     bool m_bEndedForSession = false;
