@@ -63,6 +63,32 @@ bool WatchMainThread()
     return true;
 }
 
+// How long a program the end of the session has closed waits for the
+// system to end it before it ends on its own.
+const DWORD kSessionEndGraceMs = 10000;
+
+// The end of the session has closed the program and the program has
+// answered: the system ends the process once it has every answer of the
+// program's windows (Wine's wineboot does so at once).  A program that ends
+// sooner on its own can make the system miss answers still due (wineboot
+// then takes them for the next program's, which loses that program's
+// unsaved text), so the process waits here for its end, answering what is
+// still sent to its remaining windows, and only when nothing has ended it
+// after a while returns so that it ends on its own.
+void AwaitEndBySystem()
+{
+    const DWORD start = ::GetTickCount();
+    for (DWORD passed = 0; passed < kSessionEndGraceMs; passed = ::GetTickCount() - start) {
+        if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, kSessionEndGraceMs - passed, QS_ALLINPUT) == WAIT_FAILED)
+            return;
+        // Sent messages are answered inside the look; posted ones are for
+        // windows that are gone.
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
 } // namespace
 
 void AfxEnableControlContainer() {}
@@ -98,7 +124,9 @@ int CWinApp::Run()
         // Every look at the queue is a round trip to the system: a waiting
         // message is taken by the look that finds it.  Only an empty queue
         // lets the idle work run, and then GetMessage waits.
+        m_bAtQueue = true;
         const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
+        m_bAtQueue = false;
         if (!taken && idle) {
             if (idleCount == 0)
                 updateDue = false;
@@ -112,8 +140,13 @@ int CWinApp::Run()
             updateDue = false;
             OnIdle(0);
         }
-        if (!PumpMessage(taken))
-            return ExitInstance();
+        if (!PumpMessage(taken)) {
+            if (!m_bEndedForSession)
+                return ExitInstance();
+            const int code = (int)m_msgCur.wParam;
+            AwaitEndBySystem();
+            return code;
+        }
         if (IsIdleMessage(&m_msgCur)) {
             idle = TRUE;
             idleCount = 0;
@@ -125,8 +158,16 @@ int CWinApp::Run()
 
 BOOL CWinApp::PumpMessage(BOOL taken)
 {
-    if (taken ? m_msgCur.message == WM_QUIT : !AfxGetNextMessage(&m_msgCur))
-        return FALSE;
+    if (taken) {
+        if (m_msgCur.message == WM_QUIT)
+            return FALSE;
+    } else {
+        m_bAtQueue = true;
+        const BOOL got = AfxGetNextMessage(&m_msgCur);
+        m_bAtQueue = false;
+        if (!got)
+            return FALSE;
+    }
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);
@@ -197,6 +238,21 @@ int CWinApp::ExitInstance()
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     return (int)m_msgCur.wParam;
+}
+
+void CWinApp::EndForSession()
+{
+    // Closing the documents destroys their frames, the main frame too.
+    CloseAllDocuments(TRUE);
+    if (m_pMainWnd)
+        m_pMainWnd->DestroyWindow();
+    ExitInstance();
+    m_bEndedForSession = true;
+    if (!m_bAtQueue) {
+        ::ReplyMessage(0);
+        AwaitEndBySystem();
+        ::ExitProcess(0);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -524,26 +524,19 @@ LRESULT CFrameWnd::OnQueryEndSessionMessage(WPARAM, LPARAM)
     return app->SaveAllModified();
 }
 
-// The session ends (wParam TRUE): the system may end the process as soon as
-// this returns, so the program ends here as a close and the end of its
-// message loop would end it: the documents close without a question (the
-// query asked), the frame with its views goes and writes their settings,
-// and the application's end writes its own.  The process then ends with
-// the code of a close (its quit message carries 0), so that nothing runs
-// twice.  A frame still disabled by a modal task (the session ends by
-// force while a dialog is open) is left as it is: closing it would delete
-// the document and view under that task.
+// The session ends (wParam TRUE).  The system may end the process as soon
+// as this returns, so the program's end runs here, before the reply (the
+// application's EndForSession); the program then leaves its message loop
+// and, unless the system ends it first, ends on its own.  A frame still
+// disabled by a modal task (the session ends by force while a dialog is
+// open) is left as it is: closing it would delete the document and view
+// under that task.
 LRESULT CFrameWnd::OnEndSessionMessage(WPARAM wParam, LPARAM)
 {
     CWinApp *app = AfxGetApp();
-    if (!wParam || !app || app->m_pMainWnd != this || !IsWindowEnabled())
-        return 0;
-    // Closing the documents destroys their frames, this one too.
-    app->CloseAllDocuments(TRUE);
-    if (app->m_pMainWnd)
-        app->m_pMainWnd->DestroyWindow();
-    app->ExitInstance();
-    ::ExitProcess(0);
+    if (wParam && app && app->m_pMainWnd == this && IsWindowEnabled())
+        app->EndForSession();
+    return 0;
 }
 
 void CFrameWnd::OnDestroy()

@@ -72,7 +72,9 @@ public:
     // or a paint (a timer tick re-arms it).  A timer taken after any other
     // message first updates the bars (OnIdle with count 0), since timers
     // that are always due never let the queue empty.  Returns ExitInstance's
-    // result.
+    // result, or the quit message's code when the session's end has run
+    // ExitInstance already (EndForSession), after the wait for the system
+    // to end the process.
     virtual int Run();
     // Count 0: updates the command state of the main frame's bars (and its
     // title and layout when due); count 1: frees temporary wrappers.  TRUE
@@ -110,6 +112,20 @@ public:
     virtual void ReportNameOutsideCodePage(const char *shownName, BOOL bSaving);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
+    // The session ends (the main frame got WM_ENDSESSION, its query having
+    // asked about every unsaved text): the program ends as a close and the
+    // end of its message loop would end it, at once, since the system may
+    // end the process as soon as the message is answered.  The documents
+    // close without a question, the frame with its views goes (writing
+    // their settings, and posting the quit that ends the message loop) and
+    // ExitInstance writes the application's own; the loop's end then runs
+    // nothing of it again, and waits a while for the system to end the
+    // process before the program ends on its own.  Called from inside a
+    // loop of a task (a mouse drag) rather than from the message loop's look
+    // at its queue, the program answers the message itself, waits the same
+    // way and ends the process, since the task would go on with the windows
+    // and objects just deleted.
+    void EndForSession();
 
     // Command handlers an application puts into its message map; the
     // recent-file entries are handled by CWinApp's own map.
@@ -127,6 +143,11 @@ protected:
     MSG m_msgCur = {};
     POINT m_ptCursorLast = {};
     UINT m_nMsgLast = 0;
+    // Set while Run looks at or waits on the queue: a message another
+    // program sends is then handled with no other handler under way.
+    bool m_bAtQueue = false;
+    // ExitInstance ran for the end of the session.
+    bool m_bEndedForSession = false;
 
     DECLARE_MESSAGE_MAP()
 

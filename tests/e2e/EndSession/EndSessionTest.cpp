@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
+#include <vector>
+
 using namespace qwtest;
 
 namespace {
@@ -219,6 +223,25 @@ TEST_F(EndSession, NothingUnsavedEndsAtOnceAndKeepsTheSettings)
     EXPECT_EQ(FlatMode(2), changed);
 }
 
+// Where the system lets a program run on after its answer (wineboot ends
+// it at once), the editor answers the session's end first, having closed
+// as a close does, and then, with nothing to end it, ends on its own with
+// the code of a close.
+TEST_F(EndSession, AnswersTheEndFirstThenEndsOnItsOwn)
+{
+    const DWORD changed = FlatMode(1) ? 0 : 1;
+    SendWithin(frame, WM_COMMAND, ID_VIEW_FLAT_TOOLBAR, 0);
+    bool answered = false;
+    EXPECT_EQ(SendWithin(frame, WM_QUERYENDSESSION, 0, 0, &answered), TRUE);
+    ASSERT_TRUE(answered);
+    SendWithin(frame, WM_ENDSESSION, TRUE, 0, &answered);
+    EXPECT_TRUE(answered) << "the editor ended before it answered";
+    DWORD exitCode = 1;
+    ASSERT_TRUE(EditorEnded(exitCode)) << "the editor stayed";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(FlatMode(2), changed);
+}
+
 // A save that fails keeps the session: the editor says why and stays with
 // its text.
 TEST_F(EndSession, FailedSaveKeepsTheSession)
@@ -275,3 +298,185 @@ TEST_F(EndSession, OpenDialogKeepsTheSession)
     EXPECT_TRUE(IsWindow(about));
     EXPECT_TRUE(Press(about, IDOK));
 }
+
+// ---------------------------------------------------------------------------
+// Several programs: the session's end asks them one after the other, each
+// only once the one before has answered both of its messages.  A program
+// that ends before the system has the answers of all its windows leaves
+// answers due, which Wine's wineboot then takes for the next program's.
+
+namespace {
+
+enum class Kind { Editor, Notepad };
+
+struct ProgramPlan {
+    Kind kind;
+    bool unsaved; // "UNSAVED " typed at the start of its text
+};
+
+// Two programs in the order they start (the test runs each case in the
+// other order too), and the buttons that answer the questions in the order
+// they come.
+struct SessionCase {
+    const char *name;
+    ProgramPlan programs[2];
+    std::vector<int> answers;
+};
+
+const SessionCase kSessionCases[] = {
+    {"UnchangedEditorAndUnsavedEditor", {{Kind::Editor, false}, {Kind::Editor, true}}, {IDYES}},
+    {"TwoUnsavedEditors", {{Kind::Editor, true}, {Kind::Editor, true}}, {IDYES, IDCANCEL}},
+    {"UnsavedEditorNotSavedAndUnchangedEditor", {{Kind::Editor, true}, {Kind::Editor, false}}, {IDNO}},
+    {"UnchangedEditorAndNotepad", {{Kind::Editor, false}, {Kind::Notepad, true}}, {IDYES}},
+    {"UnsavedEditorAndNotepad", {{Kind::Editor, true}, {Kind::Notepad, true}}, {IDYES, IDCANCEL}},
+};
+
+const char kOldText[] = "alt\r\n";
+const char kTyped[] = "UNSAVED ";
+
+std::string NotepadPath()
+{
+    char folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::string(folder) + "\\notepad.exe" : std::string();
+}
+
+// One program of the session with its own file.
+struct SessionProgram {
+    Kind kind = Kind::Editor;
+    std::string path;
+    EditorProcess process;
+    HWND main = nullptr;
+    HWND input = nullptr; // the window that takes the typing
+    int answer = 0;       // the button that answered its question; 0: not asked
+
+    bool Start(const ProgramPlan &plan, const std::string &file)
+    {
+        kind = plan.kind;
+        path = file;
+        if (!WriteFileBytes(path, kOldText))
+            return false;
+        const std::string argument = "\"" + path + "\"";
+        if (!process.Start(argument, kind == Kind::Notepad ? NotepadPath() : std::string()))
+            return false;
+        main = process.WaitForMainWindow();
+        if (!main)
+            return false;
+        input = kind == Kind::Notepad ? FindWindowExA(main, nullptr, "Edit", nullptr)
+                                      : GetDlgItem(main, AFX_IDW_PANE_FIRST);
+        if (!input || !plan.unsaved)
+            return input != nullptr;
+        // The typing goes before the old text in both programs.
+        if (kind == Kind::Notepad)
+            SendWithin(input, EM_SETSEL, 0, 0);
+        Type(input, kTyped);
+        return true;
+    }
+
+    // Its question whether to save, when one is open: a box with "Ja".
+    HWND Question() const
+    {
+        HWND box = process.DialogOtherThan(nullptr);
+        return box && GetDlgItem(box, IDYES) ? box : nullptr;
+    }
+
+    bool Running() const { return WaitForSingleObject(process.Process(), 0) == WAIT_TIMEOUT; }
+
+    // The whole text the program shows.
+    std::string ShownText() const
+    {
+        if (kind == Kind::Editor)
+            return CopiedText(main);
+        char text[256] = {};
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutA(input, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                 kEventWaitMs, &length))
+            return "<no answer>";
+        return std::string(text, length);
+    }
+};
+
+class SessionOfTwo : public ::testing::TestWithParam<std::tuple<SessionCase, bool>> {
+protected:
+    void SetUp() override
+    {
+        char wineboot[MAX_PATH];
+        if (!SearchPathA(nullptr, "wineboot.exe", nullptr, MAX_PATH, wineboot, nullptr))
+            GTEST_SKIP() << "no wineboot.exe: Windows ends its sessions only for real";
+        ASSERT_EQ(OwnTopLevelWindows(), 0);
+    }
+
+    TempDir dir;
+    SessionProgram programs[2];
+};
+
+std::string SessionCaseName(const ::testing::TestParamInfo<std::tuple<SessionCase, bool>> &info)
+{
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Reversed" : "");
+}
+
+} // namespace
+
+// Every program with unsaved text asks, in turn; "Ja" saves exactly its
+// text, "Nein" leaves the file, "Abbrechen" keeps the program with its text
+// and the session; a program with nothing unsaved asks nothing.  Once the
+// last question is answered the session's end is over without waiting on
+// any program, and the editors it ended are gone with the code of a close.
+TEST_P(SessionOfTwo, AsksEveryUnsavedProgramInTurn)
+{
+    const SessionCase &session = std::get<0>(GetParam());
+    const bool reversed = std::get<1>(GetParam());
+    const char *const files[2] = {"a.txt", "b.txt"};
+    for (int i = 0; i < 2; ++i) {
+        const ProgramPlan &plan = session.programs[reversed ? 1 - i : i];
+        ASSERT_TRUE(programs[i].Start(plan, dir.File(files[i]))) << "program " << i << " did not start";
+    }
+
+    SessionEnd end;
+    ASSERT_TRUE(end.Start());
+    bool cancelled = false;
+    for (size_t n = 0; n < session.answers.size(); ++n) {
+        SessionProgram *asking = nullptr;
+        HWND box = nullptr;
+        WaitFor([&] {
+            for (SessionProgram &program : programs) {
+                if (!program.answer && (box = program.Question()) != nullptr) {
+                    asking = &program;
+                    return true;
+                }
+            }
+            return !end.Running();
+        });
+        ASSERT_NE(asking, nullptr) << "question " << n + 1 << " did not come";
+        ASSERT_TRUE(Press(box, session.answers[n]));
+        asking->answer = session.answers[n];
+        cancelled = cancelled || asking->answer == IDCANCEL;
+    }
+    DWORD code = 0;
+    ASSERT_TRUE(end.WaitForEnd(code)) << "the session's end still waits";
+    EXPECT_EQ(code == 0, !cancelled) << "exit code " << code;
+
+    for (int i = 0; i < 2; ++i) {
+        SessionProgram &program = programs[i];
+        const ProgramPlan &plan = session.programs[reversed ? 1 - i : i];
+        SCOPED_TRACE("program " + std::to_string(i) + " (" + program.path + ")");
+        EXPECT_EQ(program.answer != 0, plan.unsaved) << "asked: " << program.answer;
+        if (program.Running())
+            EXPECT_EQ(program.Question(), nullptr) << "a question is still open";
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(program.path, bytes));
+        EXPECT_EQ(bytes, program.answer == IDYES ? std::string(kTyped) + kOldText : std::string(kOldText));
+        if (program.answer == IDCANCEL) {
+            EXPECT_TRUE(program.Running());
+            EXPECT_EQ(program.ShownText(), std::string(kTyped) + kOldText);
+        } else if (program.kind == Kind::Editor) {
+            DWORD exitCode = 1;
+            ASSERT_TRUE(program.process.WaitForExit(kEventWaitMs, exitCode)) << "the editor stayed";
+            EXPECT_EQ(exitCode, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStartOrders, SessionOfTwo,
+                         ::testing::Combine(::testing::ValuesIn(kSessionCases), ::testing::Bool()),
+                         SessionCaseName);
