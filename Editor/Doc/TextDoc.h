@@ -91,9 +91,10 @@ public:
     // questions (write protection, a file another program changed), the
     // question about characters the code page lacks (typed, pasted, or met
     // by a save or a conversion), a load with its note on what a save would
-    // change in the file.  What follows their answers acts on the
-    // text they are about, so another program's open request must not
-    // replace it meanwhile.
+    // change in the file, a tool menu's run with its question whether to
+    // save and its boxes.  What follows their answers acts on the text
+    // they are about, so another program's open request must not replace
+    // it meanwhile.
     bool IsBusyWithText() const { return textBusy > 0; }
 
     // An untitled text that is one empty line is dropped without the save

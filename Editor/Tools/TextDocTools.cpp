@@ -311,6 +311,10 @@ void CTextDoc::OnRunToolMenu(UINT id)
     const int number = static_cast<int>(id) - ID_TOOL_MENU_FIRST + 1;
     if (!ToolMenu_OpenMenus(menu, menuFormat, false) || !menu.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
         return;
+    // The run holds the text's path from its start, asks whether to save
+    // the text and may read the file again: another text loaded during one
+    // of its boxes would be saved or worked on in its place.
+    const BusyScope busy(textBusy);
     ToolRun run(*this, GetTextView());
     if (!run.Run(menu))
         ToolMessageBox(MessageOwner(), "Fehler bei der Menüausführung !", "Fehler", MB_OK);

@@ -1,6 +1,7 @@
 // Another program drives a running editor through its interprocess
 // messages: opening files, asking for the current path, storing a string.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/KeyInput.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -281,23 +282,37 @@ TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
 }
 
 // While the editor asks about its own text (the exit question, a save's
-// question about a file another program changed), an open request is
-// answered 0 and opens nothing: no second question stands above the first,
-// and the first one's answer saves the text it names into its own file.
+// question about a file another program changed, a tool menu's question
+// whether to save before its steps), an open request is answered 0 and
+// opens nothing: no second question stands above the first, and the first
+// one's answer saves the text it names into its own file (and the tool
+// works on that file).
 TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
 {
+    // Files of this format have a tool menu that logs the path it gets.
+    TempDir toolDir;
+    const std::string log = toolDir.File("log.txt");
+    const OwnFormat format("QwE2ERequests", ".qwi");
+    ASSERT_TRUE(format.Ready());
+    ASSERT_TRUE(format.SetLoggingMenu(1, "&Protokoll", log, "%p"));
+
+    enum class Asks { kExit, kSave, kTool };
     const struct {
         const char *what;
-        bool exits; // the question is the exit question: "Ja" saves and ends
+        Asks asks;
+        const char *name;  // of the changed file
+        const char *title; // of the question
         const char *question;
     } cases[] = {
-        {"Escape", true, "Sollen die Änderungen in pb.c gespeichert werden?"},
-        {"Speichern", false, "wurde seit dem Laden oder letzten Speichern von einem anderen Programm geändert"},
+        {"Escape", Asks::kExit, "pb.c", "Editor", "Sollen die Änderungen in pb.c gespeichert werden?"},
+        {"Speichern", Asks::kSave, "pb.c", "Editor",
+         "wurde seit dem Laden oder letzten Speichern von einem anderen Programm geändert"},
+        {"Extras", Asks::kTool, "pb.qwi", "Speichern", "\\pb.qwi wurde verändert !\nSoll sie gespeichert werden."},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.what);
         TempDir dir;
-        const std::string changed = dir.File("pb.c"), other = dir.File("pa.c");
+        const std::string changed = dir.File(each.name), other = dir.File("pa.c");
         ASSERT_TRUE(WriteFileBytes(changed, "pb\r\n"));
         ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
         EditorProcess editor;
@@ -307,15 +322,21 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
         const FileIdentity otherBefore = IdentityOf(other);
         ASSERT_NE(0u, otherBefore.indexHigh | otherBefore.indexLow);
 
-        if (each.exits) {
+        switch (each.asks) {
+        case Asks::kExit:
             SetForegroundWindow(frame);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
             PressKey(VK_ESCAPE);
-        } else {
+            break;
+        case Asks::kSave:
             ASSERT_FALSE(OverwriteUnnoticed(changed).empty());
             PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
+            break;
+        case Asks::kTool:
+            PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+            break;
         }
-        HWND question = editor.WaitForDialog("Editor");
+        HWND question = editor.WaitForDialog(each.title);
         ASSERT_NE(question, nullptr) << "no question came";
         ASSERT_NE(DialogTexts(question).find(each.question), std::string::npos) << DialogTexts(question);
         {
@@ -333,10 +354,14 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
 
         // "Ja" saves the changed text into its own file.
         Answer(question, IDYES);
-        if (each.exits) {
+        if (each.asks == Asks::kExit) {
             DWORD exitCode = 1;
             EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
         } else {
+            if (each.asks == Asks::kTool) {
+                EXPECT_TRUE(WaitFor([&] { return !LoggedArgs(log).empty(); })) << "the tool did not run";
+                EXPECT_EQ(std::vector<std::string>({changed}), LoggedArgs(log));
+            }
             EXPECT_EQ(changed, RequestPath(frame).text);
             EXPECT_EQ("xpb\r\n", CopiedText(frame));
         }
@@ -346,7 +371,7 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
         EXPECT_TRUE(ReadFileBytes(other, bytes));
         EXPECT_EQ("pa\r\n", bytes);
         EXPECT_TRUE(IdentityOf(other) == otherBefore) << "pa.c was written anew";
-        if (!each.exits) {
+        if (each.asks != Asks::kExit) {
             EXPECT_TRUE(editor.EndsByRequest(frame));
         }
     }
