@@ -296,6 +296,8 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
     ASSERT_TRUE(format.Ready());
     ASSERT_TRUE(format.SetLoggingMenu(1, "&Protokoll", log, "%p"));
 
+    // What asks: Escape (the exit question: "Ja" saves and ends), a save,
+    // the tool menu (its question before its step: "Ja" saves and runs it).
     enum class Asks { kExit, kSave, kTool };
     const struct {
         const char *what;
