@@ -212,10 +212,11 @@ BOOL CMainFrame::OpenRequestedFile(const char *name)
 {
     // A request that arrives while another one's question is open, or one
     // of the document's own boxes about its text (the save question on
-    // leaving, a save's questions, a load's note), is not served: its own
-    // question would stand above the first, and each would name the text
-    // that was open when it came, which the other's answer may replace or
-    // save.  The sender learns that nothing was opened.
+    // leaving, a save's questions, a load's note, a tool menu's run), is
+    // not served: its own question would stand above the first, and each
+    // would name the text that was open when it came, which the other's
+    // answer may replace or save.  The sender learns that nothing was
+    // opened.
     if (m_servingOpenRequest || IsBusyWithText(GetActiveDocument()))
         return FALSE;
     m_servingOpenRequest = true;
