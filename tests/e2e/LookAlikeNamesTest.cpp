@@ -317,15 +317,36 @@ std::vector<std::string> StoredHistory()
     return entries;
 }
 
-// Opens "Öffnen", which shows the editor's current folder, types the first
-// letter of the names and picks the completion entry `name` with the arrow
-// keys, as a user does; the dialog with the name in its field (null on
+// Moves the completion list's selection to the entry with Down and Up, as
+// a user does, until the name field holds the entry; false when it never
+// does.  The list may be filled anew meanwhile (a change of the field goes
+// round its partner and comes back once more): the keys then start over.
+bool SelectEntryByKeys(HWND list, HWND combo, const std::wstring &name)
+{
+    return WaitFor([&] {
+        if (WideText(combo) == name)
+            return true;
+        const std::vector<std::wstring> shown = ShownEntries(list);
+        const auto at = std::find(shown.begin(), shown.end(), name);
+        const LRESULT selected = SendWithin(list, LB_GETCURSEL, 0, 0);
+        if (at == shown.end() || selected == at - shown.begin())
+            return false;  // being filled, or the field follows the selection
+        PressKey(selected < at - shown.begin() ? VK_DOWN : VK_UP);
+        WaitFor([&] { return SendWithin(list, LB_GETCURSEL, 0, 0) != selected; });
+        return false;
+    });
+}
+
+// Opens the file dialog of the command, which shows the editor's current
+// folder, types the first letter of the names (in place of the proposed
+// name) and picks the completion entry `name` with the arrow keys, as a
+// user does; the dialog, in front with the name in its field (null on
 // failure, with `failure` telling the step), and the completion list's
 // entries, sorted.
-HWND PickCompletion(EditorProcess &editor, HWND frame, const std::wstring &name, std::vector<std::wstring> &entries,
-                    std::string &failure)
+HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const char *title, const std::wstring &name,
+                    std::vector<std::wstring> &entries, std::string &failure)
 {
-    HWND dialog = FileDialogInFront(editor, frame, ID_FILE_OPEN, "Öffnen");
+    HWND dialog = FileDialogInFront(editor, frame, command, title);
     HWND combo = dialog ? HistoryCombo(dialog) : nullptr;
     failure = "no dialog with a history combo";
     if (!combo)
@@ -339,25 +360,23 @@ HWND PickCompletion(EditorProcess &editor, HWND frame, const std::wstring &name,
     failure = "no completion list of two entries";
     if (!WaitFor([&] {
             list = ShownCompletionList(dialog);
-            return list && SendWithin(list, LB_GETCOUNT, 0, 0) == 2;
+            entries = list ? ShownEntries(list) : std::vector<std::wstring>{};
+            return entries.size() == 2;
         }))
         return nullptr;
-    entries = ShownEntries(list);
-    const auto at = std::find(entries.begin(), entries.end(), name);
-    const size_t downs = static_cast<size_t>(at - entries.begin()) + 1;
     std::sort(entries.begin(), entries.end());
     failure = "the name is not in the completion list";
-    if (downs > entries.size())
+    if (std::find(entries.begin(), entries.end(), name) == entries.end())
         return nullptr;
-    // Down goes from no selection to the first entry, and on.
-    for (size_t i = 0; i < downs; ++i)
-        PressKey(VK_DOWN);
-    if (WaitFor([&] { return WideText(combo) == name; }))
-        return dialog;
-    char shown[MAX_PATH] = "";
-    WideCharToMultiByte(CP_UTF8, 0, WideText(combo).c_str(), -1, shown, MAX_PATH, nullptr, nullptr);
-    failure = std::string("the field holds ") + shown;
-    return nullptr;
+    const bool picked = SelectEntryByKeys(list, combo, name);
+    if (!picked) {
+        char shown[MAX_PATH] = "";
+        WideCharToMultiByte(CP_UTF8, 0, WideText(combo).c_str(), -1, shown, MAX_PATH, nullptr, nullptr);
+        failure = std::string("the field holds ") + shown;
+        return nullptr;
+    }
+    failure = "the dialog is not in front after the pick";
+    return WaitFor([&] { return GetForegroundWindow() == dialog; }) ? dialog : nullptr;
 }
 
 } // namespace
@@ -547,7 +566,7 @@ TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
         std::sort(expected.begin(), expected.end());
         std::vector<std::wstring> entries;
         std::string failure;
-        HWND dialog = PickCompletion(editor, frame, pair.outside, entries, failure);
+        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", pair.outside, entries, failure);
         EXPECT_EQ(expected, entries);
         ASSERT_NE(dialog, nullptr) << failure;
         PressKey(VK_RETURN);
@@ -569,12 +588,35 @@ TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
         SCOPED_TRACE(pair.lookAlike);
         std::vector<std::wstring> entries;
         std::string failure;
-        HWND dialog = PickCompletion(editor, frame, Widen(pair.lookAlike), entries, failure);
+        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", Widen(pair.lookAlike), entries, failure);
         ASSERT_NE(dialog, nullptr) << failure;
         PressKey(VK_RETURN);
         EXPECT_TRUE(WaitFor([&] { return RequestPath(frame).text == dir.File(pair.lookAlike); }))
             << RequestPath(frame).text;
         EXPECT_EQ(CopiedText(frame), pair.lookAlike.substr(0, 3) + "\r\n");
     }
+    // "Speichern unter" the same: picked, and its question whether to
+    // replace the file answered "Ja", the name is reported and no file is
+    // written.
+    std::vector<std::wstring> entries;
+    std::string failure;
+    HWND dialog = PickCompletion(editor, frame, ID_FILE_SAVE_AS, "Speichern unter", omega, entries, failure);
+    ASSERT_NE(dialog, nullptr) << failure;
+    PressKey(VK_RETURN);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = editor.DialogOtherThan(dialog)) != nullptr; }));
+    ASSERT_NE(GetDlgItem(question, IDYES), nullptr) << DialogTexts(question);
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    const std::string texts = CloseReport(editor);
+    EXPECT_NE(texts.find(kCause), std::string::npos) << texts;
+    EXPECT_NE(texts.find("gespeichert"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\\a?b.txt"), std::string::npos) << texts;
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(RequestPath(frame).text, dir.File("xay.txt"));
+    EXPECT_EQ(ReadWide(folder + L"\\" + omega), "right file");
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(dir.File("aOb.txt"), bytes));
+    EXPECT_EQ(bytes, "aOb\r\n");
+    EXPECT_EQ(FileNamesIn(dir.Path()).size(), 4u);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
