@@ -180,8 +180,8 @@ HWND PopupList_Create(DWORD exStyle, DWORD style, const RECT *rect, HWND owner, 
     int bar = GetSystemMetrics(SM_CXVSCROLL);
     // A UTF-16 list box, so that a name the code page lacks letters for is
     // kept and drawn as it is.
-    HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT,
-                                0, 0, client.right - bar + 1, client.bottom, container,
+    const DWORD listStyle = WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
+    HWND list = CreateWindowExW(0, L"LISTBOX", L"", listStyle, 0, 0, client.right - bar + 1, client.bottom, container,
                                 reinterpret_cast<HMENU>(POPUPLIST_LISTBOX_ID), instance, nullptr);
     HWND scroll = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - bar + 1, 0,
                                   bar, client.bottom - bar + 1, container,

@@ -96,7 +96,8 @@ protected:
 // The completion popup of the dialog; null when it has none.
 HWND CompletionPopup(HWND dialog)
 {
-    for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w; w = FindWindowExA(nullptr, w, "Static", nullptr))
+    for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w;
+         w = FindWindowExA(nullptr, w, "Static", nullptr))
         if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog)
             return w;
     return nullptr;

@@ -2,9 +2,9 @@
 // system's 8-bit conversion has a look-alike (Omega -> O, alpha -> a,
 // L with stroke -> L).  Beside the named file lies the file of the
 // look-alike name.  Given on the command line, in another program's UTF-16
-// open request, or typed or picked in the file dialogs, such a name is
-// reported as a name outside the code page, and the look-alike's file is
-// neither shown nor written.
+// open request, or typed or picked in the file dialogs (in their list or
+// their completion list), such a name is reported as a name outside the
+// code page, and the look-alike's file is neither shown nor written.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 
