@@ -1,5 +1,6 @@
 #include "WinKit/OfnEnhancer.h"
 
+#include "Framework/AnsiName.h"
 #include "SysLib/PathNames.h"
 #include "TextLib/CaseMap.h"
 #include "TextLib/StringChain.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kTextSize = 260;          // shared folder and typed texts, 259 bytes and a terminator
+constexpr int kTextSize = 260;          // shared folder and typed texts, 259 units and a terminator
 constexpr int kMaxNames = 2000;         // names of one folder considered for completion
 constexpr int kMaxPosted = 100;         // completions posted per typed text
 constexpr DWORD kStopTimeout = 5000;    // the worker stops within a second; this only bounds the wait
@@ -32,7 +33,7 @@ struct EnhancerState {
     FileDialogFnW systemOpenW;
     FileDialogFnW systemSaveW;
     bool unicode;  // the running dialog is the UTF-16 one: its texts and records are UTF-16
-    std::string caption;  // check-box caption of the running call
+    std::wstring caption;  // check-box caption of the running call
     bool hasCaption;
     DWORD mode;
     char source[kTextSize];
@@ -51,8 +52,12 @@ struct EnhancerState {
     HANDLE worker;
     HANDLE wake;  // wakes the worker early: texts changed or stop
     volatile LONG running;
-    char folderText[kTextSize];
-    char typedText[kTextSize];
+    // The completion works in UTF-16, so that a name with a letter the code
+    // page lacks is never taken for its look-alike; an 8-bit dialog is
+    // offered only the names it can take letter for letter.
+    bool offerCodePageOnly;
+    wchar_t folderText[kTextSize];
+    wchar_t typedText[kTextSize];
     bool folderChanged;
     bool typedChanged;
     HANDLE lock;
@@ -74,13 +79,13 @@ public:
 };
 
 // For the worker: a shared text that changed since it was last taken is
-// copied (256 bytes at most) and marked taken; false when it did not change.
-bool TakeChangedText(bool &changed, const char *text, char (&copy)[kTextSize])
+// copied (256 units at most) and marked taken; false when it did not change.
+bool TakeChangedText(bool &changed, const wchar_t *text, wchar_t (&copy)[kTextSize])
 {
     Locked locked;
     if (!changed)
         return false;
-    lstrcpynA(copy, text, 257);
+    lstrcpynW(copy, text, 257);
     changed = false;
     return true;
 }
@@ -123,44 +128,77 @@ HWND PopupListBox()
     return g.popup ? GetDlgItem(g.popup, POPUPLIST_LISTBOX_ID) : nullptr;
 }
 
-std::string Narrow(const wchar_t *text, size_t length)
+std::wstring Widen(const char *text, size_t length)
 {
     if (length == 0)
-        return std::string();
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string narrow(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), &narrow[0], bytes, nullptr, nullptr);
-    return narrow;
+        return std::wstring();
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+    std::wstring wide(units > 0 ? units : 0, L'\0');
+    if (units > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), &wide[0], units);
+    return wide;
 }
 
-std::string Narrow(const char *text, size_t length)
+std::wstring Widen(const wchar_t *text, size_t length)
 {
-    return std::string(text, length);
+    return std::wstring(text, length);
 }
 
-// The dialog's current folder, in the code page: the UTF-16 dialog answers
-// CDM_GETFOLDERPATH in UTF-16.
-void ReadFolderPath(char (&folder)[kTextSize])
+// A text of the caller's record in the code page, by the framework's exact
+// conversion: false when a letter is not in the code page (it then reads '?',
+// never a look-alike that names something else).
+bool InCodePage(const wchar_t *text, size_t length, std::string &ansi)
 {
-    folder[0] = '\0';
-    if (!g.unicode) {
-        SendMessageA(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(folder));
+    return AfxAnsiNameFromWide(text, static_cast<int>(length), ansi);
+}
+
+bool InCodePage(const char *text, size_t length, std::string &ansi)
+{
+    ansi.assign(text, length);
+    return true;
+}
+
+// The dialog's current folder in UTF-16: the 8-bit dialog answers
+// CDM_GETFOLDERPATH in the code page.
+void ReadFolderPath(wchar_t (&folder)[kTextSize])
+{
+    folder[0] = L'\0';
+    if (g.unicode) {
+        if (SendMessageW(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(folder)) <= 0)
+            folder[0] = L'\0';
         return;
     }
-    wchar_t wide[kTextSize] = L"";
-    if (SendMessageW(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(wide)) <= 0)
-        return;
-    lstrcpynA(folder, Narrow(wide, std::wcslen(wide)).c_str(), kTextSize);
+    char narrow[kTextSize] = "";
+    if (SendMessageA(g.frame, CDM_GETFOLDERPATH, kTextSize - 1, reinterpret_cast<LPARAM>(narrow)) > 0)
+        lstrcpynW(folder, Widen(narrow, std::strlen(narrow)).c_str(), kTextSize);
 }
 
-// Puts a text into the combo's field, all of it selected.
-void SetComboText(const char *text)
+// Puts a name into the combo's field, all of it selected.  The 8-bit
+// dialog's combo takes only a name the code page holds letter for letter.
+void SetComboText(const wchar_t *text)
 {
     HWND combo = Combo();
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextA(combo, text);
+    if (g.unicode) {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(combo, text);
+    } else {
+        std::string ansi;
+        if (!InCodePage(text, std::wcslen(text), ansi))
+            return;
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextA(combo, ansi.c_str());
+    }
     SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, 255));
+}
+
+// The popup's entry at `index` as it shows it (the list box is a UTF-16
+// window); empty when there is none or it is too long for the field.
+std::wstring PopupEntry(HWND list, LRESULT index)
+{
+    wchar_t text[kTextSize] = L"";
+    if (index >= 0 && SendMessageW(list, LB_GETTEXTLEN, index, 0) < kTextSize)
+        SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 // Whether `p` points to a readable text of at most `limit` characters.
@@ -193,6 +231,7 @@ void StartCompletion(HWND frame)
     g.popup = PopupList_Create(0, WS_BORDER, nullptr, frame, OFN_POPUP_ID);
     if (!g.popup)
         return;
+    g.offerCodePageOnly = !g.unicode;
     InterlockedExchange(&g.running, 1);
     g.worker = CreateThread(nullptr, 4096, Ofn_CompletionThread, frame, 0, nullptr);
 }
@@ -203,7 +242,7 @@ void StopCompletion()
 {
     {
         Locked locked;
-        g.folderText[0] = '\0';
+        g.folderText[0] = L'\0';
     }
     InterlockedExchange(&g.running, 0);
     SignalWorker();
@@ -245,7 +284,7 @@ void ApplyCaption(HWND frame)
         if (box.right - box.left < client.right)
             SetWindowPos(check, nullptr, 0, 0, client.right, box.bottom - box.top,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowTextA(check, g.caption.c_str());
+        SetWindowTextW(check, g.caption.c_str());
     }
     if (g.saveShownAsOpen) {
         char text[64] = "";
@@ -322,16 +361,23 @@ void Remember(const char *name)
         Ofn_RememberConfirmed(Combo(), name, g.mode, g.source, g.saveDialog);
 }
 
+// A confirmed UTF-16 name: the history is kept in the code page, so a name
+// with a letter the code page lacks is not remembered at all (the class
+// library refuses it), neither as it is nor as its look-alike.
+void RememberWide(const wchar_t *name)
+{
+    std::string ansi;
+    if (InCodePage(name, std::wcslen(name), ansi))
+        Remember(ansi.c_str());
+}
+
 void OnPopupCommand(WORD code)
 {
     HWND list = PopupListBox();
     if (code == LBN_SELCHANGE) {
-        LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-        char text[kTextSize] = "";
-        if (index >= 0 && SendMessageA(list, LB_GETTEXTLEN, index, 0) < kTextSize)
-            SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
-        if (text[0]) {
-            SetComboText(text);
+        const std::wstring text = PopupEntry(list, SendMessageA(list, LB_GETCURSEL, 0, 0));
+        if (!text.empty()) {
+            SetComboText(text.c_str());
             HidePopup();
         }
     } else if (code == OFN_POPUP_FIRST_MATCH) {
@@ -357,11 +403,11 @@ void OnComboCommand(WORD code)
         break;
     }
     case CBN_EDITCHANGE: {
-        char text[kTextSize] = "";
-        GetWindowTextA(combo, text, kTextSize);
+        wchar_t text[kTextSize] = L"";
+        GetWindowTextW(combo, text, kTextSize);
         {
             Locked locked;
-            std::strcpy(g.typedText, text);
+            std::wcscpy(g.typedText, text);
             g.typedChanged = true;
         }
         SignalWorker();
@@ -407,10 +453,7 @@ bool OnKeyNotify(NMKEY *key)
             next = current;
         if (next != current && next >= 0) {
             SendMessageA(list, LB_SETCURSEL, next, 0);
-            char text[kTextSize] = "";
-            if (SendMessageA(list, LB_GETTEXTLEN, next, 0) < kTextSize)
-                SendMessageA(list, LB_GETTEXT, next, reinterpret_cast<LPARAM>(text));
-            SetComboText(text);
+            SetComboText(PopupEntry(list, next).c_str());
         }
         key->hdr.idFrom = SUBCLASS_KEY_HANDLED;
         return true;
@@ -442,13 +485,13 @@ bool OnKeyNotify(NMKEY *key)
 void OnFolderChange()
 {
     HidePopup();
-    char folder[kTextSize] = "";
+    wchar_t folder[kTextSize] = L"";
     ReadFolderPath(folder);
     {
         Locked locked;
-        std::strcpy(g.folderText, folder);
+        std::wcscpy(g.folderText, folder);
         g.folderChanged = g.typedChanged = true;
-        g.typedText[0] = '\0';
+        g.typedText[0] = L'\0';
     }
     SignalWorker();
 }
@@ -486,10 +529,12 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
     case WM_COMMAND: {
         WORD id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == OFN_COPY_PATH_COMMAND) {
-            char folder[kTextSize] = "";
+            wchar_t folder[kTextSize] = L"";
             ReadFolderPath(folder);
-            if (folder[0])
-                Clip_SetText(folder, -1);
+            std::string ansi;
+            InCodePage(folder, std::wcslen(folder), ansi);
+            if (!ansi.empty())
+                Clip_SetText(ansi.c_str(), -1);
         } else if (id == OFN_POPUP_ID && g.popup) {
             OnPopupCommand(code);
         } else if (id == g.fieldId && code == EN_CHANGE && g.mode != OFNX_HISTORY_NONE) {
@@ -514,10 +559,10 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
         } else if (id == g.fieldId) {
             OnComboCommand(code);
         } else if (id == IDOK && g.mode != OFNX_HISTORY_LIST && g.mode != OFNX_HISTORY_NONE) {
-            char text[kTextSize + 1] = "";
+            wchar_t text[kTextSize + 1] = L"";
             if (HWND combo = Combo())
-                GetWindowTextA(combo, text, sizeof text);
-            Remember(text);
+                GetWindowTextW(combo, text, kTextSize + 1);
+            RememberWide(text);
         }
         break;
     }
@@ -532,21 +577,23 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             OnFolderChange();
         } else if (header->code == static_cast<UINT>(CDN_FILEOK)) {
             HidePopup();
-            char name[kTextSize] = "";
-            bool haveName = false;
+            if (g.mode == OFNX_HISTORY_NONE)
+                break;
             if (g.unicode) {
                 const OPENFILENAMEW *record = reinterpret_cast<OFNOTIFYW *>(lParam)->lpOFN;
-                haveName = record && record->lpstrFile;
-                if (haveName)
-                    lstrcpynA(name, Narrow(record->lpstrFile, std::wcslen(record->lpstrFile)).c_str(), kTextSize);
+                if (record && record->lpstrFile) {
+                    wchar_t name[kTextSize] = L"";
+                    lstrcpynW(name, record->lpstrFile, kTextSize);
+                    RememberWide(name);
+                }
             } else {
                 const OPENFILENAMEA *record = reinterpret_cast<OFNOTIFYA *>(lParam)->lpOFN;
-                haveName = record && record->lpstrFile;
-                if (haveName)
+                if (record && record->lpstrFile) {
+                    char name[kTextSize] = "";
                     lstrcpynA(name, record->lpstrFile, kTextSize);
+                    Remember(name);
+                }
             }
-            if (g.mode != OFNX_HISTORY_NONE && haveName)
-                Remember(name);
         }
         break;
     }
@@ -567,8 +614,9 @@ size_t TextLength(const wchar_t *text)
 }
 
 // Runs the system's dialog on the caller's record (8-bit or UTF-16) with
-// the enhancer's hook chained in.  The enhancer's own texts (the check-box
-// caption, the history source) are kept in the code page.
+// the enhancer's hook chained in.  The history and its source are kept in
+// the code page, converted exactly: an entry of a UTF-16 list with a letter
+// the code page lacks is left out, never shown as a look-alike.
 template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool save, DialogFn system)
 {
     using Char = typename std::remove_const<typename std::remove_pointer<decltype(ofn->lpstrFilter)>::type>::type;
@@ -588,7 +636,7 @@ template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool s
         const Char *at = filter;
         while (*at && *at != '@')
             ++at;
-        g.caption = Narrow(filter, static_cast<size_t>(at - filter));
+        g.caption = Widen(filter, static_cast<size_t>(at - filter));
         g.hasCaption = true;
         if (*at)
             ofn->lpstrFilter = at + 1;
@@ -610,7 +658,9 @@ template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool s
     if (g.mode == OFNX_HISTORY_LIST) {
         size_t used = 0;
         for (const Char *entry = source; *entry; entry += TextLength(entry) + 1) {
-            const std::string narrow = Narrow(entry, TextLength(entry));
+            std::string narrow;
+            if (!InCodePage(entry, TextLength(entry), narrow))
+                continue;
             if (used + narrow.size() + 1 > sizeof g.source - 2)
                 break;
             std::memcpy(g.source + used, narrow.c_str(), narrow.size() + 1);
@@ -618,7 +668,9 @@ template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool s
         }
         g.source[used] = g.source[used + 1] = '\0';
     } else {
-        lstrcpynA(g.source, Narrow(source, TextLength(source)).c_str(), sizeof g.source);
+        std::string narrow;
+        InCodePage(source, TextLength(source), narrow);
+        lstrcpynA(g.source, narrow.c_str(), sizeof g.source);
     }
 
     g.saveDialog = save || g.saveShownAsOpen;
@@ -630,7 +682,7 @@ template <typename Record, typename DialogFn> BOOL RunDialog(Record *ofn, bool s
     {
         // The dialog's folder and typed text start empty; the worker starts later.
         Locked locked;
-        g.folderText[0] = g.typedText[0] = '\0';
+        g.folderText[0] = g.typedText[0] = L'\0';
         g.folderChanged = g.typedChanged = false;
     }
     g.frameProc = nullptr;
@@ -822,13 +874,46 @@ LRESULT CALLBACK Ofn_DialogWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     return CallWindowProcA(g.frameProc, window, msg, wParam, lParam);
 }
 
+namespace {
+
+// The worker keeps each name in its chain as UTF-16 units with their
+// terminator (the chain holds any bytes).
+void AddName(CStringChain &names, const wchar_t *name)
+{
+    const size_t bytes = (std::wcslen(name) + 1) * sizeof(wchar_t);
+    names.InsertN(static_cast<int>(bytes), reinterpret_cast<const char *>(name));
+}
+
+const wchar_t *NameAt(const CStringChain &names, int index)
+{
+    return reinterpret_cast<const wchar_t *>(names.GetText(index));
+}
+
+// Whether the name begins with the typed text, compared without case.
+bool BeginsWith(const wchar_t *name, const wchar_t *typed)
+{
+    const size_t typedLength = std::wcslen(typed);
+    return std::wcslen(name) >= typedLength &&
+           Str_CompareNoCaseNW(name, typed, static_cast<int>(typedLength)) == 0;
+}
+
+// Whether the dialog can be offered the name: an 8-bit dialog only one that
+// the code page holds letter for letter.
+bool Offered(const wchar_t *name)
+{
+    std::string ansi;
+    return !g.offerCodePageOnly || InCodePage(name, std::wcslen(name), ansi);
+}
+
+} // namespace
+
 DWORD WINAPI Ofn_CompletionThread(void *frameArgument)
 {
     HWND frame = static_cast<HWND>(frameArgument);
     CStringChain names;
     HANDLE search = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAA found;
-    char typed[kTextSize] = "";
+    WIN32_FIND_DATAW found;
+    wchar_t typed[kTextSize] = L"";
     int position = 0, posted = 0, step = 0;
     auto closeSearch = [&] {
         if (search != INVALID_HANDLE_VALUE)
@@ -838,23 +923,23 @@ DWORD WINAPI Ofn_CompletionThread(void *frameArgument)
     while (g.running) {
         HWND popup = g.popup;
         bool haveName = false;
-        char folder[kTextSize] = "";
+        wchar_t folder[kTextSize] = L"";
         if (TakeChangedText(g.folderChanged, g.folderText, folder)) {
             closeSearch();
             names.RemoveAll();
             position = posted = 0;
             PostMessageA(popup, LB_RESETCONTENT, 0, 0);
             if (folder[0]) {
-                char pattern[kTextSize + 2];
-                std::strcpy(pattern, folder);
-                Path_AddSeparatorA(pattern, static_cast<int>(std::strlen(pattern)));
-                std::strcat(pattern, "*");
-                search = FindFirstFileA(pattern, &found);
+                wchar_t pattern[kTextSize + 2];
+                std::wcscpy(pattern, folder);
+                Path_AddSeparatorW(pattern, static_cast<int>(std::wcslen(pattern)));
+                std::wcscat(pattern, L"*");
+                search = FindFirstFileW(pattern, &found);
                 haveName = search != INVALID_HANDLE_VALUE;
                 step = 1;
             }
         } else if (search != INVALID_HANDLE_VALUE) {
-            haveName = FindNextFileA(search, &found) != 0;
+            haveName = FindNextFileW(search, &found) != 0;
             if (!haveName)
                 closeSearch();
         }
@@ -862,16 +947,15 @@ DWORD WINAPI Ofn_CompletionThread(void *frameArgument)
             position = posted = 0;
             PostMessageA(popup, LB_RESETCONTENT, 0, 0);
         }
-        if (haveName && std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
-            names.Insert(found.cFileName);
+        if (haveName && std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
+            AddName(names, found.cFileName);
             if (names.GetCount() >= kMaxNames)
                 closeSearch();
         }
         if (popup && typed[0] && position < names.GetCount() && posted < kMaxPosted) {
-            const char *name = names.GetText(position);
-            int typedLength = static_cast<int>(std::strlen(typed));
-            if (Str_CompareNoCaseNA(name, typed, typedLength) == 0) {
-                if (PopupList_PostString(popup, name)) {
+            const wchar_t *name = NameAt(names, position);
+            if (BeginsWith(name, typed) && Offered(name)) {
+                if (PopupList_PostStringW(popup, name)) {
                     if (posted == 0 &&
                         !PostMessageA(frame, WM_COMMAND, MAKEWPARAM(OFN_POPUP_ID, OFN_POPUP_FIRST_MATCH), 0)) {
                         Sleep(10);

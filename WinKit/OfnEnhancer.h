@@ -28,7 +28,9 @@ int Ofn_InstallHooks(const char *moduleName);
 BOOL WINAPI Ofn_GetOpenFileName(OPENFILENAMEA *ofn);
 BOOL WINAPI Ofn_GetSaveFileName(OPENFILENAMEA *ofn);
 // The same for the UTF-16 dialogs, whose names keep letters the code page
-// lacks; the enhancer's history and completion stay in the code page.
+// lacks.  Their completion list shows and fills in every name as it is; the
+// history stays in the code page and never keeps a name with a letter the
+// code page lacks, nor a look-alike of one.
 BOOL WINAPI Ofn_GetOpenFileNameW(OPENFILENAMEW *ofn);
 BOOL WINAPI Ofn_GetSaveFileNameW(OPENFILENAMEW *ofn);
 // The hook chained into every dialog; calls the caller's hook after its own work.

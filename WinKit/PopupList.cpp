@@ -6,28 +6,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
 
-// Strings handed out by PopupList_PostString and not yet taken by a popup.
-// The popup frees a marked string only when it is one of these, so a posted
-// message can never make it free memory it did not allocate.
+// Strings handed out by PopupList_PostString and PopupList_PostStringW and
+// not yet taken by a popup, each with its width.  The popup frees a marked
+// string only when it is one of these, so a posted message can never make it
+// free memory it did not allocate, and it reads each in the width it was
+// made in.
+struct PendingString {
+    void *text;
+    bool wide;
+};
 SRWLOCK g_pendingLock = SRWLOCK_INIT;
-std::vector<void *> g_pending;
+std::vector<PendingString> g_pending;
 
-void RegisterPending(void *text)
+void RegisterPending(void *text, bool wide)
 {
     AcquireSRWLockExclusive(&g_pendingLock);
-    g_pending.push_back(text);
+    g_pending.push_back({text, wide});
     ReleaseSRWLockExclusive(&g_pendingLock);
 }
 
-bool TakePending(void *text)
+// Takes the string off the pending list: false when it is not one of the
+// popup's; `wide` tells its width.
+bool TakePending(void *text, bool &wide)
 {
     AcquireSRWLockExclusive(&g_pendingLock);
-    auto found = std::find(g_pending.begin(), g_pending.end(), text);
+    auto found = std::find_if(g_pending.begin(), g_pending.end(),
+                              [text](const PendingString &pending) { return pending.text == text; });
     bool ours = found != g_pending.end();
+    wide = ours && found->wide;
     if (ours)
         g_pending.erase(found);
     ReleaseSRWLockExclusive(&g_pendingLock);
@@ -36,8 +47,25 @@ bool TakePending(void *text)
 
 void FreePostedString(LPARAM text)
 {
-    if (TakePending(reinterpret_cast<void *>(text)))
+    bool wide = false;
+    if (TakePending(reinterpret_cast<void *>(text), wide))
         HeapFree(GetProcessHeap(), 0, reinterpret_cast<void *>(text));
+}
+
+// Posts a heap copy of `size` bytes of `text` with the heap mark.
+BOOL PostCopy(HWND popup, const void *text, size_t size, bool wide)
+{
+    void *copy = HeapAlloc(GetProcessHeap(), 0, size);
+    if (!copy)
+        return FALSE;
+    std::memcpy(copy, text, size);
+    RegisterPending(copy, wide);
+    if (PostMessageA(popup, PLM_ADDSTRING, PLM_HEAP_STRING, reinterpret_cast<LPARAM>(copy)))
+        return TRUE;
+    bool taken = false;
+    TakePending(copy, taken);
+    HeapFree(GetProcessHeap(), 0, copy);
+    return FALSE;
 }
 
 PopupListState *StateOf(HWND container)
@@ -105,23 +133,28 @@ bool IsListMessage(UINT msg)
     return msg >= PLM_ADDSTRING && msg <= 0x1A6;
 }
 
-// List-box messages, the popup's own two among them, go to the list box.
+// List-box messages, the popup's own two among them, go to the list box; a
+// posted UTF-16 string goes on as a UTF-16 message, so that no letter of it
+// is converted.
 LRESULT ForwardToList(PopupListState *state, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     bool marked = lParam && (wParam & 0x7FFF0000) == PLM_HEAP_STRING;
+    bool wide = false;
+    bool adds = msg == PLM_ADDSTRING || msg == PLM_INSERTSTRING || msg == LB_ADDSTRING || msg == LB_INSERTSTRING;
+    bool ours = marked && adds && TakePending(reinterpret_cast<void *>(lParam), wide);
     if (marked)  // the index is the low half, -1 included
         wParam = static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<short>(LOWORD(wParam))));
     if (msg == PLM_ADDSTRING)
         msg = LB_ADDSTRING;
     else if (msg == PLM_INSERTSTRING)
         msg = LB_INSERTSTRING;
-    LRESULT result = SendMessageA(state->listBox, msg, wParam, lParam);
+    LRESULT result = wide ? SendMessageW(state->listBox, msg, wParam, lParam)
+                          : SendMessageA(state->listBox, msg, wParam, lParam);
+    if (ours)
+        HeapFree(GetProcessHeap(), 0, reinterpret_cast<void *>(lParam));
     if (msg == LB_ADDSTRING || msg == LB_INSERTSTRING || msg == LB_DELETESTRING || msg == LB_RESETCONTENT ||
-        msg == LB_SETCURSEL) {
-        if (marked)
-            FreePostedString(lParam);
+        msg == LB_SETCURSEL)
         PopupList_SyncScrollBar(state);
-    }
     return result;
 }
 
@@ -145,8 +178,10 @@ HWND PopupList_Create(DWORD exStyle, DWORD style, const RECT *rect, HWND owner, 
     RECT client;
     GetClientRect(container, &client);
     int bar = GetSystemMetrics(SM_CXVSCROLL);
-    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT,
-                                0, 0, client.right - bar + 1, client.bottom, container,
+    // A UTF-16 list box, so that a name the code page lacks letters for is
+    // kept and drawn as it is.
+    const DWORD listStyle = WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
+    HWND list = CreateWindowExW(0, L"LISTBOX", L"", listStyle, 0, 0, client.right - bar + 1, client.bottom, container,
                                 reinterpret_cast<HMENU>(POPUPLIST_LISTBOX_ID), instance, nullptr);
     HWND scroll = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - bar + 1, 0,
                                   bar, client.bottom - bar + 1, container,
@@ -168,8 +203,9 @@ HWND PopupList_Create(DWORD exStyle, DWORD style, const RECT *rect, HWND owner, 
     SetWindowLongPtrA(container, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     state->previousProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(container, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PopupList_WndProc)));
-    SetWindowLongPtrA(list, GWLP_USERDATA,
-                      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PopupList_ListWndProc)));
+    // Subclassed in UTF-16, so that the list box stays a UTF-16 window.
+    SetWindowLongPtrW(list, GWLP_USERDATA,
+                      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PopupList_ListWndProc)));
     PopupList_SyncScrollBar(state);
     return container;
 }
@@ -316,28 +352,25 @@ LRESULT CALLBACK PopupList_ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     // The container scrolls the list and moves its own bar with it.
     if (msg == WM_MOUSEWHEEL)
         return SendMessageA(GetParent(hwnd), msg, wParam, lParam);
-    auto listProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    // The list box's own procedure, in the UTF-16 form in which the messages
+    // arrive here.
+    auto listProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg == WM_MOUSEMOVE) {
-        LRESULT hit = CallWindowProcA(listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
-        if (HIWORD(hit) == 0 && static_cast<LRESULT>(LOWORD(hit)) != CallWindowProcA(listProc, hwnd, LB_GETCURSEL, 0, 0))
-            CallWindowProcA(listProc, hwnd, LB_SETCURSEL, LOWORD(hit), 0);
+        LRESULT hit = CallWindowProcW(listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) == 0 && static_cast<LRESULT>(LOWORD(hit)) != CallWindowProcW(listProc, hwnd, LB_GETCURSEL, 0, 0))
+            CallWindowProcW(listProc, hwnd, LB_SETCURSEL, LOWORD(hit), 0);
     }
-    return CallWindowProcA(listProc, hwnd, msg, wParam, lParam);
+    return CallWindowProcW(listProc, hwnd, msg, wParam, lParam);
 }
 
 BOOL PopupList_PostString(HWND popup, const char *text)
 {
-    size_t size = std::strlen(text) + 1;
-    char *copy = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, size));
-    if (!copy)
-        return FALSE;
-    std::memcpy(copy, text, size);
-    RegisterPending(copy);
-    if (PostMessageA(popup, PLM_ADDSTRING, PLM_HEAP_STRING, reinterpret_cast<LPARAM>(copy)))
-        return TRUE;
-    TakePending(copy);
-    HeapFree(GetProcessHeap(), 0, copy);
-    return FALSE;
+    return PostCopy(popup, text, std::strlen(text) + 1, false);
+}
+
+BOOL PopupList_PostStringW(HWND popup, const wchar_t *text)
+{
+    return PostCopy(popup, text, (std::wcslen(text) + 1) * sizeof(wchar_t), true);
 }
 
 int PopupList_PendingStrings()

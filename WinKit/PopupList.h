@@ -1,8 +1,10 @@
 // A free-floating popup with a sorted list box, its own vertical scroll bar
 // and a size grip, shown under a control like the list of an
 // auto-completing field.  Other threads fill it by posting PLM_ADDSTRING or
-// PLM_INSERTSTRING with heap strings made by PopupList_PostString, which the
-// popup frees.
+// PLM_INSERTSTRING with heap strings made by PopupList_PostString (or its
+// UTF-16 form), which the popup frees.  The list box is a UTF-16 window: it
+// keeps and draws every letter of a UTF-16 text, and 8-bit texts reach it
+// through the system's exact code-page conversion.
 #pragma once
 
 #include <windows.h>
@@ -45,5 +47,8 @@ LRESULT CALLBACK PopupList_ListWndProc(HWND, UINT, WPARAM, LPARAM);
 // Posts a heap copy of `text` to the popup with PLM_ADDSTRING and the heap
 // mark.  When the post fails the copy is freed and FALSE returned.
 BOOL PopupList_PostString(HWND popup, const char *text);
+// The same for a UTF-16 text, which the list shows letter for letter (read
+// it back with LB_GETTEXT sent as a UTF-16 message to the list box).
+BOOL PopupList_PostStringW(HWND popup, const wchar_t *text);
 // Number of posted strings the popup has not taken yet (any thread).
 int PopupList_PendingStrings();

@@ -93,31 +93,90 @@ protected:
     char filter[64] = "Texte\0*.txt\0Alle\0*.*\0";
 };
 
+// The completion popup of the dialog; null when it has none.
+HWND CompletionPopup(HWND dialog)
+{
+    for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w;
+         w = FindWindowExA(nullptr, w, "Static", nullptr))
+        if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog)
+            return w;
+    return nullptr;
+}
+
 // Types into the history combo's field and waits for the completion popup
-// to show `count` names; returns them.
-std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *typed, size_t count, bool &visible)
+// to show `count` names; returns its list box, null when it never showed.
+HWND TypeAndWaitForList(HWND dialog, const wchar_t *typed, size_t count, bool &visible)
 {
     HWND edit = GetWindow(HistoryCombo(dialog), GW_CHILD);
     SetFocus(edit);
-    for (const char *c = typed; *c; ++c)
-        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 0);
+    for (const wchar_t *c = typed; *c; ++c)
+        SendMessageW(edit, WM_CHAR, *c, 0);
     HWND popup = nullptr;
-    auto findPopup = [&] {
-        for (HWND w = FindWindowExA(nullptr, nullptr, "Static", nullptr); w;
-             w = FindWindowExA(nullptr, w, "Static", nullptr))
-            if (GetDlgItem(w, POPUPLIST_LISTBOX_ID) && GetParent(w) == dialog)
-                return w;
-        return static_cast<HWND>(nullptr);
-    };
     qwtest::WaitFor([&] {
-        popup = findPopup();
+        popup = CompletionPopup(dialog);
         return popup && IsWindowVisible(popup) &&
                SendMessageA(GetDlgItem(popup, POPUPLIST_LISTBOX_ID), LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(count);
     }, 15000);  // the completion worker lists the folder; a loaded machine is slow
     visible = popup && IsWindowVisible(popup);
-    return popup ? ListBoxItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID))
-                 : std::vector<std::string>{};
+    return popup ? GetDlgItem(popup, POPUPLIST_LISTBOX_ID) : nullptr;
 }
+
+std::vector<std::string> TypeAndWaitForCompletions(HWND dialog, const char *typed, size_t count, bool &visible)
+{
+    std::wstring wide(typed, typed + std::strlen(typed));
+    HWND list = TypeAndWaitForList(dialog, wide.c_str(), count, visible);
+    return list ? ListBoxItems(list) : std::vector<std::string>{};
+}
+
+// The entries of the completion list as it shows them (read in UTF-16).
+std::vector<std::wstring> ShownEntries(HWND list)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[MAX_PATH] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < MAX_PATH)
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+std::wstring WideOf(const std::string &ansi)
+{
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, MAX_PATH);
+    return wide;
+}
+
+bool WriteWideNamed(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+}
+
+std::wstring ComboText(HWND combo)
+{
+    wchar_t text[MAX_PATH] = L"";
+    GetWindowTextW(combo, text, MAX_PATH);
+    return text;
+}
+
+// Picks the completion entry as a click on it does (the popup's selection
+// notification); the name field's text afterwards.
+std::wstring PickByClick(HWND dialog, HWND list, int index)
+{
+    SendMessageA(list, LB_SETCURSEL, index, 0);
+    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(POPUPLIST_LISTBOX_ID, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    return ComboText(HistoryCombo(dialog));
+}
+
+// A name with a letter windows-1252 lacks beside the name that the
+// system's 8-bit conversion makes of it: "a<Omega>b.txt" and "aOb.txt",
+// "x<alpha>y.txt" and "xay.txt".
+const wchar_t kOmegaName[] = L"a\u03A9b.txt";
+const wchar_t kAlphaName[] = L"x\u03B1y.txt";
 
 } // namespace
 
@@ -302,4 +361,96 @@ TEST_F(OfnEnhancerTest, ALongHistoryListKeepsOnlyWholeEntries)
     }));
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ((std::vector<std::string>{"C:\\" + std::string(96, 'a'), "C:\\" + std::string(96, 'b')}), history);
+}
+
+// The UTF-16 dialogs (those of the class library) show each name of the
+// folder as it is, so that a name the code page lacks a letter for and its
+// look-alike are two entries; picking one (by a click or by the arrow keys)
+// fills in that very name.  The history is kept in the code page: a
+// confirmed name with such a letter leaves it as it was.
+TEST_F(OfnEnhancerTest, UnicodeCompletionShowsNamesOutsideTheCodePageAsTheyAre)
+{
+    const std::wstring folder = WideOf(dir.Path()) + L"\\";
+    for (const wchar_t *name : {kOmegaName, L"aOb.txt", kAlphaName, L"xay.txt"})
+        ASSERT_TRUE(WriteWideNamed(folder + name));
+    wchar_t file[MAX_PATH] = L"";
+    const std::wstring initialDir = WideOf(dir.Path());
+    OPENFILENAMEW wide = {};
+    wide.lStructSize = sizeof wide;
+    wide.lpstrFilter = L"Alle\0*.*\0";
+    wide.lpstrFile = file;
+    wide.nMaxFile = MAX_PATH;
+    wide.lpstrDefExt = L"txt";
+    wide.lpstrInitialDir = initialDir.c_str();
+    // Confirmed paths are kept unchanged: the mode that would keep the name.
+    wide.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFNX_HISTORY_PATHS;
+
+    struct Case {
+        const wchar_t *typed;
+        std::vector<std::wstring> names;  // sorted
+    };
+    const Case cases[] = {{L"a", {L"aOb.txt", kOmegaName}}, {L"x", {L"xay.txt", kAlphaName}}};
+    std::vector<std::wstring> shown[2], clicked[2], keyed[2];
+    bool visible[2] = {};
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
+        HWND combo = HistoryCombo(dialog);
+        HWND edit = GetWindow(combo, GW_CHILD);
+        for (int c = 0; c < 2; ++c) {
+            // The field's text is all selected after a pick: the typed
+            // letter replaces it, and the popup, hidden by the pick, shows
+            // the new matches only.
+            HWND list = TypeAndWaitForList(dialog, cases[c].typed, 2, visible[c]);
+            if (!list)
+                break;
+            shown[c] = ShownEntries(list);
+            std::sort(shown[c].begin(), shown[c].end());
+            // Down from no selection takes the first entry, then the second.
+            for (int i = 0; i < 2; ++i) {
+                SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+                keyed[c].push_back(ComboText(combo));
+            }
+            for (int i = 0; i < 2; ++i)
+                clicked[c].push_back(PickByClick(dialog, list, i));
+        }
+        // The name outside the code page confirmed.
+        SetWindowTextW(combo, kOmegaName);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        CancelLater(dialog);
+    }));
+    ASSERT_TRUE(GetOpenFileNameW(&wide));
+    EXPECT_EQ(folder + kOmegaName, file);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(visible[c]);
+        EXPECT_EQ(cases[c].names, shown[c]);
+        std::vector<std::wstring> picks = clicked[c];
+        std::sort(picks.begin(), picks.end());
+        EXPECT_EQ(cases[c].names, picks);
+        EXPECT_EQ(clicked[c], keyed[c]);
+    }
+    // Neither the name nor its look-alike, nor its path, went to the history.
+    EXPECT_EQ(std::vector<std::string>{}, StoredHistory());
+}
+
+// An 8-bit dialog cannot take a name the code page lacks a letter for: its
+// completion list offers the look-alike's own name once, never a second
+// entry for the other name.
+TEST_F(OfnEnhancerTest, EightBitCompletionOffersOnlyNamesOfTheCodePage)
+{
+    const std::wstring folder = WideOf(dir.Path()) + L"\\";
+    for (const wchar_t *name : {kOmegaName, L"aOb.txt"})
+        ASSERT_TRUE(WriteWideNamed(folder + name));
+    std::vector<std::string> shown;
+    bool visible = false;
+    qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
+        shown = TypeAndWaitForCompletions(dialog, "a", 1, visible);
+        // Whatever the worker posted has reached the list.
+        qwtest::WaitFor([] { return PopupList_PendingStrings() == 0; });
+        if (HWND popup = CompletionPopup(dialog))
+            shown = ListBoxItems(GetDlgItem(popup, POPUPLIST_LISTBOX_ID));
+        CancelLater(dialog);
+    }));
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(std::vector<std::string>{"aOb.txt"}, shown);
 }

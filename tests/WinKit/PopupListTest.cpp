@@ -89,6 +89,25 @@ TEST_F(PopupListTest, PostedStringsAreSortedFreedAndCounted)
     EXPECT_EQ(33, BarInfo().nMax);
 }
 
+// A UTF-16 text keeps the letters the code page lacks: beside the 8-bit
+// name that the system's conversion would make of it, it is an entry of its
+// own.
+TEST_F(PopupListTest, PostedUtf16StringsKeepEveryLetter)
+{
+    ASSERT_TRUE(PopupList_PostStringW(popup, L"a\u03A9b.txt"));
+    ASSERT_TRUE(PopupList_PostString(popup, "aOb.txt"));
+    ASSERT_TRUE(qwtest::WaitFor([] { return PopupList_PendingStrings() == 0; }));
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[64] = L"";
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"aOb.txt", L"a\u03A9b.txt"}), items);
+}
+
 TEST_F(PopupListTest, OnlyItsOwnHeapStringsAreFreed)
 {
     // Marked but not made by the popup's allocator, and unmarked: both are

@@ -2,9 +2,9 @@
 // system's 8-bit conversion has a look-alike (Omega -> O, alpha -> a,
 // L with stroke -> L).  Beside the named file lies the file of the
 // look-alike name.  Given on the command line, in another program's UTF-16
-// open request, or typed or picked in the file dialogs, such a name is
-// reported as a name outside the code page, and the look-alike's file is
-// neither shown nor written.
+// open request, or typed or picked in the file dialogs (in their list or
+// their completion list), such a name is reported as a name outside the
+// code page, and the look-alike's file is neither shown nor written.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 
@@ -18,8 +18,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace qwtest;
 
@@ -236,6 +238,147 @@ void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAli
     EXPECT_TRUE(files.Untouched());
 }
 
+// The history combo that the editor's file dialogs show in place of their
+// name field.
+HWND HistoryCombo(HWND dialog)
+{
+    HWND field = GetDlgItem(dialog, FileDialogNameField(dialog));
+    char name[32] = "";
+    return field && GetClassNameA(field, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0 ? field : nullptr;
+}
+
+// A UTF-16 message to a window of the editor, answered within the tests'
+// bound (0 when not answered).
+LRESULT SendWideWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kEventWaitMs, &result) ? result : 0;
+}
+
+// What the control of the editor holds, in UTF-16.
+std::wstring WideText(HWND window)
+{
+    wchar_t text[MAX_PATH] = L"";
+    SendWideWithin(window, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The list box of the completion popup that the dialog shows under its name
+// field; null while it shows none.
+HWND ShownCompletionList(HWND dialog)
+{
+    const int kPopupListId = 0x1249;
+    for (HWND popup = FindWindowExA(nullptr, nullptr, "Static", nullptr); popup;
+         popup = FindWindowExA(nullptr, popup, "Static", nullptr)) {
+        HWND list = GetDlgItem(popup, kPopupListId);
+        if (list && GetWindow(popup, GW_OWNER) == dialog && IsWindowVisible(popup))
+            return list;
+    }
+    return nullptr;
+}
+
+// The entries of the completion list as it shows them, in its order.
+std::vector<std::wstring> ShownEntries(HWND list)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendWithin(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[MAX_PATH] = L"";
+        if (SendWideWithin(list, LB_GETTEXTLEN, i, 0) < MAX_PATH)
+            SendWideWithin(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+// The history entries the editor's file dialogs keep (every "OfnList..."
+// value of its key).
+std::vector<std::string> StoredHistory()
+{
+    std::vector<std::string> entries;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\QW\\Editor", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return entries;
+    char value[64];
+    for (DWORD index = 0;; ++index) {
+        DWORD valueLength = sizeof value, type = 0;
+        char data[8192];
+        DWORD size = sizeof data - 2;
+        if (RegEnumValueA(key, index, value, &valueLength, nullptr, &type, reinterpret_cast<BYTE *>(data), &size) !=
+            ERROR_SUCCESS)
+            break;
+        if (type != REG_MULTI_SZ || std::strncmp(value, "OfnList", 7) != 0)
+            continue;
+        data[size] = data[size + 1] = '\0';
+        for (const char *entry = data; *entry; entry += std::strlen(entry) + 1)
+            entries.push_back(entry);
+    }
+    RegCloseKey(key);
+    return entries;
+}
+
+// Moves the completion list's selection to the entry with Down and Up, as
+// a user does, until the name field holds the entry; false when it never
+// does.  The list may be filled anew meanwhile (a change of the field goes
+// round its partner and comes back once more): the keys then start over.
+bool SelectEntryByKeys(HWND list, HWND combo, const std::wstring &name)
+{
+    return WaitFor([&] {
+        if (WideText(combo) == name)
+            return true;
+        const std::vector<std::wstring> shown = ShownEntries(list);
+        const auto at = std::find(shown.begin(), shown.end(), name);
+        const LRESULT selected = SendWithin(list, LB_GETCURSEL, 0, 0);
+        if (at == shown.end() || selected == at - shown.begin())
+            return false;  // being filled, or the field follows the selection
+        PressKey(selected < at - shown.begin() ? VK_DOWN : VK_UP);
+        WaitFor([&] { return SendWithin(list, LB_GETCURSEL, 0, 0) != selected; });
+        return false;
+    });
+}
+
+// Opens the file dialog of the command, which shows the editor's current
+// folder, types the first letter of the names (in place of the proposed
+// name) and picks the completion entry `name` with the arrow keys, as a
+// user does; the dialog, in front with the name in its field (null on
+// failure, with `failure` telling the step), and the completion list's
+// entries, sorted.
+HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const char *title, const std::wstring &name,
+                    std::vector<std::wstring> &entries, std::string &failure)
+{
+    HWND dialog = FileDialogInFront(editor, frame, command, title);
+    HWND combo = dialog ? HistoryCombo(dialog) : nullptr;
+    failure = "no dialog with a history combo";
+    if (!combo)
+        return nullptr;
+    POINT point = {};
+    failure = "the dialog does not show the folder";
+    if (!WaitFor([&] { return ItemPoint(editor, dialog, name, point); }))
+        return nullptr;
+    TypeUnits(name.substr(0, 1));
+    HWND list = nullptr;
+    failure = "no completion list of two entries";
+    if (!WaitFor([&] {
+            list = ShownCompletionList(dialog);
+            entries = list ? ShownEntries(list) : std::vector<std::wstring>{};
+            return entries.size() == 2;
+        }))
+        return nullptr;
+    std::sort(entries.begin(), entries.end());
+    failure = "the name is not in the completion list";
+    if (std::find(entries.begin(), entries.end(), name) == entries.end())
+        return nullptr;
+    const bool picked = SelectEntryByKeys(list, combo, name);
+    if (!picked) {
+        char shown[MAX_PATH] = "";
+        WideCharToMultiByte(CP_UTF8, 0, WideText(combo).c_str(), -1, shown, MAX_PATH, nullptr, nullptr);
+        failure = std::string("the field holds ") + shown;
+        return nullptr;
+    }
+    failure = "the dialog is not in front after the pick";
+    return WaitFor([&] { return GetForegroundWindow() == dialog; }) ? dialog : nullptr;
+}
+
 } // namespace
 
 TEST(LookAlikeNames, AStartNameIsReportedAndTheEditorGoesOnWithAnUntitledText)
@@ -374,4 +517,106 @@ TEST(LookAlikeNames, ANameTypedIntoSaveAsIsReportedAfterTheReplaceQuestion)
         ExpectRefused(editor, frame, dialog, files, true);
         EXPECT_TRUE(EndsDiscarding(editor, frame));
     }
+}
+
+// Typed "a" into "Öffnen" in a folder with "a<Omega>b.txt" beside "aOb.txt"
+// (and "x" with "x<alpha>y.txt" beside "xay.txt"), the completion list
+// shows both names as they are.  Picking the name outside the code page
+// brings the report a double-click on it brings, and the history keeps
+// neither it nor its look-alike; picking the look-alike's own name opens
+// that file.
+TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
+{
+    TempDir dir;
+    const std::wstring folder = Widen(dir.Path());
+    const std::wstring omega = L"a\u03A9b.txt", alpha = L"x\u03B1y.txt";
+    ASSERT_TRUE(WriteWide(folder + L"\\" + omega, "right file"));
+    ASSERT_TRUE(WriteWide(folder + L"\\" + alpha, "right file"));
+    ASSERT_TRUE(WriteFileBytes(dir.File("aOb.txt"), "aOb\r\n"));
+    ASSERT_TRUE(WriteFileBytes(dir.File("xay.txt"), "xay\r\n"));
+    struct Pair {
+        std::wstring outside;     // the name with a letter the code page lacks
+        std::string lookAlike;    // the name of the file beside it
+        std::string reported;     // how the report shows the first one
+    };
+    const Pair pairs[] = {{omega, "aOb.txt", "\\a?b.txt"}, {alpha, "xay.txt", "\\x?y.txt"}};
+
+    // The editor starts in the folder: its file dialogs show it.
+    char testFolder[MAX_PATH] = "";
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, testFolder), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_TRUE(SetCurrentDirectoryA(testFolder));
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    // The report of a name outside the code page came, the dialog is gone
+    // and the untitled text stays.
+    auto expectReported = [&](HWND dialog, const Pair &pair) {
+        const std::string texts = CloseReport(editor);
+        EXPECT_NE(texts.find(kCause), std::string::npos) << texts;
+        EXPECT_NE(texts.find(pair.reported), std::string::npos) << texts;
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        EXPECT_EQ(RequestPath(frame).text, "");
+    };
+    for (const Pair &pair : pairs) {
+        SCOPED_TRACE(pair.lookAlike);
+        std::vector<std::wstring> expected = {pair.outside, Widen(pair.lookAlike)};
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::wstring> entries;
+        std::string failure;
+        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", pair.outside, entries, failure);
+        EXPECT_EQ(expected, entries);
+        ASSERT_NE(dialog, nullptr) << failure;
+        PressKey(VK_RETURN);
+        expectReported(dialog, pair);
+        // The same name typed whole.
+        dialog = FileDialogInFront(editor, frame, ID_FILE_OPEN, "Öffnen");
+        ASSERT_NE(dialog, nullptr);
+        TypeUnits(pair.outside);
+        PressKey(VK_RETURN);
+        expectReported(dialog, pair);
+        // The history, which the next dialog offers, keeps neither the
+        // refused name nor its look-alike.
+        for (const std::string &entry : StoredHistory()) {
+            EXPECT_EQ(entry.find(pair.lookAlike), std::string::npos) << entry;
+            EXPECT_EQ(entry.find(pair.reported.substr(1)), std::string::npos) << entry;
+        }
+    }
+    for (const Pair &pair : pairs) {
+        SCOPED_TRACE(pair.lookAlike);
+        std::vector<std::wstring> entries;
+        std::string failure;
+        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", Widen(pair.lookAlike), entries, failure);
+        ASSERT_NE(dialog, nullptr) << failure;
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return RequestPath(frame).text == dir.File(pair.lookAlike); }))
+            << RequestPath(frame).text;
+        EXPECT_EQ(CopiedText(frame), pair.lookAlike.substr(0, 3) + "\r\n");
+    }
+    // "Speichern unter" the same: picked, and its question whether to
+    // replace the file answered "Ja", the name is reported and no file is
+    // written.
+    std::vector<std::wstring> entries;
+    std::string failure;
+    HWND dialog = PickCompletion(editor, frame, ID_FILE_SAVE_AS, "Speichern unter", omega, entries, failure);
+    ASSERT_NE(dialog, nullptr) << failure;
+    PressKey(VK_RETURN);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = editor.DialogOtherThan(dialog)) != nullptr; }));
+    ASSERT_NE(GetDlgItem(question, IDYES), nullptr) << DialogTexts(question);
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    const std::string texts = CloseReport(editor);
+    EXPECT_NE(texts.find(kCause), std::string::npos) << texts;
+    EXPECT_NE(texts.find("gespeichert"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\\a?b.txt"), std::string::npos) << texts;
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(RequestPath(frame).text, dir.File("xay.txt"));
+    EXPECT_EQ(ReadWide(folder + L"\\" + omega), "right file");
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(dir.File("aOb.txt"), bytes));
+    EXPECT_EQ(bytes, "aOb\r\n");
+    EXPECT_EQ(FileNamesIn(dir.Path()).size(), 4u);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
