@@ -249,7 +249,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
-AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA};
+AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA, ReadFile};
 
 namespace {
 
@@ -716,6 +716,19 @@ bool CopyOver(CFile &from, CFile &to, DWORD &error)
     return Cut(to, error);
 }
 
+// Reads up to a block through the save's read call: the bytes read, 0 at
+// the end of the file or (with the error set) after a failure.
+DWORD ReadBlock(CFile &file, BYTE *block, DWORD &error)
+{
+    DWORD got = 0;
+    if (AfxSaveFileCalls.readFile(file.m_hFile, block, kCopyBlock, &got, nullptr))
+        return got;
+    error = GetLastError();
+    if (!error)
+        error = ERROR_READ_FAULT;
+    return 0;
+}
+
 // Whether two files hold the same bytes, both read from their start; false
 // with the error when one of them cannot be read.
 bool CompareFiles(CFile &a, CFile &b, bool &same, DWORD &error)
@@ -726,12 +739,13 @@ bool CompareFiles(CFile &a, CFile &b, bool &same, DWORD &error)
     if (!SeekTo(a, 0, error) || !SeekTo(b, 0, error))
         return false;
     std::vector<BYTE> blockA(kCopyBlock), blockB(kCopyBlock);
+    error = 0;
     for (;;) {
-        const UINT gotA = a.Read(blockA.data(), kCopyBlock);
-        if (gotA == 0 && (error = a.GetLastError()) != 0)
+        const DWORD gotA = ReadBlock(a, blockA.data(), error);
+        if (error)
             return false;
-        const UINT gotB = b.Read(blockB.data(), kCopyBlock);
-        if (gotB == 0 && (error = b.GetLastError()) != 0)
+        const DWORD gotB = ReadBlock(b, blockB.data(), error);
+        if (error)
             return false;
         // A disk file gives whole blocks up to its end: blocks of other
         // lengths count as a difference, never as a match.
