@@ -219,6 +219,7 @@ void CDocument::DeleteContents() {}
 
 BOOL CDocument::OnNewDocument()
 {
+    ForgetFailedSave();
     DeleteContents();
     m_strPathName.Empty();
     SetModifiedFlag(FALSE);
@@ -233,6 +234,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
         ReportSaveLoadException(pszPathName, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    ForgetFailedSave();
     DeleteContents();
     SetModifiedFlag(TRUE); // dirty while half loaded
     CArchive ar(&file, CArchive::load);
@@ -771,18 +773,48 @@ void OpenToWatch(const CFile &file, CFile &watch)
         watch.Close();
 }
 
-// The stamp of a written file once it is closed: a file system may set the
-// times of a file that was written as its last handle closes, and the
-// stamp a later save compares must hold those.  Read from the closing
-// handle where no second one can be had.
-CFileStamp StampAfterClosing(CFile &file)
+// How a file written in place reads back.
+enum class ReadBack {
+    same,    // it holds what was written, as the stamp kept tells
+    changed, // another program changed it, or put another file under its name
+    failed,  // it could not be read (the error says why)
+};
+
+// Reads a file written in place back once the handle that wrote it is
+// closed (a file system may set the times of a written file as that handle
+// closes, and the stamp a later save compares must hold those): through a
+// handle of its own, opened by the file's name while the writing one still
+// holds the file and checked to be of the same file.  Its stamp is read
+// before the bytes and again after them, and the two must agree.  So a
+// change by another program that came before the first reading shows in
+// the bytes, one that came during the reading or before the second in the
+// stamps (every change of a file moves its change time, a part already
+// read back too), and one that comes after it in the stamp kept: `written`
+// is the second reading, which the next save compares.  The bytes must be
+// those of `text`, the file beside, where there is one; without it, only
+// the length is checked.  The name must still lead to the file.
+ReadBack ReadBackInPlace(CFile &file, const char *path, CFile *text, ULONGLONG newLength, CFileStamp &written,
+                         DWORD &error)
 {
-    CFile watch;
-    OpenToWatch(file, watch);
-    if (!watch.IsOpen())
-        return AfxReadFileStamp(file.m_hFile);
+    const CFileStamp writing = AfxReadFileStamp(file.m_hFile);
+    CFile reader;
+    reader.Attach(CreateFileA(file.GetFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file.GetFilePath());
+    if (!reader.IsOpen()) {
+        error = GetLastError();
+        return AfxReadFileStamp(path).IsSameFile(writing) ? ReadBack::failed : ReadBack::changed;
+    }
     file.Close();
-    return AfxReadFileStamp(watch.m_hFile);
+    const CFileStamp first = AfxReadFileStamp(reader.m_hFile);
+    bool same = first.IsSameFile(writing) && first.size == newLength;
+    if (same && text && !CompareFiles(*text, reader, same, error))
+        return ReadBack::failed;
+    const CFileStamp second = AfxReadFileStamp(reader.m_hFile);
+    if (!same || !second.IsSameFile(first) || second.ChangedSince(first) || !AfxReadFileStamp(path).IsSameFile(second))
+        return ReadBack::changed;
+    written = second;
+    return ReadBack::same;
 }
 
 // Says that another program changed the file while it was written over in
@@ -813,13 +845,14 @@ enum class InPlace {
 // that a file or a link put under its name, or in place of a folder on its
 // path, gets nothing.  The sharing keeps other programs from writing the
 // file meanwhile only where they ask the system for it (a Linux program
-// under Wine does not): so after the last byte the file must have the
-// text's length, the name must still lead to it, and it must hold the
-// very bytes of the file beside; else the text counts as not saved.
-// `written`: the file as written, read from that handle.  A failure is
-// reported.
+// under Wine does not): so after the last byte the file is read back
+// (ReadBackInPlace), and unless it holds the text as written the text
+// counts as not saved.  `written`: the file as written, as the read-back
+// found it.  `restored`: the file as a disk too small for the text left
+// it, its length and time put back, where the save alone changed it (else
+// bExists FALSE).  A failure is reported.
 InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text,
-                    CFileStamp &written)
+                    CFileStamp &written, CFileStamp &restored)
 {
     DWORD error = 0;
     ULONGLONG newLength = 0;
@@ -854,6 +887,14 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
         }
     }
     if (!GrowInPlace(file, newLength, error)) {
+        // The file got its length and last write time back, not its change
+        // time: that moved by the save's own writing, unless another
+        // program changed the file before it began or after it was put
+        // back (which moves its last write time again).
+        const CFileStamp left = AfxReadFileStamp(file.m_hFile);
+        if (!found.ChangedSince(target.stamp) && left.IsSameFile(found) && left.size == found.size &&
+            CompareFileTime(&left.written, &found.written) == 0 && left.attributes == found.attributes)
+            restored = left;
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
     }
@@ -862,17 +903,16 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
-    bool intact = file.GetLength() == newLength && AfxReadFileStamp(target.path).IsSameFile(found);
-    if (intact && text && !CompareFiles(*text, file, intact, error)) {
+    switch (ReadBackInPlace(file, target.path, text, newLength, written, error)) {
+    case ReadBack::same:
+        return InPlace::saved;
+    case ReadBack::changed:
+        ReportChangedWhileWritten(pszPathName, text);
+        return InPlace::damaged;
+    default:
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
-    if (!intact) {
-        ReportChangedWhileWritten(pszPathName, text);
-        return InPlace::damaged;
-    }
-    written = StampAfterClosing(file);
-    return InPlace::saved;
 }
 
 // The path a file of the folder of `beside` has under the name part of
@@ -952,8 +992,9 @@ bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &
 }
 
 // The save of OnSaveDocument once the target is known; every failure is
-// reported.  `written`: the file as saved.
-bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFileStamp &written)
+// reported.  `written`: the file as saved; `restored`: as SaveInPlace says.
+bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFileStamp &written,
+                     CFileStamp &restored)
 {
     SaveTempFile temp;
     DWORD error = 0;
@@ -971,7 +1012,7 @@ bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &
             doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
             return false;
         }
-        return SaveInPlace(doc, pszPathName, target, nullptr, written) == InPlace::saved;
+        return SaveInPlace(doc, pszPathName, target, nullptr, written, restored) == InPlace::saved;
     }
     // A rename would give the file the rights of a new one: it keeps its
     // own by being written in place.  The text beside it then must not be
@@ -990,7 +1031,7 @@ bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &
         return false;
     }
     if (inPlace) {
-        const InPlace result = SaveInPlace(doc, pszPathName, target, &temp.file, written);
+        const InPlace result = SaveInPlace(doc, pszPathName, target, &temp.file, written, restored);
         // Over a partly written file, the file beside holds the only whole
         // copy of the new text: it stays.
         if (result == InPlace::damaged)
@@ -1020,17 +1061,30 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         return FALSE;
     }
     // The empty file the save itself made for a link is none the document
-    // could know of.
-    const CFileStamp found = target.made ? CFileStamp() : target.stamp;
-    CFileStamp written;
-    if (!OnSaveTargetFound(pszPathName, found) || !WriteSaveTarget(*this, pszPathName, target, written)) {
+    // could know of; a file that the last save changed by itself alone is
+    // shown as it was before that save.
+    CFileStamp found = target.made ? CFileStamp() : target.stamp;
+    if (found.IsSameFile(m_failedSaveLeft) && !found.ChangedSince(m_failedSaveLeft))
+        found = m_failedSaveFound;
+    ForgetFailedSave();
+    CFileStamp written, restored;
+    if (!OnSaveTargetFound(pszPathName, found) || !WriteSaveTarget(*this, pszPathName, target, written, restored)) {
         if (target.made)
             RemoveMadeFile(target);
+        if (restored.bExists) {
+            m_failedSaveFound = found;
+            m_failedSaveLeft = restored;
+        }
         return FALSE;
     }
     m_savedStamp = written;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CDocument::ForgetFailedSave()
+{
+    m_failedSaveFound = m_failedSaveLeft = CFileStamp();
 }
 
 BOOL CDocument::OnFileChangedDuringSave(const char *pszPathName)

@@ -86,7 +86,10 @@ public:
     // Called by a save once it found the file the name leads to, before it
     // writes anything: `found` is that file as the save found it (bExists
     // FALSE where there is none, or only the empty one the save made where a
-    // link led to none).  TRUE: the save goes on; FALSE: it stops, nothing
+    // link led to none).  A file that the document's last save changed by
+    // itself alone before it failed (a write in place that a full disk
+    // stopped gives the file back its length and time, not its change time)
+    // is shown as it was before that save, unless it changed since.  TRUE: the save goes on; FALSE: it stops, nothing
     // is written and the document stays modified.  Here TRUE; a document
     // that knows which file it read, or that there was none, asks when
     // another program changed that file, or made one, since.
@@ -134,6 +137,12 @@ protected:
     friend class CDocTemplate;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The file as the last save that failed found it and as it left it,
+    // where that save alone changed it (bExists FALSE otherwise).
+    CFileStamp m_failedSaveFound, m_failedSaveLeft;
+    void ForgetFailedSave();
 };
 
 // The calls of a save where a full disk shows first (making the file beside
