@@ -655,11 +655,51 @@ bool SeekTo(CFile &file, ULONGLONG position, DWORD &error)
 
 const DWORD kCopyBlock = 64 * 1024;
 
+// The file written in place as the save's own last write left it, so that
+// another program's change that a later write could hide (a line appended,
+// a cut or bytes changed ahead of the writing, written over or cut away by
+// the save) shows: every change of a file moves its change time, so a
+// change between two writes shows before the next one (a change before the
+// first one too), and after each write the file must be as long as before
+// or as far as the write reached, whichever is more.
+class InPlaceWatch {
+public:
+    explicit InPlaceWatch(HANDLE file) : m_file(file), m_last(AfxReadFileStamp(file)), m_length(m_last.size) {}
+    // Before each write: false once another program changed the file.
+    bool Unchanged()
+    {
+        if (!m_changed) {
+            const CFileStamp now = AfxReadFileStamp(m_file);
+            m_changed = !now.IsSameFile(m_last) || now.ChangedSince(m_last);
+        }
+        return !m_changed;
+    }
+    // After each write.
+    void Wrote()
+    {
+        m_last = AfxReadFileStamp(m_file);
+        LARGE_INTEGER zero = {}, reached = {};
+        if (SetFilePointerEx(m_file, zero, &reached, FILE_CURRENT) &&
+            static_cast<ULONGLONG>(reached.QuadPart) > m_length)
+            m_length = static_cast<ULONGLONG>(reached.QuadPart);
+        if (m_last.size != m_length)
+            m_changed = true;
+    }
+    bool Changed() const { return m_changed; }
+
+private:
+    HANDLE m_file;
+    CFileStamp m_last;
+    ULONGLONG m_length; // the file's length as the save's writes leave it
+    bool m_changed = false;
+};
+
 // Grows a file written in place to the new text's length before any of its
 // bytes changes, by writing bytes beyond its end (a length merely set would
 // not take the disk's space on every file system): so a disk too small
-// fails here.  The file then gets its old length and time back.
-bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
+// fails here.  The file then gets its old length and time back.  False
+// without an error once another program changed the file (`watch`).
+bool GrowInPlace(CFile &file, ULONGLONG newLength, InPlaceWatch &watch, DWORD &error)
 {
     const ULONGLONG oldLength = file.GetLength();
     if (newLength <= oldLength)
@@ -671,8 +711,11 @@ bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
     static const BYTE zeros[kCopyBlock] = {};
     for (ULONGLONG at = oldLength; at < newLength;) {
         const DWORD count = static_cast<DWORD>(newLength - at < kCopyBlock ? newLength - at : kCopyBlock);
+        if (!watch.Unchanged())
+            return false;
         DWORD done = 0;
         const BOOL wrote = AfxSaveFileCalls.writeFile(file.m_hFile, zeros, count, &done, nullptr);
+        watch.Wrote();
         if (!wrote || done != count) {
             error = wrote ? ERROR_DISK_FULL : GetLastError();
             DWORD ignored;
@@ -698,8 +741,9 @@ bool WriteAll(CFile &to, const BYTE *data, DWORD count, DWORD &error)
 }
 
 // Copies the whole of `from` over `to`, both from their start, and cuts
-// `to` after it.
-bool CopyOver(CFile &from, CFile &to, DWORD &error)
+// `to` after it.  False without an error once another program changed
+// `to` (`watch`).
+bool CopyOver(CFile &from, CFile &to, InPlaceWatch &watch, DWORD &error)
 {
     if (!SeekTo(from, 0, error) || !SeekTo(to, 0, error))
         return false;
@@ -712,10 +756,14 @@ bool CopyOver(CFile &from, CFile &to, DWORD &error)
                 return false;
             break;
         }
-        if (!WriteAll(to, block.data(), got, error))
+        if (!watch.Unchanged())
+            return false;
+        const bool wrote = WriteAll(to, block.data(), got, error);
+        watch.Wrote();
+        if (!wrote)
             return false;
     }
-    return Cut(to, error);
+    return watch.Unchanged() && Cut(to, error);
 }
 
 // Reads up to a block through the save's read call: the bytes read, 0 at
@@ -886,11 +934,16 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
             return InPlace::failed;
         }
     }
-    if (!GrowInPlace(file, newLength, error)) {
+    InPlaceWatch watch(file.m_hFile);
+    if (!GrowInPlace(file, newLength, watch, error)) {
+        if (watch.Changed()) {
+            ReportChangedWhileWritten(pszPathName, text);
+            return InPlace::damaged;
+        }
         // The file got its length and last write time back, not its change
         // time: that moved by the save's own writing, unless another
-        // program changed the file before it began or after it was put
-        // back (which moves its last write time again).
+        // program changed the file before the save began, or after it was
+        // put back (which moves its last write time again).
         const CFileStamp left = AfxReadFileStamp(file.m_hFile);
         if (!found.ChangedSince(target.stamp) && left.IsSameFile(found) && left.size == found.size &&
             CompareFileTime(&left.written, &found.written) == 0 && left.attributes == found.attributes)
@@ -898,7 +951,12 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
     }
-    const bool copied = text ? CopyOver(*text, file, error) : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    const bool copied = text ? CopyOver(*text, file, watch, error)
+                             : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    if (watch.Changed()) {
+        ReportChangedWhileWritten(pszPathName, text);
+        return InPlace::damaged;
+    }
     if (!copied) {
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
