@@ -715,9 +715,10 @@ bool GrowInPlace(CFile &file, ULONGLONG newLength, InPlaceWatch &watch, DWORD &e
             return false;
         DWORD done = 0;
         const BOOL wrote = AfxSaveFileCalls.writeFile(file.m_hFile, zeros, count, &done, nullptr);
+        const DWORD writeError = wrote ? ERROR_DISK_FULL : GetLastError();
         watch.Wrote();
         if (!wrote || done != count) {
-            error = wrote ? ERROR_DISK_FULL : GetLastError();
+            error = writeError;
             DWORD ignored;
             if (SeekTo(file, oldLength, ignored))
                 SetEndOfFile(file.m_hFile);

@@ -89,10 +89,11 @@ public:
     // link led to none).  A file that the document's last save changed by
     // itself alone before it failed (a write in place that a full disk
     // stopped gives the file back its length and time, not its change time)
-    // is shown as it was before that save, unless it changed since.  TRUE: the save goes on; FALSE: it stops, nothing
-    // is written and the document stays modified.  Here TRUE; a document
-    // that knows which file it read, or that there was none, asks when
-    // another program changed that file, or made one, since.
+    // is shown as it was before that save, unless it changed since.  TRUE:
+    // the save goes on; FALSE: it stops, nothing is written and the
+    // document stays modified.  Here TRUE; a document that knows which
+    // file it read, or that there was none, asks when another program
+    // changed that file, or made one, since.
     virtual BOOL OnSaveTargetFound(const char *pszPathName, const CFileStamp &found);
     // Destroys the frames of the views, empties the document and deletes it
     // when it deletes itself (m_bAutoDelete).

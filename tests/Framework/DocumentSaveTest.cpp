@@ -16,6 +16,7 @@
 #include "Framework/WinApp.h"
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/OtherProgram.h"
+#include "tests/Support/SmallDisk.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -981,32 +982,6 @@ TEST_F(DocumentSaveTest, InPlaceWriteChangedByAnotherProgramIsNotSaved)
 
 // --- a full disk under a write in place ----------------------------------
 
-// A folder on a memory file system of its own, mounted for the test, that
-// holds a few hundred kilobytes at most: a real disk that runs full.
-// Mounting needs the system administrator's rights (root); Path() is empty
-// where it could not be mounted.
-class SmallDisk {
-public:
-    SmallDisk(const qwtest::TempDir &base, int kilobytes) : m_base(base.Path())
-    {
-        if (qwtest::RunUnix(m_base, "mkdir klein && mount -t tmpfs -o size=" + std::to_string(kilobytes) +
-                                        "k tmpfs klein"))
-            m_path = base.File("klein");
-    }
-    ~SmallDisk()
-    {
-        if (!m_path.empty())
-            qwtest::RunUnix(m_base, "umount klein");
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    const std::string &Path() const { return m_path; }
-
-private:
-    std::string m_base, m_path;
-};
-
 // Notes the file each save found, and stops the save there unless told
 // to go on.
 class CFoundDoc : public CTextBytesDoc {
@@ -1036,7 +1011,7 @@ TEST_F(DocumentSaveTest, FailedWriteInPlaceOnAFullDiskIsTheSavesOwnChange)
         qwtest::TempDir base;
         // Room for the old text and the new one beside it, not for both
         // at the new length.
-        SmallDisk disk(base, 512);
+        qwtest::SmallDisk disk(base, 512);
         if (disk.Path().empty())
             GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
         const std::string path = disk.Path() + "\\voll.txt";
