@@ -8,9 +8,11 @@
 // when another program changed the file while the text was being written
 // (even by making it anew with the old one's number), and writes nothing
 // when the name led to another file by then or after the answer.  A write
-// in place that another program cut or wrote into meanwhile is not taken
-// for saved, and a folder without a free name for the file beside is
-// reported at once.
+// in place that another program cut or wrote into at any moment until the
+// save kept its stamp is not taken for saved; one that a real full disk
+// stopped is the save's own change, which the next save does not ask
+// about.  A folder without a free name for the file beside is reported at
+// once.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"

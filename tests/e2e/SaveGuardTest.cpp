@@ -234,13 +234,13 @@ TEST(SaveGuard, SaveAfterAFullDiskAsksNothing)
     ASSERT_NE(nullptr, full) << "the save on a full disk said nothing";
     EXPECT_NE(std::string::npos, BoxText(full).find("voll")) << BoxText(full);
     Press(frame, full, IDOK);
-    EXPECT_EQ(old, FileNow(path));
+    EXPECT_TRUE(FileNow(path) == old) << "the file was not left as it was";
 
     ASSERT_TRUE(RunUnix(disk.Path(), "rm rest"));
     HWND question = TypeAndSave(editor, frame, false);
     EXPECT_EQ(nullptr, question) << "the save asked: " << (question ? BoxText(question) : "");
     if (question)
         Press(frame, question, IDNO);
-    EXPECT_EQ("xx" + old, FileNow(path));
+    EXPECT_TRUE(FileNow(path) == "xx" + old) << "the file does not hold the text";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
