@@ -661,37 +661,40 @@ const DWORD kCopyBlock = 64 * 1024;
 // the save) shows: every change of a file moves its change time, so a
 // change between two writes shows before the next one (a change before the
 // first one too), and after each write the file must be as long as before
-// or as far as the write reached, whichever is more.
+// or as far as the write reached, whichever is more.  Times that cannot be
+// read count as a change: the save cannot vouch for the file then.
 class InPlaceWatch {
 public:
-    explicit InPlaceWatch(HANDLE file) : m_file(file), m_last(AfxReadFileStamp(file)), m_length(m_last.size) {}
+    explicit InPlaceWatch(HANDLE file) : m_file(file)
+    {
+        m_changed = !AfxReadFileTimes(file, m_last);
+        m_length = m_last.size;
+    }
     // Before each write: false once another program changed the file.
     bool Unchanged()
     {
-        if (!m_changed) {
-            const CFileStamp now = AfxReadFileStamp(m_file);
-            m_changed = !now.IsSameFile(m_last) || now.ChangedSince(m_last);
-        }
+        CFileTimes now;
+        if (!m_changed)
+            m_changed = !AfxReadFileTimes(m_file, now) || !(now == m_last);
         return !m_changed;
     }
     // After each write.
     void Wrote()
     {
-        m_last = AfxReadFileStamp(m_file);
         LARGE_INTEGER zero = {}, reached = {};
         if (SetFilePointerEx(m_file, zero, &reached, FILE_CURRENT) &&
             static_cast<ULONGLONG>(reached.QuadPart) > m_length)
             m_length = static_cast<ULONGLONG>(reached.QuadPart);
-        if (m_last.size != m_length)
+        if (!AfxReadFileTimes(m_file, m_last) || m_last.size != m_length)
             m_changed = true;
     }
     bool Changed() const { return m_changed; }
 
 private:
     HANDLE m_file;
-    CFileStamp m_last;
+    CFileTimes m_last;
     ULONGLONG m_length; // the file's length as the save's writes leave it
-    bool m_changed = false;
+    bool m_changed;
 };
 
 // Grows a file written in place to the new text's length before any of its
