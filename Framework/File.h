@@ -101,6 +101,7 @@ struct CFileTimes {
 };
 // FALSE when they cannot be read.
 BOOL AfxReadFileTimes(HANDLE hFile, CFileTimes &times);
+
 // The path of the file an open handle of pszPathName belongs to, links
 // followed: the name itself where the system cannot tell (it has no such
 // call, or the file system does not answer it), empty where the path does
