@@ -219,6 +219,7 @@ void CDocument::DeleteContents() {}
 
 BOOL CDocument::OnNewDocument()
 {
+    ForgetFailedSave();
     DeleteContents();
     m_strPathName.Empty();
     SetModifiedFlag(FALSE);
@@ -233,6 +234,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
         ReportSaveLoadException(pszPathName, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    ForgetFailedSave();
     DeleteContents();
     SetModifiedFlag(TRUE); // dirty while half loaded
     CArchive ar(&file, CArchive::load);
@@ -249,7 +251,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
-AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA};
+AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA, ReadFile};
 
 namespace {
 
@@ -653,11 +655,54 @@ bool SeekTo(CFile &file, ULONGLONG position, DWORD &error)
 
 const DWORD kCopyBlock = 64 * 1024;
 
+// The file written in place as the save's own last write left it, so that
+// another program's change that a later write could hide (a line appended,
+// a cut or bytes changed ahead of the writing, written over or cut away by
+// the save) shows: every change of a file moves its change time, so a
+// change between two writes shows before the next one (a change before the
+// first one too), and after each write the file must be as long as before
+// or as far as the write reached, whichever is more.  Times that cannot be
+// read count as a change: the save cannot vouch for the file then.
+class InPlaceWatch {
+public:
+    explicit InPlaceWatch(HANDLE file) : m_file(file)
+    {
+        m_changed = !AfxReadFileTimes(file, m_last);
+        m_length = m_last.size;
+    }
+    // Before each write: false once another program changed the file.
+    bool Unchanged()
+    {
+        CFileTimes now;
+        if (!m_changed)
+            m_changed = !AfxReadFileTimes(m_file, now) || !(now == m_last);
+        return !m_changed;
+    }
+    // After each write.
+    void Wrote()
+    {
+        LARGE_INTEGER zero = {}, reached = {};
+        if (SetFilePointerEx(m_file, zero, &reached, FILE_CURRENT) &&
+            static_cast<ULONGLONG>(reached.QuadPart) > m_length)
+            m_length = static_cast<ULONGLONG>(reached.QuadPart);
+        if (!AfxReadFileTimes(m_file, m_last) || m_last.size != m_length)
+            m_changed = true;
+    }
+    bool Changed() const { return m_changed; }
+
+private:
+    HANDLE m_file;
+    CFileTimes m_last;
+    ULONGLONG m_length; // the file's length as the save's writes leave it
+    bool m_changed;
+};
+
 // Grows a file written in place to the new text's length before any of its
 // bytes changes, by writing bytes beyond its end (a length merely set would
 // not take the disk's space on every file system): so a disk too small
-// fails here.  The file then gets its old length and time back.
-bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
+// fails here.  The file then gets its old length and time back.  False
+// without an error once another program changed the file (`watch`).
+bool GrowInPlace(CFile &file, ULONGLONG newLength, InPlaceWatch &watch, DWORD &error)
 {
     const ULONGLONG oldLength = file.GetLength();
     if (newLength <= oldLength)
@@ -669,10 +714,14 @@ bool GrowInPlace(CFile &file, ULONGLONG newLength, DWORD &error)
     static const BYTE zeros[kCopyBlock] = {};
     for (ULONGLONG at = oldLength; at < newLength;) {
         const DWORD count = static_cast<DWORD>(newLength - at < kCopyBlock ? newLength - at : kCopyBlock);
+        if (!watch.Unchanged())
+            return false;
         DWORD done = 0;
         const BOOL wrote = AfxSaveFileCalls.writeFile(file.m_hFile, zeros, count, &done, nullptr);
+        const DWORD writeError = wrote ? ERROR_DISK_FULL : GetLastError();
+        watch.Wrote();
         if (!wrote || done != count) {
-            error = wrote ? ERROR_DISK_FULL : GetLastError();
+            error = writeError;
             DWORD ignored;
             if (SeekTo(file, oldLength, ignored))
                 SetEndOfFile(file.m_hFile);
@@ -696,8 +745,9 @@ bool WriteAll(CFile &to, const BYTE *data, DWORD count, DWORD &error)
 }
 
 // Copies the whole of `from` over `to`, both from their start, and cuts
-// `to` after it.
-bool CopyOver(CFile &from, CFile &to, DWORD &error)
+// `to` after it.  False without an error once another program changed
+// `to` (`watch`).
+bool CopyOver(CFile &from, CFile &to, InPlaceWatch &watch, DWORD &error)
 {
     if (!SeekTo(from, 0, error) || !SeekTo(to, 0, error))
         return false;
@@ -710,10 +760,27 @@ bool CopyOver(CFile &from, CFile &to, DWORD &error)
                 return false;
             break;
         }
-        if (!WriteAll(to, block.data(), got, error))
+        if (!watch.Unchanged())
+            return false;
+        const bool wrote = WriteAll(to, block.data(), got, error);
+        watch.Wrote();
+        if (!wrote)
             return false;
     }
-    return Cut(to, error);
+    return watch.Unchanged() && Cut(to, error);
+}
+
+// Reads up to a block through the save's read call: the bytes read, 0 at
+// the end of the file or (with the error set) after a failure.
+DWORD ReadBlock(CFile &file, BYTE *block, DWORD &error)
+{
+    DWORD got = 0;
+    if (AfxSaveFileCalls.readFile(file.m_hFile, block, kCopyBlock, &got, nullptr))
+        return got;
+    error = GetLastError();
+    if (!error)
+        error = ERROR_READ_FAULT;
+    return 0;
 }
 
 // Whether two files hold the same bytes, both read from their start; false
@@ -726,12 +793,13 @@ bool CompareFiles(CFile &a, CFile &b, bool &same, DWORD &error)
     if (!SeekTo(a, 0, error) || !SeekTo(b, 0, error))
         return false;
     std::vector<BYTE> blockA(kCopyBlock), blockB(kCopyBlock);
+    error = 0;
     for (;;) {
-        const UINT gotA = a.Read(blockA.data(), kCopyBlock);
-        if (gotA == 0 && (error = a.GetLastError()) != 0)
+        const DWORD gotA = ReadBlock(a, blockA.data(), error);
+        if (error)
             return false;
-        const UINT gotB = b.Read(blockB.data(), kCopyBlock);
-        if (gotB == 0 && (error = b.GetLastError()) != 0)
+        const DWORD gotB = ReadBlock(b, blockB.data(), error);
+        if (error)
             return false;
         // A disk file gives whole blocks up to its end: blocks of other
         // lengths count as a difference, never as a match.
@@ -757,18 +825,48 @@ void OpenToWatch(const CFile &file, CFile &watch)
         watch.Close();
 }
 
-// The stamp of a written file once it is closed: a file system may set the
-// times of a file that was written as its last handle closes, and the
-// stamp a later save compares must hold those.  Read from the closing
-// handle where no second one can be had.
-CFileStamp StampAfterClosing(CFile &file)
+// How a file written in place reads back.
+enum class ReadBack {
+    same,    // it holds what was written, as the stamp kept tells
+    changed, // another program changed it, or put another file under its name
+    failed,  // it could not be read (the error says why)
+};
+
+// Reads a file written in place back once the handle that wrote it is
+// closed (a file system may set the times of a written file as that handle
+// closes, and the stamp a later save compares must hold those): through a
+// handle of its own, opened by the file's name while the writing one still
+// holds the file and checked to be of the same file.  Its stamp is read
+// before the bytes and again after them, and the two must agree.  So a
+// change by another program that came before the first reading shows in
+// the bytes, one that came during the reading or before the second in the
+// stamps (every change of a file moves its change time, a part already
+// read back too), and one that comes after it in the stamp kept: `written`
+// is the second reading, which the next save compares.  The bytes must be
+// those of `text`, the file beside, where there is one; without it, only
+// the length is checked.  The name must still lead to the file.
+ReadBack ReadBackInPlace(CFile &file, const char *path, CFile *text, ULONGLONG newLength, CFileStamp &written,
+                         DWORD &error)
 {
-    CFile watch;
-    OpenToWatch(file, watch);
-    if (!watch.IsOpen())
-        return AfxReadFileStamp(file.m_hFile);
+    const CFileStamp writing = AfxReadFileStamp(file.m_hFile);
+    CFile reader;
+    reader.Attach(CreateFileA(file.GetFilePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file.GetFilePath());
+    if (!reader.IsOpen()) {
+        error = GetLastError();
+        return AfxReadFileStamp(path).IsSameFile(writing) ? ReadBack::failed : ReadBack::changed;
+    }
     file.Close();
-    return AfxReadFileStamp(watch.m_hFile);
+    const CFileStamp first = AfxReadFileStamp(reader.m_hFile);
+    bool same = first.IsSameFile(writing) && first.size == newLength;
+    if (same && text && !CompareFiles(*text, reader, same, error))
+        return ReadBack::failed;
+    const CFileStamp second = AfxReadFileStamp(reader.m_hFile);
+    if (!same || !second.IsSameFile(first) || second.ChangedSince(first) || !AfxReadFileStamp(path).IsSameFile(second))
+        return ReadBack::changed;
+    written = second;
+    return ReadBack::same;
 }
 
 // Says that another program changed the file while it was written over in
@@ -799,13 +897,14 @@ enum class InPlace {
 // that a file or a link put under its name, or in place of a folder on its
 // path, gets nothing.  The sharing keeps other programs from writing the
 // file meanwhile only where they ask the system for it (a Linux program
-// under Wine does not): so after the last byte the file must have the
-// text's length, the name must still lead to it, and it must hold the
-// very bytes of the file beside; else the text counts as not saved.
-// `written`: the file as written, read from that handle.  A failure is
-// reported.
+// under Wine does not): so after the last byte the file is read back
+// (ReadBackInPlace), and unless it holds the text as written the text
+// counts as not saved.  `written`: the file as written, as the read-back
+// found it.  `restored`: the file as a disk too small for the text left
+// it, its length and time put back, where the save alone changed it (else
+// bExists FALSE).  A failure is reported.
 InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFile *text,
-                    CFileStamp &written)
+                    CFileStamp &written, CFileStamp &restored)
 {
     DWORD error = 0;
     ULONGLONG newLength = 0;
@@ -839,26 +938,43 @@ InPlace SaveInPlace(CDocument &doc, const char *pszPathName, const SaveTarget &t
             return InPlace::failed;
         }
     }
-    if (!GrowInPlace(file, newLength, error)) {
+    InPlaceWatch watch(file.m_hFile);
+    if (!GrowInPlace(file, newLength, watch, error)) {
+        if (watch.Changed()) {
+            ReportChangedWhileWritten(pszPathName, text);
+            return InPlace::damaged;
+        }
+        // The file got its length and last write time back, not its change
+        // time: that moved by the save's own writing, unless another
+        // program changed the file before the save began, or after it was
+        // put back (which moves its last write time again).
+        const CFileStamp left = AfxReadFileStamp(file.m_hFile);
+        if (!found.ChangedSince(target.stamp) && left.IsSameFile(found) && left.size == found.size &&
+            CompareFileTime(&left.written, &found.written) == 0 && left.attributes == found.attributes)
+            restored = left;
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::failed;
     }
-    const bool copied = text ? CopyOver(*text, file, error) : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    const bool copied = text ? CopyOver(*text, file, watch, error)
+                             : SeekTo(file, 0, error) && WriteDocument(doc, file, error);
+    if (watch.Changed()) {
+        ReportChangedWhileWritten(pszPathName, text);
+        return InPlace::damaged;
+    }
     if (!copied) {
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
-    bool intact = file.GetLength() == newLength && AfxReadFileStamp(target.path).IsSameFile(found);
-    if (intact && text && !CompareFiles(*text, file, intact, error)) {
+    switch (ReadBackInPlace(file, target.path, text, newLength, written, error)) {
+    case ReadBack::same:
+        return InPlace::saved;
+    case ReadBack::changed:
+        ReportChangedWhileWritten(pszPathName, text);
+        return InPlace::damaged;
+    default:
         doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return InPlace::damaged;
     }
-    if (!intact) {
-        ReportChangedWhileWritten(pszPathName, text);
-        return InPlace::damaged;
-    }
-    written = StampAfterClosing(file);
-    return InPlace::saved;
 }
 
 // The path a file of the folder of `beside` has under the name part of
@@ -938,8 +1054,9 @@ bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &
 }
 
 // The save of OnSaveDocument once the target is known; every failure is
-// reported.  `written`: the file as saved.
-bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFileStamp &written)
+// reported.  `written`: the file as saved; `restored`: as SaveInPlace says.
+bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &target, CFileStamp &written,
+                     CFileStamp &restored)
 {
     SaveTempFile temp;
     DWORD error = 0;
@@ -957,7 +1074,7 @@ bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &
             doc.ReportSaveLoadException(pszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
             return false;
         }
-        return SaveInPlace(doc, pszPathName, target, nullptr, written) == InPlace::saved;
+        return SaveInPlace(doc, pszPathName, target, nullptr, written, restored) == InPlace::saved;
     }
     // A rename would give the file the rights of a new one: it keeps its
     // own by being written in place.  The text beside it then must not be
@@ -976,7 +1093,7 @@ bool WriteSaveTarget(CDocument &doc, const char *pszPathName, const SaveTarget &
         return false;
     }
     if (inPlace) {
-        const InPlace result = SaveInPlace(doc, pszPathName, target, &temp.file, written);
+        const InPlace result = SaveInPlace(doc, pszPathName, target, &temp.file, written, restored);
         // Over a partly written file, the file beside holds the only whole
         // copy of the new text: it stays.
         if (result == InPlace::damaged)
@@ -1006,17 +1123,30 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
         return FALSE;
     }
     // The empty file the save itself made for a link is none the document
-    // could know of.
-    const CFileStamp found = target.made ? CFileStamp() : target.stamp;
-    CFileStamp written;
-    if (!OnSaveTargetFound(pszPathName, found) || !WriteSaveTarget(*this, pszPathName, target, written)) {
+    // could know of; a file that the last save changed by itself alone is
+    // shown as it was before that save.
+    CFileStamp found = target.made ? CFileStamp() : target.stamp;
+    if (found.IsSameFile(m_failedSaveLeft) && !found.ChangedSince(m_failedSaveLeft))
+        found = m_failedSaveFound;
+    ForgetFailedSave();
+    CFileStamp written, restored;
+    if (!OnSaveTargetFound(pszPathName, found) || !WriteSaveTarget(*this, pszPathName, target, written, restored)) {
         if (target.made)
             RemoveMadeFile(target);
+        if (restored.bExists) {
+            m_failedSaveFound = found;
+            m_failedSaveLeft = restored;
+        }
         return FALSE;
     }
     m_savedStamp = written;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CDocument::ForgetFailedSave()
+{
+    m_failedSaveFound = m_failedSaveLeft = CFileStamp();
 }
 
 BOOL CDocument::OnFileChangedDuringSave(const char *pszPathName)

@@ -86,10 +86,14 @@ public:
     // Called by a save once it found the file the name leads to, before it
     // writes anything: `found` is that file as the save found it (bExists
     // FALSE where there is none, or only the empty one the save made where a
-    // link led to none).  TRUE: the save goes on; FALSE: it stops, nothing
-    // is written and the document stays modified.  Here TRUE; a document
-    // that knows which file it read, or that there was none, asks when
-    // another program changed that file, or made one, since.
+    // link led to none).  A file that the document's last save changed by
+    // itself alone before it failed (a write in place that a full disk
+    // stopped gives the file back its length and time, not its change time)
+    // is shown as it was before that save, unless it changed since.  TRUE:
+    // the save goes on; FALSE: it stops, nothing is written and the
+    // document stays modified.  Here TRUE; a document that knows which
+    // file it read, or that there was none, asks when another program
+    // changed that file, or made one, since.
     virtual BOOL OnSaveTargetFound(const char *pszPathName, const CFileStamp &found);
     // Destroys the frames of the views, empties the document and deletes it
     // when it deletes itself (m_bAutoDelete).
@@ -134,10 +138,17 @@ protected:
     friend class CDocTemplate;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The file as the last save that failed found it and as it left it,
+    // where that save alone changed it (bExists FALSE otherwise).
+    CFileStamp m_failedSaveFound, m_failedSaveLeft;
+    void ForgetFailedSave();
 };
 
 // The calls of a save where a full disk shows first (making the file beside
-// the old one, and growing a file that is written in place) and the rename
+// the old one, and growing a file that is written in place), the reads that
+// check a file written in place against the file beside, and the rename
 // that puts the new file in the old one's place.  The system's by default;
 // tests put in calls that fail as a full disk does, or that act as another
 // program would at that moment.
@@ -145,6 +156,7 @@ struct AfxSaveCalls {
     HANDLE(WINAPI *createFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
     BOOL(WINAPI *writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
     BOOL(WINAPI *moveFile)(LPCSTR, LPCSTR, DWORD);
+    BOOL(WINAPI *readFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 };
 extern AfxSaveCalls AfxSaveFileCalls;
 

@@ -214,18 +214,27 @@ FinalPath ReadFinalPath(HANDLE hFile, CString &final)
     return FinalPath::found;
 }
 
-// The change time of an open file; zero where the system does not tell.
-FILETIME ReadChangeTime(HANDLE hFile)
+FILETIME FileTimeOf(const LARGE_INTEGER &time)
+{
+    FILETIME converted;
+    converted.dwLowDateTime = time.LowPart;
+    converted.dwHighDateTime = static_cast<DWORD>(time.HighPart);
+    return converted;
+}
+
+// The times of an open file, where the system tells them in one call.
+bool ReadBasicInfo(HANDLE hFile, FILE_BASIC_INFO &info)
 {
     static const GetFileInformationByHandleExFn getInformation =
         Kernel32Call<GetFileInformationByHandleExFn>("GetFileInformationByHandleEx");
+    return getInformation && getInformation(hFile, FileBasicInfo, &info, sizeof info);
+}
+
+// The change time of an open file; zero where the system does not tell.
+FILETIME ReadChangeTime(HANDLE hFile)
+{
     FILE_BASIC_INFO info = {};
-    FILETIME changed = {};
-    if (getInformation && getInformation(hFile, FileBasicInfo, &info, sizeof info)) {
-        changed.dwLowDateTime = info.ChangeTime.LowPart;
-        changed.dwHighDateTime = static_cast<DWORD>(info.ChangeTime.HighPart);
-    }
-    return changed;
+    return ReadBasicInfo(hFile, info) ? FileTimeOf(info.ChangeTime) : FILETIME{};
 }
 
 } // namespace
@@ -250,6 +259,28 @@ CFileStamp AfxReadFileStamp(HANDLE hFile)
     if (ReadFinalPath(hFile, final) == FinalPath::found)
         stamp.path = final;
     return stamp;
+}
+
+BOOL CFileTimes::operator==(const CFileTimes &other) const
+{
+    return size == other.size && CompareFileTime(&written, &other.written) == 0 &&
+           CompareFileTime(&changed, &other.changed) == 0;
+}
+
+BOOL AfxReadFileTimes(HANDLE hFile, CFileTimes &times)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(hFile, &size))
+        return FALSE;
+    times.size = static_cast<ULONGLONG>(size.QuadPart);
+    FILE_BASIC_INFO info = {};
+    if (ReadBasicInfo(hFile, info)) {
+        times.written = FileTimeOf(info.LastWriteTime);
+        times.changed = FileTimeOf(info.ChangeTime);
+        return TRUE;
+    }
+    times.changed = FILETIME{};
+    return GetFileTime(hFile, nullptr, nullptr, &times.written);
 }
 
 CString AfxFinalPathName(HANDLE hFile, const char *pszPathName)

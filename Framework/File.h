@@ -89,6 +89,19 @@ struct CFileStamp {
 CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath = nullptr);
 // The stamp of an open file.
 CFileStamp AfxReadFileStamp(HANDLE hFile);
+
+// What every change of an open file's contents moves, quicker to read than
+// its stamp: for a file read again and again while it is written.
+struct CFileTimes {
+    ULONGLONG size = 0;
+    FILETIME written = {}; // last write time
+    FILETIME changed = {}; // change time; zero where the system does not tell
+
+    BOOL operator==(const CFileTimes &other) const;
+};
+// FALSE when they cannot be read.
+BOOL AfxReadFileTimes(HANDLE hFile, CFileTimes &times);
+
 // The path of the file an open handle of pszPathName belongs to, links
 // followed: the name itself where the system cannot tell (it has no such
 // call, or the file system does not answer it), empty where the path does

@@ -8,14 +8,17 @@
 // when another program changed the file while the text was being written
 // (even by making it anew with the old one's number), and writes nothing
 // when the name led to another file by then or after the answer.  A write
-// in place that another program cut or wrote into meanwhile is not taken
-// for saved, and a folder without a free name for the file beside is
-// reported at once.
+// in place that another program cut or wrote into at any moment until the
+// save kept its stamp is not taken for saved; one that a real full disk
+// stopped is the save's own change, which the next save does not ask
+// about.  A folder without a free name for the file beside is reported at
+// once.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
 #include "tests/Support/DialogDriver.h"
 #include "tests/Support/OtherProgram.h"
+#include "tests/Support/SmallDisk.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -838,81 +841,209 @@ public:
     void Serialize(CArchive &ar) override { ar.Write(text.data(), static_cast<UINT>(text.size())); }
 };
 
-// The save's write call, which lets another program run once the save has
-// written the file up to `at` bytes (the save writes through it only the
-// file it overwrites in place).
+// When another program changes a file written in place: while the save
+// writes it, once the last byte is written, while the save reads it back,
+// right after that (the next thing the save reads is the stamp it keeps),
+// or once the save is done.
+enum class Moment { whileWriting, afterLastByte, duringReadBack, afterReadBack, afterSave };
+
+// The program to run, and when: the save's write and read calls run it once
+// the save wrote the file up to `at` bytes, or once it read the file's
+// first block or its end back (the save writes through those calls only
+// the file it overwrites in place, and reads the file beside besides).
 struct Intrusion {
-    std::string folder, script;
+    std::string folder, script, name; // `name`: the file written in place
+    Moment moment = Moment::afterSave;
     ULONGLONG at = 0;
     bool ran = false;
 };
 Intrusion g_intrusion;
 
+void Intrude()
+{
+    g_intrusion.ran = qwtest::RunUnix(g_intrusion.folder, g_intrusion.script);
+}
+
 BOOL WINAPI IntrudingWrite(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
 {
     const BOOL wrote = WriteFile(file, data, count, written, overlapped);
+    const bool writing = g_intrusion.moment == Moment::whileWriting || g_intrusion.moment == Moment::afterLastByte;
     LARGE_INTEGER zero = {}, position = {};
-    if (wrote && !g_intrusion.ran && SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
+    if (wrote && writing && !g_intrusion.ran && SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
         static_cast<ULONGLONG>(position.QuadPart) == g_intrusion.at)
-        g_intrusion.ran = qwtest::RunUnix(g_intrusion.folder, g_intrusion.script);
+        Intrude();
     return wrote;
 }
 
+// Whether the handle is of the file the save writes in place, not of the
+// file beside.
+bool IsWrittenInPlace(HANDLE file)
+{
+    char path[MAX_PATH + 8] = "";
+    const DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, 0);
+    const size_t name = g_intrusion.name.size();
+    return length > name && length < sizeof path && path[length - name - 1] == '\\' &&
+           g_intrusion.name == path + (length - name);
+}
+
+BOOL WINAPI IntrudingRead(HANDLE file, LPVOID data, DWORD count, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    const BOOL read = ReadFile(file, data, count, got, overlapped);
+    const bool reading = g_intrusion.moment == Moment::duringReadBack || g_intrusion.moment == Moment::afterReadBack;
+    if (read && reading && !g_intrusion.ran && IsWrittenInPlace(file) &&
+        (*got == 0) == (g_intrusion.moment == Moment::afterReadBack))
+        Intrude();
+    return read;
+}
+
 // A Linux program, which no sharing keeps out, changes a file of its owner
-// alone (mode 600, written in place) while the save writes it: it cuts it
-// midway through, or cuts it or overwrites its first byte right after the
-// last byte.  The save is not reported as done: a box says so and names
-// the file beside, which keeps the whole new text; the text stays unsaved,
-// and the file is no longer what the document last knew of it, so that
-// the next save asks.
+// alone (mode 600, written in place) at each moment from the save's first
+// byte until the save is done: it writes over its first byte, cuts it to
+// half or appends a line to it.  No such change is taken for the save's
+// own.  Until the stamp the save keeps is read, the save is not reported
+// as done: a box says so and names the file beside, which keeps the whole
+// new text; the text stays unsaved, and the file is no longer what the
+// document last knew of it, so that the next save asks.  A change after
+// that differs from the stamp kept, so that the next save asks too.
 TEST_F(DocumentSaveTest, InPlaceWriteChangedByAnotherProgramIsNotSaved)
 {
     SKIP_WITHOUT_UNIX_SIDE(dir.Path());
     const std::string text = NumberedLines(200000);
     const struct {
         const char *what;
-        ULONGLONG at;
         const char *script;
-    } cases[] = {
-        {"cut midway", 65536, "truncate -s 32768 geheim.txt"},
-        {"cut after the last byte", text.size(), "truncate -s 100000 geheim.txt"},
-        {"first byte overwritten after the last byte", text.size(),
-         "printf X | dd of=geheim.txt conv=notrunc status=none"},
+    } changes[] = {
+        {"first byte overwritten", "printf X | dd of=geheim.txt conv=notrunc status=none"},
+        {"cut to half", "truncate -s 100000 geheim.txt"},
+        {"line appended", "echo fremd >> geheim.txt"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        qwtest::TempDir folder;
-        const std::string path = folder.File("geheim.txt");
-        // Longer than the new text: the save writes the file without
-        // growing it first.
-        ASSERT_TRUE(qwtest::WriteFileBytes(path, std::string(300000, 'o')));
-        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "chmod 600 geheim.txt"));
+    const struct {
+        const char *what;
+        Moment moment;
+        ULONGLONG at;
+    } moments[] = {
+        {"while writing", Moment::whileWriting, 65536},
+        {"after the last byte", Moment::afterLastByte, text.size()},
+        {"during the read-back", Moment::duringReadBack, 0},
+        {"after the read-back", Moment::afterReadBack, 0},
+        {"after the save", Moment::afterSave, 0},
+    };
+    for (const auto &m : moments) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(m.what) + ": " + c.what);
+            qwtest::TempDir folder;
+            const std::string path = folder.File("geheim.txt");
+            // Longer than the new text: the save writes the file without
+            // growing it first.
+            ASSERT_TRUE(qwtest::WriteFileBytes(path, std::string(300000, 'o')));
+            ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "chmod 600 geheim.txt"));
+            const CFileStamp before = AfxReadFileStamp(path.c_str());
+            CTextBytesDoc doc;
+            doc.text = text;
+            doc.SetModifiedFlag(TRUE);
+            std::string shown;
+            std::unique_ptr<qwtest::DialogDriver> driver;
+            if (m.moment != Moment::afterSave)
+                driver = std::make_unique<qwtest::DialogDriver>(qwtest::ReadBoxAndConfirm(shown));
+            BOOL saved;
+            {
+                SaveCallsScope scope;
+                g_intrusion = {folder.Path(), c.script, "geheim.txt", m.moment, m.at, false};
+                AfxSaveFileCalls.writeFile = IntrudingWrite;
+                AfxSaveFileCalls.readFile = IntrudingRead;
+                saved = doc.OnSaveDocument(path.c_str());
+            }
+            if (m.moment == Moment::afterSave)
+                Intrude();
+            if (driver) {
+                EXPECT_EQ("", driver->Join());
+            }
+            EXPECT_TRUE(g_intrusion.ran) << "the other program did not run";
+            const CFileStamp now = AfxReadFileStamp(path.c_str());
+            if (m.moment == Moment::afterSave) {
+                EXPECT_TRUE(saved);
+                EXPECT_TRUE(now.ChangedSince(doc.GetSavedFileStamp())) << "the next save would not ask";
+                continue;
+            }
+            EXPECT_FALSE(saved) << "another program's change was taken for the save's own";
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_FALSE(doc.GetSavedFileStamp().bExists);
+            EXPECT_TRUE(now.ChangedSince(before)) << "the next save would not ask";
+            EXPECT_NE(std::string::npos, shown.find("anderes Programm")) << shown;
+            const std::vector<std::string> names = SortedNamesIn(folder.Path());
+            if (names.size() != 2 || names[0] != "geheim.txt") {
+                ADD_FAILURE() << "the file beside is not the one file beside it";
+                continue;
+            }
+            EXPECT_EQ(0u, names[1].find("geheim.txt.sav")) << names[1];
+            EXPECT_EQ(text, FileText(folder.File(names[1]))) << "the file beside does not hold the whole new text";
+            EXPECT_NE(std::string::npos, shown.find(names[1])) << shown;
+        }
+    }
+}
+
+// --- a full disk under a write in place ----------------------------------
+
+// Notes the file each save found, and stops the save there unless told
+// to go on.
+class CFoundDoc : public CTextBytesDoc {
+public:
+    CFileStamp found;
+    BOOL goOn = TRUE;
+
+    BOOL OnSaveTargetFound(const char *, const CFileStamp &stamp) override
+    {
+        found = stamp;
+        return goOn;
+    }
+};
+
+// A file of its owner alone (mode 600, written in place) on a disk with no
+// room for the new text: each save fails before the old text changes, says
+// that the disk is full and gives the file back its length and last write
+// time.  Its change time moved all the same, by the saves alone: the next
+// save finds the file as the document knew it and asks nothing, unless
+// another program changed it since.
+TEST_F(DocumentSaveTest, FailedWriteInPlaceOnAFullDiskIsTheSavesOwnChange)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const std::string old(100000, 'o'), text = NumberedLines(300000);
+    for (const bool otherProgram : {false, true}) {
+        SCOPED_TRACE(otherProgram ? "changed by another program afterwards" : "left alone");
+        qwtest::TempDir base;
+        // Room for the old text and the new one beside it, not for both
+        // at the new length.
+        qwtest::SmallDisk disk(base, 512);
+        if (disk.Path().empty())
+            GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
+        const std::string path = disk.Path() + "\\voll.txt";
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, old));
+        ASSERT_TRUE(qwtest::RunUnix(disk.Path(), "chmod 600 voll.txt"));
         const CFileStamp before = AfxReadFileStamp(path.c_str());
-        CTextBytesDoc doc;
+        CFoundDoc doc;
         doc.text = text;
         doc.SetModifiedFlag(TRUE);
-        std::string shown;
-        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
-        BOOL saved;
-        {
-            SaveCallsScope scope;
-            g_intrusion = {folder.Path(), c.script, c.at, false};
-            AfxSaveFileCalls.writeFile = IntrudingWrite;
-            saved = doc.OnSaveDocument(path.c_str());
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE("save " + std::to_string(save));
+            std::string shown;
+            qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
+            EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+            EXPECT_EQ("", driver.Join());
+            EXPECT_NE(std::string::npos, shown.find("voll")) << shown;
+            EXPECT_FALSE(doc.found.ChangedSince(before)) << "the save asked about its own change";
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(old, FileText(path));
+            const CFileStamp now = AfxReadFileStamp(path.c_str());
+            EXPECT_EQ(before.size, now.size);
+            EXPECT_EQ(0, CompareFileTime(&before.written, &now.written));
+            EXPECT_EQ(std::vector<std::string>{"voll.txt"}, qwtest::FileNamesIn(disk.Path()));
         }
-        EXPECT_EQ("", driver.Join());
-        EXPECT_TRUE(g_intrusion.ran) << "the other program did not run";
-        EXPECT_FALSE(saved);
-        EXPECT_TRUE(doc.IsModified());
-        EXPECT_FALSE(doc.GetSavedFileStamp().bExists);
-        EXPECT_TRUE(AfxReadFileStamp(path.c_str()).ChangedSince(before)) << "the next save would not ask";
-        EXPECT_NE(std::string::npos, shown.find("anderes Programm")) << shown;
-        const std::vector<std::string> names = SortedNamesIn(folder.Path());
-        ASSERT_EQ(2u, names.size());
-        ASSERT_EQ("geheim.txt", names[0]);
-        EXPECT_EQ(0u, names[1].find("geheim.txt.sav")) << names[1];
-        EXPECT_EQ(text, FileText(folder.File(names[1]))) << "the file beside does not hold the whole new text";
-        EXPECT_NE(std::string::npos, shown.find(names[1])) << shown;
+        if (otherProgram) {
+            ASSERT_TRUE(qwtest::RunUnix(disk.Path(), qwtest::OverwriteKeepingSizeAndTime("voll.txt")));
+        }
+        doc.goOn = FALSE;
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(otherProgram, doc.found.ChangedSince(before) != FALSE);
     }
 }
 

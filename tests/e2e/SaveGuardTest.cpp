@@ -4,13 +4,15 @@
 // name, a write-protected one and one on a memory file system alike; a
 // change of another program that keeps the file's size and last write
 // time, or a file made anew under the name with the old one's number, is
-// asked about.
+// asked about.  A save over a file written in place that a full disk
+// stopped asks nothing next time either.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/Messages/RequestCodes.h"
 #include "Framework/AfxRes.h"
 
 #include "tests/Support/OtherProgram.h"
+#include "tests/Support/SmallDisk.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +203,44 @@ TEST(SaveGuard, FileMadeAnewWithTheSameNumberIsAskedAbout)
         PostMessageA(leave, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;
     EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+}
+
+// A file of its owner alone (mode 600, written in place) on a disk with
+// room for the new text beside it but not for the file at the new length:
+// the save says that the disk is full and leaves the file as it was.  Its
+// change time moved all the same, by the editor's own writing: once there
+// is room, the next save asks nothing and writes the text.
+TEST(SaveGuard, SaveAfterAFullDiskAsksNothing)
+{
+    TempDir base;
+    if (UnixPathOf(base.Path()).empty())
+        GTEST_SKIP() << "no Linux side here (Windows): the small disk is a Linux file system";
+    SmallDisk disk(base, 512);
+    if (disk.Path().empty())
+        GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
+    const std::string path = disk.Path() + "\\voll.txt";
+    // Four pages of the file system; with a character more, the text takes
+    // five, and so does the file beside it.
+    const std::string old = std::string(4 * 4096 - 1, 'o') + "\n";
+    ASSERT_TRUE(WriteFileBytes(path, old));
+    ASSERT_TRUE(RunUnix(disk.Path(), "chmod 600 voll.txt"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    // Five pages left free.
+    ASSERT_TRUE(RunUnix(disk.Path(), "dd if=/dev/zero of=rest bs=4096 2>/dev/null; truncate -s -20480 rest"));
+
+    HWND full = TypeAndSave(editor, frame, false);
+    ASSERT_NE(nullptr, full) << "the save on a full disk said nothing";
+    EXPECT_NE(std::string::npos, BoxText(full).find("voll")) << BoxText(full);
+    Press(frame, full, IDOK);
+    EXPECT_TRUE(FileNow(path) == old) << "the file was not left as it was";
+
+    ASSERT_TRUE(RunUnix(disk.Path(), "rm rest"));
+    HWND question = TypeAndSave(editor, frame, false);
+    EXPECT_EQ(nullptr, question) << "the save asked: " << (question ? BoxText(question) : "");
+    if (question)
+        Press(frame, question, IDNO);
+    EXPECT_TRUE(FileNow(path) == "xx" + old) << "the file does not hold the text";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
