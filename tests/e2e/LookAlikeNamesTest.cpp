@@ -339,30 +339,52 @@ bool SelectEntryByKeys(HWND list, HWND combo, const std::wstring &name)
 
 // Picks the completion entry with the mouse, as a user does: the pointer
 // comes onto the entry, which the hover selects, and a click takes it into
-// the name field and hides the list; then the pointer moves on.  False
-// when the field does not hold the name once the list hid.
-bool SelectEntryByClick(HWND list, HWND combo, const std::wstring &name)
+// the name field and hides the list; then the pointer moves on.  The list
+// may be filled anew meanwhile (a change of the field goes round its
+// partner and comes back once more), which drops the hover's selection: the
+// pointer then comes onto the entry again (a pixel aside each time, so that
+// it moves); should the click have taken another entry of a list being
+// filled, the typed text is typed again (the field's text is all selected
+// after a pick) and the entry clicked once more.  False when the field
+// never holds the name.
+bool SelectEntryByClick(HWND dialog, HWND combo, const std::wstring &typed, const std::wstring &name)
 {
-    const std::vector<std::wstring> shown = ShownEntries(list);
-    const LRESULT index = std::find(shown.begin(), shown.end(), name) - shown.begin();
-    const LRESULT height = SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
-    const LRESULT top = SendWithin(list, LB_GETTOPINDEX, 0, 0);
-    RECT client = {};
-    GetClientRect(list, &client);
-    POINT point = {client.right / 2, static_cast<LONG>((index - top) * height + height / 2)};
-    ClientToScreen(list, &point);
-    SendMouse(point, 0);
-    if (!WaitFor([&] { return SendWithin(list, LB_GETCURSEL, 0, 0) == index; }))
+    bool aside = false;
+    const bool picked = WaitFor([&] {
+        HWND list = ShownCompletionList(dialog);
+        if (!list) {
+            const std::wstring text = WideText(combo);
+            if (text == name)
+                return true;
+            if (text != typed)
+                TypeUnits(typed);
+            return false;
+        }
+        const std::vector<std::wstring> shown = ShownEntries(list);
+        const LRESULT index = std::find(shown.begin(), shown.end(), name) - shown.begin();
+        if (index == static_cast<LRESULT>(shown.size()))
+            return false;  // being filled
+        const LRESULT height = SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+        const LRESULT top = SendWithin(list, LB_GETTOPINDEX, 0, 0);
+        RECT client = {};
+        GetClientRect(list, &client);
+        POINT point = {client.right / 2, static_cast<LONG>((index - top) * height + height / 2)};
+        ClientToScreen(list, &point);
+        if (SendWithin(list, LB_GETCURSEL, 0, 0) != index) {
+            aside = !aside;
+            SendMouse({point.x + (aside ? 1 : 0), point.y}, 0);
+            return false;
+        }
+        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(point, MOUSEEVENTF_LEFTUP);
+        WaitFor([&] { return !IsWindowVisible(GetParent(list)); });
         return false;
-    SendMouse(point, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(point, MOUSEEVENTF_LEFTUP);
-    HWND popup = GetParent(list);
-    const bool hid = WaitFor([&] { return !IsWindowVisible(popup); });
+    });
     // The pointer moves on, off where the list was.
-    RECT dialog = {};
-    GetWindowRect(GetParent(combo), &dialog);
-    SendMouse({dialog.left + 4, dialog.top + 4}, 0);
-    return hid && WideText(combo) == name;
+    RECT frame = {};
+    GetWindowRect(dialog, &frame);
+    SendMouse({frame.left + 4, frame.top + 4}, 0);
+    return picked;
 }
 
 enum class PickBy { Keys, Click };
@@ -385,7 +407,8 @@ HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const cha
     failure = "the dialog does not show the folder";
     if (!WaitFor([&] { return ItemPoint(editor, dialog, name, point); }))
         return nullptr;
-    TypeUnits(name.substr(0, 1));
+    const std::wstring typed = name.substr(0, 1);
+    TypeUnits(typed);
     HWND list = nullptr;
     failure = "no completion list of two entries";
     if (!WaitFor([&] {
@@ -399,7 +422,7 @@ HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const cha
     if (std::find(entries.begin(), entries.end(), name) == entries.end())
         return nullptr;
     const bool picked =
-        pickBy == PickBy::Keys ? SelectEntryByKeys(list, combo, name) : SelectEntryByClick(list, combo, name);
+        pickBy == PickBy::Keys ? SelectEntryByKeys(list, combo, name) : SelectEntryByClick(dialog, combo, typed, name);
     if (!picked) {
         char shown[MAX_PATH] = "";
         WideCharToMultiByte(CP_UTF8, 0, WideText(combo).c_str(), -1, shown, MAX_PATH, nullptr, nullptr);
