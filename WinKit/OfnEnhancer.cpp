@@ -387,7 +387,10 @@ void OnPopupCommand(WORD code)
             return;
         RECT place;
         GetWindowRect(combo, &place);
-        SetWindowPos(g.popup, HWND_TOP, place.left, place.bottom, place.right - place.left - 20, 120,
+        // Topmost, as a drop-down list is: above the dialog, which some
+        // systems (Wine) lift over its owned popup a moment after it opened,
+        // so that the mouse would reach the controls under the list.
+        SetWindowPos(g.popup, HWND_TOPMOST, place.left, place.bottom, place.right - place.left - 20, 120,
                      SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
 }

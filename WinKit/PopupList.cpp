@@ -279,6 +279,7 @@ LRESULT CALLBACK PopupList_WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         if (LOWORD(wParam) == POPUPLIST_LISTBOX_ID) {
             WORD code = HIWORD(wParam);
             if (code == LBN_SELCHANGE) {
+                state->clickUnreported = 0;
                 int top = static_cast<int>(SendMessageA(state->listBox, LB_GETTOPINDEX, 0, 0));
                 if (top != state->topIndex) {
                     state->topIndex = top;
@@ -355,12 +356,25 @@ LRESULT CALLBACK PopupList_ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     // The list box's own procedure, in the UTF-16 form in which the messages
     // arrive here.
     auto listProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    PopupListState *state = StateOf(GetParent(hwnd));
     if (msg == WM_MOUSEMOVE) {
         LRESULT hit = CallWindowProcW(listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
         if (HIWORD(hit) == 0 && static_cast<LRESULT>(LOWORD(hit)) != CallWindowProcW(listProc, hwnd, LB_GETCURSEL, 0, 0))
             CallWindowProcW(listProc, hwnd, LB_SETCURSEL, LOWORD(hit), 0);
+    } else if (msg == WM_LBUTTONDOWN && state) {
+        state->clickUnreported = HIWORD(CallWindowProcW(listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam)) == 0;
     }
-    return CallWindowProcW(listProc, hwnd, msg, wParam, lParam);
+    LRESULT result = CallWindowProcW(listProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_LBUTTONUP && state && state->clickUnreported) {
+        // The list box reports a change of its selection only; a click on
+        // the entry that the hover selected changed none.
+        state->clickUnreported = 0;
+        LRESULT hit = CallWindowProcW(listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) == 0 && static_cast<LRESULT>(LOWORD(hit)) == CallWindowProcW(listProc, hwnd, LB_GETCURSEL, 0, 0))
+            SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(POPUPLIST_LISTBOX_ID, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(hwnd));
+    }
+    return result;
 }
 
 BOOL PopupList_PostString(HWND popup, const char *text)

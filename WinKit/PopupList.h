@@ -31,6 +31,7 @@ struct PopupListState {
     int page;              // visible items per page
     int dragStartWidth, dragStartHeight, dragStartX, dragStartY;
     BYTE dragging;         // a grip drag is in progress (mouse captured)
+    BYTE clickUnreported;  // the left button went down on an entry and no selection notice came since
 };
 
 // Creates the popup (hidden unless `style` has WS_VISIBLE).  A null
@@ -42,6 +43,9 @@ void PopupList_GetMonitorRect(const RECT *rect, RECT *monitor);
 void PopupList_SyncScrollBar(PopupListState *state);
 
 LRESULT CALLBACK PopupList_WndProc(HWND, UINT, WPARAM, LPARAM);
+// Hovering selects the entry under the mouse without a notice; a click on
+// an entry always reaches the owner as LBN_SELCHANGE, also on the entry the
+// hover already selected, which the list box need not report.
 LRESULT CALLBACK PopupList_ListWndProc(HWND, UINT, WPARAM, LPARAM);
 
 // Posts a heap copy of `text` to the popup with PLM_ADDSTRING and the heap

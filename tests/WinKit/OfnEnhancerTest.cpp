@@ -162,14 +162,30 @@ std::wstring ComboText(HWND combo)
     return text;
 }
 
-// Picks the completion entry as a click on it does (the popup's selection
-// notification); the name field's text afterwards.
-std::wstring PickByClick(HWND dialog, HWND list, int index)
+// Clicks the completion entry with the real mouse, as a user does: the
+// pointer comes onto the entry, which the hover selects (`hoverKeptField`:
+// the field stayed as it was meanwhile), then the button goes down and up,
+// and the pointer moves on out of the list.  The name field's text once the
+// list hid ("<shown>" when it never hid).
+std::wstring PickByClick(HWND dialog, HWND list, int index, bool &hoverKeptField)
 {
-    SendMessageA(list, LB_SETCURSEL, index, 0);
-    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(POPUPLIST_LISTBOX_ID, LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
-    return ComboText(HistoryCombo(dialog));
+    HWND combo = HistoryCombo(dialog);
+    const std::wstring before = ComboText(combo);
+    RECT item = {};
+    SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &point);
+    qwtest::SendMouse(point, 0);
+    hoverKeptField = qwtest::WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == index; }) &&
+                     ComboText(combo) == before;
+    qwtest::SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+    qwtest::SendMouse(point, MOUSEEVENTF_LEFTUP);
+    HWND popup = GetParent(list);
+    const bool hid = qwtest::WaitFor([&] { return !IsWindowVisible(popup); });
+    RECT frame = {};
+    GetWindowRect(dialog, &frame);
+    qwtest::SendMouse({frame.left + 4, frame.top + 4}, 0);
+    return hid ? ComboText(combo) : L"<shown>";
 }
 
 // A name with a letter windows-1252 lacks beside the name that the
@@ -391,6 +407,7 @@ TEST_F(OfnEnhancerTest, UnicodeCompletionShowsNamesOutsideTheCodePageAsTheyAre)
     };
     const Case cases[] = {{L"a", {L"aOb.txt", kOmegaName}}, {L"x", {L"xay.txt", kAlphaName}}};
     std::vector<std::wstring> shown[2], clicked[2], keyed[2];
+    bool hoverKeptField[2] = {true, true};
     bool visible[2] = {};
     qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
         HWND combo = HistoryCombo(dialog);
@@ -409,8 +426,15 @@ TEST_F(OfnEnhancerTest, UnicodeCompletionShowsNamesOutsideTheCodePageAsTheyAre)
                 SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
                 keyed[c].push_back(ComboText(combo));
             }
-            for (int i = 0; i < 2; ++i)
-                clicked[c].push_back(PickByClick(dialog, list, i));
+            // Each entry clicked, the list shown anew by typing the letter
+            // again.
+            for (int i = 0; i < 2 && list; ++i) {
+                bool kept = false;
+                clicked[c].push_back(PickByClick(dialog, list, i, kept));
+                hoverKeptField[c] = hoverKeptField[c] && kept;
+                if (i == 0)
+                    list = TypeAndWaitForList(dialog, cases[c].typed, 2, visible[c]);
+            }
         }
         // The name outside the code page confirmed.
         SetWindowTextW(combo, kOmegaName);
@@ -427,6 +451,7 @@ TEST_F(OfnEnhancerTest, UnicodeCompletionShowsNamesOutsideTheCodePageAsTheyAre)
         std::sort(picks.begin(), picks.end());
         EXPECT_EQ(cases[c].names, picks);
         EXPECT_EQ(clicked[c], keyed[c]);
+        EXPECT_TRUE(hoverKeptField[c]);
     }
     // Neither the name nor its look-alike, nor its path, went to the history.
     EXPECT_EQ(std::vector<std::string>{}, StoredHistory());

@@ -203,6 +203,71 @@ TEST_F(PopupListTest, ListNotificationsReachTheOwnerUnderTheCommandId)
     EXPECT_EQ(list, owner.notices[0].from);
 }
 
+namespace {
+
+// The system's list box procedure, which the stand-in below passes on to.
+WNDPROC g_systemListProc;
+
+// A list box as its documentation promises it: it reports a change of its
+// selection, so a click on the entry that is selected already (the one the
+// hover selected) brings no notice.  Wine's list box does report that click.
+LRESULT CALLBACK ReportsChangesOnlyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) {
+        const LRESULT hit = CallWindowProcW(g_systemListProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) == 0 &&
+            static_cast<LRESULT>(LOWORD(hit)) == CallWindowProcW(g_systemListProc, hwnd, LB_GETCURSEL, 0, 0))
+            return 0;
+    }
+    return CallWindowProcW(g_systemListProc, hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// The pointer coming onto an entry selects it without a notice; a click on
+// it then reaches the owner once as a selection notice, whether the list
+// box reports that click itself or not.
+TEST_F(PopupListTest, AClickOnTheHoveredEntryReachesTheOwnerOnce)
+{
+    Fill(3);
+    SetWindowPos(popup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    g_systemListProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    for (bool reportsChangesOnly : {false, true}) {
+        SCOPED_TRACE(reportsChangesOnly ? "list box reporting changes only" : "system list box");
+        const WNDPROC own = reportsChangesOnly ? ReportsChangesOnlyProc : g_systemListProc;
+        SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(own));
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        const int entry = reportsChangesOnly ? 2 : 1;
+        RECT item = {};
+        SendMessageA(list, LB_GETITEMRECT, entry, reinterpret_cast<LPARAM>(&item));
+        POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &point);
+
+        RecordingParent owner{RecordingParent::OnHost{}};
+        qwtest::SendMouse(point, 0);
+        EXPECT_TRUE(qwtest::WaitFor([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == entry; }));
+        EXPECT_TRUE(owner.notices.empty());
+        qwtest::SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        qwtest::SendMouse(point, MOUSEEVENTF_LEFTUP);
+        // The button's release has been handled, with all it sends, once
+        // the first notice came.
+        EXPECT_TRUE(qwtest::WaitFor([&] { return !owner.notices.empty(); }));
+        RecordingParent::Pump();
+        int selectionNotices = 0;
+        for (const wktest::Notice &notice : owner.notices)
+            if (notice.code == static_cast<UINT>(LBN_SELCHANGE)) {
+                ++selectionNotices;
+                EXPECT_EQ(1408, notice.id);
+                EXPECT_EQ(list, notice.from);
+            }
+        EXPECT_EQ(1, selectionNotices);
+        EXPECT_EQ(entry, SendMessageA(list, LB_GETCURSEL, 0, 0));
+        // The pointer moves on out of the list.
+        qwtest::SendMouse({point.x, point.y + 400}, 0);
+    }
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(g_systemListProc));
+}
+
 TEST(PopupListMonitor, RectangleOfTheMonitorOrThePrimaryScreen)
 {
     RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

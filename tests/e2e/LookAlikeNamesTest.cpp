@@ -337,14 +337,66 @@ bool SelectEntryByKeys(HWND list, HWND combo, const std::wstring &name)
     });
 }
 
+// Picks the completion entry with the mouse, as a user does: the pointer
+// comes onto the entry, which the hover selects, and a click takes it into
+// the name field and hides the list; then the pointer moves on.  The list
+// may be filled anew meanwhile (a change of the field goes round its
+// partner and comes back once more), which drops the hover's selection: the
+// pointer then comes onto the entry again (a pixel aside each time, so that
+// it moves); should the click have taken another entry of a list being
+// filled, the typed text is typed again (the field's text is all selected
+// after a pick) and the entry clicked once more.  False when the field
+// never holds the name.
+bool SelectEntryByClick(HWND dialog, HWND combo, const std::wstring &typed, const std::wstring &name)
+{
+    bool aside = false;
+    const bool picked = WaitFor([&] {
+        HWND list = ShownCompletionList(dialog);
+        if (!list) {
+            const std::wstring text = WideText(combo);
+            if (text == name)
+                return true;
+            if (text != typed)
+                TypeUnits(typed);
+            return false;
+        }
+        const std::vector<std::wstring> shown = ShownEntries(list);
+        const LRESULT index = std::find(shown.begin(), shown.end(), name) - shown.begin();
+        if (index == static_cast<LRESULT>(shown.size()))
+            return false;  // being filled
+        const LRESULT height = SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+        const LRESULT top = SendWithin(list, LB_GETTOPINDEX, 0, 0);
+        RECT client = {};
+        GetClientRect(list, &client);
+        POINT point = {client.right / 2, static_cast<LONG>((index - top) * height + height / 2)};
+        ClientToScreen(list, &point);
+        if (SendWithin(list, LB_GETCURSEL, 0, 0) != index) {
+            aside = !aside;
+            SendMouse({point.x + (aside ? 1 : 0), point.y}, 0);
+            return false;
+        }
+        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(point, MOUSEEVENTF_LEFTUP);
+        WaitFor([&] { return !IsWindowVisible(GetParent(list)); });
+        return false;
+    });
+    // The pointer moves on, off where the list was.
+    RECT frame = {};
+    GetWindowRect(dialog, &frame);
+    SendMouse({frame.left + 4, frame.top + 4}, 0);
+    return picked;
+}
+
+enum class PickBy { Keys, Click };
+
 // Opens the file dialog of the command, which shows the editor's current
 // folder, types the first letter of the names (in place of the proposed
-// name) and picks the completion entry `name` with the arrow keys, as a
-// user does; the dialog, in front with the name in its field (null on
-// failure, with `failure` telling the step), and the completion list's
-// entries, sorted.
+// name) and picks the completion entry `name` with the arrow keys or the
+// mouse, as a user does; the dialog, in front with the name in its field
+// (null on failure, with `failure` telling the step), and the completion
+// list's entries, sorted.
 HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const char *title, const std::wstring &name,
-                    std::vector<std::wstring> &entries, std::string &failure)
+                    PickBy pickBy, std::vector<std::wstring> &entries, std::string &failure)
 {
     HWND dialog = FileDialogInFront(editor, frame, command, title);
     HWND combo = dialog ? HistoryCombo(dialog) : nullptr;
@@ -355,7 +407,8 @@ HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const cha
     failure = "the dialog does not show the folder";
     if (!WaitFor([&] { return ItemPoint(editor, dialog, name, point); }))
         return nullptr;
-    TypeUnits(name.substr(0, 1));
+    const std::wstring typed = name.substr(0, 1);
+    TypeUnits(typed);
     HWND list = nullptr;
     failure = "no completion list of two entries";
     if (!WaitFor([&] {
@@ -368,7 +421,8 @@ HWND PickCompletion(EditorProcess &editor, HWND frame, WPARAM command, const cha
     failure = "the name is not in the completion list";
     if (std::find(entries.begin(), entries.end(), name) == entries.end())
         return nullptr;
-    const bool picked = SelectEntryByKeys(list, combo, name);
+    const bool picked =
+        pickBy == PickBy::Keys ? SelectEntryByKeys(list, combo, name) : SelectEntryByClick(dialog, combo, typed, name);
     if (!picked) {
         char shown[MAX_PATH] = "";
         WideCharToMultiByte(CP_UTF8, 0, WideText(combo).c_str(), -1, shown, MAX_PATH, nullptr, nullptr);
@@ -522,9 +576,9 @@ TEST(LookAlikeNames, ANameTypedIntoSaveAsIsReportedAfterTheReplaceQuestion)
 // Typed "a" into "Öffnen" in a folder with "a<Omega>b.txt" beside "aOb.txt"
 // (and "x" with "x<alpha>y.txt" beside "xay.txt"), the completion list
 // shows both names as they are.  Picking the name outside the code page
-// brings the report a double-click on it brings, and the history keeps
-// neither it nor its look-alike; picking the look-alike's own name opens
-// that file.
+// (by a click) brings the report a double-click on it brings, and the
+// history keeps neither it nor its look-alike; picking the look-alike's own
+// name (by the arrow keys) opens that file.
 TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
 {
     TempDir dir;
@@ -566,7 +620,8 @@ TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
         std::sort(expected.begin(), expected.end());
         std::vector<std::wstring> entries;
         std::string failure;
-        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", pair.outside, entries, failure);
+        HWND dialog =
+            PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", pair.outside, PickBy::Click, entries, failure);
         EXPECT_EQ(expected, entries);
         ASSERT_NE(dialog, nullptr) << failure;
         PressKey(VK_RETURN);
@@ -588,7 +643,8 @@ TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
         SCOPED_TRACE(pair.lookAlike);
         std::vector<std::wstring> entries;
         std::string failure;
-        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", Widen(pair.lookAlike), entries, failure);
+        HWND dialog = PickCompletion(editor, frame, ID_FILE_OPEN, "Öffnen", Widen(pair.lookAlike), PickBy::Keys,
+                                     entries, failure);
         ASSERT_NE(dialog, nullptr) << failure;
         PressKey(VK_RETURN);
         EXPECT_TRUE(WaitFor([&] { return RequestPath(frame).text == dir.File(pair.lookAlike); }))
@@ -600,7 +656,8 @@ TEST(LookAlikeNames, TheCompletionListShowsEachNameAndPicksIt)
     // written.
     std::vector<std::wstring> entries;
     std::string failure;
-    HWND dialog = PickCompletion(editor, frame, ID_FILE_SAVE_AS, "Speichern unter", omega, entries, failure);
+    HWND dialog =
+        PickCompletion(editor, frame, ID_FILE_SAVE_AS, "Speichern unter", omega, PickBy::Keys, entries, failure);
     ASSERT_NE(dialog, nullptr) << failure;
     PressKey(VK_RETURN);
     HWND question = nullptr;
