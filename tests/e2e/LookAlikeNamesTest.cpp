@@ -277,17 +277,24 @@ HWND ShownCompletionList(HWND dialog)
     return nullptr;
 }
 
-// The entries of the completion list as it shows them, in its order.
+// The entries of the completion list as it shows them, in its order; none
+// while the list is being filled anew (the worker empties and refills it
+// for each change of the typed text), so that an entry read across a
+// refill is never taken for one the list shows.
 std::vector<std::wstring> ShownEntries(HWND list)
 {
     std::vector<std::wstring> entries;
     const LRESULT count = SendWithin(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         wchar_t text[MAX_PATH] = L"";
-        if (SendWideWithin(list, LB_GETTEXTLEN, i, 0) < MAX_PATH)
-            SendWideWithin(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        const LRESULT length = SendWideWithin(list, LB_GETTEXTLEN, i, 0);
+        if (length <= 0 || length >= MAX_PATH ||
+            SendWideWithin(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) != length)
+            return {};
         entries.push_back(text);
     }
+    if (SendWithin(list, LB_GETCOUNT, 0, 0) != count)
+        return {};
     return entries;
 }
 
