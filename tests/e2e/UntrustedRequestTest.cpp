@@ -24,11 +24,6 @@ namespace {
 // Bounds for an editor that shows a message or takes a large request.
 const DWORD kAnswerMs = 60000;
 const DWORD kDialogMs = 30000;
-// The Win32 editor's stack end, within which Wine may drop a large request,
-// and how long the sender of one there waits for an answer that may never
-// come (the editor's answer to the next question is waited for in full).
-const DWORD kDroppedNearStackEnd = 16 * 1024;
-const DWORD kDroppedRequestWaitMs = 2000;
 
 bool StillAnswers(HWND frame)
 {
@@ -74,21 +69,10 @@ private:
     size_t m_used = 0;
 };
 
-LRESULT SendCopyDataWithin(HWND frame, ULONG_PTR code, const std::string &payload, bool &answered,
-                           DWORD timeoutMs = kAnswerMs)
+LRESULT SendCopyDataWithin(HWND frame, ULONG_PTR code, const std::string &payload, bool &answered)
 {
     COPYDATASTRUCT record = {code, static_cast<DWORD>(payload.size()), const_cast<char *>(payload.data())};
-    return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), &answered, timeoutMs);
-}
-
-// Closes a box of the editor (none when null) and returns what it said.
-std::string CloseBox(HWND box)
-{
-    if (!box)
-        return std::string();
-    const std::string shown = DialogTexts(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    return shown;
+    return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), &answered, kAnswerMs);
 }
 
 std::string DeviceMessage(const std::string &name)
@@ -288,10 +272,9 @@ TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 // Win32 editor such a payload leaves only a few kilobytes of the main
 // thread's 16 MB stack (README.md), too few for a message box; the sizes
 // there are those around that range, each followed by a question that
-// shows the editor still answers.  Within the last 16 KB of that stack
-// Wine may drop the request before the editor sees it (its sender gets no
-// answer): there the request is not waited for to the end, and the editor
-// must show no box and go on answering.
+// shows the editor still answers.  The last 16 KB of that stack are left
+// out: there Wine drops a request or ends the main thread before the
+// editor's code sees it (README.md), whatever the editor does.
 TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
 {
     TempDir dir;
@@ -303,7 +286,8 @@ TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
     ASSERT_NE(frame, nullptr);
 
     std::vector<DWORD> sizes = {COPYDATA_PATH_MAX_BYTES + 1, 1u << 20};
-    for (DWORD below = 48 * 1024; below >= 6 * 1024; below -= 1024)
+    const DWORD kStackEndLeftOut = sizeof(void *) == 4 ? 16 * 1024 : 6 * 1024;
+    for (DWORD below = 48 * 1024; below >= kStackEndLeftOut; below -= 1024)
         sizes.push_back((16u << 20) - below);
     for (DWORD size : sizes) {
         for (ULONG_PTR code : {COPYDATA_OPEN_FILE, COPYDATA_OPEN_FILE | COPYDATA_UNICODE}) {
@@ -316,30 +300,23 @@ TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
                 payload.assign(reinterpret_cast<const char *>(wide.c_str()), wide.size() * sizeof(wchar_t));
             }
             payload.resize(size, 'y');
-            const bool mayBeDropped = sizeof(void *) == 4 && size > (16u << 20) - kDroppedNearStackEnd;
             LRESULT result = -1;
             bool answered = false;
             volatile bool done = false;
             std::thread sender([&] {
-                result = SendCopyDataWithin(frame, code, payload, answered,
-                                            mayBeDropped ? kDroppedRequestWaitMs : kAnswerMs);
+                result = SendCopyDataWithin(frame, code, payload, answered);
                 done = true;
             });
             HWND box = nullptr;
             WaitFor([&] { return done || (box = editor.WaitForDialog("Editor", 0)) != nullptr; }, kAnswerMs);
-            const std::string shown = CloseBox(box);
+            const std::string shown = box ? DialogTexts(box) : std::string();
+            if (box)
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
             sender.join();
             ASSERT_EQ(box, nullptr) << shown;
-            // A request still under way when its sender stopped waiting is
-            // served before this question, and a box of its would be open.
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(result, 0);
             ASSERT_TRUE(StillAnswers(frame));
-            HWND late = editor.WaitForDialog("Editor", 0);
-            const std::string shownLate = CloseBox(late);
-            ASSERT_EQ(late, nullptr) << shownLate;
-            ASSERT_TRUE(answered || mayBeDropped);
-            if (answered) {
-                EXPECT_EQ(result, 0);
-            }
         }
     }
     EXPECT_EQ(RequestPath(frame).text, text);
