@@ -44,14 +44,22 @@ void PumpMessages()
 
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
+    // A look costs the system's server requests (a search through the
+    // windows asks it about each one), and the program under test needs the
+    // same server to get on: on a busy machine a test that looks a hundred
+    // times a second holds back the very event it waits for.  So the pause
+    // between looks grows with the time waited, to a tenth of a second,
+    // which keeps a short wait short and a long one light.
+    const DWORD kFirstPauseMs = 10, kLongestPauseMs = 100;
+    const DWORD start = GetTickCount();
     for (;;) {
         if (condition())
             return true;
-        if (GetTickCount() - start >= timeoutMs)
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= timeoutMs)
             return false;
         PumpMessages();
-        Sleep(10);
+        Sleep(std::min(std::max(waited / 4, kFirstPauseMs), std::min(kLongestPauseMs, timeoutMs - waited)));
     }
 }
 

@@ -28,7 +28,10 @@ void PumpMessages();
 constexpr DWORD kEventWaitMs = 30000;
 
 // Polls `condition` while pumping this thread's messages, until it holds or
-// `timeoutMs` has passed.  Returns whether it held.
+// `timeoutMs` has passed.  Returns whether it held.  The pause between looks
+// grows with the time waited (10 ms at first, a tenth of a second after
+// 400 ms), so that a long wait does not keep the system busy; a condition
+// that itself waits should look once (a timeout of 0) rather than poll.
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = kEventWaitMs);
 
 // Drags the mouse with real input: the left button goes down at `from`,

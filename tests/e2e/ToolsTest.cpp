@@ -552,7 +552,7 @@ TEST_F(CFormatTools, TheReloadsWarningAndThenTheTextHaveTheKeys)
     ASSERT_NE(nullptr, frame);
     HWND warning = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        warning = editor.WaitForDialog("Editor", 100);
+        warning = editor.WaitForDialog("Editor", 0);
         return warning &&
                DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") != std::string::npos;
     })) << "no warning after the reload";
@@ -633,7 +633,7 @@ TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
         if (step.menu == kFormatMenu) {
             HWND warning = nullptr;
             ASSERT_TRUE(WaitFor([&] {
-                warning = desktop.WaitForDialog("Editor", 100);
+                warning = desktop.WaitForDialog("Editor", 0);
                 return warning && DialogTexts(warning).find("CR LF") != std::string::npos;
             })) << "no warning after the reload";
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
