@@ -244,13 +244,7 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
     }
 
     // The text is still the changed one: leaving asks about it.
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = editor.WaitForDialog("Editor");
-    ASSERT_NE(question, nullptr);
-    EXPECT_NE(DialogTexts(question).find(kSaveQuestion), std::string::npos) << DialogTexts(question);
-    PostMessageA(question, WM_COMMAND, IDNO, 0);
-    DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
 
 // Open requests that arrive while the save question of an earlier one is
@@ -418,10 +412,8 @@ TEST(InstanceRequest, RequestsWhileATypedCharacterIsAskedAboutAreRefused)
     ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
     const FileIdentity otherBefore = IdentityOf(other);
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + typed + "\"");
+    HWND frame = editor.StartInFront("\"" + typed + "\"");
     ASSERT_NE(frame, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
     TypeUnits(L"\u03A9");
     HWND question = editor.WaitForDialog("Frage");
