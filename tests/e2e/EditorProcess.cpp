@@ -161,6 +161,15 @@ HWND EditorProcess::StartShown(const std::string &arguments)
     return Start(arguments) ? WaitForMainWindow() : nullptr;
 }
 
+HWND EditorProcess::StartInFront(const std::string &arguments)
+{
+    HWND frame = StartShown(arguments);
+    if (!frame)
+        return nullptr;
+    SetForegroundWindow(frame);
+    return WaitFor([&] { return GetForegroundWindow() == frame; }) ? frame : nullptr;
+}
+
 HWND EditorProcess::StartShownWithoutConsole(const std::string &arguments)
 {
     return StartWithFlags(arguments, std::string(), DETACHED_PROCESS) ? WaitForMainWindow() : nullptr;
@@ -220,6 +229,17 @@ bool EditorProcess::ImportShippedConfiguration()
 bool EditorProcess::EndsByRequest(HWND frame)
 {
     PostMessageA(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0);
+    DWORD exitCode = 1234;
+    return WaitForExit(kEventWaitMs, exitCode) && exitCode == 0;
+}
+
+bool EditorProcess::EndsGivingUpTheChanges(HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND question = WaitForDialog("Editor");
+    if (!question || DialogTexts(question).find("Sollen die Änderungen") == std::string::npos)
+        return false;
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1234;
     return WaitForExit(kEventWaitMs, exitCode) && exitCode == 0;
 }

@@ -38,6 +38,10 @@ public:
     // Starts the editor and waits for its main window; null when it showed
     // none.
     HWND StartShown(const std::string &arguments = std::string());
+    // The same with the main window made the foreground window, which keys
+    // pressed through the system's input reach; null when it did not come
+    // to the front.
+    HWND StartInFront(const std::string &arguments = std::string());
     // The same without the test program's console, as the editor has none
     // when a user starts it from the desktop (under Wine it would share the
     // test's): a console program it starts then gets a console window of
@@ -53,6 +57,10 @@ public:
     // Asks the editor to end as another program does (WM_EDITOR_REQUEST
     // code 0) and waits for it; true when it ended in time with exit code 0.
     bool EndsByRequest(HWND frame);
+    // Closes the main window as a user does and answers "Nein" to the
+    // question whether to save the changed text; true when that question
+    // came and the editor ended in time with exit code 0.
+    bool EndsGivingUpTheChanges(HWND frame);
 
     // Imports the configuration shipped beside the program anew (the
     // editor's "-A" start), with the formats' colours and scanners; true

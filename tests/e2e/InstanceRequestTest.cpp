@@ -83,6 +83,22 @@ void Answer(HWND box, WPARAM button)
     WaitFor([&] { return !IsWindow(box); });
 }
 
+// Sends an open request for the path while the box is open: it is to be
+// answered 0 without a second box above the first, which stays open.
+void ExpectRefusedWhileOpen(EditorProcess &editor, HWND frame, const std::string &path, HWND open)
+{
+    OpenRequest request(frame, path);
+    HWND second = nullptr;
+    WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(open)) != nullptr; });
+    if (second) {
+        ADD_FAILURE() << "a second box: " << DialogTexts(second);
+        Answer(second, IDCANCEL);
+    }
+    ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
+    EXPECT_EQ(0, request.Result());
+    EXPECT_TRUE(IsWindowVisible(open));
+}
+
 // Which file a name leads to, and when it was last written: a file written
 // anew under the name gets another index or time.
 struct FileIdentity {
@@ -228,13 +244,7 @@ TEST(InstanceRequest, MissingFileIsReportedBeforeTheSaveQuestion)
     }
 
     // The text is still the changed one: leaving asks about it.
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = editor.WaitForDialog("Editor");
-    ASSERT_NE(question, nullptr);
-    EXPECT_NE(DialogTexts(question).find(kSaveQuestion), std::string::npos) << DialogTexts(question);
-    PostMessageA(question, WM_COMMAND, IDNO, 0);
-    DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
 
 // Open requests that arrive while the save question of an earlier one is
@@ -262,16 +272,7 @@ TEST(InstanceRequest, RequestsWhileASaveQuestionIsOpenAreRefused)
     EXPECT_NE(texts.find(kSaveQuestion), std::string::npos) << texts;
     for (const std::string &name : later) {
         SCOPED_TRACE(name);
-        OpenRequest second(frame, name);
-        HWND other = nullptr;
-        WaitFor([&] { return second.Done() || (other = editor.DialogOtherThan(question, "Editor")) != nullptr; });
-        if (other) {
-            ADD_FAILURE() << "a second box: " << DialogTexts(other);
-            Answer(other, IDCANCEL);
-        }
-        WaitFor([&] { return second.Done(); });
-        EXPECT_EQ(second.Result(), 0);
-        EXPECT_TRUE(IsWindowVisible(question));
+        ASSERT_NO_FATAL_FAILURE(ExpectRefusedWhileOpen(editor, frame, name, question));
     }
     Answer(question, IDNO);
     ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
@@ -341,18 +342,7 @@ TEST(InstanceRequest, RequestsWhileAQuestionAboutTheTextIsOpenAreRefused)
         HWND question = editor.WaitForDialog(each.title);
         ASSERT_NE(question, nullptr) << "no question came";
         ASSERT_NE(DialogTexts(question).find(each.question), std::string::npos) << DialogTexts(question);
-        {
-            OpenRequest request(frame, other);
-            HWND second = nullptr;
-            WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(question)) != nullptr; });
-            if (second) {
-                ADD_FAILURE() << "a second box: " << DialogTexts(second);
-                Answer(second, IDCANCEL);
-            }
-            ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
-            EXPECT_EQ(0, request.Result());
-            EXPECT_TRUE(IsWindowVisible(question));
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectRefusedWhileOpen(editor, frame, other, question));
 
         // "Ja" saves the changed text into its own file.
         Answer(question, IDYES);
@@ -405,17 +395,7 @@ TEST(InstanceRequest, RequestsWhileALoadsNoteIsOpenAreRefused)
     ASSERT_NE(note, nullptr) << "the load gave no note";
     ASSERT_NE(DialogTexts(note).find("kann nicht unverändert wieder gespeichert werden"), std::string::npos)
         << DialogTexts(note);
-    {
-        OpenRequest request(frame, other);
-        HWND second = nullptr;
-        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(note)) != nullptr; });
-        if (second) {
-            ADD_FAILURE() << "a second box: " << DialogTexts(second);
-            Answer(second, IDCANCEL);
-        }
-        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
-        EXPECT_EQ(0, request.Result());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWhileOpen(editor, frame, other, note));
     Answer(note, IDOK);
     EXPECT_EQ(noted, RequestPath(frame).text);
     EXPECT_EQ("p n\r\n", CopiedText(frame));
@@ -432,25 +412,13 @@ TEST(InstanceRequest, RequestsWhileATypedCharacterIsAskedAboutAreRefused)
     ASSERT_TRUE(WriteFileBytes(other, "pa\r\n"));
     const FileIdentity otherBefore = IdentityOf(other);
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + typed + "\"");
+    HWND frame = editor.StartInFront("\"" + typed + "\"");
     ASSERT_NE(frame, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
     TypeUnits(L"\u03A9");
     HWND question = editor.WaitForDialog("Frage");
     ASSERT_NE(question, nullptr) << "no question came";
-    {
-        OpenRequest request(frame, other);
-        HWND second = nullptr;
-        WaitFor([&] { return request.Done() || (second = editor.DialogOtherThan(question)) != nullptr; });
-        if (second) {
-            ADD_FAILURE() << "a second box: " << DialogTexts(second);
-            Answer(second, IDCANCEL);
-        }
-        ASSERT_TRUE(WaitFor([&] { return request.Done(); }));
-        EXPECT_EQ(0, request.Result());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWhileOpen(editor, frame, other, question));
     Answer(question, IDYES);
     EXPECT_EQ(typed, RequestPath(frame).text);
     EXPECT_EQ("\xCE\xA9pb\r\n", SaveOver(frame, typed));

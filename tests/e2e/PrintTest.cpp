@@ -77,12 +77,10 @@ TEST(Print, EscapeAfterAPageButtonGreyedOutClosesOnlyThePreview)
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed text" : "unchanged text");
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
+        HWND frame = editor.StartInFront("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(view, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
         if (changed)
             SendWithin(view, WM_CHAR, 'x', 1);
         const std::string shown = changed ? "x" + text : text;
@@ -134,12 +132,7 @@ TEST(Print, EscapeAfterAPageButtonGreyedOutClosesOnlyThePreview)
         }
         if (changed) {
             // The changed text is still asked about on leaving.
-            PostMessageA(frame, WM_CLOSE, 0, 0);
-            HWND question = editor.WaitForDialog("Editor");
-            ASSERT_NE(question, nullptr);
-            PostMessageA(question, WM_COMMAND, IDNO, 0);
-            DWORD exitCode = 1;
-            EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+            EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
         } else {
             EXPECT_TRUE(editor.EndsByRequest(frame));
         }

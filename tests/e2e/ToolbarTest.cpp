@@ -142,12 +142,7 @@ TEST(Toolbar, ShowsItsImagesAndItsButtonsFollowTheMenu)
     PostMessageA(about, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
     // The typed text is not saved: the editor asks, and the answer is no.
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = editor.WaitForDialog("Editor");
-    ASSERT_NE(question, nullptr);
-    PostMessageA(question, WM_COMMAND, IDNO, 0);
-    DWORD exitCode = 1;
-    EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
 
 TEST(Toolbar, FlatLookAndHidingRelayoutTheFrameAndTheLookSurvivesARestart)

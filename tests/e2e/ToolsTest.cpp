@@ -6,6 +6,7 @@
 // caller.  After a step the keys are with the box it raises or with the
 // text, and a step whose program cannot be waited for reads nothing again.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
 #include "tests/e2e/XKeyboard.h"
@@ -26,7 +27,6 @@ using namespace qwtest;
 
 namespace {
 
-const char kTextKey[] = "SOFTWARE\\QW\\Editor\\Text";
 const char kFormat[] = "QwE2ETools";
 const int kInputEdit = 1008; // the edit of the text and number input dialogs
 
@@ -44,58 +44,13 @@ void Foreground(HWND frame)
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 }
 
-HKEY OpenMachineKey(const std::string &sub, bool create)
-{
-    HKEY key = nullptr;
-    std::string path = std::string(kTextKey) + (sub.empty() ? "" : "\\" + sub);
-    LONG result = create ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                           KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr)
-                         : RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key);
-    return result == ERROR_SUCCESS ? key : nullptr;
-}
-
-void SetText(const std::string &sub, const char *name, const std::string &value)
-{
-    HKEY key = OpenMachineKey(sub, true);
-    ASSERT_NE(nullptr, key);
-    RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)value.size() + 1);
-    RegCloseKey(key);
-}
-
-void SetNumber(const std::string &sub, const char *name, DWORD value)
-{
-    HKEY key = OpenMachineKey(sub, true);
-    ASSERT_NE(nullptr, key);
-    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, sizeof value);
-    RegCloseKey(key);
-}
-
 // The test's format, reached through the extension ".qwt".
 class Tools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RemoveFormat();
-        log = dir.File("log.txt");
-        SetText("", ".qwt", kFormat);
-        const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
-        // A scheme value: the format is the file's own, not the standard one.
-    SetText(kFormat, "Letters", "_");
-    SetText(menu, "Name", "&Protokoll");
-        SetText(menu, "Execute1", BinDir() + "\\ChildProgram.exe");
-        SetText(menu, "Param1", "log \"" + log + "\" %p");
-        SetNumber(menu, "NoWait1", 0);
-    }
-    void TearDown() override { RemoveFormat(); }
-
-    static void RemoveFormat()
-    {
-        if (HKEY text = OpenMachineKey("", false)) {
-            RegDeleteTreeA(text, kFormat);
-            RegDeleteKeyExA(text, kFormat, KEY_WOW64_64KEY, 0);
-            RegDeleteValueA(text, ".qwt");
-            RegCloseKey(text);
-        }
+        ASSERT_TRUE(format.Ready());
+        ASSERT_TRUE(format.SetLoggingMenu(1, "&Protokoll", log, "%p"));
     }
 
     // The items of the "Extras" popup of the frame's menu bar; empty when
@@ -128,20 +83,9 @@ protected:
         return items;
     }
 
-    // The paths the tool logged, one per run.
-    std::vector<std::string> LoggedArgs() const
-    {
-        std::string bytes;
-        std::vector<std::string> args;
-        if (ReadFileBytes(log, bytes))
-            for (const std::string &line : TextLines(bytes))
-                if (line.compare(0, 4, "arg=") == 0)
-                    args.push_back(line.substr(4));
-        return args;
-    }
-
     TempDir dir;
-    std::string log;
+    const std::string log = dir.File("log.txt");
+    const OwnFormat format{kFormat, ".qwt"};
 };
 
 } // namespace
@@ -156,7 +100,7 @@ TEST_F(Tools, ExtrasMenuRunsTheToolWithThePathWhole)
     const std::vector<std::string> one = {"&Protokoll"};
     EXPECT_EQ(one, ExtrasItems(frame, one));
     SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
-    EXPECT_EQ(std::vector<std::string>({path}), LoggedArgs());
+    EXPECT_EQ(std::vector<std::string>({path}), LoggedArgs(log));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 
     // A file of another format has no "Extras".
@@ -208,7 +152,7 @@ TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)
     const std::vector<std::string> two = {"&Protokoll", "&Zweites"};
     EXPECT_EQ(two, ExtrasItems(frame, two));
     SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
-    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt"}), LoggedArgs());
+    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt"}), LoggedArgs(log));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 
     EditorProcess again;
@@ -217,7 +161,7 @@ TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)
     EXPECT_EQ(two, ExtrasItems(frame, two));
     // The new menu runs in the new editor too.
     SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
-    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt", "second", "x.qwt"}), LoggedArgs());
+    EXPECT_EQ(std::vector<std::string>({"second", "x.qwt", "second", "x.qwt"}), LoggedArgs(log));
     EXPECT_TRUE(again.EndsByRequest(frame));
 }
 
@@ -334,8 +278,8 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
 {
     const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
-    SetText(menu, "Param1", "window Eingabe");
-    SetNumber(menu, "Reload1", 1);
+    ASSERT_TRUE(SetMachineText(menu, "Param1", "window Eingabe"));
+    ASSERT_TRUE(SetMachineNumber(menu, "Reload1", 1));
     const struct {
         const char *name;
         std::string changedTo; // what the file holds when the tool ends, empty: as it was
@@ -674,10 +618,10 @@ TEST_F(Tools, AStepThatCannotBeWaitedForIsNotTakenForFinished)
     if (unixPath.empty())
         GTEST_SKIP() << "Linux programs start from their Unix path only under Wine";
     const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
-    SetText(menu, "Execute1", "/bin/sh");
-    SetText(menu, "Param1", "-c \"sleep 1; echo TOOL >> '" + unixPath + "'\"");
-    SetNumber(menu, "Save1", 1);
-    SetNumber(menu, "Reload1", 1);
+    ASSERT_TRUE(SetMachineText(menu, "Execute1", "/bin/sh"));
+    ASSERT_TRUE(SetMachineText(menu, "Param1", "-c \"sleep 1; echo TOOL >> '" + unixPath + "'\""));
+    ASSERT_TRUE(SetMachineNumber(menu, "Save1", 1));
+    ASSERT_TRUE(SetMachineNumber(menu, "Reload1", 1));
     ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");

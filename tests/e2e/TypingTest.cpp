@@ -61,12 +61,10 @@ TEST(Typing, UndoKeysOfTheMenuWork)
     std::string path = dir.File("keys.txt");
     ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = editor.StartInFront("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
 
     for (char c : std::string("xy "))
         SendWithin(view, WM_CHAR, (unsigned char)c, 1);
@@ -89,12 +87,10 @@ TEST(Typing, ABurstOfKeysEndsWithItsPositionAndUndoShown)
     std::string path = dir.File("burst.txt");
     ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = editor.StartInFront("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
     HWND toolbar = ToolbarOf(frame);
     ASSERT_NE(toolbar, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
     ASSERT_TRUE(WaitFor([&] { return PaneText(editor, frame, 1) == " Zeile: 1  Spalte: 1"; }));
     ASSERT_TRUE(WaitFor([&] { return !ToolbarButtonEnabled(toolbar, ID_EDIT_UNDO); }));
 

@@ -117,8 +117,9 @@ bool Press(HWND box, int button)
     return WaitFor([&] { return !IsWindow(box); });
 }
 
-// One editor with a file, and the session's end sent to it.
-class EndSession : public ::testing::Test {
+// A test that sends the session's end: only where Wine's program for it
+// is, and only while this program has no window.
+class SessionEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -128,6 +129,17 @@ protected:
         // A window of this program would get the session's end too, and
         // the program would be ended with the editor.
         ASSERT_EQ(OwnTopLevelWindows(), 0);
+    }
+};
+
+// One editor with a file, and the session's end sent to it.
+class EndSession : public SessionEndTest {
+protected:
+    void SetUp() override
+    {
+        SessionEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         path = dir.File("a.txt");
         ASSERT_TRUE(WriteFileBytes(path, "alt\r\n"));
         frame = editor.StartShown("\"" + path + "\"");
@@ -396,16 +408,8 @@ struct SessionProgram {
     }
 };
 
-class SessionOfTwo : public ::testing::TestWithParam<std::tuple<SessionCase, bool>> {
+class SessionOfTwo : public SessionEndTest, public ::testing::WithParamInterface<std::tuple<SessionCase, bool>> {
 protected:
-    void SetUp() override
-    {
-        char wineboot[MAX_PATH];
-        if (!SearchPathA(nullptr, "wineboot.exe", nullptr, MAX_PATH, wineboot, nullptr))
-            GTEST_SKIP() << "no wineboot.exe: Windows ends its sessions only for real";
-        ASSERT_EQ(OwnTopLevelWindows(), 0);
-    }
-
     TempDir dir;
     SessionProgram programs[2];
 };
