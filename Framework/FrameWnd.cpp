@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_ACTIVATEAPP, OnActivateAppMessage)
     ON_MESSAGE(WM_RECLAIMFOREGROUND, OnReclaimForeground)
     ON_MESSAGE(WM_RECLAIMKEYS, OnReclaimKeys)
+    ON_MESSAGE(WM_FLOATINGBARSABOVE, OnFloatingBarsAbove)
     ON_MESSAGE(WM_MODALPOPUPTOFRONT, OnModalPopupToFront)
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSessionMessage)
     ON_MESSAGE(WM_ENDSESSION, OnEndSessionMessage)
@@ -206,16 +207,29 @@ LRESULT CFrameWnd::OnActivateMessage(WPARAM wParam, LPARAM)
     // this activation has ended.
     if (LOWORD(wParam) != WA_INACTIVE && ModalPopup())
         PostMessage(WM_MODALPOPUPTOFRONT);
-    // The tool windows of floating bars are the frame's and stay above it,
-    // also where the system does not keep a window's own windows above it.
-    if (LOWORD(wParam) != WA_INACTIVE) {
-        for (CControlBar *bar : m_listControlBars) {
-            CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(bar);
-            if (mini && mini->IsWindowVisible())
-                ::SetWindowPos(mini->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
-    }
+    if (LOWORD(wParam) != WA_INACTIVE)
+        KeepFloatingBarsAbove();
     return result;
+}
+
+void CFrameWnd::KeepFloatingBarsAboveLater()
+{
+    PostMessage(WM_FLOATINGBARSABOVE);
+}
+
+LRESULT CFrameWnd::OnFloatingBarsAbove(WPARAM, LPARAM)
+{
+    KeepFloatingBarsAbove();
+    return 0;
+}
+
+void CFrameWnd::KeepFloatingBarsAbove()
+{
+    for (CControlBar *bar : m_listControlBars) {
+        CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(bar);
+        if (mini && mini->IsWindowVisible())
+            ::SetWindowPos(mini->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 LRESULT CFrameWnd::OnModalPopupToFront(WPARAM, LPARAM)

@@ -38,6 +38,9 @@ const UINT WM_RECLAIMFOREGROUND = 0x0378;
 // Posted by ReclaimKeys: the frame takes the keys back once its program
 // takes messages again.
 const UINT WM_RECLAIMKEYS = 0x0379;
+// Posted by a view that took the keys: the tool windows of floating bars go
+// above the frame again once the system's work on the new focus is done.
+const UINT WM_FLOATINGBARSABOVE = 0x037A;
 
 // Frame styles: the title shows the document's name before the frame's.
 const DWORD FWS_ADDTOTITLE = 0x00008000L;
@@ -73,6 +76,14 @@ public:
     // started, which the user worked in), the frame, or the box or dialog
     // that disables it by then, takes the activation and the keys back.
     void ReclaimKeys();
+    // Puts the tool windows of floating bars above the frame again.  They
+    // are the frame's own windows and belong above it; a system that runs
+    // without a window manager raises the frame over them whenever the
+    // keys go to a window of the frame, and clicks meant for a bar would
+    // then land in the text.
+    void KeepFloatingBarsAbove();
+    // The same once the messages in the queue are handled.
+    void KeepFloatingBarsAboveLater();
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
     void InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible);
@@ -152,6 +163,7 @@ protected:
     LRESULT OnActivateAppMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnReclaimForeground(WPARAM wParam, LPARAM lParam);
     LRESULT OnReclaimKeys(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatingBarsAbove(WPARAM wParam, LPARAM lParam);
     LRESULT OnQueryEndSessionMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEndSessionMessage(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI *pCmdUI);

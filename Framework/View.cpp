@@ -69,8 +69,12 @@ void CView::OnSetFocus(CWnd *pOldWnd)
 {
     CWnd::OnSetFocus(pOldWnd);
     CFrameWnd *frame = GetParentFrame();
-    if (frame && frame->GetActiveView() != this)
+    if (!frame)
+        return;
+    if (frame->GetActiveView() != this)
         frame->SetActiveView(this, FALSE);
+    // Taking the keys may have raised the frame over its floating bars.
+    frame->KeepFloatingBarsAboveLater();
 }
 
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

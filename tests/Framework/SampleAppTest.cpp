@@ -470,8 +470,9 @@ TEST_F(SampleAppTest, AnUnhandledExceptionEndsTheProgramAndWritesNothing)
     qwtest::TempDir folder;
     const std::string kept(100 * 1024, 'k');
     ASSERT_TRUE(qwtest::WriteFileBytes(folder.File("target.txt"), kept));
-    if (!qwtest::UnixPathOf(folder.Path()).empty())
+    if (!qwtest::UnixPathOf(folder.Path()).empty()) {
         ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "ln -s target.txt FwSampleApp-crash.log"));
+    }
     const std::vector<std::string> before = qwtest::FileNamesIn(folder.Path());
     DWORD code = 0;
     {

@@ -465,8 +465,9 @@ TEST_P(SessionOfTwo, AsksEveryUnsavedProgramInTurn)
         const ProgramPlan &plan = session.programs[reversed ? 1 - i : i];
         SCOPED_TRACE("program " + std::to_string(i) + " (" + program.path + ")");
         EXPECT_EQ(program.answer != 0, plan.unsaved) << "asked: " << program.answer;
-        if (program.Running())
+        if (program.Running()) {
             EXPECT_EQ(program.Question(), nullptr) << "a question is still open";
+        }
         std::string bytes;
         ASSERT_TRUE(ReadFileBytes(program.path, bytes));
         EXPECT_EQ(bytes, program.answer == IDYES ? std::string(kTyped) + kOldText : std::string(kOldText));
