@@ -223,6 +223,20 @@ LRESULT CFrameWnd::OnFloatingBarsAbove(WPARAM, LPARAM)
     return 0;
 }
 
+bool CFrameWnd::CoversFloatingBarAt(HWND hwnd, POINT point) const
+{
+    for (CControlBar *bar : m_listControlBars) {
+        CMiniDockFrameWnd *mini = CMiniDockFrameWnd::Of(bar);
+        if (!mini || !mini->IsWindowVisible() || hwnd == mini->m_hWnd || ::IsChild(mini->m_hWnd, hwnd))
+            continue;
+        CRect window;
+        mini->GetWindowRect(&window);
+        if (window.PtInRect(point))
+            return true;
+    }
+    return false;
+}
+
 void CFrameWnd::KeepFloatingBarsAbove()
 {
     for (CControlBar *bar : m_listControlBars) {
@@ -470,6 +484,11 @@ BOOL CFrameWnd::PreTranslateMessage(MSG *pMsg)
     // While the print preview stands in the view's place, Escape is its key.
     if (CPreviewView::CloseOnEscape(this, pMsg))
         return TRUE;
+    // The pointer on a floating bar may have made the system give the frame
+    // the keys again, raising it over the bar; the bar goes back on top
+    // before a click there can land in the text.
+    if (pMsg->message == WM_MOUSEMOVE && CoversFloatingBarAt(pMsg->hwnd, pMsg->pt))
+        KeepFloatingBarsAbove();
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         HACCEL hAccel = GetDefaultAccelerator();
         if (hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg))

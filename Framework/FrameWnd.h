@@ -84,6 +84,9 @@ public:
     void KeepFloatingBarsAbove();
     // The same once the messages in the queue are handled.
     void KeepFloatingBarsAboveLater();
+    // True when a mouse message for `hwnd`, a window of the frame's, comes
+    // at a point where a floating bar lies: the frame stands above the bar.
+    bool CoversFloatingBarAt(HWND hwnd, POINT point) const;
     // Sends the views OnInitialUpdate, makes the first view active and shows
     // the frame when bMakeVisible.
     void InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible);

@@ -269,11 +269,22 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.name);
         const POINT point = click.point();
-        HWND under = WindowFromPoint(point);
-        ASSERT_TRUE(under == mini || under == toolbar);
+        // The pointer goes there first, as a hand does before it clicks;
+        // the bar is under it once the editor has taken in the move.
+        SendMouse(point, 0);
+        HWND under = nullptr;
+        const auto barUnder = [&] {
+            under = WindowFromPoint(point);
+            return under == mini || under == toolbar;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            bool answered = false;
+            SendWithin(frame, WM_NULL, 0, 0, &answered);
+            ASSERT_TRUE(answered);
+        }
+        ASSERT_TRUE(WaitFor(barUnder)) << "the frame covers the bar";
         ASSERT_EQ(click.hit, SendWithin(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)));
         const FileStamp written = FileStampOf(path);
-        SendMouse(point, 0);
         SendMouse(point, MOUSEEVENTF_LEFTDOWN);
         SendMouse(point, MOUSEEVENTF_LEFTUP);
         TypeUnits(click.typed);
