@@ -61,7 +61,7 @@ constexpr CharSet functionRestSet = Scan_MakeCharSet("\"#'(),/:;{}");
 constexpr CharSet macroCallStops = Scan_MakeCharSet("():{}~");
 
 const char headStops[] = "{}()[=;";
-const char restStops[] = "{};";
+const char restStops[] = "{}();";
 
 const int maxOpenBodies = 64;
 const int maxClassName = 63;
@@ -440,9 +440,10 @@ enum MacroCall {
     // A macro call that a declaration keyword ends: parsing goes on at the
     // keyword.
     MACRO_CALL_BEFORE_DECLARATION,
-    // A macro call after template parameters that annotates the function
-    // after it ('template <class T> DEPRECATED("x") int f(T)'): the statement
-    // goes on without it.
+    // A macro call that annotates the function after it, after template
+    // parameters ('template <class T> DEPRECATED("x") int f(T)') or after a
+    // type ('static void ATTR(1, 2) die(...)'): the statement goes on
+    // without it.
     MACRO_ANNOTATION,
 };
 
@@ -510,34 +511,44 @@ bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
 }
 
 // The macro-call test on a function's rest (what follows the head up to the
-// first '{', '}' or ';', which is `restStop`).  After its first
-// parenthesised group comes an identifier:
+// first '{', '}' or ';' outside parentheses, which is `restStop`).  After
+// its first parenthesised group, whatever ':' it holds ('__pragma(warning(
+// disable : 4996))'), comes an identifier:
 // - a declaration keyword ends a macro call there;
+// - after a group of numbers or literals, which holds no parameter, an
+//   identifier with one of '(', ')', ':', '{', '}' or '~' after it names
+//   the function that an attribute macro after a type annotates ('static
+//   void ATTR(1, 2) die(...)');
 // - "const...", a type name or a function suffix make a declaration;
-// - any other identifier with one of '(', ')', ':', '{', '}' or '~' after it
-//   is a macro call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase)
-//   BEGIN_X(y)'), and an annotation of the function after a declarator
-//   with a type or qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
+// - any other identifier with one of those characters after it is a macro
+//   call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'),
+//   and an annotation of the function after a declarator with a type or
+//   qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
 MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop,
                       const char *className)
 {
     size_t n = rest.size(), i = 0;
     int depth = 0;
+    bool itemStart = false, noParameter = false;
     for (; i < n; ++i) {
         char c = rest[i];
+        // No parameter declaration begins with a number or a literal.
+        if (itemStart && (c == '"' || c == '\'' || (c >= '0' && c <= '9')))
+            noParameter = true;
+        itemStart = false;
         if (c == '"' || c == '\'') {
             for (++i; i < n && rest[i] != c; ++i) {
                 if (rest[i] == '\\')
                     ++i;
             }
         } else if (c == '(') {
-            ++depth;
+            itemStart = ++depth == 1;
+        } else if (c == ',') {
+            itemStart = depth == 1;
         } else if (c == ')') {
             if (--depth == 0)
                 break;
         } else if (c == ';' || c == '{' || c == '}') {
-            return MACRO_CALL_NONE;
-        } else if (c == ':' && (i + 1 >= n || rest[i + 1] != ':') && (i == 0 || rest[i - 1] != ':')) {
             return MACRO_CALL_NONE;
         }
     }
@@ -548,11 +559,17 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
     if (wordLength == 0)
         return MACRO_CALL_NONE;
     const char *word = rest.data() + i;
+    const size_t after = i + wordLength;
+    const bool callAfterWord =
+        CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) < (int)(n - after);
     if (IsWordOf(word, wordLength, declarationKeywords) &&
         !(restStop == ';' && IsWordOf(word, wordLength, taggedTypeKeywords)))
         return MACRO_CALL_BEFORE_DECLARATION;
+    const bool bare = IsBareName(head, className);
+    if (noParameter && callAfterWord && !bare)
+        return MACRO_ANNOTATION;
     if (DeclaresFunction(rest, i)) {
-        if (IsBareName(head, className))
+        if (bare)
             return MACRO_CALL_BEFORE_DECLARATION;
         if (IsAnnotatedTemplateHead(head, className))
             return MACRO_ANNOTATION;
@@ -561,10 +578,7 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
         return MACRO_CALL_NONE;
     if (IsTypeName(word, wordLength) || IsWordOf(word, wordLength, functionSuffixes))
         return MACRO_CALL_NONE;
-    size_t after = i + wordLength;
-    if (CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) >= (int)(n - after))
-        return MACRO_CALL_NONE;
-    return IsBareName(head, className) ? MACRO_CALL : MACRO_CALL_NONE;
+    return callAfterWord && bare ? MACRO_CALL : MACRO_CALL_NONE;
 }
 
 // Words whose argument in parentheses says how a declaration is kept or
@@ -688,15 +702,19 @@ private:
     void SkipBlockDirective();
     void SkipConditionalRest();
     bool SkipNoise(int c, bool inBlock);
-    void SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
+    bool SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
                    const CharSet &set);
     void SkipBlock();
     void SkipBrackets();
     void SkipParens();
+    bool SkipMacroArguments();
+    bool SkipDefaultArgumentBraces();
     void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops);
     int CollectHead(std::string &head);
+    int CollectRest(std::string &rest);
+    bool SkipMacroBeforeClassName();
 
     bool TakeAccessLabel();
     void StripAccessLabels(std::string &head);
@@ -978,22 +996,22 @@ bool CParser::SkipNoise(int c, bool inBlock)
 
 // From an opening character to just past its matching closing one.  It
 // stops early, on the character, at one of the stops (and, with
-// stopAtColon, at a single ':').
-void CParser::SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
+// stopAtColon, at a single ':').  True when the group was closed.
+bool CParser::SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
                         const CharSet &set)
 {
     int depth = 0;
     for (;;) {
         int c = Cur();
         if (c == endOfText || (c != 0 && std::strchr(stops, c)) || (stopAtColon && AtSingleColon()))
-            return;
+            return false;
         if (c == open) {
             ++depth;
             ++pos;
         } else if (c == close) {
             ++pos;
             if (--depth <= 0)
-                return;
+                return true;
         } else if (!SkipNoise(c, inBlock)) {
             SkipOrdinary(set);
         }
@@ -1017,6 +1035,28 @@ void CParser::SkipBrackets()
 void CParser::SkipParens()
 {
     SkipGroup('(', ')', ";{}", true, false, functionRestSet);
+}
+
+// A macro's arguments from '(' to its matching ')', across the ':' they
+// may hold ('__pragma(warning(disable : 4996))'); it stops at ';', '{' or
+// '}'.  True when the group was closed.
+bool CParser::SkipMacroArguments()
+{
+    return SkipGroup('(', ')', ";{}", false, false, functionRestSet);
+}
+
+// Braces inside a parameter list that a ',' or ')' follows hold a default
+// argument ('locale_ref loc = {}'): passes over them and true.  Otherwise
+// the '{' begins a body after a list left open, and the position stays.
+bool CParser::SkipDefaultArgumentBraces()
+{
+    const Mark start = Here();
+    SkipBlock();
+    SkipBlanksAndComments();
+    if (Cur() == ',' || Cur() == ')')
+        return true;
+    Rewind(start);
+    return false;
 }
 
 // From the position (a leading '=' passed over) to just past the ';' that
@@ -1169,15 +1209,32 @@ bool IsNamespaceHead(const std::string &head)
     return StartsWith(head, "namespace ") || StartsWith(head, "inline namespace ");
 }
 
+// True when a head, after its template parameters, is "class", "struct" or
+// "union" and one name: a '(' after it opens a macro's arguments, before
+// the type's name.
+bool IsClassKeywordAndName(const std::string &head)
+{
+    const size_t declared = DeclarationStart(head);
+    if (declared == std::string::npos)
+        return false;
+    for (const char *keyword : {"class ", "struct ", "union "}) {
+        const size_t name = declared + std::strlen(keyword);
+        if (head.compare(declared, name - declared, keyword) == 0)
+            return name < head.size() && IdentStart(head, head.size()) == name;
+    }
+    return false;
+}
+
 // Collects a statement head.  Attributes and specifiers are dropped from
 // it and collecting goes on, so the identifier after them takes their
 // place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
 // '[[...]]'; so is a macro call after a namespace's name ('namespace lib
-// LIB_VISIBILITY(default) {').  The parentheses, brackets and '=' of a
-// template parameter list ('template<typename T = int>'), of a
-// requires-clause (with the body of a requires-expression kept as "{}"),
-// of template arguments ('class Fn<R(A...)>') and of "decltype(...)"
-// belong to the head.
+// LIB_VISIBILITY(default) {') or between "class", "struct" or "union" and
+// the type's name ('class LIB_VISIBILITY("default") parse_error').  The
+// parentheses, brackets and '=' of a template parameter list
+// ('template<typename T = int>'), of a requires-clause (with the body of a
+// requires-expression kept as "{}"), of template arguments ('class
+// Fn<R(A...)>') and of "decltype(...)" belong to the head.
 int CParser::CollectHead(std::string &head)
 {
     for (;;) {
@@ -1187,6 +1244,9 @@ int CParser::CollectHead(std::string &head)
             if (!head.empty() && head.back() == ' ')
                 head.pop_back();
             SkipParens();
+        } else if (stop == '(' && IsClassKeywordAndName(head) && SkipMacroBeforeClassName()) {
+            // The macro's name goes; the class's name follows the keyword.
+            head.resize(IdentStart(head, head.size()));
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
         } else if (stop == '{' && InRequiresClause(head)) {
@@ -1200,6 +1260,47 @@ int CParser::CollectHead(std::string &head)
             return stop;
         }
     }
+}
+
+// Collects a function's rest: from its '(' up to the first '{', '}' or ';'
+// outside its parentheses, which is returned.  Braces of a default
+// argument are kept as "{}" ('locale_ref loc={}'); any other stop ends the
+// rest, also inside parentheses left open.
+int CParser::CollectRest(std::string &rest)
+{
+    int depth = 0;
+    for (;;) {
+        const int stop = Collect(rest, restStops);
+        if (stop == '(' || stop == ')') {
+            if (stop == '(')
+                ++depth;
+            else if (depth > 0)
+                --depth;
+            if (rest.size() < maxStatementText)
+                rest += (char)stop;
+            ++pos;
+        } else if (stop == '{' && depth > 0 && SkipDefaultArgumentBraces()) {
+            if (rest.size() < maxStatementText)
+                rest += "{}";
+        } else {
+            return stop;
+        }
+    }
+}
+
+// 'class LIB_VISIBILITY("default") parse_error': passes over the arguments
+// of the macro whose name ends the head when a name follows them; true
+// then.  Otherwise the position stays.
+bool CParser::SkipMacroBeforeClassName()
+{
+    const Mark start = Here();
+    if (SkipMacroArguments()) {
+        SkipBlanksAndComments();
+        if (IsIdent(Cur()))
+            return true;
+    }
+    Rewind(start);
+    return false;
 }
 
 // --- Statements ------------------------------------------------------------
@@ -1636,7 +1737,7 @@ bool CParser::Function(std::string &head)
 
     const Mark parameters = Here();
     std::string rest;
-    const int restStop = Collect(rest, restStops);
+    const int restStop = CollectRest(rest);
     switch (MacroCallOf(head, rest, restStop, BodyName())) {
     case MACRO_CALL:
         Rewind(parameters);
@@ -1644,12 +1745,12 @@ bool CParser::Function(std::string &head)
         return false;
     case MACRO_CALL_BEFORE_DECLARATION:
         Rewind(parameters);
-        SkipParens();
+        SkipMacroArguments();
         SkipBlanksAndComments();
         return false;
     case MACRO_ANNOTATION:
         Rewind(parameters);
-        SkipParens();
+        SkipMacroArguments();
         head.resize(IdentStart(head, head.size()));
         return true;
     case MACRO_CALL_NONE:

@@ -97,6 +97,25 @@ TEST(CScannerRealCode, ResumedAfterReadAheadEqualsFresh)
          3,
          "{ }",
          {{"BEGIN_X", 0}, {"after", 4}}},
+        // What follows a macro's arguments decides whether the macro is
+        // dropped, passed over or listed.
+        {{"PRAGMA_MSVC(warning(disable : 4702))", "// next", "int x;"},
+         2,
+         "static void helper(void) {}",
+         {{"helper", 2}}},
+        {{"static void NORETURN PRINTF_STYLE(1,2)", "/* note */", "die(const char *format, ...)", "{ }"},
+         2,
+         "die2(int a)",
+         {{"die2", 0}}},
+        {{"class VIS(\"default\")", "  (int a);", "  void f();", "};"},
+         1,
+         "  parse_error : public Base {",
+         {{"parse_error", 0}, {"parse_error::f", 2}}},
+        // Whether braces in a parameter list hold a default argument.
+        {{"class C {", "  C(locale_ref loc = {}", "  int b;", "  void g();", "};"},
+         2,
+         "  ) : out_(loc) {}",
+         {{"C", 0}, {"C::C", 1}, {"C::g", 3}}},
     };
     for (const auto &entry : cases) {
         ScanText text(entry.lines);
@@ -124,12 +143,14 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "BEGIN_NS", "LIB_VISIBILITY(default)", "requires C<D>", "requires (N > 1) &&",
         "inline namespace v2 {", "class Fn<R(A...)> {", "DEPRECATED(\"x\")", "operator",
         "static_assert(sizeof(int) == 4);", "[[gnu::may_alias]]", "template <class T>",
+        "__pragma(warning(disable : 4996))", "M(a : b)", "static void ATTR(1,2)",
+        "class VIS(\"default\")", "    locale_ref loc = {})",
     };
     const char *const fixtures[] = {
         "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
         "macro-line.cpp",    "template-heads.cpp",   "inline-namespace.cpp", "requires.cpp",
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
-        "long-name.cpp",
+        "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {
