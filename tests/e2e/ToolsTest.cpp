@@ -227,9 +227,10 @@ TEST_F(Tools, F10GoesToALineAndToTheFirstOrLastForOnesOutsideTheText)
 // While the editor waits for a tool's program, it answers at once what
 // other programs send it and runs nothing of its own: open requests (also
 // one in UTF-16 whose name a report would be about) are answered 0 and
-// open nothing, the path request is answered, and a command sent meanwhile
-// runs only once the step has ended, as the user's commands do.  The step
-// ends when the test makes the file it waits for; the editor then works on.
+// open nothing, the path request is answered, a command sent meanwhile
+// runs only once the step has ended, as the user's commands do, and a
+// close sent meanwhile closes nothing under the step.  The step ends when
+// the test makes the file it waits for; the editor then works on.
 TEST_F(Tools, AWaitedStepAnswersRequestsAtOnceAndRunsNothingMeanwhile)
 {
     const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
@@ -271,6 +272,10 @@ TEST_F(Tools, AWaitedStepAnswersRequestsAtOnceAndRunsNothingMeanwhile)
     SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0, &answered);
     EXPECT_TRUE(answered);
     EXPECT_FALSE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the command ran during the step";
+    answered = false;
+    SendWithin(frame, WM_CLOSE, 0, 0, &answered);
+    EXPECT_TRUE(answered);
+    ASSERT_TRUE(IsWindow(frame)) << "the editor closed under the step";
     EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << "a box came during the step";
 
     ASSERT_TRUE(WriteFileBytes(release, ""));
