@@ -509,18 +509,31 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A command sent while the program waits for another one runs once the
+    // program takes its queue again, as the user's commands do.
+    CWinApp *app = AfxGetApp();
+    if (app && app->IsWaitingForProgram()) {
+        PostMessage(WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
     // Any command ends the prompt of the menu item that sent it.
     if (!lParam && m_nIDTracking && m_nIDTracking == LOWORD(wParam))
         m_nIDTracking = 0;
     return CWnd::OnCommand(wParam, lParam);
 }
 
+bool CFrameWnd::IsBusyWithTask() const
+{
+    CWinApp *app = AfxGetApp();
+    return !IsWindowEnabled() || (app && app->IsWaitingForProgram());
+}
+
 void CFrameWnd::OnClose()
 {
-    // A disabled frame is busy under a modal task (a dialog, a print job that
-    // pumps messages between pages): closing it now would delete the view and
-    // document under that task, so the request is ignored.
-    if (!IsWindowEnabled())
+    // A frame busy with a task (a dialog, a print job that pumps messages
+    // between pages, a wait for another program) would have the view and
+    // document deleted under that task: the request is ignored.
+    if (IsBusyWithTask())
         return;
     CDocument *doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this))
@@ -542,14 +555,19 @@ void CFrameWnd::OnClose()
 // "Abbrechen" or a save that failed refuses.  While a modal dialog or box
 // (or a print job) disables the frame, the user is in the middle of a
 // task whose end is open: the session end is refused without a second
-// question over it, and the dialog comes to the front to say why.  Other
-// frames (the tool windows of floating bars) agree; the main frame speaks
-// for the program.
+// question over it, and the dialog comes to the front to say why.  While
+// the program waits for another program it started, whose window the user
+// works in, the end is refused too, and nothing comes in front of that
+// window: a question would run the program's own work in the middle of
+// the wait.  Other frames (the tool windows of floating bars) agree; the
+// main frame speaks for the program.
 LRESULT CFrameWnd::OnQueryEndSessionMessage(WPARAM, LPARAM)
 {
     CWinApp *app = AfxGetApp();
     if (!app || app->m_pMainWnd != this)
         return TRUE;
+    if (app->IsWaitingForProgram())
+        return FALSE;
     if (!IsWindowEnabled()) {
         BringToFront();
         return FALSE;
@@ -561,13 +579,13 @@ LRESULT CFrameWnd::OnQueryEndSessionMessage(WPARAM, LPARAM)
 // as this returns, so the program's end runs here, before the reply (the
 // application's EndForSession); the program then leaves its message loop
 // and, unless the system ends it first, ends on its own.  A frame still
-// disabled by a modal task (the session ends by force while a dialog is
-// open) is left as it is: closing it would delete the document and view
-// under that task.
+// busy with a task (the session ends by force while a dialog is open or
+// while the program waits for another one) is left as it is: closing it
+// would delete the document and view under that task.
 LRESULT CFrameWnd::OnEndSessionMessage(WPARAM wParam, LPARAM)
 {
     CWinApp *app = AfxGetApp();
-    if (wParam && app && app->m_pMainWnd == this && IsWindowEnabled())
+    if (wParam && app && app->m_pMainWnd == this && !IsBusyWithTask())
         app->EndForSession();
     return 0;
 }
@@ -655,10 +673,11 @@ LRESULT CFrameWnd::OnReclaimKeys(WPARAM, LPARAM)
 {
     // While the program waited, the window that had the keys went and the
     // system handed the activation on without the frame taking part (it
-    // took no messages): the window system's keyboard focus may be left
+    // took nothing from its queue, where the system may leave the
+    // activation's work): the window system's keyboard focus may be left
     // with no window of the program while the program still counts its
     // view as focused, and a focus that does not change is not passed to
-    // the window system again.  So once the program takes messages again,
+    // the window system again.  So once the program takes its queue again,
     // the frame (or the box or dialog that disables it) takes the
     // activation, and the focus is set anew: through the frame on to its
     // view, or through a dialog on to its control.

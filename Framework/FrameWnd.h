@@ -36,7 +36,7 @@ const UINT WM_RETURNACTIVATION = 0x0377;
 // it, the frame takes it again.
 const UINT WM_RECLAIMFOREGROUND = 0x0378;
 // Posted by ReclaimKeys: the frame takes the keys back once its program
-// takes messages again.
+// takes its queue's messages again.
 const UINT WM_RECLAIMKEYS = 0x0379;
 // Posted by a view that took the keys: the tool windows of floating bars go
 // above the frame again once the system's work on the new focus is done.
@@ -72,9 +72,14 @@ public:
     // While a modal dialog disables the frame: the window the user works
     // in over it (AfxModalPopup); else null.
     HWND ModalPopup() const;
-    // After the program waited without taking messages (for a program it
-    // started, which the user worked in), the frame, or the box or dialog
-    // that disables it by then, takes the activation and the keys back.
+    // Whether a task is under way that the frame must not be closed under:
+    // a modal dialog or box (or a print job) disables it, or the program
+    // waits for another program (CWinApp::IsWaitingForProgram).
+    bool IsBusyWithTask() const;
+    // After the program waited without taking its queue's messages (for a
+    // program it started, which the user worked in), the frame, or the box
+    // or dialog that disables it by then, takes the activation and the keys
+    // back.
     void ReclaimKeys();
     // Puts the tool windows of floating bars above the frame again.  They
     // are the frame's own windows and belong above it; a system that runs

@@ -317,6 +317,18 @@ CWnd *AfxGetMainWnd()
     return g_pApp ? g_pApp->m_pMainWnd : nullptr;
 }
 
+CProgramWait::CProgramWait()
+{
+    if (g_pApp)
+        ++g_pApp->m_nProgramWaits;
+}
+
+CProgramWait::~CProgramWait()
+{
+    if (g_pApp)
+        --g_pApp->m_nProgramWaits;
+}
+
 void AfxDoWaitCursor(int nCode)
 {
     if (g_pApp)

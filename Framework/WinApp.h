@@ -127,6 +127,13 @@ public:
     // and objects just deleted.
     void EndForSession();
 
+    // Set while a task of the program waits for another program that it
+    // started (CProgramWait): the program then answers only what is sent
+    // to its windows, and the main frame runs no command, no close and no
+    // end of the session then, since each would work on, or delete, what
+    // the waiting task holds.
+    bool IsWaitingForProgram() const { return m_nProgramWaits > 0; }
+
     // Command handlers an application puts into its message map; the
     // recent-file entries are handled by CWinApp's own map.
     void OnFileNew();
@@ -148,6 +155,9 @@ protected:
     bool m_bAtQueue = false;
     // ExitInstance ran for the end of the session.
     bool m_bEndedForSession = false;
+    // The waits for other programs under way (they nest).
+    int m_nProgramWaits = 0;
+    friend class CProgramWait;
 
     DECLARE_MESSAGE_MAP()
 
@@ -206,6 +216,18 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 // The wait cursor of the application (or of the process when there is no
 // application object).
 void AfxDoWaitCursor(int nCode);
+
+// Marks the application as waiting for another program for the lifetime
+// of the object (CWinApp::IsWaitingForProgram).
+class CProgramWait {
+public:
+    CProgramWait();
+    ~CProgramWait();
+
+private:
+    CProgramWait(const CProgramWait &) = delete;
+    CProgramWait &operator=(const CProgramWait &) = delete;
+};
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursor {

@@ -105,6 +105,10 @@ public:
 
     bool IsRunning();
     bool WaitExit(DWORD milliseconds);
+    // Waits as WaitExit does, and meanwhile answers the messages that other
+    // threads and programs send to the calling thread's windows; it takes
+    // nothing posted to the thread, no input and no timer.
+    bool WaitExitAnsweringSent(DWORD milliseconds);
     bool WaitInputIdle(DWORD milliseconds);
     // May be called from another thread: ends a WaitExit or a window search.
     void Cancel();
@@ -141,6 +145,8 @@ private:
     void Init();
     void ClearProcess();
     void ProcessEnded();
+    // WaitExit; with `answerSent` as WaitExitAnsweringSent.
+    bool WaitForExit(DWORD milliseconds, bool answerSent);
     void UseStdHandle(int stream, HANDLE handle);
     bool PipeStream(int stream, HANDLE *parentEnd, DWORD pipeFlags, HANDLE *childEnd,
                     DWORD timeout);

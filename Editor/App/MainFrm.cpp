@@ -158,6 +158,10 @@ BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct)
         return FALSE;
     switch (request.code) {
     case COPYDATA_OPEN_FILE:
+        // Refused without a report: the report would stand above what the
+        // editor is busy with as a question would.
+        if (RefusesOpenRequest())
+            return FALSE;
         // A name that did not come through whole would open another file.
         if (request.outsideCodePage) {
             CTextDoc::ReportNameOutsideCodePage(request.text.c_str(), FALSE);
@@ -208,17 +212,20 @@ bool IsBusyWithText(CDocument *doc)
 
 } // namespace
 
-BOOL CMainFrame::OpenRequestedFile(const char *name)
+bool CMainFrame::RefusesOpenRequest()
 {
     // A request that arrives while another one's question is open, or one
     // of the document's own boxes about its text (the save question on
-    // leaving, a save's questions, a load's note, a tool menu's run), is
-    // not served: its own question would stand above the first, and each
-    // would name the text that was open when it came, which the other's
-    // answer may replace or save.  The sender learns that nothing was
-    // opened.
-    if (m_servingOpenRequest || IsBusyWithText(GetActiveDocument()))
-        return FALSE;
+    // leaving, a save's questions, a load's note, a tool menu's run and the
+    // wait for its program), is not served: its own question would stand
+    // above the first, and each would name the text that was open when it
+    // came, which the other's answer may replace or save.  The sender
+    // learns that nothing was opened.
+    return m_servingOpenRequest || IsBusyWithText(GetActiveDocument());
+}
+
+BOOL CMainFrame::OpenRequestedFile(const char *name)
+{
     m_servingOpenRequest = true;
     const bool opened =
         !ReportMissingFile(GetActiveDocument(), name) && AfxGetApp()->OpenDocumentFile(name) != nullptr;

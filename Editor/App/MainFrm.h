@@ -51,6 +51,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
+    // Whether an open request is answered 0 without anything else done.
+    bool RefusesOpenRequest();
     // Opens the file of an open request; FALSE when it was not opened.
     BOOL OpenRequestedFile(const char *name);
     LRESULT OnViewRequest(WPARAM wParam, LPARAM lParam);

@@ -167,7 +167,7 @@ private:
     // leaves no window active, and what the step shows next (the warning
     // about the file read again) would get no keys.  The editor was the
     // window the step was started in: it is the active one again at once,
-    // and once it takes messages again the frame, or the box the step
+    // and once it takes its queue again the frame, or the box the step
     // shows by then, takes the activation and the keys back itself.
     void TakeBackTheKeys()
     {
@@ -213,13 +213,24 @@ private:
     // nothing is read again, and the user is told.
     bool WaitedFor(const std::string &program, const ToolStep &step)
     {
-        if (m_runner.WaitExit(INFINITE))
+        if (ProgramEnded())
             return true;
         CString text;
         text.Format("Auf das Programm %s kann nicht gewartet werden.%s", program.c_str(),
                     step.reload ? " Die Datei wird nicht neu geladen." : "");
         ToolMessageBox(MessageOwner(), text, AfxGetApp()->m_pszAppName, MB_OK | MB_ICONWARNING);
         return false;
+    }
+
+    // Waits for the started program's end; false when it cannot be waited
+    // for.  Meanwhile the editor answers what other programs send it (an
+    // open request is answered 0 at once: the run holds the text) and runs
+    // nothing of its own: no posted message, input, timer or command, no
+    // close and no end of the session.
+    bool ProgramEnded()
+    {
+        const CProgramWait waiting;
+        return m_runner.WaitExitAnsweringSent(INFINITE);
     }
 
     // Reads the file the tool may have changed.  A text with edits that were

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 using qwtest::BinDir;
 using qwtest::TempDir;
@@ -326,6 +327,60 @@ TEST(StartProg, WaitingTimeoutsCancelAndTerminate)
     EXPECT_EQ(prog.m_exitCode, 42u);
     EXPECT_EQ(pid, 0u);
     EXPECT_FALSE(prog.WaitExit(0)) << "nothing runs any more";
+}
+
+std::vector<UINT> HandledMessages;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_APP || message == WM_TIMER) {
+        HandledMessages.push_back(message);
+        return message;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// While the thread waits for the child, a message another thread sends to
+// its window is answered at once; what was posted to it, and its timer,
+// stay in the queue until it looks there itself.  The child ends only once
+// the other thread has its answer.
+TEST(StartProg, WaitAnsweringSentAnswersOnlySentMessages)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QwStartProgRecorder";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    HandledMessages.clear();
+    TempDir dir;
+    const std::string started = dir.File("started"), release = dir.File("release");
+    CStartProg prog(Helper().c_str());
+    prog.AddArgs(("wait \"" + started + "\" \"" + release + "\"").c_str(), -1);
+    ASSERT_TRUE(prog.StartF(0, nullptr));
+    ASSERT_NE(SetTimer(window, 1, 1, nullptr), 0u);
+    const UINT posted = WM_APP + 1, sent = WM_APP + 2;
+    ASSERT_TRUE(PostMessageA(window, posted, 0, 0));
+
+    bool answered = false;
+    std::thread sender([&] {
+        DWORD_PTR result = 0;
+        answered = SendMessageTimeoutA(window, sent, 0, 0, SMTO_NORMAL, qwtest::kEventWaitMs, &result) &&
+                   result == sent;
+        WriteFileBytes(release, "");
+    });
+    const bool ended = prog.WaitExitAnsweringSent(INFINITE);
+    sender.join();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(answered) << "the sent message was not answered during the wait";
+    EXPECT_EQ(HandledMessages, std::vector<UINT>({sent}));
+    EXPECT_FALSE(prog.IsRunning());
+
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, window, posted, posted, PM_REMOVE)) << "the posted message is gone";
+    KillTimer(window, 1);
+    DestroyWindow(window);
 }
 
 // Under Wine a Linux program given by its Unix path starts without handles

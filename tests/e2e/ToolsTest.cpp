@@ -224,6 +224,69 @@ TEST_F(Tools, F10GoesToALineAndToTheFirstOrLastForOnesOutsideTheText)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// While the editor waits for a tool's program, it answers at once what
+// other programs send it and runs nothing of its own: open requests (also
+// one in UTF-16 whose name a report would be about) are answered 0 and
+// open nothing, the path request is answered, a command sent meanwhile
+// runs only once the step has ended, as the user's commands do, and a
+// close sent meanwhile closes nothing under the step.  The step ends when
+// the test makes the file it waits for; the editor then works on.
+TEST_F(Tools, AWaitedStepAnswersRequestsAtOnceAndRunsNothingMeanwhile)
+{
+    const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+    const std::string started = dir.File("started"), release = dir.File("release");
+    ASSERT_TRUE(SetMachineText(menu, "Param1", "wait \"" + started + "\" \"" + release + "\""));
+    const std::string path = dir.File("a.qwt"), other = dir.File("b.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "beta\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+    std::string bytes;
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(started, bytes); })) << "the step did not start";
+
+    const std::string name = other + '\0';
+    const std::wstring outside = L"a\u03A9b.txt";
+    const struct {
+        const char *form;
+        ULONG_PTR code;
+        const void *data;
+        DWORD size;
+    } requests[] = {
+        {"ANSI", COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())},
+        {"UTF-16 outside the code page", COPYDATA_OPEN_FILE | COPYDATA_UNICODE, outside.c_str(),
+         static_cast<DWORD>((outside.size() + 1) * sizeof(wchar_t))},
+    };
+    for (const auto &request : requests) {
+        COPYDATASTRUCT record = {request.code, request.size, const_cast<void *>(request.data)};
+        bool answered = false;
+        EXPECT_EQ(0, SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), &answered))
+            << request.form;
+        EXPECT_TRUE(answered) << request.form << ": the sender waited for the step";
+    }
+    const PathAnswer during = RequestPath(frame);
+    EXPECT_NE(0, during.result);
+    EXPECT_EQ(path, during.text);
+    bool answered = false;
+    SendWithin(frame, WM_COMMAND, ID_WINDOW_TOPMOST, 0, &answered);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the command ran during the step";
+    answered = false;
+    SendWithin(frame, WM_CLOSE, 0, 0, &answered);
+    EXPECT_TRUE(answered);
+    ASSERT_TRUE(IsWindow(frame)) << "the editor closed under the step";
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << "a box came during the step";
+
+    ASSERT_TRUE(WriteFileBytes(release, ""));
+    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }))
+        << "the command sent during the step did not run after it";
+    EXPECT_EQ(path, RequestPath(frame).text) << "a request during the step opened its file";
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    EXPECT_EQ(other, RequestPath(frame).text);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 namespace {
 
 std::vector<std::string> Lookups;
@@ -553,8 +616,8 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
 // kind of step that it waits for: the formatting step's warning and then
 // the text, the text after the step with input, and the text after
 // notepad closed with Alt+F4.  While the editor waits for a step it takes
-// no messages, and a window of the step that goes leaves the keyboard's
-// focus with no window of the editor.
+// nothing from its queue, and a window of the step that goes leaves the
+// keyboard's focus with no window of the editor.
 TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
 {
     if (!XKeyboardReady())

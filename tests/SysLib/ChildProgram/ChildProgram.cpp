@@ -7,6 +7,8 @@
 //   big N          writes N bytes to standard output
 //   exit N         ends with exit code N
 //   sleep MS       sleeps MS milliseconds, then ends with code 0
+//   wait RUN END   makes the file RUN, then ends with code 0 once the
+//                  file END exists
 //   window TITLE   shows a top-level window and runs until it is closed
 //   log FILE ...   appends a record of this run to FILE: "run", "cwd=" and
 //                  the current directory, "arg=" and each further argument,
@@ -109,6 +111,12 @@ int main(int argc, char **argv)
         return atoi(argv[2]);
     } else if (!strcmp(command, "sleep") && argc > 2) {
         Sleep(DWORD(atol(argv[2])));
+    } else if (!strcmp(command, "wait") && argc > 3) {
+        FILE *run = fopen(argv[2], "wb");
+        if (!run || fclose(run) != 0)
+            return 3;
+        while (GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES)
+            Sleep(20);
     } else if (!strcmp(command, "log") && argc > 2) {
         return AppendLog(argv[2], argc, argv);
     } else if (!strcmp(command, "window") && argc > 2) {

@@ -10,6 +10,7 @@
 // prefix, as every test program) and must have no window when it sends
 // the session's end, or it would be ended with the editor.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/FormatSetup.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -309,6 +310,61 @@ TEST_F(EndSession, OpenDialogKeepsTheSession)
     ASSERT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
     EXPECT_TRUE(IsWindow(about));
     EXPECT_TRUE(Press(about, IDOK));
+}
+
+// While the editor waits for a tool's program, the end of the session is
+// refused without a question (its question would run the editor's own work
+// in the middle of the wait), and an end that comes without being asked
+// (WM_ENDSESSION alone, as when the session ends by force) closes nothing:
+// the text stays as it was, unsaved, and once the step has ended the
+// editor works on with it.
+TEST_F(SessionEndTest, AWaitedToolStepKeepsTheSessionAndTheText)
+{
+    TempDir dir;
+    const OwnFormat format("QwE2EEndSessionStep", ".qwe");
+    ASSERT_TRUE(format.Ready());
+    const std::string started = dir.File("started"), release = dir.File("release");
+    const std::string menu = "QwE2EEndSessionStep\\Menu\\Menu1";
+    ASSERT_TRUE(format.SetLoggingMenu(1, "&Warten", dir.File("log.txt"), ""));
+    ASSERT_TRUE(SetMachineText(menu, "Param1", "wait \"" + started + "\" \"" + release + "\""));
+    ASSERT_TRUE(SetMachineNumber(menu, "NoSave1", 1));
+    const std::string path = dir.File("a.qwe");
+    ASSERT_TRUE(WriteFileBytes(path, "alt\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    Type(GetDlgItem(frame, AFX_IDW_PANE_FIRST), "UNSAVED ");
+    PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+    std::string bytes;
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(started, bytes); })) << "the step did not start";
+
+    {
+        SessionEnd end;
+        ASSERT_TRUE(end.Start());
+        bool asked = false;
+        ASSERT_TRUE(WaitFor([&] {
+            asked = asked || editor.DialogOtherThan(nullptr) != nullptr;
+            return !end.Running();
+        })) << "the session's end still waits for the editor";
+        EXPECT_FALSE(asked);
+        DWORD code = 0;
+        ASSERT_TRUE(end.WaitForEnd(code));
+        EXPECT_NE(code, 0u) << "the session end went on";
+    }
+    bool answered = false;
+    SendWithin(frame, WM_ENDSESSION, TRUE, 0, &answered);
+    EXPECT_TRUE(answered) << "the editor did not answer the end during the step";
+    DWORD exitCode = 0;
+    EXPECT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
+    ASSERT_TRUE(IsWindow(frame)) << "the window closed under the step";
+
+    // A command sent during the step runs once it has ended.
+    ASSERT_TRUE(WriteFileBytes(release, ""));
+    std::string shown;
+    EXPECT_TRUE(WaitFor([&] { return (shown = CopiedText(frame)) == "UNSAVED alt\r\n"; })) << shown;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "alt\r\n");
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
 
 // ---------------------------------------------------------------------------
