@@ -1144,6 +1144,11 @@ BOOL CDocument::OnSaveDocument(const char *pszPathName)
     return TRUE;
 }
 
+BOOL CDocument::SetFileAttributesAsOwnChange(const char *pszPathName, DWORD dwAttributes, CFileStamp &known)
+{
+    return AfxSetFileAttributes(pszPathName, dwAttributes, {&known, &m_failedSaveLeft});
+}
+
 void CDocument::ForgetFailedSave()
 {
     m_failedSaveFound = m_failedSaveLeft = CFileStamp();

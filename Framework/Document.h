@@ -73,6 +73,12 @@ public:
     // text went through (no reading by name after it, in which another
     // program's change could pass for the save's own).
     const CFileStamp &GetSavedFileStamp() const { return m_savedStamp; }
+    // Sets the attributes of the file under the name as the document's own
+    // change (AfxSetFileAttributes): `known`, the file as the document
+    // knows it, follows the change where it still is that file, and so does
+    // the file as the last save that failed left it, so that the next save
+    // takes the change for neither another program's nor one since then.
+    BOOL SetFileAttributesAsOwnChange(const char *pszPathName, DWORD dwAttributes, CFileStamp &known);
     // Called by a save just before it replaces or overwrites the file, when
     // another program changed the file (its size or last write time) since
     // the save began.  TRUE: the save goes on; FALSE: the save stops, the

@@ -323,7 +323,7 @@ CFileStamp AfxReadFileStamp(const char *pszPathName, CString *pFinalPath)
     return stamp;
 }
 
-BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, CFileStamp &known)
+BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, std::initializer_list<CFileStamp *> known)
 {
     HANDLE file = OpenToReadStamp(pszPathName);
     const CFileStamp before = file != INVALID_HANDLE_VALUE ? AfxReadFileStamp(file) : CFileStamp();
@@ -335,10 +335,13 @@ BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, CFileStam
     }
     const CFileStamp after = AfxReadFileStamp(file);
     CloseHandle(file);
-    if (set && !before.ChangedSince(known) && after.IsSameFile(before) && after.size == before.size &&
-        CompareFileTime(&after.written, &before.written) == 0) {
-        known.changed = after.changed;
-        known.attributes = after.attributes;
+    const bool changedOnlyByThis = set && after.IsSameFile(before) && after.size == before.size &&
+                                   CompareFileTime(&after.written, &before.written) == 0;
+    for (CFileStamp *stamp : known) {
+        if (changedOnlyByThis && !before.ChangedSince(*stamp)) {
+            stamp->changed = after.changed;
+            stamp->attributes = after.attributes;
+        }
     }
     SetLastError(error);
     return set;

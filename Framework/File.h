@@ -6,6 +6,8 @@
 
 #include "Framework/String.h"
 
+#include <initializer_list>
+
 class CDocument;
 
 class CFile {
@@ -108,11 +110,11 @@ BOOL AfxReadFileTimes(HANDLE hFile, CFileTimes &times);
 // not fit an 8-bit path of MAX_PATH characters.
 CString AfxFinalPathName(HANDLE hFile, const char *pszPathName);
 // Sets the attributes of the file under the name, as SetFileAttributes
-// does.  The change moves the file's change time: where `known` is the
-// file as it still is but for that time, it takes the time the file has
+// does.  The change moves the file's change time: each of `known` that is
+// the file as it still is but for that time takes the time the file has
 // afterwards, read through a handle held over the change, so that a later
 // comparison does not take the caller's own change for another program's.
-BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, CFileStamp &known);
+BOOL AfxSetFileAttributes(const char *pszPathName, DWORD dwAttributes, std::initializer_list<CFileStamp *> known);
 
 class CArchive {
 public:

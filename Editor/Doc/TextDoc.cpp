@@ -294,7 +294,7 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotect
     if (answer != IDYES)
         return false;
     // The editor's own change of the file: what the save compares follows it.
-    if (!AfxSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY, diskStamp)) {
+    if (!SetFileAttributesAsOwnChange(path, attributes & ~FILE_ATTRIBUTE_READONLY, diskStamp)) {
         ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht entfernt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
         return false;
@@ -305,11 +305,13 @@ bool CTextDoc::AllowOverwrite(const char *path, bool withCancel, bool &unprotect
 
 void CTextDoc::Reprotect(const char *path)
 {
-    // The saved file took the place of the old one: its attributes are set
-    // again, now with the protection.
+    // A saved file took the place of the old one: its attributes are set
+    // again, now with the protection.  A save that failed left the file as
+    // it was; putting the protection back is the editor's own change of it
+    // as well, which the next save is not to take for another program's.
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES ||
-        !AfxSetFileAttributes(path, attributes | FILE_ATTRIBUTE_READONLY, diskStamp))
+        !SetFileAttributesAsOwnChange(path, attributes | FILE_ATTRIBUTE_READONLY, diskStamp))
         ::MessageBoxA(AfxWorkingWindow(), "Der Schreibschutz konnte nicht wieder gesetzt werden !", "Fehler",
                       MB_OK | MB_ICONSTOP);
 }

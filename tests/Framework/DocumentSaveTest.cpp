@@ -11,8 +11,9 @@
 // in place that another program cut or wrote into at any moment until the
 // save kept its stamp is not taken for saved; one that a real full disk
 // stopped is the save's own change, which the next save does not ask
-// about.  A folder without a free name for the file beside is reported at
-// once.
+// about, nor about the write protection the document took off and put
+// back around it.  A folder without a free name for the file beside is
+// reported at once.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
@@ -1044,6 +1045,72 @@ TEST_F(DocumentSaveTest, FailedWriteInPlaceOnAFullDiskIsTheSavesOwnChange)
         doc.goOn = FALSE;
         EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
         EXPECT_EQ(otherProgram, doc.found.ChangedSince(before) != FALSE);
+    }
+}
+
+// A write-protected file (mode 400, written in place) on a disk with no
+// room for the new text: the document takes the protection off, the save
+// fails and leaves the file as it was, and the document puts the
+// protection back, then takes it off again for the next save.  Each of
+// those changes moves the file's change time and is the document's own:
+// the next save finds the file as the document knew it, unless another
+// program changed it after the failed save, before the protection went
+// back on or after.
+TEST_F(DocumentSaveTest, ProtectionPutBackAfterAFailedSaveIsTheDocumentsOwnChange)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const std::string old(100000, 'o'), text = NumberedLines(300000);
+    enum class Other { none, beforeReprotecting, afterReprotecting };
+    const struct {
+        const char *what;
+        Other other;
+    } cases[] = {
+        {"left alone", Other::none},
+        {"changed by another program before the protection went back on", Other::beforeReprotecting},
+        {"changed by another program after the protection went back on", Other::afterReprotecting},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Other other = c.other;
+        qwtest::TempDir base;
+        qwtest::SmallDisk disk(base, 512);
+        if (disk.Path().empty())
+            GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
+        const std::string path = disk.Path() + "\\voll.txt";
+        ASSERT_TRUE(qwtest::WriteFileBytes(path, old));
+        ASSERT_TRUE(qwtest::RunUnix(disk.Path(), "chmod 400 voll.txt"));
+        CFileStamp known = AfxReadFileStamp(path.c_str());
+        CFoundDoc doc;
+        // Each change of the protection once the file system's clock has
+        // passed the file's last change, so that its change time moves.
+        const auto protect = [&](bool on) {
+            return qwtest::RunUnix(disk.Path(), qwtest::AfterLastChangeOf("voll.txt")) &&
+                   doc.SetFileAttributesAsOwnChange(path.c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL,
+                                                    known);
+        };
+        const auto changeByOtherProgram = [&] {
+            return qwtest::RunUnix(disk.Path(), qwtest::OverwriteKeepingSizeAndTime("voll.txt"));
+        };
+        doc.text = text;
+        doc.SetModifiedFlag(TRUE);
+        ASSERT_TRUE(protect(false));
+        std::string shown;
+        qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ("", driver.Join());
+        EXPECT_NE(std::string::npos, shown.find("voll")) << shown;
+        EXPECT_EQ(old, FileText(path));
+        if (other == Other::beforeReprotecting) {
+            ASSERT_TRUE(changeByOtherProgram());
+        }
+        ASSERT_TRUE(protect(true));
+        if (other == Other::afterReprotecting) {
+            ASSERT_TRUE(changeByOtherProgram());
+        }
+        ASSERT_TRUE(protect(false));
+        doc.goOn = FALSE;
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(other != Other::none, doc.found.ChangedSince(known) != FALSE);
     }
 }
 

@@ -5,7 +5,7 @@
 // change of another program that keeps the file's size and last write
 // time, or a file made anew under the name with the old one's number, is
 // asked about.  A save over a file written in place that a full disk
-// stopped asks nothing next time either.
+// stopped asks nothing next time either, write-protected or not.
 #include "tests/e2e/EditorProcess.h"
 
 #include "Editor/Messages/RequestCodes.h"
@@ -205,42 +205,60 @@ TEST(SaveGuard, FileMadeAnewWithTheSameNumberIsAskedAbout)
     EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
 }
 
-// A file of its owner alone (mode 600, written in place) on a disk with
-// room for the new text beside it but not for the file at the new length:
-// the save says that the disk is full and leaves the file as it was.  Its
-// change time moved all the same, by the editor's own writing: once there
-// is room, the next save asks nothing and writes the text.
+// A file written in place on a disk with room for the new text beside it
+// but not for the file at the new length: the save says that the disk is
+// full and leaves the file as it was, a write-protected one protected
+// again.  Its change time moved all the same, by the editor's own writing
+// and by the protection it took off and put back: once there is room, the
+// next save asks nothing and writes the text.
 TEST(SaveGuard, SaveAfterAFullDiskAsksNothing)
 {
-    TempDir base;
-    if (UnixPathOf(base.Path()).empty())
+    TempDir scratch;
+    if (UnixPathOf(scratch.Path()).empty())
         GTEST_SKIP() << "no Linux side here (Windows): the small disk is a Linux file system";
-    SmallDisk disk(base, 512);
-    if (disk.Path().empty())
-        GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
-    const std::string path = disk.Path() + "\\voll.txt";
-    // Four pages of the file system; with a character more, the text takes
-    // five, and so does the file beside it.
-    const std::string old = std::string(4 * 4096 - 1, 'o') + "\n";
-    ASSERT_TRUE(WriteFileBytes(path, old));
-    ASSERT_TRUE(RunUnix(disk.Path(), "chmod 600 voll.txt"));
-    EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    // Five pages left free.
-    ASSERT_TRUE(RunUnix(disk.Path(), "dd if=/dev/zero of=rest bs=4096 2>/dev/null; truncate -s -20480 rest"));
+    const struct {
+        const char *what;
+        const char *mode; // of a file that is written in place
+        bool writeProtected;
+    } cases[] = {
+        {"of its owner alone", "600", false},
+        {"write-protected", "400", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir base;
+        SmallDisk disk(base, 512);
+        if (disk.Path().empty())
+            GTEST_SKIP() << "no small disk could be mounted here (that needs root)";
+        const std::string path = disk.Path() + "\\voll.txt";
+        // Four pages of the file system; with a character more, the text
+        // takes five, and so does the file beside it.
+        const std::string old = std::string(4 * 4096 - 1, 'o') + "\n";
+        ASSERT_TRUE(WriteFileBytes(path, old));
+        ASSERT_TRUE(RunUnix(disk.Path(), std::string("chmod ") + c.mode + " voll.txt"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        // Five pages left free.
+        ASSERT_TRUE(RunUnix(disk.Path(), "dd if=/dev/zero of=rest bs=4096 2>/dev/null; truncate -s -20480 rest"));
 
-    HWND full = TypeAndSave(editor, frame, false);
-    ASSERT_NE(nullptr, full) << "the save on a full disk said nothing";
-    EXPECT_NE(std::string::npos, BoxText(full).find("voll")) << BoxText(full);
-    Press(frame, full, IDOK);
-    EXPECT_TRUE(FileNow(path) == old) << "the file was not left as it was";
+        HWND full = TypeAndSave(editor, frame, c.writeProtected);
+        ASSERT_NE(nullptr, full) << "the save on a full disk said nothing";
+        EXPECT_NE(std::string::npos, BoxText(full).find("voll")) << BoxText(full);
+        // What the editor does after the box, such as putting the
+        // protection back, then moves the file's change time for certain.
+        ASSERT_TRUE(RunUnix(disk.Path(), AfterLastChangeOf("voll.txt")));
+        Press(frame, full, IDOK);
+        EXPECT_TRUE(FileNow(path) == old) << "the file was not left as it was";
+        EXPECT_EQ(c.writeProtected, (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0);
 
-    ASSERT_TRUE(RunUnix(disk.Path(), "rm rest"));
-    HWND question = TypeAndSave(editor, frame, false);
-    EXPECT_EQ(nullptr, question) << "the save asked: " << (question ? BoxText(question) : "");
-    if (question)
-        Press(frame, question, IDNO);
-    EXPECT_TRUE(FileNow(path) == "xx" + old) << "the file does not hold the text";
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+        ASSERT_TRUE(RunUnix(disk.Path(), "rm rest"));
+        HWND question = TypeAndSave(editor, frame, c.writeProtected);
+        EXPECT_EQ(nullptr, question) << "the save asked: " << (question ? BoxText(question) : "");
+        if (question)
+            Press(frame, question, IDNO);
+        EXPECT_TRUE(FileNow(path) == "xx" + old) << "the file does not hold the text";
+        EXPECT_EQ(c.writeProtected, (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }
