@@ -30,6 +30,9 @@ using textlib::Unit;
 inline uint32_t ClassOf(unsigned c) { return c < 256 ? CharClassTable[c] : CC_OTHER; }
 
 inline unsigned DigitOf(unsigned c) { return c < 128 ? DigitValueTable[c] : 127; }
+// Radices above 36 have no digits beyond the 36 numbers and letters: the
+// value 127 of every other character must not count as a digit of them.
+inline bool IsDigitOf(unsigned digit, int radix) { return digit < 36 && static_cast<int>(digit) < radix; }
 inline bool IsBlank(unsigned c) { return (ClassOf(c) & (CC_SPACE | CC_TAB)) != 0; }
 inline bool IsBlankOrLineEnd(unsigned c) { return (ClassOf(c) & (CC_SPACE | CC_TAB | CC_NEWLINE)) != 0; }
 inline bool IsHexDigit(unsigned c) { return DigitOf(c) < 16; }
@@ -60,7 +63,12 @@ unsigned PrefixRadix(unsigned letter)
 template <typename Ch>
 unsigned BasedForm(const Text<Ch> &t, int i, int *formLength)
 {
-    unsigned c0 = t.At(i), c1 = t.At(i + 1);
+    // The second character is read only after a first that can begin a
+    // form: a text that ends at i has nothing after its terminator.
+    const unsigned c0 = t.At(i);
+    if (c0 != '1' && c0 != '8' && c0 != '2')
+        return 0;
+    const unsigned c1 = t.At(i + 1);
     if (c0 == '1' && (c1 == '6' || c1 == '0') && t.At(i + 2) == '#') {
         *formLength = 3;
         return c1 == '6' ? 16 : 10;
@@ -193,7 +201,7 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
     for (;;) {
         unsigned c = t.At(i);
         unsigned digit = DigitOf(c);
-        if (digit < radix)
+        if (IsDigitOf(digit, static_cast<int>(radix)))
             value = value * radix + digit;
         else if (!(ClassOf(c) & separators))
             break;
@@ -242,10 +250,10 @@ int ParseDigitsN(void *dest, const Ch *chars, int radix, int length, int destSiz
     uint64_t value = 0;
     int i = 0;
     for (; i < length; i++) {
-        int digit = static_cast<int>(DigitOf(Unit(chars[i])));
-        if (digit >= radix)
+        const unsigned digit = DigitOf(Unit(chars[i]));
+        if (!IsDigitOf(digit, radix))
             break;
-        value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+        value = value * static_cast<unsigned>(radix) + digit;
     }
     // The machine is little-endian: the low bytes come first.
     if (destSize > 0)
@@ -262,7 +270,7 @@ int CountDigitsN(const Ch *chars, int radix, int length)
         if (length > 0 && Unit(chars[0]) == '-')
             i = 1;
     }
-    while (i < length && static_cast<int>(DigitOf(Unit(chars[i]))) < radix)
+    while (i < length && IsDigitOf(DigitOf(Unit(chars[i])), radix))
         i++;
     return i;
 }

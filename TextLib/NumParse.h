@@ -10,7 +10,8 @@
 // everything else 127.  Codes of 128 and above are worth 127 as well.
 extern const unsigned char DigitValueTable[128];
 
-// Parse flags.  Bits 0-7 hold the mode: a plain radix 2-250 or one of these.
+// Parse flags.  Bits 0-7 hold the mode: a plain radix 2-250 (above 36 with
+// the 36 digits only) or one of these.
 enum : uint32_t {
     NUM_MODE_PREFIX = 0,      // "0x", "0d", "0o", "0b" prefixes, else decimal
     NUM_MODE_SUFFIX = 1,      // "h", "b", "o" suffixes, else decimal

@@ -92,13 +92,15 @@ int Splice(C *buffer, int pos, int count, int bufferMax, const C *text, int size
         pos = cur;
         count = 0;
     } else {
+        // A count of INT_MAX means "to the end": no sum of pos and count
+        // may overflow, so the bounds are compared by differences.
         if (pos < 0) {
-            count += pos;
+            count = count < INT_MIN - pos ? 0 : count + pos;
             pos = 0;
         }
         if (count < 0)
             count = 0;
-        if (pos + count > cur)
+        if (count > cur - pos)
             count = cur - pos;
     }
 
@@ -119,11 +121,13 @@ int Splice(C *buffer, int pos, int count, int bufferMax, const C *text, int size
         return cur;
     }
     const int tail = cur - pos - count;
-    int length = cur + ins - count;
     int keptTail = tail;
-    if (length > cap) {
+    int length;
+    if (ins - count <= cap - cur) {
+        length = cur + ins - count;
+    } else {
         length = cap;
-        if (pos + ins <= cap) {
+        if (ins <= cap - pos) {
             keptTail = cap - pos - ins;
         } else {
             ins = cap - pos;

@@ -49,7 +49,8 @@ int Str_PrependBoundW(wchar_t *buffer, const wchar_t *text, int size);
 
 // Replaces count characters at pos by at most textMax characters of text
 // within size; returns the new length.  A pos beyond the text appends, a
-// negative pos shortens the range from the front.  The N forms take the
+// negative pos shortens the range from the front, and a range beyond the
+// text's end (a count of INT_MAX) ends there.  The N forms take the
 // buffer's current text as at most bufferMax characters.  Text may lie inside
 // the buffer.
 int Str_SpliceA(char *buffer, int pos, int count, const char *text, int size, int textMax);

@@ -189,6 +189,9 @@ bool SearchPattern::Compile(const char *pattern, int length, int flags)
     std::string source(pattern ? pattern : "", pattern && length > 0 ? (size_t)length : 0);
     if ((flags & PATTERN_DROP_DOT_STAR) && source.size() >= 2 && source.compare(source.size() - 2, 2, ".*") == 0)
         source.resize(source.size() - 2);
+    // Taken before the trailing stars go, so that a pattern of stars alone
+    // is tried at word starts like any other pattern that starts with one.
+    m_startsWithStar = !source.empty() && source[0] == '*';
     // Trailing stars (not escaped ones) make a match run to the text's end.
     while (!source.empty() && source.back() == '*') {
         size_t slashes = 0;
@@ -201,7 +204,6 @@ bool SearchPattern::Compile(const char *pattern, int length, int flags)
     }
     const char *p = source.c_str();
     const char *end = p + source.size();
-    m_startsWithStar = p < end && *p == '*';
     while (p < end) {
         if (*p == '\\') {
             if (p + 1 >= end) {

@@ -508,7 +508,12 @@ TEST_F(DocumentSaveTest, LinkToAMissingFileGetsThatFile)
             EXPECT_FALSE(doc.IsModified());
             DeleteFileA(dir.File(c.made).c_str());
         } else {
-            EXPECT_NE(std::string::npos, shown.find("Verkn\xFCpfung")) << shown;
+            // The box's whole text, up to its last letter.
+            EXPECT_NE(std::string::npos,
+                      shown.find("l.txt ist eine Verkn\xFCpfung auf eine Datei, die nicht erstellt werden kann: "
+                                 "Ihr Ordner fehlt, oder der Zugriff darauf wurde verweigert. "
+                                 "Die Verkn\xFCpfung bleibt unver\xE4ndert.\n"))
+                << shown;
             EXPECT_TRUE(doc.IsModified());
         }
         // Nothing else was left: Wine lists no link that leads to nothing.

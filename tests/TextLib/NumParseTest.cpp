@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TextLib/GuardedText.h"
+
 #include <string>
 
 namespace {
@@ -133,6 +135,77 @@ TEST(NumParse, CModesAndPlainRadix)
     };
     for (const ParseCase &c : cases)
         ExpectAllForms(c);
+}
+
+// Radices 37 to 250 have the 36 digits and no more: every other character,
+// the terminator and codes of 128 and above too, ends the number.
+TEST(NumParse, RadicesAbove36TakeOnlyTheThirtySixDigits)
+{
+    const ParseCase cases[] = {
+        {"12 ", 128, 130, 2},
+        {"10", 37, 37, 2},
+        {"zZ!", 250, 35 * 250 + 35, 2},
+        {"1\x7f", 200, 1, 1},
+        {"7\xE4", 200, 7, 1},
+        {"-1_1", 250 | NUM_SEP_UNDERSCORE, -251, 4},
+    };
+    for (const ParseCase &c : cases)
+        ExpectAllForms(c);
+
+    int used = -1;
+    EXPECT_EQ(Num_ParseIntNA("12 ", 3, 128, &used), 130);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(Num_ParseInt64NW(L"12 ", 3, 128, &used), 130);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(Num_ParseInt64A("z", 250, &used), 35);
+    EXPECT_EQ(used, 1);
+
+    uint64_t value = 0;
+    EXPECT_EQ(Num_ParseDigitsNA(&value, "12 ", 128, 3, 8), 2);
+    EXPECT_EQ(value, 130u);
+    EXPECT_EQ(Num_ParseDigitsNW(&value, L"z\x0100", 200, 2, 8), 1);
+    EXPECT_EQ(value, 35u);
+    EXPECT_EQ(Num_CountDigitsNA("12 ", 128, 3), 2);
+    EXPECT_EQ(Num_CountDigitsNW(L"-z!", -250, 3), 2);
+}
+
+// Blanks and a sign with no digit after them: each form reads up to the
+// terminator (or the length) and not one character further, which the
+// no-access page right behind the text proves.
+TEST(NumParse, BlanksAndASignAloneReadNothingPastTheText)
+{
+    GuardedText page;
+    ASSERT_TRUE(page.Ok());
+    const uint32_t modes[] = {NUM_MODE_PREFIX,    NUM_MODE_SUFFIX, 10,
+                              36,                 128,             250,
+                              NUM_MODE_ANY_OCTAL, NUM_MODE_ANY,    NUM_MODE_BASED,
+                              NUM_MODE_C_BINARY,  NUM_MODE_C};
+    for (const std::string text : {"", "  ", "-", " - "}) {
+        const std::wstring wide(text.begin(), text.end());
+        const int n = int(text.size());
+        for (uint32_t mode : modes) {
+            SCOPED_TRACE("text \"" + text + "\" mode " + std::to_string(mode));
+            int used = -1;
+            // The terminator is the last readable character.
+            EXPECT_EQ(Num_ParseIntA(page.Place(text + '\0'), mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseInt64A(page.Place(text + '\0'), mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseIntW(page.Place(wide + L'\0'), mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseInt64W(page.Place(wide + L'\0'), mode, &used), 0);
+            EXPECT_EQ(used, n);
+            // The bounded forms get no terminator at all.
+            EXPECT_EQ(Num_ParseIntNA(page.Place(text), n, mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseInt64NA(page.Place(text), n, mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseIntNW(page.Place(wide), n, mode, &used), 0);
+            EXPECT_EQ(used, n);
+            EXPECT_EQ(Num_ParseInt64NW(page.Place(wide), n, mode, &used), 0);
+            EXPECT_EQ(used, n);
+        }
+    }
 }
 
 TEST(NumParse, BoundedFormsStopAtTheLength)

@@ -4,8 +4,10 @@
 
 #include "tests/TextLib/CanaryBuffer.h"
 
+#include <limits.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -155,6 +157,13 @@ TEST(StrBound, SpliceNormalisesTheRangeAndCutsAtCapacity)
         {"hello", 2, -5, "X", 16, "heXllo", 6},           // negative count inserts
         {"hello", 4, 0, "ABCDEFG", 8, "hellABC", 7},      // text itself cut
         {"hello", 0, 0, "abc", 1, "", 0},
+        // A count of INT_MAX is "to the end": pos + count must not overflow.
+        {"hello", 1, INT_MAX, "X", 16, "hX", 2},
+        {"hello", 2, INT_MAX - 1, "X", 16, "heX", 3},
+        {"hello", 0, INT_MAX, "", 16, "", 0},
+        {"hello", 5, INT_MAX, "XY", 7, "helloX", 6},
+        {"hello", -3, INT_MIN, "X", 16, "Xhello", 6}, // pos + count below INT_MIN
+        {"hello", -1, INT_MAX, "X", 16, "X", 1},
     };
     for (const Case &c : cases) {
         Dest d(c.buffer);
@@ -185,6 +194,19 @@ TEST(StrBound, SpliceNormalisesTheRangeAndCutsAtCapacity)
     EXPECT_EQ(std::wstring(wide), L"h\x20AC" L"o");
     EXPECT_EQ(Str_SpliceNW(wide, 1, 1, 2, L"xy", 8, 99), 3);
     EXPECT_EQ(std::wstring(wide), L"hxy");
+
+    // The N and wide forms cut an INT_MAX count the same way.
+    Dest toEnd("hello world");
+    EXPECT_EQ(Str_SpliceNA(toEnd.units, 2, INT_MAX, 5, "Y", 16, 99), 3);
+    EXPECT_STREQ(toEnd.units, "heY");
+    EXPECT_TRUE(toEnd.Intact(16));
+    wchar_t wideToEnd[12] = L"hello";
+    std::fill(wideToEnd + 6, wideToEnd + 12, L'#');
+    EXPECT_EQ(Str_SpliceW(wideToEnd, 1, INT_MAX, L"\x20AC", 8, 99), 2);
+    EXPECT_EQ(std::wstring(wideToEnd), L"h\x20AC");
+    EXPECT_EQ(Str_SpliceNW(wideToEnd, 1, INT_MAX - 1, INT_MAX, L"z", 8, 99), 2);
+    EXPECT_EQ(std::wstring(wideToEnd), L"hz");
+    EXPECT_TRUE(std::all_of(wideToEnd + 6, wideToEnd + 12, [](wchar_t c) { return c == L'#'; }));
 }
 
 } // namespace

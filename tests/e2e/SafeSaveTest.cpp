@@ -329,6 +329,34 @@ TEST(SafeSave, FileOpenedThroughALinkKeepsItsName)
     }
 }
 
+// A link into a folder that is not there: the save can make no file where
+// it leads, says so in a box whose text is whole, and leaves the link as
+// it was and the text unsaved.
+TEST(SafeSave, LinkIntoAMissingFolderIsReportedWhole)
+{
+    TempDir dir;
+    if (UnixPathOf(dir.Path()).empty())
+        GTEST_SKIP() << "no Linux side here (Windows): links are made by the system's own tools";
+    ASSERT_TRUE(RunUnix(dir.Path(), "ln -s nirgends/neu.c link.c"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + dir.File("link.c") + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    SendWithin(view, WM_CHAR, 'x', 1);
+    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+    HWND box = editor.WaitForDialog("Editor");
+    ASSERT_NE(box, nullptr) << "the save did not report the link";
+    EXPECT_EQ("link.c ist eine Verkn\xFCpfung auf eine Datei, die nicht erstellt werden kann: Ihr Ordner fehlt, "
+              "oder der Zugriff darauf wurde verweigert. Die Verkn\xFCpfung bleibt unver\xE4ndert.",
+              MessageText(box));
+    Answer(frame, box, IDOK);
+    std::string linked;
+    EXPECT_TRUE(RunUnix(dir.Path(), "readlink link.c", &linked));
+    EXPECT_EQ("nirgends/neu.c\n", linked);
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame)) << "the text counted as saved";
+}
+
 // A file that another program makes under the name of a text begun without
 // one is overwritten by the first save only when the user says so, "Nein"
 // being the default: "Nein" leaves it as it is, and the next save asks

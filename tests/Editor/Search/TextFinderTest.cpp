@@ -77,6 +77,11 @@ TEST_F(Finder, TableOfTextsSearchesAndOptions)
         {"ab abc", "ab*", PAT | WORDS, {0, 0}, {0, 0, 2}},  // whole words end the pattern at a word end
         {"xab ab", "*b", PAT, {0, 0}, {0, 0, 3}},           // a leading star only at word starts
         {"xab ab", "*b", PAT, {0, 1}, {0, 4, 6}},
+        {"bb cc", "*", PAT, {0, 1}, {0, 3, 5}},             // stars alone too, from inside a word
+        {"bb cc", "**", PAT, {0, 1}, {0, 3, 5}},
+        {"bb cc", "*?", PAT, {0, 1}, {0, 3, 4}},
+        {"\r\nab", "*", PAT, {0, 0}, {1, 0, 2}},            // no empty match on an empty line
+        {"bb", "*", PAT | BACK, {0, 2}, {0, 1, 2}},         // backwards the rule does not hold
         {"line\r\nnext", "\\a\\w", PAT, {0, 1}, {1, 0, 4}},
         {"a b", "\\e", PAT, {0, 0}, {0, 3, 3}},             // an empty match at the line end
         {"abc", "\\[x", PAT, {0, 0}, {-2, 0, 0}},           // malformed: nothing is searched
