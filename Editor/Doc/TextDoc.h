@@ -260,9 +260,9 @@ private:
     INT_PTR RunOnText(CDialog &dialog);
     // Ends what works on the text and would outlive it: the dialogs run on
     // it (RunOnText, CContentsDialogGuard), a print preview and a print job
-    // laid out from its lines.  Their pages or words would be taken from the text
-    // that replaces it (another program's open request is answered while
-    // they are open).
+    // laid out from its lines.  Their pages or words would be taken from
+    // the text that replaces it (another program's open request is answered
+    // while they are open).
     void EndWorkOnText();
     // The text whose word the context menu's lookup would send went
     // (Editor/Doc/CallerLink.cpp).
