@@ -687,6 +687,10 @@ TEST_F(PrintToPdf, OpenRequestClosesThePrintDialogOfTheReplacedText)
     EXPECT_EQ(other, RequestPath(frame, true).text);
     // A job would arrive within this time (AbortDialogCancelsTheJob).
     Sleep(3000);
-    EXPECT_EQ(before, PdfFiles()) << "a job was printed";
+    const std::set<std::string> after = PdfFiles();
+    EXPECT_EQ(before, after) << "a job was printed";
+    for (const std::string &file : after)
+        if (!before.count(file))
+            PrintedPdf stray(file); // removes it
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

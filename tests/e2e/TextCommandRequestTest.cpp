@@ -52,8 +52,9 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(view, nullptr);
-        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
-        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 3));
+        // Its first two lines selected upwards: the caret stands on the first.
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 0));
 
         PostMessageA(frame, WM_COMMAND, each.command, 0);
         HWND dialog = editor.WaitForDialog(each.title);

@@ -239,17 +239,24 @@ LRESULT CALLBACK CallerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-} // namespace
-
-TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
+// A window of this program that collects the words the editor sends it,
+// as the program that started it with "-F:" does.
+HWND MakeCallerWindow()
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CallerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "QwE2ECaller";
     RegisterClassA(&wc);
-    HWND caller = CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    return CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, wc.hInstance,
+                         nullptr);
+}
+
+} // namespace
+
+TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
+{
+    HWND caller = MakeCallerWindow();
     ASSERT_NE(nullptr, caller);
     Lookups.clear();
     const std::string path = dir.File("words.txt");
@@ -276,13 +283,7 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 // it sends nothing, no word of the new text at that place either.
 TEST_F(Tools, ContextMenuLookupAfterAnOpenRequestSendsNothing)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = CallerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QwE2ECaller";
-    RegisterClassA(&wc);
-    HWND caller = CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    HWND caller = MakeCallerWindow();
     ASSERT_NE(nullptr, caller);
     Lookups.clear();
     const std::string one = dir.File("words.txt"), two = dir.File("other.txt");
