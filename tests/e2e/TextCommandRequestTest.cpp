@@ -36,6 +36,7 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
         {ID_TEXT_CONVERT_TABS, "Tabs konvertieren"},
         {ID_GOTO_LINE, "Springe zu Zeile"},
         {ID_FORMAT_CHOOSE, "Format auswählen"},
+        {ID_MENU_EDIT, "Format auswählen"}, // the format whose tool menus are edited
     };
     // Every command would change this text, or move its caret, had it the
     // dialog's answer.
