@@ -42,7 +42,7 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
     // dialog's answer.
     const std::string newText = "delta,\t1\r\ncharlie,\t22\r\nbravo,\t333\r\n";
     for (const auto &each : cases) {
-        SCOPED_TRACE(each.title);
+        SCOPED_TRACE(std::string(each.title) + ", command " + std::to_string(each.command));
         TempDir dir;
         const std::string one = dir.File("a.txt"), two = dir.File("b.txt");
         ASSERT_TRUE(WriteFileBytes(one, "zulu,\t4444\r\nalpha,\t55555\r\nmike,\t6\r\n"));
