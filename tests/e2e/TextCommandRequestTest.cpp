@@ -25,18 +25,20 @@ LRESULT Cell(int column, int line) { return column + line * 65536; }
 
 TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAlone)
 {
+    const int kInputEdit = 1008; // the edit of the number input dialog
     const struct {
         UINT command;
         const char *title;
+        const char *typed; // into its number field before the request, or null
     } cases[] = {
-        {ID_TEXT_SORT, "Zeilen sortieren"},
-        {ID_TEXT_SUFFIX, "Suffixe anhängen"},
-        {ID_TEXT_CALC_LENGTH, "Textlängen berechnen"},
-        {ID_TEXT_MULTIPLY, "Verveilfacher"},
-        {ID_TEXT_CONVERT_TABS, "Tabs konvertieren"},
-        {ID_GOTO_LINE, "Springe zu Zeile"},
-        {ID_FORMAT_CHOOSE, "Format auswählen"},
-        {ID_MENU_EDIT, "Format auswählen"}, // the format whose tool menus are edited
+        {ID_TEXT_SORT, "Zeilen sortieren", nullptr},
+        {ID_TEXT_SUFFIX, "Suffixe anhängen", nullptr},
+        {ID_TEXT_CALC_LENGTH, "Textlängen berechnen", nullptr},
+        {ID_TEXT_MULTIPLY, "Verveilfacher", nullptr},
+        {ID_TEXT_CONVERT_TABS, "Tabs konvertieren", nullptr},
+        {ID_GOTO_LINE, "Springe zu Zeile", "2"},
+        {ID_FORMAT_CHOOSE, "Format auswählen", nullptr},
+        {ID_MENU_EDIT, "Format auswählen", nullptr}, // the format whose tool menus are edited
     };
     // Every command would change this text, or move its caret, had it the
     // dialog's answer.
@@ -53,13 +55,16 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(view, nullptr);
-        // Its first two lines selected upwards: the caret stands on the first.
+        // The first two lines of a.txt selected upwards: the caret stands on
+        // the first.
         SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
         SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 0));
 
         PostMessageA(frame, WM_COMMAND, each.command, 0);
         HWND dialog = editor.WaitForDialog(each.title);
         ASSERT_NE(dialog, nullptr);
+        if (each.typed)
+            SetDlgItemTextA(dialog, kInputEdit, each.typed);
 
         // Another program opens b.txt and marks two of its lines, as an
         // error list marks what it reports.
