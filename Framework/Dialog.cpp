@@ -245,6 +245,49 @@ void CDialog::EndDialog(int nResult)
     }
 }
 
+void CDialog::CancelRunning()
+{
+    if (m_hWnd)
+        SendMessage(WM_COMMAND, IDCANCEL);
+}
+
+namespace {
+
+CContentsDialogGuard *s_innermostGuard = nullptr;
+
+} // namespace
+
+CContentsDialogGuard::CContentsDialogGuard(const CDocument *document, CDialog *dialog)
+    : m_document(document), m_dialog(dialog), m_outer(s_innermostGuard)
+{
+    s_innermostGuard = this;
+}
+
+CContentsDialogGuard::~CContentsDialogGuard()
+{
+    s_innermostGuard = m_outer;
+}
+
+void CContentsDialogGuard::EndAll(const CDocument *document)
+{
+    for (CContentsDialogGuard *guard = s_innermostGuard; guard; guard = guard->m_outer) {
+        if (guard->m_document != document)
+            continue;
+        guard->m_gone = true;
+        // Its modal loop stops once the message that took the contents
+        // away has been answered.
+        if (guard->m_dialog)
+            guard->m_dialog->CancelRunning();
+    }
+}
+
+INT_PTR CContentsDialogGuard::RunModal(const CDocument *document, CDialog &dialog)
+{
+    const CContentsDialogGuard guard(document, &dialog);
+    const INT_PTR result = dialog.DoModal();
+    return guard.ContentsGone() ? IDCANCEL : result;
+}
+
 void CDialog::GotoDlgCtrl(CWnd *pWndCtrl)
 {
     if (pWndCtrl)

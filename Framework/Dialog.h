@@ -15,6 +15,8 @@ HWND AfxWorkingWindow();
 // yet (over a disabled one, the one that dialog shows); null when none.
 HWND AfxModalPopup(HWND owner);
 
+class CDocument;
+
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
@@ -51,6 +53,10 @@ public:
     // Ends the modal loop with nResult; while a modal run is ending, later
     // calls do not change the result.
     void EndDialog(int nResult);
+    // Ends the dialog while it runs as its cancel button would; nothing
+    // when it does not run.  The base sends IDCANCEL to its window; the
+    // system's dialogs, whose window is not the object's, end their own.
+    virtual void CancelRunning();
 
     void GotoDlgCtrl(CWnd *pWndCtrl);
     void SetDefID(UINT nID);
@@ -76,4 +82,36 @@ private:
     BOOL m_bInModal;
     BOOL m_bEndModal;
     int m_nModalResult;
+};
+
+// CContentsDialogGuard: keeps a dialog that works on a document's contents
+// (holds words, lines or positions of them, or acts on them once it is
+// confirmed) from outliving those contents.  While the guard lives,
+// EndAll for its document (called when the document's contents go) ends
+// the dialog as its cancel would, and ContentsGone() tells the code that
+// ran it that what the dialog was opened for is no longer there.  A guard
+// without a dialog only notes that the contents went.  Guards nest: they
+// end in the order opposite to their making, as the dialogs do.
+class CContentsDialogGuard {
+public:
+    CContentsDialogGuard(const CDocument *document, CDialog *dialog);
+    ~CContentsDialogGuard();
+    CContentsDialogGuard(const CContentsDialogGuard &) = delete;
+    CContentsDialogGuard &operator=(const CContentsDialogGuard &) = delete;
+
+    bool ContentsGone() const { return m_gone; }
+
+    // The document's contents go: every guard of it notes that, and ends
+    // its dialog, the innermost first.
+    static void EndAll(const CDocument *document);
+
+    // Runs the dialog modal on the document's contents: its result, or
+    // IDCANCEL when the contents went while it ran.
+    static INT_PTR RunModal(const CDocument *document, CDialog &dialog);
+
+private:
+    const CDocument *m_document;
+    CDialog *m_dialog;
+    CContentsDialogGuard *m_outer; // the guard made before this one
+    bool m_gone = false;
 };

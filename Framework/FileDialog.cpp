@@ -168,6 +168,12 @@ INT_PTR CFileDialog::DoModal()
     return ok && TakeResult(wide) ? IDOK : IDCANCEL;
 }
 
+void CFileDialog::CancelRunning()
+{
+    if (HWND frame = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+        ::SendMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+}
+
 bool CFileDialog::TakeResult(const OPENFILENAMEW &wide)
 {
     const bool list = (wide.Flags & OFN_ALLOWMULTISELECT) != 0;

@@ -29,6 +29,8 @@ public:
     // IDOK when a name was chosen, IDCANCEL otherwise (also when the dialog
     // failed, or the name chosen lies outside the code page).
     INT_PTR DoModal() override;
+    // Cancels the system's dialog around the hook window.
+    void CancelRunning() override;
 
     CString GetPathName() const;
     CString GetFileName() const;

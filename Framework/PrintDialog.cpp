@@ -28,7 +28,32 @@ CPrintDialog::~CPrintDialog()
 INT_PTR CPrintDialog::DoModal()
 {
     m_pd.hwndOwner = ModalOwner();
-    return ::PrintDlgA(&m_pd) ? IDOK : IDCANCEL;
+    // The hook of the dialog shown (print or print setup) names its window.
+    const DWORD hookFlag = (m_pd.Flags & PD_PRINTSETUP) ? PD_ENABLESETUPHOOK : PD_ENABLEPRINTHOOK;
+    m_pd.Flags |= hookFlag;
+    m_pd.lpfnPrintHook = m_pd.lpfnSetupHook = HookProc;
+    m_pd.lCustData = reinterpret_cast<LPARAM>(this);
+    const BOOL ok = ::PrintDlgA(&m_pd);
+    m_hRunning = nullptr;
+    m_pd.Flags &= ~hookFlag;
+    m_pd.lpfnPrintHook = m_pd.lpfnSetupHook = nullptr;
+    return ok ? IDOK : IDCANCEL;
+}
+
+UINT_PTR CALLBACK CPrintDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return 0;
+    if (CPrintDialog *self = reinterpret_cast<CPrintDialog *>(reinterpret_cast<const PRINTDLGA *>(lParam)->lCustData))
+        self->m_hRunning = hWnd;
+    // The dialog sets the first control's focus.
+    return TRUE;
+}
+
+void CPrintDialog::CancelRunning()
+{
+    if (m_hRunning)
+        ::SendMessageA(m_hRunning, WM_COMMAND, IDCANCEL, 0);
 }
 
 BOOL CPrintDialog::GetDefaults()

@@ -19,6 +19,8 @@ public:
     PRINTDLGA m_pd;
 
     INT_PTR DoModal() override;
+    // Cancels the system's dialog while DoModal runs it.
+    void CancelRunning() override;
     // Fills m_pd with the default printer without showing the dialog.
     BOOL GetDefaults();
     // A DC of the chosen printer (owned by the caller), made from the device
@@ -41,4 +43,8 @@ public:
 
 private:
     CString DevNamesField(int which) const;
+    // Learns the system dialog's window when it opens.
+    static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hRunning = nullptr; // the system's dialog while DoModal runs it
 };

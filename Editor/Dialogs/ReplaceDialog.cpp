@@ -95,13 +95,16 @@ void CReplaceDialog::OnOK()
     const int skipMode = m_direction == 0 ? 0 : FIND_SKIP_FORWARD;
     const int scopeMode = m_scope == 1 ? FIND_IN_SAVED_SELECTION : 0;
     int skip = 0;
+    // Each question is about a match of the text shown: a text that another
+    // program's open request brings in ends the question and the run.
+    const CDocument *document = m_view ? m_view->GetDocument() : nullptr;
     for (bool first = true;; first = false) {
         if (!SendFind(scopeMode | skip)) {
             if (first)
                 TellNotFound(MB_ICONINFORMATION);
             break;
         }
-        const INT_PTR answer = m_confirm.DoModal();
+        const INT_PTR answer = CContentsDialogGuard::RunModal(document, m_confirm);
         if (answer == IDYES) {
             SendReplace(REPLACE_CURRENT, m_replacement);
             skip = 0;

@@ -27,7 +27,7 @@ const int kLookupImage = 4;
 const int kMenuImageSize = 13;
 
 // The cell whose word a lookup sends: the caret's for F4, the mouse's for
-// the context menu.
+// the context menu; none (line -1) once the text it was set in went.
 POINT LookupCell = {0, 0};
 
 // The line (from 0) that a number typed into "Springe zu Zeile" names, read
@@ -117,6 +117,10 @@ void CTextDoc::OnLookupWord()
     CTextView *view = GetTextView();
     if (!callerWindow || !::IsWindow(callerWindow) || !view)
         return;
+    // A context menu still open when another program's request replaced
+    // the text points at no word of the new one.
+    if (LookupCell.y < 0)
+        return;
     char text[kLookupTextSize];
     const int length = view->GetSelectionMode() == 1
                            ? view->GetTextToBuffer(text, sizeof text, 0, 0, 0, 0, TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR)
@@ -130,6 +134,11 @@ void CTextDoc::OnLookupWord()
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutA(callerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(::GetActiveWindow()),
                           reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, kLookupTimeoutMs, &answer);
+}
+
+void CTextDoc::ForgetLookupCell()
+{
+    LookupCell = {-1, -1};
 }
 
 void CTextDoc::OfferLookup(CTextView &view, HMENU menu, int column, int line)
@@ -158,7 +167,7 @@ void CTextDoc::OnGotoLine()
     dialog.SetCaption("Springe zu Zeile");
     dialog.SetPrompt("Zeile :");
     dialog.SetValue(caretLine + 1, NUMBER_FORM_DECIMAL);
-    if (dialog.DoModal() != IDOK || dialog.GetValue() == caretLine + 1)
+    if (RunOnText(dialog) != IDOK || dialog.GetValue() == caretLine + 1)
         return;
     const int lastLine = std::max(0, view->CAnsiView::GetLineCount() - 1);
     const int line = LineOfNumber(dialog.m_text, lastLine);

@@ -1,7 +1,6 @@
 #include "Editor/Doc/TextDoc.h"
 
 #include "Editor/Doc/RecentPosition.h"
-#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Doc/ViewLines.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
@@ -220,9 +219,15 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
         ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
+INT_PTR CTextDoc::RunOnText(CDialog &dialog)
+{
+    return CContentsDialogGuard::RunModal(this, dialog);
+}
+
 void CTextDoc::EndWorkOnText()
 {
-    CTextDialogGuard::EndAll(textDialogs);
+    CContentsDialogGuard::EndAll(this);
+    ForgetLookupCell();
     // The job stops before its next page, as its "Abbrechen" stops it.
     if (CPrintingDialog *printing = CPrintingDialog::Active())
         printing->OnCancel();

@@ -18,8 +18,8 @@
 
 #include <windows.h>
 
+class CDialog;
 class CStringChain;
-class CTextDialogGuard;
 class CTextView;
 
 // Kinds of CTextDoc::ScanSections.
@@ -251,18 +251,22 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The guards of the dialogs open on the text, the innermost first
-    // (Editor/Doc/TextDialogGuard.h); the text going ends them.
-    friend class CTextDialogGuard;
-    CTextDialogGuard *textDialogs = nullptr;
-
     CTextView *GetTextView() const;
-    // Ends what works on the text and would outlive it: the dialogs that
-    // hold its words or lines, a print preview and a print job laid out
-    // from its lines.  Their pages or words would be taken from the text
-    // that replaces it (another program's open request is answered while
-    // they are open).
+    // Runs the dialog of a command on the text (its options, or what it
+    // holds of the text): IDOK only when it was confirmed and the text it
+    // was opened for is still the one shown.  Another program's open
+    // request is answered while it is open; the text going ends it as its
+    // cancel would.
+    INT_PTR RunOnText(CDialog &dialog);
+    // Ends what works on the text and would outlive it: the dialogs run on
+    // it (RunOnText, CContentsDialogGuard), a print preview and a print job
+    // laid out from its lines.  Their pages or words would be taken from
+    // the text that replaces it (another program's open request is answered
+    // while they are open).
     void EndWorkOnText();
+    // The text whose word the context menu's lookup would send went
+    // (Editor/Doc/CallerLink.cpp).
+    void ForgetLookupCell();
     // The scanner values of the format whose scheme the view holds now.
     void LoadScannerValues(CTextView &view);
     // Forgets the bound export and the capabilities (the library stays).

@@ -53,7 +53,7 @@ void CTextDoc::OnMultiply()
     input.SetCaption("Verveilfacher");
     input.SetPrompt("Neue Spaltenanzahl :");
     input.SetValue(s_repeatCount, NUMBER_FORM_DECIMAL);
-    if (input.DoModal() != IDOK)
+    if (RunOnText(input) != IDOK)
         return;
     s_repeatCount = input.GetValue() > kRepeatCountMax ? kRepeatCountMax : input.GetValue();
     TextCommand_Multiply(*view, s_repeatCount < 1 ? 1 : s_repeatCount,
@@ -72,7 +72,7 @@ void CTextDoc::OnAppendSuffixes()
     if (!view)
         return;
     CSuffixDialog dialog(view);
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     SuffixOptions options;
     options.suffix = AnsiCodePage_ToUtf8(dialog.suffix);
@@ -102,7 +102,7 @@ void CTextDoc::OnSortLines()
     if (!view || view->GetSelectionMode() != 2)
         return;
     CSortDialog dialog(view);
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     SortOptions options;
     options.caseSensitive = dialog.caseSensitive != 0;
@@ -131,7 +131,7 @@ void CTextDoc::OnCalcLengths()
         return;
     }
     CCalcLengthDialog dialog(view);
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     CalcLengthOptions options;
     options.rightAlign = dialog.rightAlign != 0;

@@ -134,7 +134,7 @@ void CTextDoc::OnConvertTabs()
     dialog.newWidth = viewWidth;
     dialog.blanksOnly = viewWidth <= 1;
     dialog.blanksToTabs = 0;
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     const int oldWidth = dialog.oldWidth < 0 ? -1 : dialog.oldWidth;
     const int newWidth = dialog.blanksOnly ? 0 : dialog.newWidth < 0 ? -1 : dialog.newWidth;

@@ -60,9 +60,12 @@ void CTextDoc::OnExport()
     CFileDialog dialog(FALSE, "html", proposed, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING,
                        kExportFilter, AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle = "Datei exportieren";
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     const CString path = dialog.GetPathName();
+    // What follows the answer writes this text: the question counts as one
+    // of the document's own, so a request during it opens nothing.
+    const BusyScope busy(textBusy);
     if (File_PathKindA(path) != 0) {
         CString question;
         question.Format("Die Datei %s existiert bereits.\nSoll sie überschrieben wird ?", path.GetString());

@@ -64,7 +64,7 @@ void CTextDoc::OnChooseFormat()
 {
     CFormatSelectDialog dialog(nullptr);
     dialog.path = positionPath;
-    if (dialog.DoModal() != IDOK)
+    if (RunOnText(dialog) != IDOK)
         return;
     SelectFormat(dialog.chosenFormat);
     CTextView *view = GetTextView();

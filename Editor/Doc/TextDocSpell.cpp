@@ -5,7 +5,6 @@
 
 #include "Editor/Dialogs/SpellDialog.h"
 #include "Editor/Dialogs/SpellOptionsDialog.h"
-#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
 #include "Editor/Spell/Dictionary.h"
@@ -15,6 +14,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/Dialog.h"
 #include "Framework/WinApp.h"
 #include "TextLib/StringChain.h"
 
@@ -29,7 +29,7 @@ namespace {
 // their line.
 class SpellPass {
 public:
-    SpellPass(CTextView &view, CSpellDialog &dialog, const CTextDialogGuard &guard, int flags)
+    SpellPass(CTextView &view, CSpellDialog &dialog, const CContentsDialogGuard &guard, int flags)
         : m_view(view), m_dialog(dialog), m_guard(guard), m_flags(flags)
     {
     }
@@ -62,7 +62,7 @@ public:
         // A text that replaced the checked one under the dialog has no part
         // in the pass: its undo steps, caret and scroll position stay as
         // they are.
-        if (!m_guard.TextReplaced()) {
+        if (!m_guard.ContentsGone()) {
             if (m_snapshot)
                 m_view.UndoSnapshotAfter(m_first, m_end);
             // Back to where the user was.
@@ -149,7 +149,7 @@ private:
 
     CTextView &m_view;
     CSpellDialog &m_dialog;
-    const CTextDialogGuard &m_guard; // ends the dialog when the text is replaced under it
+    const CContentsDialogGuard &m_guard; // ends the dialog when the text is replaced under it
     int m_flags;
     bool m_cancelled = false;
     int m_first = 0, m_end = 0; // the lines of the pass
@@ -227,7 +227,7 @@ void CTextDoc::OnSpellCheck()
     const int flags = (int)(CTextView::GetSpellFlags() & 0xFF & ~SPELL_UTF8);
     SpellSuggest_SetDictionaries(CTextView::GetDictionary(0), CTextView::GetDictionary(1));
     dialog.ResetCheck();
-    const CTextDialogGuard guard(*this, dialog);
+    const CContentsDialogGuard guard(this, &dialog);
     SpellPass(*view, dialog, guard, flags).Run();
 }
 

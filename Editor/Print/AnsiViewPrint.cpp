@@ -9,6 +9,7 @@
 
 #include "Framework/AfxRes.h"
 #include "Framework/Dc.h"
+#include "Framework/Dialog.h"
 #include "Framework/Document.h"
 #include "Framework/PrintDialog.h"
 #include "Framework/PrintInfo.h"
@@ -111,7 +112,10 @@ BOOL CAnsiView::OnPreparePrinting(CPrintInfo *pInfo)
         pInfo->SetMaxPage(kWrapDialogPages);
     else
         pInfo->SetMaxPage(PageLayout_UnwrappedPages(m_lineCount, print.linesPerPage));
-    if (!DoPreparePrinting(pInfo))
+    // The job prints the text the print dialog was opened on: a text that
+    // another program's open request brings in meanwhile ends the dialog.
+    const CContentsDialogGuard guard(GetDocument(), pInfo->m_pPD);
+    if (!DoPreparePrinting(pInfo) || guard.ContentsGone())
         return FALSE;
     return LayOutPrintJob(pInfo);
 }

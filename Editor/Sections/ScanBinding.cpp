@@ -3,7 +3,6 @@
 // request record and lists the text's sections for the section commands.
 #include "Editor/Sections/ScanBinding.h"
 
-#include "Editor/Doc/TextDialogGuard.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Messages/StatusPaneRequests.h"
 #include "Editor/Sections/SectionListDialog.h"
@@ -11,6 +10,7 @@
 #include "Editor/View/TextView.h"
 
 #include "Framework/CmdUI.h"
+#include "Framework/Dialog.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 
@@ -428,8 +428,7 @@ void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, bo
     dialog.anchor = mouse;
     // The lines listed are those of the text the list was read from: a
     // text that replaces it under the list closes the list.
-    const CTextDialogGuard guard(*this, dialog);
-    if (dialog.DoModal() == IDOK && !guard.TextReplaced() && dialog.chosen >= 0 &&
+    if (CContentsDialogGuard::RunModal(this, dialog) == IDOK && dialog.chosen >= 0 &&
         dialog.chosen < sections.GetCount()) {
         int line = sections.GetUserInt(dialog.chosen);
         int top = line - view.GetPageSize().cy / 2;

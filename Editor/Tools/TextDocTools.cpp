@@ -13,6 +13,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/Dialog.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
@@ -336,10 +337,17 @@ void CTextDoc::OnEditMenus()
     CMenuEditDialog editor(nullptr);
     CFormatSelectDialog formats(nullptr);
     formats.path = GetPathName();
-    if (formats.DoModal() != IDOK)
+    if (RunOnText(formats) != IDOK)
         return;
     editor.format = formats.chosenFormat;
+    // The editor holds menus, not the text, and stays open when another
+    // text comes in: closing it would drop the menu being edited.
+    const CContentsDialogGuard textWatch(this, nullptr);
     editor.DoModal();
-    if (!LoadFormatMenu(editor.format))
+    // The edited format's menus go to the text they were chosen for; a text
+    // that came in meanwhile gets its own format's menus, as they are now.
+    if (textWatch.ContentsGone())
+        LoadFormatMenu(schemeOwn ? schemeFormat.GetString() : FORMAT_STANDARD);
+    else if (!LoadFormatMenu(editor.format))
         LoadFormatMenu(FORMAT_STANDARD);
 }

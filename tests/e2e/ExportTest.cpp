@@ -4,6 +4,7 @@
 // their one format on the clipboard.
 #include "tests/e2e/EditorProcess.h"
 
+#include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
 
 #include "tests/Support/TestSupport.h"
@@ -169,5 +170,52 @@ TEST(Export, CopiesPutTheirFormatOnTheClipboard)
 
     SendWithin(frame, WM_COMMAND, ID_EDIT_COPY_PATH, 0);
     EXPECT_EQ(path, ClipboardData(CF_TEXT));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The export writes the text it was asked for.  Another program's open
+// request that replaces that text while the export dialog is open closes
+// the dialog, and nothing is written; one that comes while the export asks
+// whether to replace an existing file is answered 0, so that "Ja" writes
+// the text the question was about.
+TEST(Export, WritesOnlyTheTextItWasOpenedFor)
+{
+    TempDir dir;
+    const std::string one = dir.File("a.txt"), two = dir.File("b.txt"), html = dir.File("a.html");
+    ASSERT_TRUE(WriteFileBytes(one, "zulu\r\nalpha\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "bravo\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    auto requestOpen = [&](const std::string &path) {
+        const std::string name = path + '\0';
+        return SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size()));
+    };
+
+    HWND dialog = OpenExportDialog(editor, frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(1, requestOpen(two));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the export dialog stayed open on the old text";
+    if (IsWindow(dialog))
+        EXPECT_TRUE(Accept(dialog)); // as the user would, to show what it writes
+    SendWithin(frame, WM_NULL, 0, 0);
+    EXPECT_EQ(two, RequestPath(frame).text);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(html.c_str())) << "a.html was written";
+
+    ASSERT_EQ(1, requestOpen(one));
+    ASSERT_TRUE(WriteFileBytes(html, "keep"));
+    dialog = OpenExportDialog(editor, frame);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Accept(dialog, html));
+    HWND question = editor.WaitForDialog("Exportieren");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(0, requestOpen(two));
+    EXPECT_EQ(one, RequestPath(frame).text);
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+    SendWithin(frame, WM_NULL, 0, 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(html, bytes));
+    EXPECT_EQ("zulu\nalpha\n", HtmlText(bytes)) << bytes;
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -126,6 +126,46 @@ TEST(ModalRequest, ReplaceInTheSelectionAfterAnOpenRequestLeavesTheNewTextAlone)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// A replace run asks about each match of the text it runs on: another
+// program's open request that replaces that text ends the question and the
+// run, and the new text keeps its matches, whatever the user answers.
+TEST(ModalRequest, ReplaceRunEndsWithTheTextItAsksAbout)
+{
+    TempDir dir;
+    const std::string one = dir.File("one.txt"), two = dir.File("two.txt");
+    ASSERT_TRUE(WriteFileBytes(one, "x\r\nx\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "x x\r\nx x\r\n"));
+    EditorProcess editor;
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, one, frame, view));
+
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "x");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "y");
+    PostMessageA(replace, WM_COMMAND, IDOK, 0);
+    HWND question = editor.WaitForDialog("Text ändern ?");
+    ASSERT_NE(question, nullptr);
+
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(question); })) << "the question stayed open on the old text";
+    // A user who says "Ja" to every question that comes.
+    for (int answered = 0; answered < 8 && IsWindow(replace); ++answered) {
+        HWND next = nullptr;
+        WaitFor([&] { return !IsWindow(replace) || (next = editor.DialogOtherThan(replace, "Text ändern ?")) != nullptr; });
+        if (!next)
+            break;
+        PostMessageA(next, WM_COMMAND, IDYES, 0);
+        WaitFor([&] { return !IsWindow(next); });
+    }
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the replace dialog stayed open";
+    EXPECT_EQ(two, RequestPath(frame).text);
+    EXPECT_EQ("x x\r\nx x\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Dialogs and menus of the text, with spell checking on a word list of the
 // test's own and the shipped formats with their scanners.
 class TextDialogRequest : public ::testing::Test {

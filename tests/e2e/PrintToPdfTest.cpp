@@ -663,3 +663,34 @@ TEST_F(PrintToPdf, OpenRequestEndsThePreviewAndTheJobOfTheReplacedText)
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }
+
+// The print dialog asks how to print the text it was opened on: another
+// program's open request that replaces that text closes it, and nothing
+// reaches the printer, whatever the user then confirms.
+TEST_F(PrintToPdf, OpenRequestClosesThePrintDialogOfTheReplacedText)
+{
+    EditorProcess editor;
+    HWND frame = OpenNumberedText(editor, "dialog.txt", 50);
+    ASSERT_NE(frame, nullptr);
+    const std::string other = m_dir.File(RunPrefix() + "neu.txt");
+    ASSERT_TRUE(WriteFileBytes(other, "eins\r\nzwei\r\n"));
+    const std::set<std::string> before = PdfFiles();
+
+    PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
+    HWND dialog = editor.WaitForDialog("Drucken");
+    ASSERT_NE(dialog, nullptr) << "no print dialog";
+    const std::string name = other + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the print dialog stayed open on the old text";
+    if (IsWindow(dialog))
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0); // as the user would, to show what it prints
+    EXPECT_EQ(other, RequestPath(frame, true).text);
+    // A job would arrive within this time (AbortDialogCancelsTheJob).
+    Sleep(3000);
+    const std::set<std::string> after = PdfFiles();
+    EXPECT_EQ(before, after) << "a job was printed";
+    for (const std::string &file : after)
+        if (!before.count(file))
+            PrintedPdf stray(file); // removes it
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}

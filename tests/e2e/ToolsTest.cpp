@@ -302,17 +302,24 @@ LRESULT CALLBACK CallerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-} // namespace
-
-TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
+// A window of this program that collects the words the editor sends it,
+// as the program that started it with "-F:" does.
+HWND MakeCallerWindow()
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CallerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "QwE2ECaller";
     RegisterClassA(&wc);
-    HWND caller = CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    return CreateWindowA(wc.lpszClassName, "Caller", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, wc.hInstance,
+                         nullptr);
+}
+
+} // namespace
+
+TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
+{
+    HWND caller = MakeCallerWindow();
     ASSERT_NE(nullptr, caller);
     Lookups.clear();
     const std::string path = dir.File("words.txt");
@@ -330,6 +337,33 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
     RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 2, 0);
     ASSERT_TRUE(ChooseMenuItem(editor, 0));
     EXPECT_TRUE(WaitFor([&] { return Lookups == std::vector<std::string>({"beta", "alpha"}); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+    DestroyWindow(caller);
+}
+
+// "Quellor Suche" sends the word the context menu was opened on: chosen
+// after another program's open request replaced the text under the menu,
+// it sends nothing, no word of the new text at that place either.
+TEST_F(Tools, ContextMenuLookupAfterAnOpenRequestSendsNothing)
+{
+    HWND caller = MakeCallerWindow();
+    ASSERT_NE(nullptr, caller);
+    Lookups.clear();
+    const std::string one = dir.File("words.txt"), two = dir.File("other.txt");
+    ASSERT_TRUE(WriteFileBytes(one, "alpha beta\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "zwei drei\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("-F:" + std::to_string((INT_PTR)caller) + " \"" + one + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+    RightClickCell(GetDlgItem(frame, AFX_IDW_PANE_FIRST), 2, 0);
+    ASSERT_NE(nullptr, WaitForPopupMenu(editor));
+    const std::string name = two + '\0';
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+    ASSERT_TRUE(ChooseMenuItem(editor, 0)) << "the menu closed";
+    // Answered once the command the menu posted has run.
+    EXPECT_EQ(two, RequestPath(frame, true).text);
+    EXPECT_EQ(std::vector<std::string>(), Lookups);
     EXPECT_TRUE(editor.EndsByRequest(frame));
     DestroyWindow(caller);
 }
