@@ -133,6 +133,15 @@ protected:
         m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST + number - 1);
     }
 
+    // Removes the log of the last run.  A step that does not wait (a shell
+    // step) leaves its program closing the log after the test has read it,
+    // and until then the log cannot be deleted.
+    void RemoveLog() const
+    {
+        ASSERT_TRUE(WaitFor([&] { return DeleteFileA(log.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }))
+            << GetLastError();
+    }
+
     // The logged runs: the lines of each record after its "run" line.
     std::vector<std::vector<std::string>> Runs() const
     {
@@ -199,7 +208,7 @@ TEST_F(ToolRun, RunsTheMenuOfTheCommandStepByStepWithItsInput)
 TEST_F(ToolRun, PathsReachTheProgramAsOneArgument)
 {
     for (const char *name : kHostileNames) {
-        DeleteFileA(log.c_str());
+        RemoveLog();
         std::string path = dir.File(name);
         Open(path);
         WriteLogStep(1, 1, "%p -o %b.obj \"%d\"");
@@ -223,7 +232,7 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
         // '%' reaches programs started directly (above) whole.
         if (strchr(name, '%') && UnderWine())
             continue;
-        DeleteFileA(log.c_str());
+        RemoveLog();
         std::string path = dir.File(name);
         Open(path);
         StepValues v;
@@ -237,7 +246,7 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
     }
     // A name that would run a second command if it were not quoted.
     std::string path = dir.File("x & mkdir injected & rem .txt");
-    DeleteFileA(log.c_str());
+    RemoveLog();
     Open(path);
     Run(1);
     EXPECT_EQ(std::vector<std::string>({path, "x & mkdir injected & rem .txt"}), OnlyRunArgs());
@@ -249,7 +258,7 @@ TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)
 {
     const std::string program = ChildProgram();
     for (const char *name : {"a b.txt", "b & calc.txt"}) {
-        DeleteFileA(log.c_str());
+        RemoveLog();
         std::string path = dir.File(name);
         Open(path);
         StepValues v;
@@ -287,7 +296,7 @@ TEST_F(ToolRun, ProgramsAreFoundBesideTheEditorAndAlongPathOnly)
                  {"Planted.exe", false},     {"*Planted.exe", false},   {"?Planted.exe", false},
                  {".\\Planted.exe", false}};
     for (const Case &c : cases) {
-        DeleteFileA(log.c_str());
+        RemoveLog();
         boxes = Boxes();
         const std::string param = "log \"" + log + "\" x";
         StepValues v;
