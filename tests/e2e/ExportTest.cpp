@@ -6,6 +6,7 @@
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/resource.h"
+#include "Framework/AfxRes.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -39,6 +40,18 @@ bool Accept(HWND dialog, const std::string &name = std::string())
         SetDlgItemTextA(dialog, FileDialogNameField(dialog), name.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     return WaitFor([&] { return !IsWindow(dialog); }, 10000);
+}
+
+// Exports onto the file at `html`, made anew with the text "keep", and
+// waits for the question whether to replace it; null when it did not come.
+HWND ExportOverAnExistingFile(EditorProcess &editor, HWND frame, const std::string &html)
+{
+    if (!WriteFileBytes(html, "keep"))
+        return nullptr;
+    HWND dialog = OpenExportDialog(editor, frame);
+    if (!dialog || !Accept(dialog, html))
+        return nullptr;
+    return editor.WaitForDialog("Exportieren");
 }
 
 // The text of the PRE block of an exported page without its tags (the
@@ -122,11 +135,7 @@ TEST(Export, WritesHtmlOrRtfAndAsksBeforeOverwriting)
     EXPECT_EQ(bytes.size() - htmlTail.size(), bytes.find(htmlTail)) << bytes;
 
     // An existing file: "No" leaves it untouched.
-    ASSERT_TRUE(WriteFileBytes(html, "keep"));
-    dialog = OpenExportDialog(editor, frame);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(Accept(dialog, html));
-    HWND question = editor.WaitForDialog("Exportieren");
+    HWND question = ExportOverAnExistingFile(editor, frame, html);
     ASSERT_NE(question, nullptr);
     PostMessageA(question, WM_COMMAND, IDNO, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
@@ -185,8 +194,10 @@ TEST(Export, WritesOnlyTheTextItWasOpenedFor)
     ASSERT_TRUE(WriteFileBytes(one, "zulu\r\nalpha\r\n"));
     ASSERT_TRUE(WriteFileBytes(two, "bravo\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + one + "\"");
+    HWND frame = editor.StartInFront("\"" + one + "\"");
     ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
     auto requestOpen = [&](const std::string &path) {
         const std::string name = path + '\0';
         return SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size()));
@@ -203,11 +214,7 @@ TEST(Export, WritesOnlyTheTextItWasOpenedFor)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(html.c_str())) << "a.html was written";
 
     ASSERT_EQ(1, requestOpen(one));
-    ASSERT_TRUE(WriteFileBytes(html, "keep"));
-    dialog = OpenExportDialog(editor, frame);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(Accept(dialog, html));
-    HWND question = editor.WaitForDialog("Exportieren");
+    HWND question = ExportOverAnExistingFile(editor, frame, html);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(0, requestOpen(two));
     EXPECT_EQ(one, RequestPath(frame).text);
@@ -217,5 +224,8 @@ TEST(Export, WritesOnlyTheTextItWasOpenedFor)
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(html, bytes));
     EXPECT_EQ("zulu\nalpha\n", HtmlText(bytes)) << bytes;
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+    // After the dialog and the question the keys go to the text again.
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    EXPECT_TRUE(KeyReachesView(view));
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }

@@ -51,7 +51,7 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
         ASSERT_TRUE(WriteFileBytes(two, newText));
         ASSERT_TRUE(PutClipboardText("clip")); // the suffixes ask for text there
         EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + one + "\"");
+        HWND frame = editor.StartInFront("\"" + one + "\"");
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(view, nullptr);
@@ -82,6 +82,11 @@ TEST(TextCommandRequest, OpenRequestClosesTheCommandsDialogAndLeavesTheNewTextAl
         EXPECT_EQ(two, RequestPath(frame, true).text);
         EXPECT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
         EXPECT_EQ(newText, SaveOver(frame, two));
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+        // The closed dialog leaves the keys to the text: one typed without a
+        // click lands at the caret.
+        SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        EXPECT_TRUE(KeyReachesView(view));
+        EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
     }
 }

@@ -240,8 +240,10 @@ TEST_F(Tools, AWaitedStepAnswersRequestsAtOnceAndRunsNothingMeanwhile)
     ASSERT_TRUE(WriteFileBytes(path, "alpha\r\n"));
     ASSERT_TRUE(WriteFileBytes(other, "beta\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartShown("\"" + path + "\"");
+    HWND frame = editor.StartInFront("\"" + path + "\"");
     ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(nullptr, view);
     PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
     std::string bytes;
     ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(started, bytes); })) << "the step did not start";
@@ -284,7 +286,9 @@ TEST_F(Tools, AWaitedStepAnswersRequestsAtOnceAndRunsNothingMeanwhile)
     EXPECT_EQ(path, RequestPath(frame).text) << "a request during the step opened its file";
     EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
     EXPECT_EQ(other, RequestPath(frame).text);
-    EXPECT_TRUE(editor.EndsByRequest(frame));
+    // A key typed without a click reaches the text.
+    EXPECT_TRUE(KeyReachesView(view)) << "the keys stayed away from the text after the step";
+    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
 
 namespace {
