@@ -254,6 +254,20 @@ size_t RequiresClauseEnd(const std::string &head, size_t from)
     }
 }
 
+// True when a word is written as macros are: capitals, digits and '_', with
+// a letter among them.
+bool IsMacroName(const std::string &word)
+{
+    bool letter = false;
+    for (char c : word) {
+        if (c >= 'A' && c <= 'Z')
+            letter = true;
+        else if (!(c == '_' || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return letter;
+}
+
 // Access labels that may begin a head, with their access level.
 const struct {
     const char *label;
@@ -473,7 +487,8 @@ bool IsBareName(const std::string &head, const char *className)
 // True when the text from `from` reads as the head of a function: two
 // names or more ('inline int next', 'unsigned long checksum'), a qualified
 // name counting once, with template arguments, '*' and '&' between them,
-// the last one directly before '('.
+// the last one directly before '('.  An operator's symbols belong to its
+// name ('bool operator<=(').
 bool DeclaresFunction(const std::string &text, size_t from)
 {
     int names = 0;
@@ -483,7 +498,14 @@ bool DeclaresFunction(const std::string &text, size_t from)
         if (IsIdent((unsigned char)c)) {
             if (!qualified)
                 ++names;
+            const size_t word = i;
             i += Str_SpanClassNA(text.data() + i, SCAN_IDENT, (int)(text.size() - i));
+            if (IsWordAt(text, word, "operator")) {
+                if (text.compare(i, 2, "()") == 0)
+                    i += 2;
+                while (i < text.size() && text[i] != 0 && std::strchr("+-*/%^&|~!=<>,[]\"", text[i]))
+                    ++i;
+            }
             afterName = true;
             qualified = false;
         } else if (c == '<') {
@@ -729,6 +751,7 @@ private:
     int TakeOperatorBrackets(std::string &head, int stop);
     bool AtMacroLine();
     bool MacroNameAloneOnLine();
+    bool HeadGoesOn();
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
     void EnterBody(char kind, const char *className);
     void CloseBody();
@@ -764,7 +787,7 @@ int CParser::Run(int32_t firstChangedLine)
             statementLine = rd.line;
             SkipComment();
             SkipBlanks();
-        } else if (CharClassTable[c] & SCAN_BLANK) {
+        } else if ((CharClassTable[c] & SCAN_BLANK) || Scan_IsPageBreak(c)) {
             SkipBlanks();
         } else if (c == '"' || c == '\'') {
             SkipLiteral();
@@ -1169,9 +1192,9 @@ int CParser::Collect(std::string &out, const char *stops)
         if (c == '\n') {
             blank = true;
             Step();
-        } else if (CharClassTable[c] & SCAN_BLANK) {
+        } else if ((CharClassTable[c] & SCAN_BLANK) || Scan_IsPageBreak(c)) {
             blank = true;
-            pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
+            SkipBlanks();
         } else if (c != 0 && std::strchr(stops, c)) {
             return c;
         } else if (AtComment()) {
@@ -1262,10 +1285,36 @@ int CParser::CollectHead(std::string &head)
     }
 }
 
+// True when a collected rest ends in a default argument: the parameter
+// that it ends in (after the last '(' or ',' of its own level) holds a '='
+// that is no comparison.
+bool EndsInDefaultArgument(const std::string &rest)
+{
+    int depth = 0;
+    for (size_t i = rest.size(); i > 0; --i) {
+        const char c = rest[i - 1];
+        if (c == ')' || c == ']') {
+            ++depth;
+        } else if (c == '(' || c == '[') {
+            if (depth-- == 0)
+                return false;
+        } else if (c == ',' && depth == 0) {
+            return false;
+        } else if (c == '=' && depth == 0) {
+            const char before = i >= 2 ? rest[i - 2] : ' ';
+            const char after = i < rest.size() ? rest[i] : ' ';
+            if (after != '=' && before != '=' && before != '<' && before != '>' && before != '!')
+                return true;
+        }
+    }
+    return false;
+}
+
 // Collects a function's rest: from its '(' up to the first '{', '}' or ';'
 // outside its parentheses, which is returned.  Braces of a default
-// argument are kept as "{}" ('locale_ref loc={}'); any other stop ends the
-// rest, also inside parentheses left open.
+// argument are kept as "{}" ('locale_ref loc={}', 'Char fill=Char{}'); any
+// other stop ends the rest, also inside parentheses left open, so that
+// braces among a macro's arguments ('MACRO(T, { {1, "a"} })') end it there.
 int CParser::CollectRest(std::string &rest)
 {
     int depth = 0;
@@ -1279,7 +1328,7 @@ int CParser::CollectRest(std::string &rest)
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
             ++pos;
-        } else if (stop == '{' && depth > 0 && SkipDefaultArgumentBraces()) {
+        } else if (stop == '{' && depth > 0 && EndsInDefaultArgument(rest) && SkipDefaultArgumentBraces()) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
         } else {
@@ -1323,6 +1372,13 @@ bool CParser::TakeAccessLabel()
         pos = Scan_SkipClass(rd.text, pos, rd.length, SCAN_SPACE);
     }
     if (!label.empty() && AtSingleColon()) {
+        // A macro in capitals that stands for a label in a class body
+        // ('PRIVATE_UNLESS_TESTED:') keeps the access level, which only its
+        // definition tells.
+        if (IsMacroName(label) && BodyName()[0]) {
+            ++pos;
+            return true;
+        }
         label += ':';
         for (const auto &known : accessLabels)
             if (label == known.label) {
@@ -1611,14 +1667,20 @@ int CParser::TakeOperatorBrackets(std::string &head, int stop)
 // A macro alone on its line before a declaration, such as
 // 'LIB_BEGIN_NAMESPACE_VERSION' above 'class Box {': a name in capitals
 // with nothing but blanks or a comment after it on its line, followed by a
-// word that begins a declaration, perhaps after more such lines.  Other
-// names alone on a line ('BOOL' above 'WINAPI Start(...)') stay part of the
-// statement.  Reads ahead and returns to the position.
+// word that begins a declaration, perhaps after more such lines, or by a
+// directive or an empty line ('WARNINGS_BEGIN' above '#include <cmath>'),
+// which no head spans.  Other names alone on a line ('BOOL' above 'WINAPI
+// Start(...)') stay part of the statement.  Reads ahead and returns to the
+// position.
 bool CParser::AtMacroLine()
 {
     const Mark start = Here();
     bool macro = false;
     while (MacroNameAloneOnLine()) {
+        if (!HeadGoesOn()) {
+            macro = true;
+            break;
+        }
         SkipBlanksAndComments();
         const int wordStart = pos;
         if (!SkipIdentifier())
@@ -1654,6 +1716,36 @@ bool CParser::MacroNameAloneOnLine()
         return false;
     pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
     return pos >= rd.length || AtComment();
+}
+
+// True when the head goes on after the position: a name or symbol follows
+// on the same line or the next ones, with nothing but blanks and comments
+// between, and no directive and no empty line.  Reads ahead and returns to
+// the position.
+bool CParser::HeadGoesOn()
+{
+    const Mark start = Here();
+    bool goesOn = false;
+    for (int32_t line = rd.line;;) {
+        const int c = Cur();
+        if (c == '\n') {
+            Step();
+            if (!rd.text || rd.line != line + 1 ||
+                Str_SpanClassNA(rd.text, SCAN_BLANK, rd.length) == rd.length)
+                break;
+            line = rd.line;
+        } else if (c != endOfText && ((CharClassTable[c] & SCAN_BLANK) || Scan_IsPageBreak(c))) {
+            ++pos;
+        } else if (AtComment()) {
+            SkipComment();
+            line = rd.line;
+        } else {
+            goesOn = c != endOfText && c != '#';
+            break;
+        }
+    }
+    Rewind(start);
+    return goesOn;
 }
 
 // A class, struct or union body, listed with its name; members are named
@@ -1751,6 +1843,12 @@ bool CParser::Function(std::string &head)
     case MACRO_ANNOTATION:
         Rewind(parameters);
         SkipMacroArguments();
+        // An annotation stands on the head of the function it annotates;
+        // a macro call that a directive or an empty line parts from what
+        // follows ends its own statement, so that the declaration after it
+        // begins at its own line.
+        if (!HeadGoesOn())
+            return false;
         head.resize(IdentStart(head, head.size()));
         return true;
     case MACRO_CALL_NONE:

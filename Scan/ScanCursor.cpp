@@ -59,6 +59,8 @@ void ScanCursor::SkipBlanks()
             Step();
         else if (c != endOfText && (CharClassTable[c] & SCAN_BLANK))
             pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
+        else if (Scan_IsPageBreak(c))
+            ++pos;
         else
             return;
     }

@@ -40,7 +40,7 @@ public:
 
     // "//" to the end of the line, "/*" to just past its "*/".
     void SkipComment();
-    // Blanks, tabs and line ends.
+    // Blanks, tabs, form feeds, vertical tabs and line ends.
     void SkipBlanks();
     // A directive from '#' to the end of its line; a backslash at the end
     // continues it, and a block comment inside may cross lines.  With

@@ -15,6 +15,13 @@ constexpr uint32_t SCAN_IDENT_START = CC_UPPER | CC_LOWER | CC_UNDERSCORE;
 // What must not follow a keyword: an identifier character or a high byte.
 constexpr uint32_t SCAN_WORD = SCAN_IDENT | CC_HIGH;
 
+// A form feed or vertical tab, which separate like blanks (GNU sources put
+// a form feed alone on the line between the parts of a file).
+inline bool Scan_IsPageBreak(int c)
+{
+    return c == '\f' || c == '\v';
+}
+
 // Class bits of a byte.
 inline uint32_t Scan_ClassOf(char c)
 {
