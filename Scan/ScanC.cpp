@@ -546,15 +546,18 @@ bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
 //   call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'),
 //   and an annotation of the function after a declarator with a type or
 //   qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
-MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop,
-                      const char *className)
+// Position of the ')' that closes a rest's first parenthesised group, npos
+// when a ';', '{' or '}' comes first or the group stays open.
+// `noParameter` tells whether an item of the group begins with a number or
+// a literal, which no parameter declaration does.
+size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
 {
-    size_t n = rest.size(), i = 0;
+    const size_t n = rest.size();
     int depth = 0;
-    bool itemStart = false, noParameter = false;
-    for (; i < n; ++i) {
+    bool itemStart = false;
+    noParameter = false;
+    for (size_t i = 0; i < n; ++i) {
         char c = rest[i];
-        // No parameter declaration begins with a number or a literal.
         if (itemStart && (c == '"' || c == '\'' || (c >= '0' && c <= '9')))
             noParameter = true;
         itemStart = false;
@@ -569,15 +572,33 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
             itemStart = depth == 1;
         } else if (c == ')') {
             if (--depth == 0)
-                break;
+                return i;
         } else if (c == ';' || c == '{' || c == '}') {
-            return MACRO_CALL_NONE;
+            return std::string::npos;
         }
     }
-    if (i >= n)
-        return MACRO_CALL_NONE;
-    i += 1 + Str_SpanClassNA(rest.data() + i + 1, SCAN_BLANK, (int)(n - i - 1));
-    int wordLength = Str_SpanClassNA(rest.data() + i, SCAN_IDENT | CC_HIGH, (int)(n - i));
+    return std::string::npos;
+}
+
+// Length of the identifier that follows a rest's first group (blanks
+// passed over), which starts at `word`; 0 when none follows.
+int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter)
+{
+    const size_t close = FirstGroupEnd(rest, noParameter);
+    if (close == std::string::npos)
+        return 0;
+    const size_t n = rest.size();
+    word = close + 1 + Str_SpanClassNA(rest.data() + close + 1, SCAN_BLANK, (int)(n - close - 1));
+    return Str_SpanClassNA(rest.data() + word, SCAN_IDENT | CC_HIGH, (int)(n - word));
+}
+
+MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop,
+                      const char *className)
+{
+    const size_t n = rest.size();
+    size_t i = 0;
+    bool noParameter = false;
+    const int wordLength = WordAfterFirstGroup(rest, i, noParameter);
     if (wordLength == 0)
         return MACRO_CALL_NONE;
     const char *word = rest.data() + i;
@@ -752,6 +773,7 @@ private:
     bool AtMacroLine();
     bool MacroNameAloneOnLine();
     bool HeadGoesOn();
+    bool FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group);
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
     void EnterBody(char kind, const char *className);
     void CloseBody();
@@ -1748,6 +1770,23 @@ bool CParser::HeadGoesOn()
     return goesOn;
 }
 
+// True when a macro's parenthesised group, which opens at `group`, has
+// words after it in the rest that an empty line or a directive parts from
+// it: the head is a bare name, or the group holds no parameter.  Reads from
+// the group and returns to the position.
+bool CParser::FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group)
+{
+    size_t word = 0;
+    bool noParameter = false;
+    if (WordAfterFirstGroup(rest, word, noParameter) == 0 || !(noParameter || IsBareName(head, BodyName())))
+        return false;
+    const Mark end = Here();
+    Rewind(group);
+    const bool parted = SkipMacroArguments() && !HeadGoesOn();
+    Rewind(end);
+    return parted;
+}
+
 // A class, struct or union body, listed with its name; members are named
 // with the innermost one that holds them, and a nested one's name stands
 // alone ('Inner', not 'Outer::Inner').  One without a name is skipped.
@@ -1852,6 +1891,14 @@ bool CParser::Function(std::string &head)
         head.resize(IdentStart(head, head.size()));
         return true;
     case MACRO_CALL_NONE:
+        // A macro call ('SUPPRESS_WARNING(5245)', 'PUSH WARN(1)') that an
+        // empty line or a directive parts from the next words ends there:
+        // no head spans them.
+        if (FollowedByPartedWords(head, rest, parameters)) {
+            Rewind(parameters);
+            SkipMacroArguments();
+            return false;
+        }
         break;
     }
     std::string declared = head;

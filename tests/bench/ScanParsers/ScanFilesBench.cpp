@@ -1,11 +1,16 @@
 // Runs the C and C++ scanner over real source files and writes what it
-// lists, so that scripts/scan-recall.sh can compare it with a tag
-// generator's functions.  Usage: ScanFilesBench <list> <out>: <list> holds
-// one file path per line; <out> receives "<file index>\t<1-based line>\t<entry>"
-// per entry.  Prints the parse time of all files, read into memory first
-// (the middle of three runs).
+// lists, so that scripts/scan-real-code.sh and scripts/scan-recall.sh can
+// compare it with a tag generator's tags.  Usage: ScanFilesBench <list>
+// <out>: <list> holds one file path per line; <out> receives "<file
+// index>\t<1-based line>\t<entry>" per entry, as the export ScanProcC of
+// the Scan.dll beside the program hands them out to an editor.  Prints the
+// parse time of all files, read into memory first (the middle of three
+// runs of the parser).
+#include "Scan/ScanApi.h"
 #include "Scan/ScanC.h"
 #include "tests/bench/BenchClock.h"
+
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -59,26 +64,54 @@ bool ReadLines(const std::string &path, Lines &lines, size_t &bytes)
     return ok;
 }
 
-// Parses every text once; with `out`, writes the entries of each.
-double ParseAll(const std::vector<Lines> &texts, FILE *out, size_t &entryCount)
+// Parses every text once.
+double ParseAll(const std::vector<Lines> &texts)
 {
     double seconds = 0;
-    entryCount = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        current = &texts[i];
+    for (const Lines &text : texts) {
+        current = &text;
         CStringChain entries(4), declarations(4), checkpoints(0);
         ScanLineReader reader = {nullptr, nullptr, &GetLine, -1, 0};
         LARGE_INTEGER start = BenchNow();
-        int count = ScanCParse(&reader, 3, &entries, &declarations, &checkpoints, 0);
+        ScanCParse(&reader, 3, &entries, &declarations, &checkpoints, 0);
         seconds += SecondsSince(start);
-        entryCount += (size_t)count;
-        for (int e = 0; out && e < count; ++e) {
-            int declaration = entries.GetUserInt(e);
-            int line = declaration < declarations.GetCount() ? declarations.GetUserInt(declaration) : 0;
-            std::fprintf(out, "%u\t%d\t%s\n", (unsigned)i, line + 1, entries.GetText(e));
-        }
     }
     return seconds;
+}
+
+// Room for the longest entry text the scanner keeps (1023 bytes), so that
+// no name is shortened to fit.
+const int32_t entryRoom = 1024;
+
+// Lists every text through the library's export as the editor's section
+// list does (attach, mode 1 from line 0, mode 2 until the end, detach) and
+// writes the entries; false when a call goes wrong.
+bool ListAll(ScanProc proc, const std::vector<Lines> &texts, FILE *out, size_t &entryCount)
+{
+    entryCount = 0;
+    std::vector<char> buffer(entryRoom);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        current = &texts[i];
+        ScanRequest request{};
+        request.getLine = &GetLine;
+        request.buffer = buffer.data();
+        request.bufferSize = entryRoom;
+        request.mode = SCAN_MODE_ATTACH;
+        proc(&request);
+        if (!request.state)
+            return false;
+        request.line = 0;
+        request.mode = SCAN_MODE_FIRST;
+        for (int32_t result; (result = proc(&request)) != SCAN_RESULT_END; request.mode = SCAN_MODE_NEXT) {
+            if (result != SCAN_RESULT_ENTRY)
+                continue;
+            ++entryCount;
+            std::fprintf(out, "%u\t%d\t%s\n", (unsigned)i, request.foundLine + 1, request.buffer);
+        }
+        request.mode = SCAN_MODE_DETACH;
+        proc(&request);
+    }
+    return true;
 }
 
 } // namespace
@@ -86,7 +119,7 @@ double ParseAll(const std::vector<Lines> &texts, FILE *out, size_t &entryCount)
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::printf("usage: ScanFilesBench <file list> <entries out> (run by scripts/scan-recall.sh)\n");
+        std::printf("usage: ScanFilesBench <file list> <entries out> (run by scripts/scan-real-code.sh and scripts/scan-recall.sh)\n");
         return 2;
     }
     FILE *list = std::fopen(argv[1], "rb");
@@ -112,22 +145,35 @@ int main(int argc, char **argv)
     }
     std::fclose(list);
 
+    // The library beside the program: a program's own folder comes first
+    // in the search.
+    HMODULE library = LoadLibraryA("Scan.dll");
+    ScanProc proc = library ? (ScanProc)(void *)GetProcAddress(library, "ScanProcC") : nullptr;
+    if (!proc) {
+        std::printf("cannot load ScanProcC of Scan.dll (error %lu)\n", GetLastError());
+        return 1;
+    }
     FILE *out = std::fopen(argv[2], "wb");
     if (!out) {
         std::printf("cannot write %s\n", argv[2]);
         return 1;
     }
     size_t entryCount = 0;
-    double first = ParseAll(texts, out, entryCount);
+    const bool listed = ListAll(proc, texts, out, entryCount);
     const bool written = std::fclose(out) == 0;
-    double second = ParseAll(texts, nullptr, entryCount);
-    double third = ParseAll(texts, nullptr, entryCount);
-    std::printf("scanner: %u files, %u bytes, %u entries, parse %.1f ms (middle of three runs)\n",
-                (unsigned)texts.size(), (unsigned)bytes, (unsigned)entryCount,
-                Median(first, second, third) * 1000.0);
+    if (!listed) {
+        std::printf("Scan.dll gave no state at attach\n");
+        return 1;
+    }
     if (!written) {
         std::printf("cannot write %s\n", argv[2]);
         return 1;
     }
+    double first = ParseAll(texts);
+    double second = ParseAll(texts);
+    double third = ParseAll(texts);
+    std::printf("scanner: %u files, %u bytes, %u entries, parse %.1f ms (middle of three runs)\n",
+                (unsigned)texts.size(), (unsigned)bytes, (unsigned)entryCount,
+                Median(first, second, third) * 1000.0);
     return 0;
 }
