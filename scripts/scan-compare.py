@@ -27,7 +27,8 @@ lambdas and types without a name, anything inside a function's body,
 anything in a namespace without a name, types defined in a typedef with
 their members, and anything inside an 'extern "C++"' block.
 
-recall: prints the share of ctags' function definitions that are found.
+recall: prints the share of ctags' function definitions in the scanner's
+scope that are found.
 """
 import collections
 import re
@@ -230,9 +231,9 @@ def qualified(tag):
 
 def read_tags(files_path):
     """ctags' functions, prototypes, classes, structs and unions of the
-    files (.c files read as C, every other one as C++)."""
+    files, each read as C++ (headers without an extension too)."""
     output = subprocess.run(
-        ["ctags", "-f", "-", "--kinds-C=fpsu", "--kinds-C++=fpcsu", "-x",
+        ["ctags", "-f", "-", "--language-force=C++", "--kinds-C++=fpcsu", "-x",
          "--_xformat=%{input}\t%{line}\t%{name}\t%{kind}\t%{scopeKind}\t%{scope}", "-L", files_path],
         check=True, stdout=subprocess.PIPE).stdout.decode("latin-1")
     tags = []
@@ -333,11 +334,10 @@ def check(files_path, entries_path, differences_path, new_path):
 
 def recall(files_path, entries_path):
     files, entries, tags, outside, found, missing, wrong, extra = compare(files_path, entries_path)
-    functions = sum(1 for t in tags if t[3] == "function")
     lost = sum(1 for m in missing if m[4] == "function")
-    share = 100.0 * (functions - lost) / functions if functions else 0.0
-    print(f"recall: the scanner lists {functions - lost} of ctags' {functions} function definitions "
-          f"at their lines ({share:.1f}%), counting those outside its scope as found; "
+    share = 100.0 * found["function"] / (found["function"] + lost) if found["function"] + lost else 0.0
+    print(f"recall: the scanner lists {found['function']} of the {found['function'] + lost} function "
+          f"definitions that ctags lists in its scope, at their lines ({share:.1f}%); "
           f"{len(wrong)} entries stand on no head of their name")
     return 0
 

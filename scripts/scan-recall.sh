@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Usage: scripts/scan-recall.sh [source folder]
 # Compares the C and C++ scanner with universal-ctags on real C++ code: the
-# share of ctags' functions (kind f) that the scanner lists (same file, same
-# name, the scanner's line at most 15 lines before ctags' line, since the
-# scanner names the line where the statement begins), and the time each
-# needs for the same files.  The folder defaults to the newest C++ standard
+# share of ctags' function definitions in the scanner's scope that the
+# scanner lists at their lines (scripts/scan-compare.py, which the check
+# scripts/scan-real-code.sh uses too), and the time each needs for the same
+# files.  The folder defaults to the newest C++ standard
 # library headers in /usr/include/c++ (Debian's libstdc++ -dev package);
 # its files with no extension or one of .h .hpp .hh .hxx .tcc .cc .cpp .cxx
 # are compared.  Installs nothing: when ctags, python3 or the folder is
@@ -64,49 +64,4 @@ for run in 1 2 3; do
 done
 echo "ctags: $(wc -l <"$work/ctags") functions, $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms (middle of three runs, reading the files included)"
 
-python3 - "$work/files" "$work/scanner" "$work/ctags" <<'EOF'
-import collections, sys
-
-files = [line.rstrip("\n") for line in open(sys.argv[1], encoding="utf-8")]
-
-def own_name(entry):
-    """The function's own name: the last part of a qualified name, without
-    template arguments, blanks removed."""
-    depth, start = 0, 0
-    for i, c in enumerate(entry):
-        if c == "<":
-            depth += 1
-        elif c == ">":
-            depth = max(0, depth - 1)
-        elif depth == 0 and entry.startswith("::", i):
-            start = i + 2
-    name = entry[start:]
-    if not name.startswith("operator") and "<" in name:
-        name = name[: name.index("<")]
-    return name.replace(" ", "")
-
-scanned = collections.defaultdict(list)
-for line in open(sys.argv[2], encoding="latin-1"):
-    index, number, entry = line.rstrip("\n").split("\t", 2)
-    scanned[(files[int(index)], own_name(entry))].append(int(number))
-
-total = found = lambdas = 0
-for line in open(sys.argv[3], encoding="latin-1"):
-    path, number, name = line.rstrip("\n").split("\t", 2)
-    total += 1
-    # ctags names lambdas "__anon<hash>"; they are no sections of a text.
-    if name.startswith("__anon"):
-        lambdas += 1
-        continue
-    lines = scanned.get((path, name.replace(" ", "")), [])
-    # The nearest entry at or before ctags' line, so that an entry is not
-    # taken from the overload that follows it.
-    near = [at for at in lines if int(number) - 15 <= at <= int(number)]
-    if near:
-        lines.remove(max(near))
-        found += 1
-def share(part, whole):
-    return 100.0 * part / whole if whole else 0.0
-print(f"recall: the scanner lists {found} of ctags' {total} functions ({share(found, total):.1f}%), "
-      f"{share(found, total - lambdas):.1f}% of the {total - lambdas} that are no lambdas")
-EOF
+python3 "$root/scripts/scan-compare.py" recall "$work/files" "$work/scanner"
