@@ -1,8 +1,10 @@
 // What the running editor's text view shows on the screen after edits: the
 // colours of a C text after undo and after a line break inside a comment,
 // the whole line after redo, one caret after a line break or a paste, the
-// caret after pasting at the end, and Ctrl read with the key it came with.
+// caret after pasting at the end, Ctrl read with the key it came with, and
+// the margin of a typed line.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -293,5 +295,100 @@ TEST(ViewScreen, CtrlCountsAsItWasWhenTheKeyWasPressed)
     EXPECT_TRUE(WaitFor([&] { return screen.Caret() != Cell(3, 2); }));
     EXPECT_EQ(Cell(0, 0), screen.Caret());
     DestroyWindow(receiver);
+    EXPECT_TRUE(screen.Ends());
+}
+
+namespace {
+
+// The view's option word in the user's settings while the object lives.
+class StoredViewFlags {
+public:
+    explicit StoredViewFlags(DWORD flags)
+    {
+        m_set = RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "Flags", REG_DWORD, &flags, sizeof flags) == ERROR_SUCCESS;
+    }
+    ~StoredViewFlags() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, "Flags"); }
+    bool Set() const { return m_set; }
+
+private:
+    static constexpr const char *kKey = "Software\\QW\\Editor\\Text";
+    bool m_set = false;
+};
+
+struct TypedLine {
+    int line;
+    int from, to; // the columns selected before typing
+    std::wstring typed;
+};
+
+} // namespace
+
+// In an 8051 text the margin shows each line's machine cycles beside its
+// number.  Typing that changes a line's instruction shows its new count at
+// once, as the margin shows it when the whole view is painted anew.
+TEST(ViewScreen, TheCycleMarginFollowsATypedLine)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    const StoredViewFlags lineNumbers(VIEWOPT_LINE_NUMBERS);
+    ASSERT_TRUE(lineNumbers.Set());
+    TempDir dir;
+    const std::string path = dir.File("zyklen.a51");
+    ASSERT_TRUE(WriteFileBytes(path, "start:  nop\r\n        sjmp start\r\n        nop\r\n"));
+    ViewScreen screen;
+    ASSERT_TRUE(screen.Open(path));
+    const int cellWidth = LOWORD(SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0));
+    ASSERT_GT(cellWidth, 0);
+    // The margin: the grey columns at the left of the first line's bottom
+    // row, where no figure reaches.
+    const DWORD marginGrey = PixelOf(RGB(0xC0, 0xC0, 0xC0));
+    int marginWidth = 0;
+    {
+        const Screenshot shot = CaptureClient(screen.view);
+        ASSERT_FALSE(shot.Empty());
+        while (marginWidth < shot.width && shot.At(marginWidth, screen.cellHeight - 1) == marginGrey)
+            ++marginWidth;
+    }
+    ASSERT_GT(marginWidth, 0) << "no margin shown";
+    auto margin = [&](int line) {
+        const Screenshot shot = CaptureClient(screen.view);
+        std::vector<DWORD> pixels;
+        for (int y = line * screen.cellHeight; !shot.Empty() && y < (line + 1) * screen.cellHeight; ++y)
+            for (int x = 0; x < marginWidth; ++x)
+                pixels.push_back(shot.At(x, y));
+        return pixels;
+    };
+    // The margin as a paint of the whole view draws it.
+    auto marginRepainted = [&](int line) {
+        RedrawWindow(screen.view, nullptr, nullptr, RDW_INVALIDATE);
+        EXPECT_TRUE(WaitFor([&] { return !GetUpdateRect(screen.view, nullptr, FALSE); }));
+        SendWithin(screen.frame, WM_NULL, 0, 0);
+        return margin(line);
+    };
+
+    // "sjmp" takes one operand; "mul ab" typed over "nop" stands after
+    // the first letter replaced the selection.
+    const std::vector<TypedLine> cases = {{1, 18, 18, L",x"}, {2, 8, 11, L"mul ab"}};
+    for (const TypedLine &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<DWORD> before = margin(c.line);
+        screen.MoveTo(c.from, c.line);
+        SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.to, c.line));
+        TypeUnits(c.typed);
+        const int end = c.from + (int)c.typed.size();
+        ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(end, c.line); }));
+        // The last typed letter shows: the key's paint has been made.
+        const RECT last = {marginWidth + (end - 1) * cellWidth, c.line * screen.cellHeight,
+                           marginWidth + end * cellWidth, (c.line + 1) * screen.cellHeight};
+        ASSERT_TRUE(WaitFor([&] {
+            const Screenshot shot = CaptureClient(screen.view);
+            return !shot.Empty() && InkPixels(shot, last, DominantInk(shot, last, kNoInk)) > 0;
+        }));
+        SendWithin(screen.frame, WM_NULL, 0, 0);
+        const std::vector<DWORD> shown = margin(c.line);
+        const std::vector<DWORD> repainted = marginRepainted(c.line);
+        EXPECT_NE(before, repainted) << "the line's cycles did not change";
+        EXPECT_TRUE(shown == repainted) << "the margin shows the line's old cycles";
+    }
+    EXPECT_TRUE(screen.Saves(path, "start:  nop\r\n        sjmp start,x\r\n        mul ab\r\n"));
     EXPECT_TRUE(screen.Ends());
 }
