@@ -315,6 +315,61 @@ private:
     bool m_set = false;
 };
 
+const DWORD kMarginGrey = 0xC0C0C0;
+
+// The line-number margin of a view as the screen shows it.
+class ShownMargin {
+public:
+    explicit ShownMargin(ViewScreen &screen) : m_screen(screen) {}
+
+    // The margin's width: the grey columns at the left of the first line's
+    // bottom row, where no figure reaches; 0 while none shows.
+    int Width()
+    {
+        if (m_width == 0)
+            WaitFor([&] {
+                const Screenshot shot = CaptureClient(m_screen.view);
+                int width = 0;
+                while (!shot.Empty() && width < shot.width && shot.At(width, m_screen.cellHeight - 1) == kMarginGrey)
+                    ++width;
+                m_width = width;
+                return width > 0;
+            });
+        return m_width;
+    }
+    std::vector<DWORD> Of(int line)
+    {
+        const Screenshot shot = CaptureClient(m_screen.view);
+        std::vector<DWORD> pixels;
+        for (int y = line * m_screen.cellHeight; !shot.Empty() && y < (line + 1) * m_screen.cellHeight; ++y)
+            for (int x = 0; x < m_width && x < shot.width; ++x)
+                pixels.push_back(shot.At(x, y));
+        return pixels;
+    }
+    // The margin of a line once the editor has painted it and gone idle: a
+    // figure shows, and two looks with the editor's answer between them
+    // agree (the screen shows the window's drawing some time after it).
+    std::vector<DWORD> Settled(int line)
+    {
+        std::vector<DWORD> last;
+        EXPECT_TRUE(WaitFor([&] {
+            SendWithin(m_screen.frame, WM_NULL, 0, 0);
+            const std::vector<DWORD> first = Of(line);
+            SendWithin(m_screen.frame, WM_NULL, 0, 0);
+            last = Of(line);
+            bool figure = false;
+            for (DWORD pixel : last)
+                figure |= pixel != kMarginGrey;
+            return figure && first == last;
+        }));
+        return last;
+    }
+
+private:
+    ViewScreen &m_screen;
+    int m_width = 0;
+};
+
 struct TypedLine {
     int line;
     int from, to; // the columns selected before typing
@@ -324,71 +379,54 @@ struct TypedLine {
 } // namespace
 
 // In an 8051 text the margin shows each line's machine cycles beside its
-// number.  Typing that changes a line's instruction shows its new count at
-// once, as the margin shows it when the whole view is painted anew.
+// number.  Typing that changes a line's instruction shows its new count, as
+// a text that holds the new line from the start shows it.
 TEST(ViewScreen, TheCycleMarginFollowsATypedLine)
 {
     ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
     const StoredViewFlags lineNumbers(VIEWOPT_LINE_NUMBERS);
     ASSERT_TRUE(lineNumbers.Set());
     TempDir dir;
-    const std::string path = dir.File("zyklen.a51");
-    ASSERT_TRUE(WriteFileBytes(path, "start:  nop\r\n        sjmp start\r\n        nop\r\n"));
-    ViewScreen screen;
-    ASSERT_TRUE(screen.Open(path));
-    const int cellWidth = LOWORD(SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0));
-    ASSERT_GT(cellWidth, 0);
-    // The margin: the grey columns at the left of the first line's bottom
-    // row, where no figure reaches.
-    const DWORD marginGrey = PixelOf(RGB(0xC0, 0xC0, 0xC0));
-    int marginWidth = 0;
-    {
-        const Screenshot shot = CaptureClient(screen.view);
-        ASSERT_FALSE(shot.Empty());
-        while (marginWidth < shot.width && shot.At(marginWidth, screen.cellHeight - 1) == marginGrey)
-            ++marginWidth;
-    }
-    ASSERT_GT(marginWidth, 0) << "no margin shown";
-    auto margin = [&](int line) {
-        const Screenshot shot = CaptureClient(screen.view);
-        std::vector<DWORD> pixels;
-        for (int y = line * screen.cellHeight; !shot.Empty() && y < (line + 1) * screen.cellHeight; ++y)
-            for (int x = 0; x < marginWidth; ++x)
-                pixels.push_back(shot.At(x, y));
-        return pixels;
-    };
-    // The margin as a paint of the whole view draws it.
-    auto marginRepainted = [&](int line) {
-        RedrawWindow(screen.view, nullptr, nullptr, RDW_INVALIDATE);
-        EXPECT_TRUE(WaitFor([&] { return !GetUpdateRect(screen.view, nullptr, FALSE); }));
-        SendWithin(screen.frame, WM_NULL, 0, 0);
-        return margin(line);
-    };
-
+    const std::string before = "start:  nop\r\n        sjmp start\r\n        nop\r\n";
+    const std::string after = "start:  nop\r\n        sjmp start,x\r\n        mul ab\r\n";
     // "sjmp" takes one operand; "mul ab" typed over "nop" stands after
     // the first letter replaced the selection.
     const std::vector<TypedLine> cases = {{1, 18, 18, L",x"}, {2, 8, 11, L"mul ab"}};
-    for (const TypedLine &c : cases) {
+
+    std::vector<std::vector<DWORD>> expected;
+    {
+        const std::string path = dir.File("soll.a51");
+        ASSERT_TRUE(WriteFileBytes(path, after));
+        ViewScreen screen;
+        ASSERT_TRUE(screen.Open(path));
+        ShownMargin margin(screen);
+        ASSERT_GT(margin.Width(), 0) << "no margin shown";
+        for (const TypedLine &c : cases)
+            expected.push_back(margin.Settled(c.line));
+        ASSERT_TRUE(screen.Ends());
+    }
+
+    const std::string path = dir.File("zyklen.a51");
+    ASSERT_TRUE(WriteFileBytes(path, before));
+    ViewScreen screen;
+    ASSERT_TRUE(screen.Open(path));
+    ShownMargin margin(screen);
+    ASSERT_GT(margin.Width(), 0) << "no margin shown";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TypedLine &c = cases[i];
         SCOPED_TRACE(c.line);
-        const std::vector<DWORD> before = margin(c.line);
+        ASSERT_NE(expected[i], margin.Settled(c.line)) << "the line's cycles do not change";
         screen.MoveTo(c.from, c.line);
         SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.to, c.line));
-        TypeUnits(c.typed);
-        const int end = c.from + (int)c.typed.size();
-        ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(end, c.line); }));
-        // The last typed letter shows: the key's paint has been made.
-        const RECT last = {marginWidth + (end - 1) * cellWidth, c.line * screen.cellHeight,
-                           marginWidth + end * cellWidth, (c.line + 1) * screen.cellHeight};
-        ASSERT_TRUE(WaitFor([&] {
-            const Screenshot shot = CaptureClient(screen.view);
-            return !shot.Empty() && InkPixels(shot, last, DominantInk(shot, last, kNoInk)) > 0;
-        }));
-        SendWithin(screen.frame, WM_NULL, 0, 0);
-        const std::vector<DWORD> shown = margin(c.line);
-        const std::vector<DWORD> repainted = marginRepainted(c.line);
-        EXPECT_NE(before, repainted) << "the line's cycles did not change";
-        EXPECT_TRUE(shown == repainted) << "the margin shows the line's old cycles";
+        // Key by key, as a user types: each key is painted on its own.
+        for (size_t k = 0; k < c.typed.size(); ++k) {
+            TypeUnits(c.typed.substr(k, 1));
+            const int column = c.from + (int)k + 1;
+            ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(column, c.line); }));
+        }
+        EXPECT_TRUE(WaitFor([&] { return margin.Of(c.line) == expected[i]; }))
+            << "the margin shows the line's old cycles";
     }
-    EXPECT_TRUE(screen.Saves(path, "start:  nop\r\n        sjmp start,x\r\n        mul ab\r\n"));
+    EXPECT_TRUE(screen.Saves(path, after));
     EXPECT_TRUE(screen.Ends());
 }

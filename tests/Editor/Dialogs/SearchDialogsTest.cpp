@@ -225,8 +225,8 @@ TEST_F(SearchDialogs, RememberedPositionOffTheScreenIsIgnored)
 
 TEST_F(SearchDialogs, TextOutsideTheCodePageIsFoundFromItsDialogForm)
 {
-    // The dialog can only show "ÿmega" for "Ωmega"; searching with it still
-    // finds the text it was opened with.
+    // The dialog shows "Ωmega" as it is, not a look-alike, and searching
+    // with it finds the text it was opened with.
     Load("\xce\xa9mega x \xce\xa9mega");
     view->SetOptions(VIEWOPT_FIND_WHOLE_TEXT, VIEWOPT_FIND_WHOLE_TEXT);
     view->SetCursorPos(8, 0, 0);
@@ -235,7 +235,9 @@ TEST_F(SearchDialogs, TextOutsideTheCodePageIsFoundFromItsDialogForm)
         HWND dlg = d.WaitDialog(kFindTitle);
         if (!dlg)
             return;
-        if (d.GetText(dlg, IDC_FIND_TEXT) != "\xffmega")
+        wchar_t text[16] = L"";
+        GetDlgItemTextW(dlg, IDC_FIND_TEXT, text, 16);
+        if (std::wstring(text) != L"\u03A9mega")
             d.Fail("dialog text: " + d.GetText(dlg, IDC_FIND_TEXT));
         d.Click(dlg, IDOK);
         if (!d.WaitGone(dlg))
