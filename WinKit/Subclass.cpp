@@ -66,10 +66,10 @@ LRESULT SendOn(HWND self, HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
     return IsWide(self) ? SendMessageW(target, msg, wParam, lParam) : SendMessageA(target, msg, wParam, lParam);
 }
 
-// A member that takes file names (the partner members) is installed as a
-// Unicode procedure on a Unicode window: an 8-bit procedure would turn
-// each typed or set letter outside the code page into a look-alike.  The
-// other members stay 8-bit.
+// A member that takes file names (the partner members) or the text of a
+// wide field (the combo members) is installed as a Unicode procedure on a
+// Unicode window: an 8-bit procedure would turn each typed or set letter
+// outside the code page into a look-alike.  The other members stay 8-bit.
 LRESULT InstallSelf(HWND hwnd, WNDPROC self, WNDPROC classProc, LPARAM lParam, bool wideCapable = false)
 {
     EnsureInit();
@@ -408,7 +408,7 @@ LRESULT Subclass_NotifyKey(HWND control, NMKEY *key)
 LRESULT CALLBACK Subclass_ComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
-    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_ComboEditProc, result)) {
+    if (HandleEditProtocol(hwnd, msg, lParam, Subclass_ComboEditProc, result, true)) {
         if (msg == WM_SUBCLASS_REMOVE)
             RemovePropA(hwnd, kEditSelectionProp);
         return result;
@@ -435,7 +435,7 @@ LRESULT CALLBACK Subclass_ComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 LRESULT CALLBACK Subclass_ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
-    if (HandleComboProtocol(hwnd, msg, lParam, Subclass_ComboProc, Subclass_ComboEditProc, result))
+    if (HandleComboProtocol(hwnd, msg, lParam, Subclass_ComboProc, Subclass_ComboEditProc, result, true))
         return result;
     if (msg == WM_CTLCOLOREDIT) {
         // The dialog colours the edit as it colours the combo.

@@ -7,6 +7,7 @@
 
 #include "Framework/DataExchange.h"
 #include "Framework/String.h"
+#include "WinKit/WideField.h"
 
 #include <cstring>
 
@@ -84,9 +85,15 @@ void CReplaceDialog::DoDataExchange(CDataExchange *pDX)
     DDX_Radio(pDX, IDC_REPLACE_WHOLE_FILE, m_scope);
 }
 
+bool CReplaceDialog::ReadReplacement(std::string &utf8)
+{
+    return m_view && m_view->AdmitTyped(WideField_GetText(m_hWnd, IDC_REPLACE_TEXT), utf8);
+}
+
 void CReplaceDialog::OnOK()
 {
-    if (!ReadAndSendOptions())
+    std::string replacement;
+    if (!ReadAndSendOptions() || !ReadReplacement(replacement))
         return;
     ShowWindow(SW_HIDE);
     MarkWord();
@@ -106,7 +113,7 @@ void CReplaceDialog::OnOK()
         }
         const INT_PTR answer = CContentsDialogGuard::RunModal(document, m_confirm);
         if (answer == IDYES) {
-            SendReplace(REPLACE_CURRENT, m_replacement);
+            SendReplace(REPLACE_CURRENT, replacement.c_str());
             skip = 0;
         } else if (answer == IDNO) {
             skip = skipMode;
@@ -120,12 +127,13 @@ void CReplaceDialog::OnOK()
 
 void CReplaceDialog::OnReplaceAll()
 {
-    if (!ReadAndSendOptions())
+    std::string replacement;
+    if (!ReadAndSendOptions() || !ReadReplacement(replacement))
         return;
     MarkWord();
     const int count = SendReplace(
         m_scope == 1 ? REPLACE_ALL | REPLACE_RESTORE_SELECTION | REPLACE_IN_SAVED_SELECTION : REPLACE_ALL,
-        m_replacement);
+        replacement.c_str());
     if (count) {
         CString message;
         message.Format("Es wurden  %i  Änderung(en) durchgeführt !     ", count);

@@ -25,6 +25,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The replacement as typed, in UTF-8; characters the text cannot hold
+    // go in only as the view's owner decides, as typed ones do.  False when
+    // nothing may go in.
+    bool ReadReplacement(std::string &utf8);
+
     int m_selectionAvailable;
     int m_scope; // 0 whole file, 1 selection
     char m_replacement[SEARCH_TEXT_SIZE];

@@ -2,7 +2,6 @@
 
 #include "Editor/Dialogs/DropArrowImage.h"
 #include "WinKit/MemDialogTemplate.h"
-#include "Editor/Search/FindHistory.h"
 #include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
@@ -11,6 +10,7 @@
 #include "Framework/WinApp.h"
 #include "WinKit/DlgButtonImage.h"
 #include "WinKit/Subclass.h"
+#include "WinKit/WideField.h"
 
 #include <cstring>
 
@@ -95,6 +95,12 @@ void CSearchDialog::CopyOut(char *buffer, int size, const char *text)
     buffer[size - 1] = 0;
 }
 
+void CSearchDialog::SetInitialUtf8(const std::string &search, const std::string &replacement)
+{
+    m_initialText = search;
+    m_initialReplacement = replacement;
+}
+
 unsigned CSearchDialog::GetOptionBits() const
 {
     return (m_ignoreCase ? VIEWOPT_FIND_IGNORE_CASE : 0) | (m_direction == 0 ? VIEWOPT_FIND_BACKWARDS : 0) |
@@ -118,13 +124,24 @@ LRESULT CSearchDialog::Request(UINT code, int value, int mask, const char *text,
 
 BOOL CSearchDialog::OnInitDialog()
 {
+    // The text is searched for, and the replacement goes into the text,
+    // with every character typed.
+    const bool replace = ::GetDlgItem(m_hWnd, IDC_REPLACE_TEXT) != nullptr;
+    WideField_Make(m_hWnd, IDC_FIND_TEXT);
+    if (replace)
+        WideField_Make(m_hWnd, IDC_REPLACE_TEXT);
     Dlg_SetButtonImage(m_hWnd, IDC_FIND_PATTERN_MENU, Dlg_DropArrowImage());
     SearchDlg_RestorePosition(m_hWnd, m_kind);
     // The combo keeps showing its edit selection while the focus is elsewhere.
     Subclass_Install(::GetDlgItem(m_hWnd, IDC_FIND_TEXT), Subclass_ComboProc);
     HWND view = ViewWindow();
     m_markWordAvailable = view && (::SendMessageA(view, WM_VIEW_REQUEST, VIEWREQ_GETOPTIONS, 0) & VIEWOPT_WORD_MARKS);
-    return CDialog::OnInitDialog();
+    const BOOL result = CDialog::OnInitDialog();
+    if (!m_initialText.empty())
+        WideField_SetUtf8(m_hWnd, IDC_FIND_TEXT, m_initialText);
+    if (replace && !m_initialReplacement.empty())
+        WideField_SetUtf8(m_hWnd, IDC_REPLACE_TEXT, m_initialReplacement);
+    return result;
 }
 
 void CSearchDialog::OnDestroy()
@@ -190,15 +207,15 @@ bool CSearchDialog::ReadAndSendOptions()
     if (!UpdateData(TRUE))
         return false;
     Request(VIEWREQ_SETOPTIONS, (int)GetOptionBits(), (int)(VIEWOPT_FIND_BITS | VIEWOPT_FIND_MARK_WORD));
-    if (!m_text[0]) {
+    m_textUtf8 = WideField_GetUtf8(m_hWnd, IDC_FIND_TEXT);
+    if (m_textUtf8.empty()) {
         ::MessageBeep(MB_ICONASTERISK);
         return false;
     }
     if (m_patterns) {
         // A malformed pattern is named here instead of finding nothing.
-        const std::string utf8 = Search_ToUtf8(m_text);
         SearchPattern pattern;
-        if (!pattern.Compile(utf8.c_str(), (int)utf8.size())) {
+        if (!pattern.Compile(m_textUtf8.c_str(), (int)m_textUtf8.size())) {
             CString message;
             message.Format("Der Suchausdruck ist fehlerhaft:\n%s", PatternErrorText(pattern.Error()));
             Tell(message, MB_ICONSTOP);
@@ -211,22 +228,23 @@ bool CSearchDialog::ReadAndSendOptions()
 
 void CSearchDialog::MarkWord()
 {
-    if (!m_markWord || !SearchDlg_MarkWordEnabled(true, m_patterns != 0, m_text))
+    if (!m_markWord || !SearchDlg_MarkWordEnabled(true, m_patterns != 0, m_textUtf8.c_str()))
         return;
-    Request(VIEWREQ_MARKWORD, (m_ignoreCase ? MARKWORD_IGNORE_CASE : 0) | (m_wholeWords ? MARKWORD_WHOLE_WORDS : 0), 0,
-            m_text);
+    Request(VIEWREQ_MARKWORD,
+            MARKWORD_UTF8 | (m_ignoreCase ? MARKWORD_IGNORE_CASE : 0) | (m_wholeWords ? MARKWORD_WHOLE_WORDS : 0), 0,
+            m_textUtf8.c_str());
 }
 
 int CSearchDialog::SendFind(int mode)
 {
     CWaitCursor wait;
-    return (int)Request(VIEWREQ_FIND, mode, 0, m_text);
+    return (int)Request(VIEWREQ_FIND, mode | FIND_UTF8, 0, m_textUtf8.c_str());
 }
 
 int CSearchDialog::SendReplace(int mode, const char *replacement)
 {
     CWaitCursor wait;
-    return (int)Request(VIEWREQ_REPLACE, mode, 0, m_text, replacement);
+    return (int)Request(VIEWREQ_REPLACE, mode | REPLACE_UTF8, 0, m_textUtf8.c_str(), replacement);
 }
 
 void CSearchDialog::Tell(const char *text, UINT icon)

@@ -9,6 +9,8 @@
 
 #include "Framework/Dialog.h"
 
+#include <string>
+
 class CTextView;
 class CDataExchange;
 class CMemDialogTemplate;
@@ -25,6 +27,10 @@ public:
     // Adds the option check boxes to a template, 10 units apart from (x, y)
     // down, "Wort hervorheben" last and disabled.
     static void AddOptionChecks(CMemDialogTemplate &t, short x, short y, short width, short markWidth);
+    // The texts the fields start with in UTF-8, with the characters the
+    // 8-bit buffers of Execute lack (set before Execute; an empty text
+    // leaves the field to the buffer).
+    void SetInitialUtf8(const std::string &search, const std::string &replacement = std::string());
 
 protected:
     // Takes the caller's text (an empty one becomes the first history
@@ -44,11 +50,12 @@ protected:
 
     // Reads the controls and sends the search options; false (after a
     // beep, or a message on a malformed pattern) when there is nothing to
-    // search.
+    // search.  The search text is read as typed, into m_textUtf8.
     bool ReadAndSendOptions();
     // Marks the search text when "Wort hervorheben" is on and the text is no pattern.
     void MarkWord();
     int SendFind(int mode);
+    // `replacement` in UTF-8.
     int SendReplace(int mode, const char *replacement);
     // A message box with the program's title.
     void Tell(const char *text, UINT icon);
@@ -68,6 +75,8 @@ protected:
     int m_wholeWords;
     int m_direction; // radio index: 0 backwards, 1 forwards
     char m_text[SEARCH_TEXT_SIZE];
+    std::string m_textUtf8; // the search text with every character typed
+    std::string m_initialText, m_initialReplacement;
 
 private:
     void UpdateMarkWordEnable();

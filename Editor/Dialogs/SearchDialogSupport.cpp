@@ -75,16 +75,17 @@ const char *SearchDlg_TokenText(int id)
     return nullptr;
 }
 
-std::string SearchDlg_InsertToken(const std::string &text, int position, int id, int &caret)
+std::wstring SearchDlg_InsertToken(const std::wstring &text, int position, int id, int &caret)
 {
     const char *token = SearchDlg_TokenText(id);
     const size_t at = position < 0 ? 0 : (size_t)position > text.size() ? text.size() : (size_t)position;
     caret = (int)at;
     if (!token)
         return text;
-    const size_t length = strlen(token);
-    caret = (int)(at + length - (id >= kFirstEnclosingToken ? 1 : 0));
-    return text.substr(0, at) + token + text.substr(at);
+    // The tokens are ASCII.
+    const std::wstring wide(token, token + strlen(token));
+    caret = (int)(at + wide.size() - (id >= kFirstEnclosingToken ? 1 : 0));
+    return text.substr(0, at) + wide + text.substr(at);
 }
 
 bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const char *text)
@@ -196,13 +197,15 @@ void SearchDlg_InsertTokenIntoCombo(HWND dialog, int comboId, int id)
     HWND combo = GetDlgItem(dialog, comboId);
     if (!combo)
         return;
-    char text[kTextLimit + 1] = "";
-    GetWindowTextA(combo, text, sizeof(text));
+    // The field keeps every character typed (a wide field): its text is
+    // read and set in UTF-16.
+    wchar_t text[kTextLimit + 1] = L"";
+    GetWindowTextW(combo, text, kTextLimit + 1);
     DWORD start = 0;
-    SendMessageA(combo, CB_GETEDITSEL, (WPARAM)&start, 0);
+    SendMessageW(combo, CB_GETEDITSEL, (WPARAM)&start, 0);
     int caret = 0;
-    const std::string joined = SearchDlg_InsertToken(text, (int)start, id, caret);
-    SetWindowTextA(combo, joined.c_str());
+    const std::wstring joined = SearchDlg_InsertToken(text, (int)start, id, caret);
+    SetWindowTextW(combo, joined.c_str());
     // The focus first: moving it into the combo selects the whole text.
     SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)combo, TRUE);
     SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(caret, caret));

@@ -19,7 +19,7 @@ const char *SearchDlg_TokenText(int id);
 // Inserts the token into a text at a position (limited to the text); the
 // caret lands behind the token, or for the tokens that enclose something
 // between their last two characters.
-std::string SearchDlg_InsertToken(const std::string &text, int position, int id, int &caret);
+std::wstring SearchDlg_InsertToken(const std::wstring &text, int position, int id, int &caret);
 // "Wort hervorheben" can be used when the view can mark words and the text
 // is no pattern: patterns off, or none of '\', '*', '?' in its first 255 bytes.
 bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const char *text);

@@ -1,6 +1,7 @@
 #include "Editor/Dialogs/SpellDialog.h"
 
 #include "WinKit/MemDialogTemplate.h"
+#include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Spell/Dictionary.h"
 #include "Editor/Spell/SpellSettings.h"
 #include "Editor/Spell/SpellSuggest.h"
@@ -12,6 +13,7 @@
 #include "Framework/DataExchange.h"
 #include "TextLib/Utf.h"
 #include "WinKit/Subclass.h"
+#include "WinKit/WideField.h"
 
 #include <string.h>
 
@@ -47,6 +49,24 @@ int SortedPlace(const CStringChain &list, const char *text)
     while (at < list.GetCount() && strcmp(list.GetText(at), text) < 0)
         ++at;
     return at;
+}
+
+// The characters of an 8-bit text.
+std::wstring Widened(const char *text)
+{
+    std::wstring wide;
+    for (const char *p = text; p && *p; ++p)
+        wide.push_back((wchar_t)AnsiCodePage_ToUnicode((unsigned char)*p));
+    return wide;
+}
+
+// The 8-bit form the dialog's fields show.
+std::string Narrowed(const std::wstring &text)
+{
+    std::string narrow;
+    for (wchar_t unit : text)
+        narrow.push_back(AnsiCodePage_Narrow(unit));
+    return narrow;
 }
 
 bool Known(const char *word)
@@ -107,14 +127,15 @@ int CSpellDialog::CheckWord(const char *word, int flags, int clear)
     if (clear) {
         m_ignore.RemoveAll();
         m_sources.RemoveAll();
-        m_replacements.RemoveAll();
+        m_replacements.clear();
     }
     if (IndexOf(m_ignore, word) >= 0)
         return SPELL_RESULT_LEAVE;
     int source = IndexOf(m_sources, word);
     if (source >= 0) {
-        const char *text = m_replacements.GetText(m_sources.GetUserInt(source));
-        replacement = chosenSuggestion = text ? text : "";
+        const int index = m_sources.GetUserInt(source);
+        replacementText = index >= 0 && index < (int)m_replacements.size() ? m_replacements[index] : std::wstring();
+        replacement = chosenSuggestion = Narrowed(replacementText).c_str();
         return SPELL_RESULT_ALWAYS;
     }
     if (Known(word))
@@ -127,6 +148,7 @@ int CSpellDialog::CheckWord(const char *word, int flags, int clear)
             return SPELL_RESULT_LEAVE;
     }
     replacement = chosenSuggestion = word;
+    replacementText = Widened(word);
     return SPELL_RESULT_CHANGE;
 }
 
@@ -149,6 +171,8 @@ BOOL CSpellDialog::OnInitDialog()
     HWND word = ::GetDlgItem(m_hWnd, IDC_SPELL_WORD);
     Subclass_Init();
     Subclass_Install(word, Subclass_ReadOnlyEditProc);
+    // The replacement goes into the text with every character typed.
+    WideField_Make(m_hWnd, IDC_SPELL_REPLACEMENT);
     ::SendMessageA(m_hWnd, DM_SETDEFID, IDC_SPELL_IGNORE, 0);
     // Sorts both lists before their words are read letter by letter.
     Known("*");
@@ -213,7 +237,8 @@ void CSpellDialog::End(int result)
 int CSpellDialog::ChangeResult()
 {
     UpdateData(TRUE);
-    return replacement == m_word ? SPELL_RESULT_LEAVE : SPELL_RESULT_CHANGE;
+    replacementText = WideField_GetText(m_hWnd, IDC_SPELL_REPLACEMENT);
+    return replacementText == Widened(m_word) ? SPELL_RESULT_LEAVE : SPELL_RESULT_CHANGE;
 }
 
 void CSpellDialog::OnIgnore()
@@ -240,18 +265,21 @@ void CSpellDialog::OnAlwaysChange()
         OnNeverChange();
         return;
     }
-    int index = m_replacements.Insert(replacement);
-    if (index >= 0)
-        m_sources.Insert(m_word, SortedPlace(m_sources, m_word), &index);
+    int index = (int)m_replacements.size();
+    m_replacements.push_back(replacementText);
+    m_sources.Insert(m_word, SortedPlace(m_sources, m_word), &index);
     End(SPELL_RESULT_CHANGE);
 }
 
 void CSpellDialog::OnAdopt()
 {
-    UpdateData(TRUE);
-    if (!DictLookup(SpellSuggest_Personal(), replacement))
+    const int result = ChangeResult();
+    // The word lists hold 8-bit words: a word with a character the code
+    // page lacks would go in as another word, its look-alike.
+    const bool listable = AnsiCodePage_UnheldUtf16(replacementText.data(), (int)replacementText.size()).empty();
+    if (listable && !DictLookup(SpellSuggest_Personal(), replacement))
         DictAddWord(SpellSuggest_Personal(), replacement, -1);
-    End(ChangeResult());
+    End(result);
 }
 
 void CSpellDialog::OnCancel() { End(SPELL_RESULT_CANCEL); }

@@ -9,6 +9,9 @@
 #include "Framework/String.h"
 #include "TextLib/StringChain.h"
 
+#include <string>
+#include <vector>
+
 // Results of CheckWord and of the dialog.
 const int SPELL_RESULT_CHANGE = 1;   // replace the word by the replacement
 const int SPELL_RESULT_CANCEL = 2;   // end the pass
@@ -30,6 +33,10 @@ public:
 
     CString replacement;
     CString chosenSuggestion;
+    // The replacement for the text as the user typed or chose it, with
+    // every character (the 8-bit `replacement` has look-alikes for those
+    // the code page lacks).
+    std::wstring replacementText;
 
 protected:
     BOOL OnInitDialog() override;
@@ -54,5 +61,5 @@ private:
     char m_wordCopy[64] = "";
     CStringChain m_ignore;
     CStringChain m_sources{sizeof(int)}; // user int: index into m_replacements
-    CStringChain m_replacements;
+    std::vector<std::wstring> m_replacements;
 };

@@ -8,6 +8,7 @@
 #include "Framework/DataExchange.h"
 #include "WinKit/ComboHistory.h"
 #include "WinKit/MsgBox.h"
+#include "WinKit/WideField.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,8 @@ INT_PTR CSuffixDialog::DoModal()
 BOOL CSuffixDialog::OnInitDialog()
 {
     RestorePosition();
+    // The suffix goes into the text with every character typed.
+    WideField_Make(m_hWnd, IDC_SUFFIX_TEXT);
     CRegKeys keys;
     if (DialogKey_Open(keys, kKey)) {
         column = DialogKey_Read(keys, "Column", column);
@@ -110,7 +113,8 @@ void CSuffixDialog::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (suffix.IsEmpty()) {
+    suffixText = WideField_GetText(m_hWnd, IDC_SUFFIX_TEXT);
+    if (suffixText.empty()) {
         Warn("Bitte einen Text für das Suffix angeben !", IDC_SUFFIX_TEXT);
         return;
     }

@@ -7,6 +7,8 @@
 #include "Framework/Dialog.h"
 #include "Framework/String.h"
 
+#include <string>
+
 const int SUFFIX_COLUMN_MAX = 500;
 
 class CSuffixDialog : public CDialog {
@@ -17,6 +19,8 @@ public:
     INT_PTR DoModal() override;
 
     CString suffix = ";";
+    // The suffix as typed, with every character, read by OK.
+    std::wstring suffixText;
     CString columnText;
     int mode = 0;       // SUFFIX_AT_END or SUFFIX_AT_COLUMN
     int clearExisting = 0;

@@ -6,7 +6,6 @@
 #include "Editor/Dialogs/SortDialog.h"
 #include "Editor/Dialogs/SuffixDialog.h"
 #include "Editor/Doc/TextCommands.h"
-#include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/TextTransform.h"
 #include "Editor/View/TextView.h"
 
@@ -75,7 +74,10 @@ void CTextDoc::OnAppendSuffixes()
     if (RunOnText(dialog) != IDOK)
         return;
     SuffixOptions options;
-    options.suffix = AnsiCodePage_ToUtf8(dialog.suffix);
+    // A suffix the text cannot hold is refused as typing it would be (left
+    // out, nothing remains).
+    if (!view->AdmitTyped(dialog.suffixText, options.suffix) || options.suffix.empty())
+        return;
     options.mode = dialog.mode;
     options.column = dialog.column;
     options.clearExisting = dialog.clearExisting != 0;

@@ -5,7 +5,6 @@
 
 #include "Editor/Dialogs/SpellDialog.h"
 #include "Editor/Dialogs/SpellOptionsDialog.h"
-#include "Editor/Edit/AnsiCodePage.h"
 #include "Editor/Edit/CaretFlags.h"
 #include "Editor/Spell/Dictionary.h"
 #include "Editor/Spell/SpellSettings.h"
@@ -26,7 +25,7 @@ namespace {
 
 // One pass over a range of lines.  Lines are read and written in their
 // UTF-8 form, so characters the 8-bit dialog cannot show survive a change of
-// their line.
+// their line, and the replacement goes in as the user typed it.
 class SpellPass {
 public:
     SpellPass(CTextView &view, CSpellDialog &dialog, const CContentsDialogGuard &guard, int flags)
@@ -108,8 +107,13 @@ private:
                 continue;
             }
             // Replace the word and go on behind the replacement; the end of
-            // the range moves with the text.
-            const std::string replacement = AnsiCodePage_ToUtf8(m_dialog.replacement);
+            // the range moves with the text.  A replacement the text cannot
+            // hold is refused as typing it would be: the word stays.
+            std::string replacement;
+            if (!m_view.AdmitTyped(m_dialog.replacementText, replacement)) {
+                at += taken;
+                continue;
+            }
             text = text.substr(0, at) + replacement + text.substr(at + taken);
             // The undo step holds the lines as they were before the first
             // change: a pass that changes nothing leaves none.

@@ -362,6 +362,7 @@ int CTextView::ShowFindDialog()
     char text[kDialogTextSize] = "";
     SeedDialogText(text);
     CFindDialog dialog(this);
+    dialog.SetInitialUtf8(m_seedUtf8);
     const INT_PTR result = dialog.Execute(this, text, sizeof(text), ViewOptions, m_findHistory.Data());
     m_seedUtf8.clear();
     SetCaretMode(AVCARET_REAPPLY);
@@ -377,6 +378,7 @@ int CTextView::ShowReplaceDialog()
     SetOptions(GetSelectionMode() == 2 ? VIEWOPT_REPLACE_IN_SELECTION : 0, VIEWOPT_REPLACE_IN_SELECTION);
     SaveSelection();
     CReplaceDialog dialog(this);
+    dialog.SetInitialUtf8(m_seedUtf8, m_lastReplace);
     const INT_PTR result = dialog.Execute(this, text, sizeof(text), replacement, sizeof(replacement), ViewOptions,
                                           m_findHistory.Data());
     m_seedUtf8.clear();

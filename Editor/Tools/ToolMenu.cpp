@@ -101,7 +101,7 @@ std::vector<std::string> CToolMenuStore::ReadNames() const
     CRegKeys keys;
     if (!ToolMenu_OpenMenus(keys, m_formatKey.c_str(), false))
         return names;
-    for (int number = 1; number <= TOOL_MENU_MAX; ++number) {
+    for (int number = 1; number <= TOOL_MENU_EDIT_MAX; ++number) {
         std::string name;
         if (!keys.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
             break;

@@ -11,8 +11,13 @@
 
 class CRegKeys;
 
-// Menus the "Extras" popup and the menu editor offer (commands 6400 on).
+// Menus the "Extras" popup offers (commands 6400 on), and the most the menu
+// editor makes.
 const int TOOL_MENU_MAX = 15;
+// Menus the menu editor reads and renumbers: a configuration import may
+// bring more than the popup shows, and the editor must reach them all to
+// edit or delete them without leaving any stranded behind a gap.
+const int TOOL_MENU_EDIT_MAX = 31;
 // Steps of one menu.
 const int TOOL_STEP_MAX = 32;
 // Longest text of a step the menu editor takes.
@@ -62,7 +67,8 @@ struct ToolMenuRecord {
 };
 
 // The tool menus of one format key as the menu editor reads and writes
-// them: menus 1, 2, ... up to the first gap, steps likewise.  A failed
+// them: menus 1, 2, ... up to the first gap (at most TOOL_MENU_EDIT_MAX),
+// steps likewise.  A failed
 // write leaves the false result and the registry's error code.
 class CToolMenuStore {
 public:

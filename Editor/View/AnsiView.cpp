@@ -1128,7 +1128,11 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
     HRGN textClip = ::CreateRectRgn(textLeft, area.top, area.right, area.bottom);
     HRGN marginClip = ::CreateRectRgn(area.left, area.top, textLeft, area.bottom);
     DirtyRows span = Dirty_RowsOfPane(dirty, firstLine, rows, firstColumn, m_caretColumn, m_caretLine);
-    auto paintRow = [&](int row, int fromColumn) {
+    // The margin may show what the owner reads from the line's text (an
+    // annotation hook): a row whose text changed gets its margin anew, also
+    // when only its cells from the caret on are repainted.  The columns a
+    // sideways shift brings into view leave the margin as it is.
+    auto paintRow = [&](int row, int fromColumn, bool withMargin) {
         int line = firstLine + row;
         RECT rect = {columnZero + fromColumn * m_cellWidth, area.top - shiftY + row * m_cellHeight, area.right,
                      area.top - shiftY + (row + 1) * m_cellHeight};
@@ -1145,24 +1149,24 @@ void CAnsiView::PaintPane(CDC &dc, int pane, unsigned dirty)
         rest.left = rect.left + cells * m_cellWidth;
         if (rest.left < rest.right)
             dc.ExtTextOut(0, 0, ETO_OPAQUE, &rest, "", 0, nullptr);
-        if (m_margin > 0 && fromColumn == firstColumn) {
+        if (m_margin > 0 && withMargin) {
             ::SelectClipRgn(dc.GetSafeHdc(), marginClip);
             RECT margin = {area.left, rect.top, textLeft, rect.bottom};
             DrawMargin(&dc, margin, line);
         }
     };
     for (int row = span.first; row <= span.last; ++row)
-        paintRow(row, firstColumn);
+        paintRow(row, firstColumn, true);
     // The columns a sideways shift brought into view, on the other rows.
     if ((dirty & DIRTY_COLUMNS) && !(dirty & DIRTY_ALL)) {
         for (int row = 0; row < rows; ++row)
             if (row < span.first || row > span.last)
-                paintRow(row, m_dirtyColumnsFrom);
+                paintRow(row, m_dirtyColumnsFrom, m_dirtyColumnsFrom == firstColumn);
     }
     if (span.caretRow >= 0)
-        paintRow(span.caretRow, firstColumn);
+        paintRow(span.caretRow, firstColumn, true);
     if (span.caretCellsRow >= 0)
-        paintRow(span.caretCellsRow, span.caretCellsColumn);
+        paintRow(span.caretCellsRow, span.caretCellsColumn, true);
     ::SelectClipRgn(dc.GetSafeHdc(), nullptr);
     ::DeleteObject(textClip);
     ::DeleteObject(marginClip);

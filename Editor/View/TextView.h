@@ -148,6 +148,10 @@ public:
     // The owner that decides about characters the code page lacks (null:
     // every text goes in as it is).
     void SetTextAdmission(ITextAdmission *admission) { m_admission = admission; }
+    // The UTF-8 form of a text the user typed into a dialog for this text:
+    // characters the code page lacks go in only as the owner decides, as
+    // typed ones do.  False when nothing may go in.
+    bool AdmitTyped(const std::wstring &typed, std::string &utf8);
 
     // --- lines ---
     virtual const TextLine *GetLine(int line);

@@ -1,7 +1,8 @@
 // Finding and replacing in the running editor with the keys its menu
 // names: Shift+F3 (and Strg+F in the view) opens "Text suchen", F3 finds
 // again, Strg+F3 finds the word at the caret, Strg+H opens "Ändern", whose
-// "&Alles ändern" replaces every hit as one undo step.
+// "&Alles ändern" replaces every hit as one undo step; typed characters are
+// searched for and put in as typed.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 
@@ -174,4 +175,63 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
         EXPECT_TRUE(WaitForSave(path, written, c.saved, bytes)) << ::testing::PrintToString(bytes);
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+namespace {
+
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::wstring FieldText(HWND dialog, int id)
+{
+    wchar_t text[64] = L"";
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
+} // namespace
+
+// Characters typed into "Ändern" that the 8-bit code page lacks are
+// searched for as typed, not as their look-alikes, and the replacement
+// keeps its own.
+TEST(Search, TypedCharactersAreSearchedAndReplacedAsTyped)
+{
+    TempDir dir;
+    const std::string path = dir.File("griechisch.txt");
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_TRUE(WriteFileBytes(path, mark + "a\xCE\xB1 L\xC5\x81\r\n")); // "aα LŁ"
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
+    HWND search = GetDlgItem(replace, IDC_FIND_TEXT), replacement = GetDlgItem(replace, IDC_REPLACE_TEXT);
+    ASSERT_TRUE(WaitFor([&] { return IsChild(search, FocusOf(replace)); }));
+    SendWithin(search, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    TypeUnits(L"\u03B1");
+    PressKey(VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return IsChild(replacement, FocusOf(replace)); }));
+    TypeUnits(L"\u0141");
+    EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == L"\u0141"; }))
+        << "the replacement holds a look-alike";
+    EXPECT_EQ(L"\u03B1", FieldText(replace, IDC_FIND_TEXT));
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    HWND done = editor.WaitForDialog("Editor");
+    ASSERT_NE(done, nullptr);
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  1  Änderung(en) durchgeführt !"));
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ(mark + "a\xC5\x81 L\xC5\x81\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -2,8 +2,9 @@
 // screen and lose the line when the word goes into the personal list; the
 // context menu offers replacements for a misspelt word; the
 // caret-word highlight marks the other occurrences of the word after its
-// pause.
+// pause; a replacement typed into the spell check keeps its characters.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
 
 #include "Editor/resource.h"
@@ -184,4 +185,80 @@ TEST_F(SpellE2E, CaretWordHighlightFollowsTheCaretAfterThePause)
         }))
         << "no other occurrence highlighted";
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+// Greek alpha and L with stroke, which windows-1252 lacks, and ö, which it
+// holds.
+const std::wstring kTypedReplacement = L"Zzq\u03B1\u0141w\u00F6rt";
+const std::string kReplacementUtf8 = "Zzq\xCE\xB1\xC5\x81w\xC3\xB6rt";
+
+struct ReplacementCase {
+    const char *name;
+    std::string before;     // the file, with "huas" misspelt
+    int answer;             // the answer to the question about lost characters, 0 when none may come
+    std::string after;      // the file after the replacement
+};
+
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::wstring FieldText(HWND dialog, int id)
+{
+    wchar_t text[64] = L"";
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
+} // namespace
+
+// What the user types into "Ändern in" goes into the text as typed: a UTF-8
+// or UTF-16 text takes every character, an 8-bit text asks about those it
+// cannot hold as it does when they are typed into the text.
+TEST_F(SpellE2E, TheTypedReplacementKeepsItsCharacters)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::vector<ReplacementCase> cases = {
+        {"utf8.c", mark + "int huas;\r\n", 0, mark + "int " + kReplacementUtf8 + ";\r\n"},
+        {"le.c", "\xFF\xFE" + Utf16Bytes(L"int huas;\r\n", false), 0,
+         "\xFF\xFE" + Utf16Bytes(L"int " + kTypedReplacement + L";\r\n", false)},
+        {"yes.c", "int huas;\r\n", IDYES, "int " + kReplacementUtf8 + ";\r\n"},
+        {"no.c", "int huas;\r\n", IDNO, "int Zzqw\xF6rt;\r\n"},
+        {"cancel.c", "int huas;\r\n", IDCANCEL, "int huas;\r\n"},
+    };
+    for (const ReplacementCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.name);
+        ASSERT_TRUE(WriteFileBytes(path, c.before));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        SetForegroundWindow(frame);
+        PostMessageA(frame, WM_COMMAND, ID_SPELL_CHECK, 0);
+        HWND dialog = editor.WaitForDialog("Rechschreibprüfung");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+        HWND field = GetDlgItem(dialog, IDC_SPELL_REPLACEMENT);
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == field; }));
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        TypeUnits(kTypedReplacement);
+        EXPECT_TRUE(WaitFor([&] { return FieldText(dialog, IDC_SPELL_REPLACEMENT) == kTypedReplacement; }))
+            << "the field holds look-alikes";
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        if (c.answer) {
+            HWND box = editor.WaitForDialog("Frage");
+            ASSERT_NE(box, nullptr);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), (LPARAM)GetDlgItem(box, c.answer));
+            EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        }
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        std::string saved;
+        EXPECT_TRUE(WaitFor([&] { return (saved = SaveOver(frame, path)) == c.after; })) << saved;
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }

@@ -1,8 +1,10 @@
 // What the running editor's text view shows on the screen after edits: the
 // colours of a C text after undo and after a line break inside a comment,
 // the whole line after redo, one caret after a line break or a paste, the
-// caret after pasting at the end, and Ctrl read with the key it came with.
+// caret after pasting at the end, Ctrl read with the key it came with, and
+// the margin of a typed line.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -293,5 +295,138 @@ TEST(ViewScreen, CtrlCountsAsItWasWhenTheKeyWasPressed)
     EXPECT_TRUE(WaitFor([&] { return screen.Caret() != Cell(3, 2); }));
     EXPECT_EQ(Cell(0, 0), screen.Caret());
     DestroyWindow(receiver);
+    EXPECT_TRUE(screen.Ends());
+}
+
+namespace {
+
+// The view's option word in the user's settings while the object lives.
+class StoredViewFlags {
+public:
+    explicit StoredViewFlags(DWORD flags)
+    {
+        m_set = RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "Flags", REG_DWORD, &flags, sizeof flags) == ERROR_SUCCESS;
+    }
+    ~StoredViewFlags() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, "Flags"); }
+    bool Set() const { return m_set; }
+
+private:
+    static constexpr const char *kKey = "Software\\QW\\Editor\\Text";
+    bool m_set = false;
+};
+
+const DWORD kMarginGrey = 0xC0C0C0;
+
+// The line-number margin of a view as the screen shows it.
+class ShownMargin {
+public:
+    explicit ShownMargin(ViewScreen &screen) : m_screen(screen) {}
+
+    // The margin's width: the grey columns at the left of the first line's
+    // bottom row, where no figure reaches; 0 while none shows.
+    int Width()
+    {
+        if (m_width == 0)
+            WaitFor([&] {
+                const Screenshot shot = CaptureClient(m_screen.view);
+                int width = 0;
+                while (!shot.Empty() && width < shot.width && shot.At(width, m_screen.cellHeight - 1) == kMarginGrey)
+                    ++width;
+                m_width = width;
+                return width > 0;
+            });
+        return m_width;
+    }
+    std::vector<DWORD> Of(int line)
+    {
+        const Screenshot shot = CaptureClient(m_screen.view);
+        std::vector<DWORD> pixels;
+        for (int y = line * m_screen.cellHeight; !shot.Empty() && y < (line + 1) * m_screen.cellHeight; ++y)
+            for (int x = 0; x < m_width && x < shot.width; ++x)
+                pixels.push_back(shot.At(x, y));
+        return pixels;
+    }
+    // The margin of a line once the editor has painted it and gone idle: a
+    // figure shows, and two looks with the editor's answer between them
+    // agree (the screen shows the window's drawing some time after it).
+    std::vector<DWORD> Settled(int line)
+    {
+        std::vector<DWORD> last;
+        EXPECT_TRUE(WaitFor([&] {
+            SendWithin(m_screen.frame, WM_NULL, 0, 0);
+            const std::vector<DWORD> first = Of(line);
+            SendWithin(m_screen.frame, WM_NULL, 0, 0);
+            last = Of(line);
+            bool figure = false;
+            for (DWORD pixel : last)
+                figure |= pixel != kMarginGrey;
+            return figure && first == last;
+        }));
+        return last;
+    }
+
+private:
+    ViewScreen &m_screen;
+    int m_width = 0;
+};
+
+struct TypedLine {
+    int line;
+    int from, to; // the columns selected before typing
+    std::wstring typed;
+};
+
+} // namespace
+
+// In an 8051 text the margin shows each line's machine cycles beside its
+// number.  Typing that changes a line's instruction shows its new count, as
+// a text that holds the new line from the start shows it.
+TEST(ViewScreen, TheCycleMarginFollowsATypedLine)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    const StoredViewFlags lineNumbers(VIEWOPT_LINE_NUMBERS);
+    ASSERT_TRUE(lineNumbers.Set());
+    TempDir dir;
+    const std::string before = "start:  nop\r\n        sjmp start\r\n        nop\r\n";
+    const std::string after = "start:  nop\r\n        sjmp start,x\r\n        mul ab\r\n";
+    // "sjmp" takes one operand; "mul ab" typed over "nop" stands after
+    // the first letter replaced the selection.
+    const std::vector<TypedLine> cases = {{1, 18, 18, L",x"}, {2, 8, 11, L"mul ab"}};
+
+    std::vector<std::vector<DWORD>> expected;
+    {
+        const std::string path = dir.File("soll.a51");
+        ASSERT_TRUE(WriteFileBytes(path, after));
+        ViewScreen screen;
+        ASSERT_TRUE(screen.Open(path));
+        ShownMargin margin(screen);
+        ASSERT_GT(margin.Width(), 0) << "no margin shown";
+        for (const TypedLine &c : cases)
+            expected.push_back(margin.Settled(c.line));
+        ASSERT_TRUE(screen.Ends());
+    }
+
+    const std::string path = dir.File("zyklen.a51");
+    ASSERT_TRUE(WriteFileBytes(path, before));
+    ViewScreen screen;
+    ASSERT_TRUE(screen.Open(path));
+    ShownMargin margin(screen);
+    ASSERT_GT(margin.Width(), 0) << "no margin shown";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TypedLine &c = cases[i];
+        SCOPED_TRACE(c.line);
+        ASSERT_NE(expected[i], margin.Settled(c.line)) << "the line's cycles do not change";
+        screen.MoveTo(c.from, c.line);
+        SendWithin(screen.frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(c.to, c.line));
+        // Key by key, as a user types: each key is painted on its own.
+        for (size_t k = 0; k < c.typed.size(); ++k) {
+            TypeUnits(c.typed.substr(k, 1));
+            const int column = c.from + (int)k + 1;
+            ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(column, c.line); }));
+        }
+        EXPECT_TRUE(WaitFor([&] { return margin.Of(c.line) == expected[i]; }))
+            << "the margin shows the line's old cycles";
+    }
+    EXPECT_TRUE(screen.Saves(path, after));
     EXPECT_TRUE(screen.Ends());
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -32,21 +33,21 @@ const char *const kOptionsTitle = "Konfiguration";
 TEST(SearchDialogRules, TokensAreInsertedAtTheCaret)
 {
     int caret = -1;
-    EXPECT_EQ("ab\\[]cd", SearchDlg_InsertToken("abcd", 2, ID_PATTERN_TOKEN_CHAR_SET, caret));
+    EXPECT_EQ(L"ab\\[]cd", SearchDlg_InsertToken(L"abcd", 2, ID_PATTERN_TOKEN_CHAR_SET, caret));
     EXPECT_EQ(4, caret); // between the brackets
-    EXPECT_EQ("abcd\\w", SearchDlg_InsertToken("abcd", 99, ID_PATTERN_TOKEN_WORD, caret));
+    EXPECT_EQ(L"abcd\\w", SearchDlg_InsertToken(L"abcd", 99, ID_PATTERN_TOKEN_WORD, caret));
     EXPECT_EQ(6, caret);
-    EXPECT_EQ("?x", SearchDlg_InsertToken("x", -3, ID_PATTERN_TOKEN_FIRST, caret));
+    EXPECT_EQ(L"?x", SearchDlg_InsertToken(L"x", -3, ID_PATTERN_TOKEN_FIRST, caret));
     EXPECT_EQ(1, caret);
-    EXPECT_EQ("x", SearchDlg_InsertToken("x", 1, ID_PATTERN_TOKEN_FIRST - 1, caret)); // no token
+    EXPECT_EQ(L"x", SearchDlg_InsertToken(L"x", 1, ID_PATTERN_TOKEN_FIRST - 1, caret)); // no token
     // Every id of the menu has its text, the enclosing ones two closing
     // characters with the caret before the last.
     int tokens = 0;
     for (int id = ID_PATTERN_TOKEN_FIRST; id <= ID_PATTERN_TOKEN_LAST; ++id) {
         const char *text = SearchDlg_TokenText(id);
         ASSERT_NE(nullptr, text) << id;
-        const std::string inserted = SearchDlg_InsertToken("", 0, id, caret);
-        EXPECT_EQ(text, inserted) << id;
+        const std::wstring inserted = SearchDlg_InsertToken(L"", 0, id, caret);
+        EXPECT_EQ(std::wstring(text, text + strlen(text)), inserted) << id;
         EXPECT_EQ((int)inserted.size() - (id >= ID_PATTERN_TOKEN_CHAR_SET ? 1 : 0), caret) << id;
         ++tokens;
     }
@@ -224,8 +225,8 @@ TEST_F(SearchDialogs, RememberedPositionOffTheScreenIsIgnored)
 
 TEST_F(SearchDialogs, TextOutsideTheCodePageIsFoundFromItsDialogForm)
 {
-    // The dialog can only show "ÿmega" for "Ωmega"; searching with it still
-    // finds the text it was opened with.
+    // The dialog shows "Ωmega" as it is, not a look-alike, and searching
+    // with it finds the text it was opened with.
     Load("\xce\xa9mega x \xce\xa9mega");
     view->SetOptions(VIEWOPT_FIND_WHOLE_TEXT, VIEWOPT_FIND_WHOLE_TEXT);
     view->SetCursorPos(8, 0, 0);
@@ -234,7 +235,9 @@ TEST_F(SearchDialogs, TextOutsideTheCodePageIsFoundFromItsDialogForm)
         HWND dlg = d.WaitDialog(kFindTitle);
         if (!dlg)
             return;
-        if (d.GetText(dlg, IDC_FIND_TEXT) != "\xffmega")
+        wchar_t text[16] = L"";
+        GetDlgItemTextW(dlg, IDC_FIND_TEXT, text, 16);
+        if (std::wstring(text) != L"\u03A9mega")
             d.Fail("dialog text: " + d.GetText(dlg, IDC_FIND_TEXT));
         d.Click(dlg, IDOK);
         if (!d.WaitGone(dlg))

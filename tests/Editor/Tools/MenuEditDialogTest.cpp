@@ -1,7 +1,8 @@
 // The tool menu editor driven as a user does: a shell step as the fields
 // show it and as it is written back, the limit of steps, the no-wait /
 // reload exclusion, the placeholder inserted at the caret and the directory
-// chosen in the directory dialog.
+// chosen in the directory dialog, and the renumbering of menus on a
+// deletion.
 #include "Editor/Tools/MenuEditDialog.h"
 #include "Editor/resource.h"
 
@@ -38,16 +39,19 @@ protected:
         return driver.Join();
     }
 
-    static std::string Value(int step, const char *name)
+    // A value of the key "Menu<menu>".
+    static std::string MenuValue(int menu, const std::string &name)
     {
         CRegKeys keys;
-        std::string path = std::string(kFormatTestApp) + "\\Text\\Tools\\Menu\\Menu1";
+        std::string path = std::string(kFormatTestApp) + "\\Text\\Tools\\Menu\\Menu" + std::to_string(menu);
         char text[300] = "";
-        if (!keys.Open(HKEY_LOCAL_MACHINE, path.c_str(), 0) ||
-            !keys.QueryStringBuf(text, sizeof text, (name + std::to_string(step)).c_str()))
+        if (!keys.Open(HKEY_LOCAL_MACHINE, path.c_str(), 0) || !keys.QueryStringBuf(text, sizeof text, name.c_str()))
             return "(missing)";
         return text;
     }
+
+    // A value of step `step` of the first menu.
+    static std::string Value(int step, const char *name) { return MenuValue(1, name + std::to_string(step)); }
 
     CWinApp app{"Editor"}; // the editor's message boxes carry the program's title
 };
@@ -190,4 +194,44 @@ TEST_F(MenuEdit, DirectoryButtonTakesTheFolderOfTheDirectoryDialog)
     EXPECT_EQ("Verzeichnis wählen", title);
     EXPECT_EQ(other, chosen);
     EXPECT_EQ(other, afterCancel);
+}
+
+// A configuration import may bring more menus than the popup shows: the
+// editor lists them all, and deleting one moves every later one down, so
+// that no menu is left behind a gap.
+TEST_F(MenuEdit, DeletingAMenuRenumbersAllMenusBeyondThePopupsLimit)
+{
+    const int menus = TOOL_MENU_MAX + 2;
+    std::string lines;
+    for (int n = 1; n <= menus; ++n)
+        lines += "HKLM:Tools\\Menu\\Menu" + std::to_string(n) + "\n\"Name\"=\"M" + std::to_string(n) +
+                 "\"\n\"Execute1\"=\"p" + std::to_string(n) + ".exe\"\n";
+    Import(lines);
+    int listed = 0, left = 0;
+    std::string question;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        listed = (int)SendDlgItemMessageA(dialog, IDC_MENU_COMBO, CB_GETCOUNT, 0, 0);
+        d.Select(dialog, IDC_MENU_COMBO, 2);
+        d.OnTestThread([&] {
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MENU_COMBO, CBN_SELCHANGE),
+                         (LPARAM)GetDlgItem(dialog, IDC_MENU_COMBO));
+        });
+        d.Click(dialog, IDC_MENU_DELETE);
+        HWND box = d.WaitDialog("Editor");
+        question = d.AllTexts(box);
+        d.Click(box, IDYES);
+        d.WaitGone(box);
+        left = (int)SendDlgItemMessageA(dialog, IDC_MENU_COMBO, CB_GETCOUNT, 0, 0);
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_NE(std::string::npos, question.find("Das Menü wiklich löschen ?")) << question;
+    EXPECT_EQ(menus, listed);
+    EXPECT_EQ(menus - 1, left);
+    for (int n = 1; n < menus; ++n) {
+        const int was = n < 3 ? n : n + 1;
+        EXPECT_EQ("M" + std::to_string(was), MenuValue(n, "Name")) << n;
+        EXPECT_EQ("p" + std::to_string(was) + ".exe", MenuValue(n, "Execute1")) << n;
+    }
+    EXPECT_EQ("(missing)", MenuValue(menus, "Name"));
 }

@@ -1,0 +1,138 @@
+#include "WinKit/WideField.h"
+
+#include "TextLib/Utf.h"
+
+#include <cwchar>
+
+namespace {
+
+// The procedure below the typed-character member of a wide field's edit.
+const wchar_t kPreviousProp[] = L"QwWideFieldProc";
+
+// The message loops read their messages in 8-bit form.  The characters of
+// a key that reached the field wait in the queue once the key has been
+// translated: taken here in their UTF-16 form, they reach the field as
+// typed.  Only characters next in line are taken, so that messages queued
+// before them keep their order.
+void TakeTypedCharacters(HWND edit)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, edit, 0, 0, PM_NOREMOVE) && msg.message == WM_CHAR &&
+           PeekMessageW(&msg, edit, WM_CHAR, WM_CHAR, PM_REMOVE))
+        SendMessageW(edit, WM_CHAR, msg.wParam, msg.lParam);
+}
+
+LRESULT CALLBACK TypedCharactersProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPreviousProp));
+    if (!previous)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY)
+        RemovePropW(hwnd, kPreviousProp);
+    const LRESULT result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
+    if (msg == WM_KEYDOWN && IsWindow(hwnd))
+        TakeTypedCharacters(hwnd);
+    return result;
+}
+
+bool InstallTypedCharacters(HWND edit)
+{
+    const LONG_PTR previous = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+    if (!previous || !SetPropW(edit, kPreviousProp, reinterpret_cast<HANDLE>(previous)))
+        return false;
+    if (!SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TypedCharactersProc))) {
+        RemovePropW(edit, kPreviousProp);
+        return false;
+    }
+    return true;
+}
+
+// The place a control was made with, in the dialog's client coordinates: a
+// combo box's height is that of its dropped list.
+RECT CreationPlace(HWND dialog, HWND control, bool combo)
+{
+    RECT place = {};
+    GetWindowRect(control, &place);
+    RECT dropped = {};
+    if (combo && SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) &&
+        dropped.bottom > dropped.top)
+        place.bottom = place.top + (dropped.bottom - dropped.top);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&place), 2);
+    return place;
+}
+
+} // namespace
+
+bool WideField_Make(HWND dialog, int id)
+{
+    HWND old = GetDlgItem(dialog, id);
+    if (!old)
+        return false;
+    if (IsWindowUnicode(old))
+        return true;
+    wchar_t className[32] = L"";
+    GetClassNameW(old, className, sizeof(className) / sizeof(className[0]));
+    const bool combo = _wcsicmp(className, L"ComboBox") == 0;
+    if (!combo && _wcsicmp(className, L"Edit") != 0)
+        return false;
+    const RECT place = CreationPlace(dialog, old, combo);
+    const std::wstring text = WideField_GetText(dialog, id);
+    HWND wide = CreateWindowExW(static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE)), className, L"",
+                                static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)), place.left, place.top,
+                                place.right - place.left, place.bottom - place.top, dialog,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(old, GWLP_HINSTANCE)), nullptr);
+    if (!wide)
+        return false;
+    SendMessageW(wide, WM_SETFONT, static_cast<WPARAM>(SendMessageW(old, WM_GETFONT, 0, 0)), FALSE);
+    SetWindowTextW(wide, text.c_str());
+    // Tab and arrow keys go through the controls in their order of the
+    // z-order: the new one takes the old one's place.
+    SetWindowPos(wide, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND focus = GetFocus();
+    const bool focused = focus == old || IsChild(old, focus);
+    DestroyWindow(old);
+    if (focused)
+        SetFocus(wide);
+    HWND edit = combo ? FindWindowExW(wide, nullptr, L"Edit", nullptr) : wide;
+    return !edit || InstallTypedCharacters(edit);
+}
+
+std::wstring WideField_GetText(HWND dialog, int id)
+{
+    HWND field = GetDlgItem(dialog, id);
+    const int length = field ? GetWindowTextLengthW(field) : 0;
+    if (length <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int read = GetWindowTextW(field, &text[0], length + 1);
+    text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+    return text;
+}
+
+bool WideField_SetText(HWND dialog, int id, const std::wstring &text)
+{
+    HWND field = GetDlgItem(dialog, id);
+    return field && SetWindowTextW(field, text.c_str());
+}
+
+std::string WideField_GetUtf8(HWND dialog, int id)
+{
+    const std::wstring text = WideField_GetText(dialog, id);
+    // A unit takes at most three bytes (a pair four for two), and a
+    // character is started while five bytes are free.
+    const int size = static_cast<int>(text.size()) * 3 + 5;
+    std::string utf8(static_cast<size_t>(size), '\0');
+    utf8.resize(static_cast<size_t>(Utf8_FromUtf16N(&utf8[0], text.data(), size, static_cast<int>(text.size()))));
+    return utf8;
+}
+
+bool WideField_SetUtf8(HWND dialog, int id, const std::string &utf8)
+{
+    // A character takes at most two units, and one is started while three
+    // units are free.
+    const int size = static_cast<int>(utf8.size()) * 2 + 3;
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    text.resize(static_cast<size_t>(Utf8_ToUtf16N(&text[0], utf8.data(), size, static_cast<int>(utf8.size()))));
+    return WideField_SetText(dialog, id, text);
+}
