@@ -108,9 +108,10 @@ TEST(CommandDuringTask, CommandsSentDuringAWaitedToolStepRunOnceTheRunHasEnded)
             SendHeldCommands(TargetWindow(frame, target));
             ExpectNoHeldCommandRan(editor, frame, path, kText);
 
-            // The tool changes the file, which the reload reads.
+            // With a reload the tool changes the file, which the reload reads.
             const std::string &after = run.reload ? reloaded : kText;
-            ASSERT_TRUE(WriteFileBytes(path, after));
+            if (run.reload)
+                ASSERT_TRUE(WriteFileBytes(path, after));
             ASSERT_TRUE(WriteFileBytes(release, ""));
             if (run.reload) {
                 HWND error = editor.WaitForDialog("Fehler");

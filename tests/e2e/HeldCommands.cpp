@@ -45,7 +45,8 @@ void ExpectNoHeldCommandRan(const EditorProcess &editor, HWND frame, const std::
     EXPECT_EQ(kClipboard, ClipboardData(CF_TEXT)) << "the text was cut";
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(path, bytes) && bytes == onDisk) << "the text was saved";
-    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr, "Editor")) << "the close asked under the task";
+    HWND asked = editor.DialogOtherThan(nullptr, "Editor");
+    EXPECT_EQ(nullptr, asked) << "the close asked under the task: " << (asked ? DialogTexts(asked) : std::string());
 }
 
 void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const std::string &path,
@@ -54,13 +55,17 @@ void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const
     HWND question = editor.WaitForDialog("Editor");
     ASSERT_NE(nullptr, question) << "the close did not ask about the cut text";
     EXPECT_NE(std::string::npos, DialogTexts(question).find("Sollen die Änderungen")) << DialogTexts(question);
+    // The file is read once the save has put the new one in its place: a
+    // read meanwhile would make the save fail.
+    const FileStamp before = FileStampOf(path);
     PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
     std::string bytes;
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, bytes) && bytes.empty(); }))
-        << "the save did not write the cut text: " << bytes.size() << " bytes";
+    EXPECT_TRUE(WaitForSave(path, before, "", bytes)) << "the save did not write the cut text: " << bytes.size()
+                                                      << " bytes";
     EXPECT_EQ(text, ClipboardData(CF_TEXT));
     EXPECT_EQ(path, RequestPath(frame).text);
-    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << "a box stayed open";
+    HWND left = editor.DialogOtherThan(nullptr);
+    EXPECT_EQ(nullptr, left) << "a box stayed open: " << (left ? DialogTexts(left) : std::string());
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
