@@ -42,7 +42,7 @@ void ExpectNoHeldCommandRan(const EditorProcess &editor, HWND frame, const std::
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     EXPECT_EQ(kCaret, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) << "the text was selected or cut";
     EXPECT_EQ(kCaret, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0)) << "the text was selected";
-    EXPECT_EQ(kClipboard, ClipboardData(CF_TEXT)) << "the text was cut";
+    EXPECT_TRUE(ClipboardData(CF_TEXT) == kClipboard) << "the text was cut";
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(path, bytes) && bytes == onDisk) << "the text was saved";
     HWND asked = editor.DialogOtherThan(nullptr, "Editor");
@@ -62,7 +62,7 @@ void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const
     std::string bytes;
     EXPECT_TRUE(WaitForSave(path, before, "", bytes)) << "the save did not write the cut text: " << bytes.size()
                                                       << " bytes";
-    EXPECT_EQ(text, ClipboardData(CF_TEXT));
+    EXPECT_TRUE(ClipboardData(CF_TEXT) == text) << "the cut did not put the text on the clipboard";
     EXPECT_EQ(path, RequestPath(frame).text);
     HWND left = editor.DialogOtherThan(nullptr);
     EXPECT_EQ(nullptr, left) << "a box stayed open: " << (left ? DialogTexts(left) : std::string());
