@@ -26,7 +26,7 @@ bool PrepareForHeldCommands(HWND view)
 
 void SendHeldCommands(HWND target)
 {
-    for (const WPARAM command : {ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_FILE_CLOSE, ID_FILE_SAVE}) {
+    for (const WPARAM command : {ID_APP_EXIT, ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_FILE_CLOSE, ID_FILE_SAVE}) {
         bool answered = false;
         SendWithin(target, WM_COMMAND, command, 0, &answered);
         EXPECT_TRUE(answered) << "command " << command << " was not answered";

@@ -1,8 +1,9 @@
 // Commands that another program sends the editor while a task of it (a
-// dialog, a print job, a tool menu's run) holds the text: "Alles
-// markieren", "Ausschneiden", the document's close and "Speichern", sent to
-// the main window or to the view.  None may run under the task; once it has
-// ended they run in that order, as from the menu.
+// dialog, a print job, a tool menu's run) holds the text: "Beenden",
+// "Alles markieren", "Ausschneiden", the document's close and "Speichern",
+// sent to the main window or to the view.  None may run under the task;
+// once it has ended the exit is gone (an editor that ended then would
+// surprise) and the others run in that order, as from the menu.
 #pragma once
 
 #include "tests/e2e/EditorProcess.h"
@@ -28,10 +29,11 @@ void SendHeldCommands(HWND target);
 void ExpectNoHeldCommandRan(const EditorProcess &editor, HWND frame, const std::string &path,
                             const std::string &onDisk);
 
-// Once the task has ended: the commands ran in order on the text that was
-// open then (`text`): "Ausschneiden" put it on the clipboard, the close
-// asked whether to save the change (answered "Abbrechen", so the text
-// stays), and "Speichern" wrote the empty text.  The editor then ends.
+// Once the task has ended: the editor did not end, and the commands ran in
+// order on the text that was open then (`text`): "Ausschneiden" put it on
+// the clipboard, the close asked whether to save the change (answered
+// "Abbrechen", so the text stays), and "Speichern" wrote the empty text.
+// The editor then ends.
 void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const std::string &path,
                                         const std::string &text);
 
