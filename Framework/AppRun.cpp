@@ -121,6 +121,13 @@ int CWinApp::Run()
     // Set by a message other than a timer's, cleared by the bars' update.
     bool updateDue = false;
     for (;;) {
+        // The commands held while a task was under way run first, each on
+        // its own, so that one that starts a task of its own holds the rest.
+        if (RunHeldCommand()) {
+            idle = TRUE;
+            idleCount = 0;
+            continue;
+        }
         // Every look at the queue is a round trip to the system: a waiting
         // message is taken by the look that finds it.  Only an empty queue
         // lets the idle work run, and then GetMessage waits.
@@ -154,6 +161,33 @@ int CWinApp::Run()
                 updateDue = true;
         }
     }
+}
+
+bool CWinApp::IsBusyWithTask() const
+{
+    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    return m_nProgramWaits > 0 || m_nTasks > 0 || (main && !::IsWindowEnabled(main));
+}
+
+bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsBusyWithTask())
+        return false;
+    if (LOWORD(wParam) != ID_APP_EXIT)
+        m_heldCommands.push_back({target, wParam, lParam});
+    return true;
+}
+
+bool CWinApp::RunHeldCommand()
+{
+    if (m_heldCommands.empty() || IsBusyWithTask())
+        return false;
+    const HeldCommand command = m_heldCommands.front();
+    m_heldCommands.pop_front();
+    // A window that went meanwhile takes nothing.
+    if (::IsWindow(command.target))
+        ::SendMessageA(command.target, WM_COMMAND, command.wParam, command.lParam);
+    return true;
 }
 
 BOOL CWinApp::PumpMessage(BOOL taken)

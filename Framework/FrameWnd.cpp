@@ -509,13 +509,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // A command sent while the program waits for another one runs once the
-    // program takes its queue again, as the user's commands do.
+    // No command runs under a task (CWinApp::HoldsCommand).
     CWinApp *app = AfxGetApp();
-    if (app && app->IsWaitingForProgram()) {
-        PostMessage(WM_COMMAND, wParam, lParam);
+    if (app && app->HoldsCommand(m_hWnd, wParam, lParam))
         return TRUE;
-    }
     // Any command ends the prompt of the menu item that sent it.
     if (!lParam && m_nIDTracking && m_nIDTracking == LOWORD(wParam))
         m_nIDTracking = 0;
@@ -525,7 +522,7 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 bool CFrameWnd::IsBusyWithTask() const
 {
     CWinApp *app = AfxGetApp();
-    return !IsWindowEnabled() || (app && app->IsWaitingForProgram());
+    return !IsWindowEnabled() || (app && app->IsBusyWithTask());
 }
 
 void CFrameWnd::OnClose()

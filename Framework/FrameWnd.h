@@ -73,8 +73,9 @@ public:
     // in over it (AfxModalPopup); else null.
     HWND ModalPopup() const;
     // Whether a task is under way that the frame must not be closed under:
-    // a modal dialog or box (or a print job) disables it, or the program
-    // waits for another program (CWinApp::IsWaitingForProgram).
+    // a modal dialog or box (or a print job) disables it, or a task holds
+    // the program (CWinApp::IsBusyWithTask: a run of steps, a wait for
+    // another program).
     bool IsBusyWithTask() const;
     // After the program waited without taking its queue's messages (for a
     // program it started, which the user worked in), the frame, or the box

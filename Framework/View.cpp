@@ -4,6 +4,7 @@
 #include "Framework/Document.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/PrintInfo.h"
+#include "Framework/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -123,4 +124,12 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHan
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CWinApp *app = AfxGetApp();
+    if (app && app->HoldsCommand(m_hWnd, wParam, lParam))
+        return TRUE;
+    return CWnd::OnCommand(wParam, lParam);
 }

@@ -49,6 +49,9 @@ public:
 
     // Commands: the view first, then its document.
     BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+    // A command sent to the view itself waits for the end of a task as one
+    // sent to its frame does (CWinApp::HoldsCommand).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -329,6 +329,18 @@ CProgramWait::~CProgramWait()
         --g_pApp->m_nProgramWaits;
 }
 
+CTaskScope::CTaskScope()
+{
+    if (g_pApp)
+        ++g_pApp->m_nTasks;
+}
+
+CTaskScope::~CTaskScope()
+{
+    if (g_pApp)
+        --g_pApp->m_nTasks;
+}
+
 void AfxDoWaitCursor(int nCode)
 {
     if (g_pApp)

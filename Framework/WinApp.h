@@ -8,6 +8,7 @@
 
 #include <commdlg.h>
 
+#include <deque>
 #include <vector>
 
 class CCmdUI;
@@ -134,6 +135,22 @@ public:
     // the waiting task holds.
     bool IsWaitingForProgram() const { return m_nProgramWaits > 0; }
 
+    // Whether a task holds the program: a modal dialog or box (or a print
+    // job) disables the main window, a run of several steps is under way
+    // (CTaskScope), or the program waits for another program.
+    bool IsBusyWithTask() const;
+
+    // The one rule for commands during a task: a command (WM_COMMAND) that
+    // reaches a frame or a view while IsBusyWithTask is held, and runs once
+    // no task holds the program any more, in the order the commands came,
+    // sent again to the window it was sent to, as from the menu (its update
+    // handler may find it disabled then).  A command run under a task
+    // would work on, or delete, what the task holds.  The exit is dropped
+    // instead, as a close of the main window is ignored meanwhile: a
+    // program that ended once the user closed a dialog would surprise
+    // more than it helps.  True when the command was held or dropped.
+    bool HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam);
+
     // Command handlers an application puts into its message map; the
     // recent-file entries are handled by CWinApp's own map.
     void OnFileNew();
@@ -158,6 +175,20 @@ protected:
     // The waits for other programs under way (they nest).
     int m_nProgramWaits = 0;
     friend class CProgramWait;
+    // The runs of steps under way (they nest).
+    int m_nTasks = 0;
+    friend class CTaskScope;
+    // The commands held during a task (HoldsCommand), oldest first.
+    struct HeldCommand {
+        HWND target;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::deque<HeldCommand> m_heldCommands;
+    // Runs the oldest held command when no task holds the program; false
+    // when none ran.  Called by the message loop, which runs only when no
+    // task's own loop is under way.
+    bool RunHeldCommand();
 
     DECLARE_MESSAGE_MAP()
 
@@ -227,6 +258,20 @@ public:
 private:
     CProgramWait(const CProgramWait &) = delete;
     CProgramWait &operator=(const CProgramWait &) = delete;
+};
+
+// Marks a task of the program under way for the lifetime of the object
+// (CWinApp::IsBusyWithTask): one that goes through several steps, with
+// boxes and waits between them, and holds what it works on from its first
+// step to its last, so that no command runs in any of its gaps.
+class CTaskScope {
+public:
+    CTaskScope();
+    ~CTaskScope();
+
+private:
+    CTaskScope(const CTaskScope &) = delete;
+    CTaskScope &operator=(const CTaskScope &) = delete;
 };
 
 // Shows the wait cursor for the lifetime of the object.

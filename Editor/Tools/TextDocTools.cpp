@@ -226,8 +226,9 @@ private:
     // Waits for the started program's end; false when it cannot be waited
     // for.  Meanwhile the editor answers what other programs send it (an
     // open request is answered 0 at once: the run holds the text) and runs
-    // nothing of its own: no posted message, input, timer or command, no
-    // close and no end of the session.
+    // nothing of its own: no posted message, input, timer or command (a
+    // command sent waits for the run's end), no close and no end of the
+    // session.
     bool ProgramEnded()
     {
         const CProgramWait waiting;
@@ -325,8 +326,11 @@ void CTextDoc::OnRunToolMenu(UINT id)
         return;
     // The run holds the text's path from its start, asks whether to save
     // the text and may read the file again: another text loaded during one
-    // of its boxes would be saved or worked on in its place.
+    // of its boxes would be saved or worked on in its place, and a command
+    // run in one of its boxes or during a step would change, save or close
+    // the text under it (the commands wait for the run's end).
     const BusyScope busy(textBusy);
+    const CTaskScope task;
     ToolRun run(*this, GetTextView());
     if (!run.Run(menu))
         ToolMessageBox(MessageOwner(), "Fehler bei der Menüausführung !", "Fehler", MB_OK);

@@ -3,6 +3,7 @@
 // pixels back.  Without that printer (no print service on this machine) the
 // tests say they were skipped.
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/HeldCommands.h"
 #include "tests/e2e/KeyInput.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -602,6 +603,39 @@ TEST_F(PrintToPdf, AbortDialogCancelsTheJob)
     Sleep(3000);
     EXPECT_EQ(before, PdfFiles()) << "the cancelled job was printed";
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Commands that another program sends the window or the view while a job
+// prints would cut, save or close the text whose pages it prints: they run
+// once the job has ended, as from the menu (it is cancelled here, so that
+// nothing reaches the printer).
+TEST_F(PrintToPdf, CommandsSentDuringAJobRunOnceItHasEnded)
+{
+    for (const bool toView : {false, true}) {
+        SCOPED_TRACE(toView ? "view" : "main window");
+        EditorProcess editor;
+        HWND frame = OpenNumberedText(editor, "gehalten.txt", 40000);
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        const std::string path = m_dir.File(RunPrefix() + "gehalten.txt");
+        std::string text;
+        ASSERT_TRUE(ReadFileBytes(path, text));
+        ASSERT_TRUE(PrepareForHeldCommands(view));
+        PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT, 0);
+        HWND dialog = ConfirmPrintDialog(editor);
+        ASSERT_NE(dialog, nullptr) << "no print dialog";
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        HWND abort = editor.WaitForDialog("Drucken");
+        ASSERT_NE(abort, nullptr) << "no abort dialog";
+
+        SendHeldCommands(toView ? view : frame);
+        ExpectNoHeldCommandRan(editor, frame, path, text);
+        ASSERT_TRUE(IsWindow(abort)) << "the job ended under the commands";
+
+        PostMessageA(abort, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(abort); })) << "printing went on";
+        ExpectHeldCommandsRanAsFromTheMenu(editor, frame, path, text);
+    }
 }
 
 // A print preview and a print job show and print pages laid out from the

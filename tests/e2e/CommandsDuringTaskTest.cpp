@@ -1,0 +1,126 @@
+// Commands that another program sends the editor's window or its view while
+// a task of the editor holds the text (a dialog, a tool menu's run with its
+// waited steps and boxes) run only once that task has ended, in the order
+// they came and as from the menu: nothing is closed, saved or changed under
+// the task, and the editor lives on.  The print job is in PrintToPdfTest.
+#include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/FormatSetup.h"
+#include "tests/e2e/HeldCommands.h"
+
+#include "Editor/resource.h"
+#include "Framework/AfxRes.h"
+
+#include "tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qwtest;
+
+namespace {
+
+const char kText[] = "alpha\r\nbeta\r\ngamma\r\n";
+
+// The window a test sends its commands to.
+struct Target {
+    const char *name;
+    bool view; // the view (child 0xE900), else the main window
+};
+const Target kTargets[] = {{"main window", false}, {"view", true}};
+
+HWND TargetWindow(HWND frame, const Target &target)
+{
+    return target.view ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : frame;
+}
+
+} // namespace
+
+TEST(CommandDuringTask, CommandsSentUnderADialogRunOnceItIsClosed)
+{
+    for (const Target &target : kTargets) {
+        SCOPED_TRACE(target.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, kText));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(PrepareForHeldCommands(GetDlgItem(frame, AFX_IDW_PANE_FIRST)));
+
+        PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+        HWND dialog = editor.WaitForDialog("Konfiguration");
+        ASSERT_NE(nullptr, dialog);
+        SendHeldCommands(TargetWindow(frame, target));
+        ExpectNoHeldCommandRan(editor, frame, path, kText);
+        ASSERT_TRUE(IsWindow(dialog)) << "the dialog went";
+
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        ExpectHeldCommandsRanAsFromTheMenu(editor, frame, path, kText);
+    }
+}
+
+// A tool menu's run holds the text from its first step to its last: the
+// commands wait through a step's program, the reload after it, the steps
+// after it and the box that ends the run.
+TEST(CommandDuringTask, CommandsSentDuringAWaitedToolStepRunOnceTheRunHasEnded)
+{
+    const char kFormat[] = "QwE2EHeld";
+    const OwnFormat format{kFormat, ".qwh"};
+    ASSERT_TRUE(format.Ready());
+    const std::string menu = std::string(kFormat) + "\\Menu\\Menu1";
+    const std::string reloaded = "delta\r\nepsilon\r\nzeta\r\n";
+    const struct {
+        const char *name;
+        bool reload; // the step reads the file again, and a second step fails
+    } runs[] = {{"one step", false}, {"reload and a second step", true}};
+    for (const auto &run : runs) {
+        for (const Target &target : kTargets) {
+            SCOPED_TRACE(std::string(run.name) + ", " + target.name);
+            TempDir dir;
+            const std::string started = dir.File("started"), release = dir.File("release");
+            const std::string path = dir.File("a.qwh");
+            ASSERT_TRUE(WriteFileBytes(path, kText));
+            if (HKEY key = OpenMachineKey(kFormat, false)) {
+                RegDeleteTreeA(key, "Menu");
+                RegCloseKey(key);
+            }
+            ASSERT_TRUE(SetMachineText(menu, "Name", "&Warten"));
+            ASSERT_TRUE(SetMachineText(menu, "Execute1", BinDir() + "\\ChildProgram.exe"));
+            ASSERT_TRUE(SetMachineText(menu, "Param1", "wait \"" + started + "\" \"" + release + "\""));
+            ASSERT_TRUE(SetMachineNumber(menu, "NoWait1", 0));
+            if (run.reload) {
+                ASSERT_TRUE(SetMachineNumber(menu, "Reload1", 1));
+                // A program that is not there: the run ends with its error box.
+                ASSERT_TRUE(SetMachineText(menu, "Execute2", dir.File("missing.exe")));
+                ASSERT_TRUE(SetMachineNumber(menu, "NoWait2", 0));
+            }
+
+            EditorProcess editor;
+            HWND frame = editor.StartShown("\"" + path + "\"");
+            ASSERT_NE(nullptr, frame);
+            ASSERT_TRUE(PrepareForHeldCommands(GetDlgItem(frame, AFX_IDW_PANE_FIRST)));
+            PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST, 0);
+            std::string bytes;
+            ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(started, bytes); })) << "the step did not start";
+
+            SendHeldCommands(TargetWindow(frame, target));
+            ExpectNoHeldCommandRan(editor, frame, path, kText);
+
+            // With a reload the tool changes the file, which the reload reads.
+            const std::string &after = run.reload ? reloaded : kText;
+            if (run.reload)
+                ASSERT_TRUE(WriteFileBytes(path, after));
+            ASSERT_TRUE(WriteFileBytes(release, ""));
+            if (run.reload) {
+                HWND error = editor.WaitForDialog("Fehler");
+                ASSERT_NE(nullptr, error) << "the second step did not fail";
+                ExpectNoHeldCommandRan(editor, frame, path, after);
+                PostMessageA(error, WM_COMMAND, IDOK, 0);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }));
+            }
+            ExpectHeldCommandsRanAsFromTheMenu(editor, frame, path, after);
+        }
+    }
+}
