@@ -751,7 +751,7 @@ private:
     void SkipBrackets();
     void SkipParens();
     bool SkipMacroArguments();
-    bool SkipDefaultArgumentBraces();
+    bool SkipArgumentBraces();
     void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops);
@@ -1090,10 +1090,11 @@ bool CParser::SkipMacroArguments()
     return SkipGroup('(', ')', ";{}", false, false, functionRestSet);
 }
 
-// Braces inside a parameter list that a ',' or ')' follows hold a default
-// argument ('locale_ref loc = {}'): passes over them and true.  Otherwise
-// the '{' begins a body after a list left open, and the position stays.
-bool CParser::SkipDefaultArgumentBraces()
+// Braces inside parentheses that a ',' or ')' follows hold a default
+// argument ('locale_ref loc = {}') or an initialiser ('tag<3> {}'): passes
+// over them and true.  Otherwise the '{' begins a body after a list left
+// open, and the position stays.
+bool CParser::SkipArgumentBraces()
 {
     const Mark start = Here();
     SkipBlock();
@@ -1332,11 +1333,36 @@ bool EndsInDefaultArgument(const std::string &rest)
     return false;
 }
 
+// Words that a '{' may follow without initialising them: the keywords
+// that begin a body ('MACRO(x, struct { int a; })', 'do {').
+const char *const bodyKeywords[] = {"struct", "union", "class", "enum", "namespace", "do", "try", "else"};
+
+// True when a collected rest ends in a type or value name that braces
+// after it initialise ('priority_tag<3> {}', 'std::string{}', 'Pair{a, b}'):
+// the name, with its qualifiers and template arguments, stands after the
+// '(' or ',' that begins its argument or after an operator.  After ')' or
+// '->' ('f(int a) const {', '[](int a) -> int {') or at the start of an
+// argument ('MACRO(T, { {1, "a"} })') the braces hold a body or a macro's
+// argument instead.
+bool EndsInBracedInitialiserName(const std::string &rest)
+{
+    size_t end = rest.size();
+    size_t start = NameStart(rest, end);
+    if (start == end || IsWordOf(rest.data() + start, (int)(end - start), bodyKeywords))
+        return false;
+    while (start >= 2 && rest.compare(start - 2, 2, "::") == 0) {
+        end = start - 2;
+        start = NameStart(rest, end);
+    }
+    return start > 0 && std::strchr("(,=!&|?:+-*/%^~<[", rest[start - 1]) != nullptr;
+}
+
 // Collects a function's rest: from its '(' up to the first '{', '}' or ';'
 // outside its parentheses, which is returned.  Braces of a default
-// argument are kept as "{}" ('locale_ref loc={}', 'Char fill=Char{}'); any
-// other stop ends the rest, also inside parentheses left open, so that
-// braces among a macro's arguments ('MACRO(T, { {1, "a"} })') end it there.
+// argument or of an initialiser are kept as "{}" ('locale_ref loc={}',
+// 'Char fill=Char{}', 'decltype(f(tag<3>{}))'); any other stop ends the
+// rest, also inside parentheses left open, so that braces among a macro's
+// arguments ('MACRO(T, { {1, "a"} })') end it there.
 int CParser::CollectRest(std::string &rest)
 {
     int depth = 0;
@@ -1350,7 +1376,8 @@ int CParser::CollectRest(std::string &rest)
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
             ++pos;
-        } else if (stop == '{' && depth > 0 && EndsInDefaultArgument(rest) && SkipDefaultArgumentBraces()) {
+        } else if (stop == '{' && depth > 0 &&
+                   (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest)) && SkipArgumentBraces()) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
         } else {
