@@ -170,8 +170,13 @@ INT_PTR CFileDialog::DoModal()
 
 void CFileDialog::CancelRunning()
 {
+    // Posted, not sent: the caller may run inside the dialog's own OK (a
+    // message from another program, taken while the dialog accepted a name
+    // and ends), and the system's dialog frees its state on cancel as on
+    // OK, so a cancel run inside the OK frees it twice.  The dialog's loop
+    // takes the posted one only while the dialog has not ended.
     if (HWND frame = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
-        ::SendMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+        ::PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
 }
 
 bool CFileDialog::TakeResult(const OPENFILENAMEW &wide)

@@ -29,7 +29,8 @@ public:
     // IDOK when a name was chosen, IDCANCEL otherwise (also when the dialog
     // failed, or the name chosen lies outside the code page).
     INT_PTR DoModal() override;
-    // Cancels the system's dialog around the hook window.
+    // Cancels the system's dialog around the hook window by a posted
+    // cancel, which its own loop takes.
     void CancelRunning() override;
 
     CString GetPathName() const;

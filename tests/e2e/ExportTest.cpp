@@ -229,3 +229,114 @@ TEST(Export, WritesOnlyTheTextItWasOpenedFor)
     EXPECT_TRUE(KeyReachesView(view));
     EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
 }
+
+namespace {
+
+// Another program that clicks a dialog's OK button at a moment its caller
+// picks: ChildProgram started to post IDOK to the dialog once told.
+class OkClicker {
+public:
+    explicit OkClicker(HWND dialog)
+    {
+        const std::string tag = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++s_count);
+        const std::string readyName = "QwOkClickerReady-" + tag, goName = "QwOkClickerGo-" + tag;
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        m_go = CreateEventA(nullptr, TRUE, FALSE, goName.c_str());
+        std::string commandLine = "\"" + BinDir() + "\\ChildProgram.exe\" post " +
+                                  std::to_string(reinterpret_cast<UINT_PTR>(dialog)) + " " +
+                                  std::to_string(WM_COMMAND) + " " + std::to_string(IDOK) + " " + readyName + " " +
+                                  goName;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info = {};
+        if (m_ready && m_go &&
+            CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                           &startup, &info)) {
+            CloseHandle(info.hThread);
+            m_process = info.hProcess;
+        }
+    }
+    ~OkClicker()
+    {
+        for (HANDLE handle : {m_process, m_ready, m_go}) {
+            if (handle)
+                CloseHandle(handle);
+        }
+    }
+    OkClicker(const OkClicker &) = delete;
+    OkClicker &operator=(const OkClicker &) = delete;
+
+    // Whether the program has started and waits to be told.
+    bool Ready() const { return m_process && WaitForSingleObject(m_ready, kEventWaitMs) == WAIT_OBJECT_0; }
+    // Tells it to click.
+    void Click() const { SetEvent(m_go); }
+    // Waits for it to end: true when it posted the click, or found the
+    // dialog already gone.
+    bool Ended() const
+    {
+        DWORD code = 1;
+        return WaitForSingleObject(m_process, kEventWaitMs) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(m_process, &code) && (code == 0 || code == 4);
+    }
+
+private:
+    static int s_count;
+    HANDLE m_process = nullptr;
+    HANDLE m_ready = nullptr;
+    HANDLE m_go = nullptr;
+};
+
+int OkClicker::s_count = 0;
+
+} // namespace
+
+// Another program confirms the export dialog in the same instant as this
+// one asks the editor to open another file: whichever the editor takes
+// first wins.  Either the export writes the text it was opened on, and the
+// request is answered as it comes, or the request cancels the export and
+// opens its file; the editor answers afterwards in every case.  The request
+// follows the click by a little more each round, so that the rounds meet
+// the dialog before, during and after its OK.
+TEST(Export, ConfirmedAsAnotherProgramRequestsAFileEndsOneWayOrTheOther)
+{
+    TempDir dir;
+    const std::string one = dir.File("a.txt"), two = dir.File("b.txt"), html = dir.File("a.html");
+    ASSERT_TRUE(WriteFileBytes(one, "zulu\r\nalpha\r\n"));
+    ASSERT_TRUE(WriteFileBytes(two, "bravo\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + one + "\"");
+    ASSERT_NE(frame, nullptr);
+    auto requestOpen = [&](const std::string &path, bool *answered = nullptr) {
+        const std::string name = path + '\0';
+        COPYDATASTRUCT record = {COPYDATA_OPEN_FILE, static_cast<DWORD>(name.size()), const_cast<char *>(name.data())};
+        return SendWithin(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), answered);
+    };
+    for (DWORD round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DeleteFileA(html.c_str());
+        if (RequestPath(frame).text != one) {
+            ASSERT_EQ(1, requestOpen(one));
+        }
+        HWND dialog = OpenExportDialog(editor, frame);
+        ASSERT_NE(dialog, nullptr);
+        OkClicker clicker(dialog);
+        ASSERT_TRUE(clicker.Ready());
+        clicker.Click();
+        Sleep(round * 3);
+        bool answered = false;
+        const LRESULT result = requestOpen(two, &answered);
+        ASSERT_TRUE(answered) << "the editor did not answer the open request";
+        EXPECT_TRUE(clicker.Ended());
+        SendWithin(frame, WM_NULL, 0, 0, &answered);
+        ASSERT_TRUE(answered) << "the editor stopped answering";
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        const std::string path = RequestPath(frame).text;
+        EXPECT_EQ(result == 1 ? two : one, path);
+        std::string bytes;
+        if (ReadFileBytes(html, bytes))
+            EXPECT_EQ("zulu\nalpha\n", HtmlText(bytes)) << bytes;
+        else
+            EXPECT_EQ(two, path) << "neither exported nor opened";
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}

@@ -13,6 +13,13 @@
 //   log FILE ...   appends a record of this run to FILE: "run", "cwd=" and
 //                  the current directory, "arg=" and each further argument,
 //                  and when standard input is a pipe "stdin=" and what it held
+//   post WINDOW MESSAGE WPARAM [READY GO]
+//                  posts the message to the window (numbers in C notation,
+//                  lParam 0), as another program's click would reach it;
+//                  with the names of two events, it first sets READY and
+//                  waits for GO, so that its caller picks the moment; ends
+//                  with code 4 when it could not post, 5 when GO did not
+//                  come within a minute
 #include <windows.h>
 
 #include <cstdio>
@@ -72,6 +79,26 @@ int AppendLog(const char *file, int argc, char **argv)
     return fclose(log) == 0 ? 0 : 3;
 }
 
+// The "post" command.
+int PostWhenTold(int argc, char **argv)
+{
+    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(strtoull(argv[2], nullptr, 0)));
+    const UINT message = static_cast<UINT>(strtoul(argv[3], nullptr, 0));
+    const WPARAM wParam = static_cast<WPARAM>(strtoull(argv[4], nullptr, 0));
+    if (argc > 6) {
+        HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[5]);
+        HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, argv[6]);
+        const bool told = ready && go && SetEvent(ready) && WaitForSingleObject(go, 60000) == WAIT_OBJECT_0;
+        if (ready)
+            CloseHandle(ready);
+        if (go)
+            CloseHandle(go);
+        if (!told)
+            return 5;
+    }
+    return PostMessageA(window, message, wParam, 0) ? 0 : 4;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +148,8 @@ int main(int argc, char **argv)
         return AppendLog(argv[2], argc, argv);
     } else if (!strcmp(command, "window") && argc > 2) {
         return RunWindow(argv[2]);
+    } else if (!strcmp(command, "post") && argc > 4) {
+        return PostWhenTold(argc, argv);
     } else {
         return 1;
     }
