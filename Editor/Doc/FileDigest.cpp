@@ -18,19 +18,20 @@ inline uint64_t RotateLeft(uint64_t value, int bits)
     return (value << bits) | (value >> (64 - bits));
 }
 
-// The bytes in little-endian order, whatever the machine's.
+// The bytes in little-endian order: the order of every machine Windows
+// runs on, so they are read as they lie.
 inline uint64_t Read64(const unsigned char *p)
 {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | p[i];
+    uint64_t value;
+    memcpy(&value, p, sizeof value);
     return value;
 }
 
 inline uint64_t Read32(const unsigned char *p)
 {
-    return static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8 | static_cast<uint64_t>(p[2]) << 16 |
-           static_cast<uint64_t>(p[3]) << 24;
+    uint32_t value;
+    memcpy(&value, p, sizeof value);
+    return value;
 }
 
 inline uint64_t Round(uint64_t lane, uint64_t input)
