@@ -251,7 +251,7 @@ BOOL CDocument::OnOpenDocument(const char *pszPathName)
     return TRUE;
 }
 
-AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, MoveFileExA, ReadFile};
+AfxSaveCalls AfxSaveFileCalls = {CreateFileA, WriteFile, SetFileInformationByHandle, ReadFile};
 
 namespace {
 
@@ -473,7 +473,11 @@ bool FindTempStem(const char *path, char (&full)[MAX_PATH], const char *&mark, D
 // ("Brief.txt" gets "Brief.txt.sav1A2B.tmp"), so that a file left by an
 // interrupted save shows which file it belongs to; where the path leaves
 // no room for that name, a short one in the same folder ("~1A2B.tmp").
-// Deleted with the object unless Release was called.
+// Deleted with the object unless Release was called.  It is deleted and
+// renamed through a handle of its own, never by its name: another program
+// may put a link or another file under the name in the meantime (a Linux
+// program under Wine, which no sharing keeps out), and a call on the name
+// would delete or move that file, or the file a link leads to.
 class SaveTempFile {
 public:
     SaveTempFile() = default;
@@ -481,17 +485,24 @@ public:
     SaveTempFile &operator=(const SaveTempFile &) = delete;
     ~SaveTempFile() { Remove(); }
 
-    // Makes an empty file beside `path`, open for reading and writing; with
-    // `userOnly` only the current user may open it.  False with the error
-    // when none can be made (not even the short name fits: FindTempStem;
-    // every name tried is taken: AFX_ERROR_NO_TEMP_NAME).
+    // Makes an empty file beside `path`, open for reading, writing and
+    // deleting; with `userOnly` only the current user may open it.  False
+    // with the error when none can be made (not even the short name fits:
+    // FindTempStem; every name tried is taken: AFX_ERROR_NO_TEMP_NAME).
     bool Make(const char *path, bool userOnly, DWORD &error);
+    // Deletes the file through its handle; where the handle was closed, the
+    // file is opened again by its name for that (OpenByName), and where the
+    // name leads to another file by then, nothing is deleted.
     void Remove()
     {
-        file.Close();
-        if (!name.IsEmpty())
-            DeleteFileA(name);
-        name.Empty();
+        DWORD ignored;
+        if (!file.IsOpen() && !name.IsEmpty())
+            OpenByName(ignored);
+        if (file.IsOpen()) {
+            FILE_DISPOSITION_INFO disposition = {TRUE};
+            AfxSaveFileCalls.setFileInformation(file.m_hFile, FileDispositionInfo, &disposition, sizeof disposition);
+        }
+        Release();
     }
     // The file stays: it took the old one's place, or it holds the only
     // whole copy of the new text.
@@ -499,10 +510,30 @@ public:
     {
         file.Close();
         name.Empty();
+        made = CFileStamp();
+    }
+    // Closes the writing handle (a file system may set the times of a
+    // written file as that handle closes, and the stamp a later save
+    // compares must hold those) and opens the file again by its name
+    // (OpenByName).
+    bool Reopen(DWORD &error)
+    {
+        file.Close();
+        return OpenByName(error);
     }
 
     CFile file;
     CString name;
+
+private:
+    // Opens the file by its name, for renaming and deleting it, with a
+    // handle that keeps no other program from it; kept only where the name
+    // still leads to the file made.  False with AFX_ERROR_FILE_REPLACED
+    // where it leads to another file or to none, else with the error of
+    // the opening.
+    bool OpenByName(DWORD &error);
+
+    CFileStamp made; // the file as it was made
 };
 
 bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
@@ -524,12 +555,13 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
     for (int n = 0; n < kTempNameTries; ++n) {
         char candidate[MAX_PATH];
         wsprintfA(candidate, "%s%s%04X.tmp", full, mark, names.Next());
-        HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+        HANDLE handle = AfxSaveFileCalls.createFile(candidate, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                                     userOnly ? &rights.attributes : nullptr, CREATE_NEW,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file.Attach(handle, candidate);
             name = candidate;
+            made = AfxReadFileStamp(handle);
             return true;
         }
         error = GetLastError();
@@ -538,6 +570,27 @@ bool SaveTempFile::Make(const char *path, bool userOnly, DWORD &error)
     }
     error = AFX_ERROR_NO_TEMP_NAME;
     return false;
+}
+
+bool SaveTempFile::OpenByName(DWORD &error)
+{
+    const HANDLE handle = CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD openError = GetLastError();
+    file.Attach(handle, name);
+    if (!file.IsOpen()) {
+        error = openError;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            error = AFX_ERROR_FILE_REPLACED;
+        return false;
+    }
+    if (!AfxReadFileStamp(file.m_hFile).IsSameFile(made)) {
+        file.Close();
+        error = AFX_ERROR_FILE_REPLACED;
+        return false;
+    }
+    return true;
 }
 
 // The owner, group and access list of a file in one block; empty when
@@ -812,19 +865,6 @@ bool CompareFiles(CFile &a, CFile &b, bool &same, DWORD &error)
     }
 }
 
-// Opens a second handle of an open file, one that reads only what the
-// system tells of it and keeps no other program from it.  Through the
-// file's own name, checked to lead to the same file: a handle of the file
-// itself would share its end.
-void OpenToWatch(const CFile &file, CFile &watch)
-{
-    watch.Attach(CreateFileA(file.GetFilePath(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                 file.GetFilePath());
-    if (watch.IsOpen() && !AfxReadFileStamp(watch.m_hFile).IsSameFile(AfxReadFileStamp(file.m_hFile)))
-        watch.Close();
-}
-
 // How a file written in place reads back.
 enum class ReadBack {
     same,    // it holds what was written, as the stamp kept tells
@@ -987,6 +1027,65 @@ CString PathBeside(const CString &beside, const char *path)
     return beside.Left(beside.GetLength() - name.GetLength()) + FileNameOf(path);
 }
 
+// Gives the file beside the old file's creation time and kept attributes,
+// through its handle.
+bool GiveOldFileProperties(CFile &file, const CFileStamp &old, DWORD &error)
+{
+    FILE_BASIC_INFO basic = {};
+    basic.CreationTime.LowPart = old.created.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(old.created.dwHighDateTime);
+    AfxSaveFileCalls.setFileInformation(file.m_hFile, FileBasicInfo, &basic, sizeof basic);
+    basic = {};
+    basic.FileAttributes = old.attributes & kKeptAttributes;
+    if (basic.FileAttributes == 0 ||
+        AfxSaveFileCalls.setFileInformation(file.m_hFile, FileBasicInfo, &basic, sizeof basic))
+        return true;
+    error = GetLastError();
+    return false;
+}
+
+// Renames the open file to `path`, over a file of that name.  The new name
+// goes to the system as the full path in its own form (\??\C:\...,
+// \??\UNC\server\...): a name without its folder would be taken from the
+// current folder under Wine.
+bool RenameTo(HANDLE file, const char *path, DWORD &error)
+{
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    const char *rest = full;
+    const char *prefix = "\\??\\";
+    if (strncmp(full, "\\\\?\\", 4) == 0 || strncmp(full, "\\\\.\\", 4) == 0) {
+        rest = full + 4;
+    } else if (strncmp(full, "\\\\", 2) == 0) {
+        rest = full + 2;
+        prefix = "\\??\\UNC\\";
+    }
+    wchar_t wide[MAX_PATH + 8];
+    const int prefixUnits = MultiByteToWideChar(CP_ACP, 0, prefix, -1, wide, MAX_PATH + 8) - 1;
+    const int restUnits = prefixUnits >= 0 ? MultiByteToWideChar(CP_ACP, 0, rest, -1, wide + prefixUnits,
+                                                                 MAX_PATH + 8 - prefixUnits)
+                                           : 0;
+    if (restUnits <= 1) {
+        error = ERROR_INVALID_NAME;
+        return false;
+    }
+    const DWORD nameBytes = static_cast<DWORD>(prefixUnits + restUnits - 1) * sizeof(wchar_t);
+    std::vector<BYTE> block(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(block.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = nameBytes;
+    memcpy(rename->FileName, wide, nameBytes);
+    if (AfxSaveFileCalls.setFileInformation(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())))
+        return true;
+    error = GetLastError();
+    return false;
+}
+
 // Puts the written file beside in the place of the old one in one step: a
 // rename over it, so that the name holds the old file or the complete new
 // one at every moment, whenever the program is stopped.  The new file gets
@@ -997,7 +1096,11 @@ CString PathBeside(const CString &beside, const char *path)
 // or one deleted meanwhile), or to the one the user agreed to save over
 // when another program had changed it.  No rename waits for a condition:
 // another program's rename over the name between that check and this
-// rename is replaced by it.
+// rename is replaced by it.  The rename goes through the handle of the
+// file beside, which the system moves itself; under Wine it moves what is
+// under the name of the file beside at that moment, a link as a link, and
+// the name then leads to another file than the one written: the save says
+// the file was replaced.
 // `written`: the new file, read from its handle before the rename (so that
 // a change right after it is another program's), with its index and
 // change time read after it (the rename moves the change time, and a file
@@ -1008,23 +1111,17 @@ CString PathBeside(const CString &beside, const char *path)
 bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &target, SaveTempFile &temp,
                      CFileStamp &written, DWORD &error)
 {
-    if (target.stamp.bExists) {
-        SetFileTime(temp.file.m_hFile, &target.stamp.created, nullptr, nullptr);
-        const DWORD kept = target.stamp.attributes & kKeptAttributes;
-        if (kept != 0 && !SetFileAttributesA(temp.name, kept)) {
-            error = GetLastError();
-            return false;
-        }
-    }
-    CFile watch;
-    OpenToWatch(temp.file, watch);
-    temp.file.Close();
-    written = AfxReadFileStamp(watch.m_hFile);
+    if (target.stamp.bExists && !GiveOldFileProperties(temp.file, target.stamp, error))
+        return false;
+    if (!temp.Reopen(error))
+        return false;
+    written = AfxReadFileStamp(temp.file.m_hFile);
     CFileStamp agreed = target.stamp; // what the name may lead to without a question
     for (;;) {
-        const CFileStamp beside = AfxReadFileStamp(watch.m_hFile);
+        const CFileStamp beside = AfxReadFileStamp(temp.file.m_hFile);
+        const CFileStamp besideByName = AfxReadFileStamp(temp.name);
         const CFileStamp now = AfxReadFileStamp(target.path);
-        if (!beside.IsSameFile(written) || beside.ChangedSince(written) ||
+        if (!beside.IsSameFile(written) || beside.ChangedSince(written) || !besideByName.IsSameFile(written) ||
             (now.bExists && agreed.bExists && !now.IsSameFile(agreed))) {
             error = AFX_ERROR_FILE_REPLACED;
             return false;
@@ -1039,13 +1136,18 @@ bool ReplaceByRename(CDocument &doc, const char *pszPathName, const SaveTarget &
         // checked again against it.
         agreed = now;
     }
-    if (!AfxSaveFileCalls.moveFile(temp.name, target.path, MOVEFILE_REPLACE_EXISTING)) {
-        error = GetLastError();
+    if (!RenameTo(temp.file.m_hFile, target.path, error))
         return false;
-    }
+    const CFileStamp moved = AfxReadFileStamp(temp.file.m_hFile);
     temp.Release();
-    const CFileStamp moved = AfxReadFileStamp(watch.m_hFile);
     if (moved.bExists) {
+        // The name must lead to the file renamed: where it leads to another
+        // one, the rename moved that one, and the text is not in the file.
+        const CFileStamp underName = AfxReadFileStamp(target.path);
+        if (!underName.bExists || underName.index != moved.index || underName.volume != written.volume) {
+            error = AFX_ERROR_FILE_REPLACED;
+            return false;
+        }
         written.index = moved.index;
         written.changed = moved.changed;
     }

@@ -154,14 +154,15 @@ private:
 
 // The calls of a save where a full disk shows first (making the file beside
 // the old one, and growing a file that is written in place), the reads that
-// check a file written in place against the file beside, and the rename
-// that puts the new file in the old one's place.  The system's by default;
-// tests put in calls that fail as a full disk does, or that act as another
-// program would at that moment.
+// check a file written in place against the file beside, and the calls on
+// the handle of the file beside: its creation time and attributes set
+// before its last checks, the rename that puts it in the old one's place
+// and its deletion.  The system's by default; tests put in calls that fail
+// as a full disk does, or that act as another program would at that moment.
 struct AfxSaveCalls {
     HANDLE(WINAPI *createFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
     BOOL(WINAPI *writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
-    BOOL(WINAPI *moveFile)(LPCSTR, LPCSTR, DWORD);
+    BOOL(WINAPI *setFileInformation)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
     BOOL(WINAPI *readFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 };
 extern AfxSaveCalls AfxSaveFileCalls;

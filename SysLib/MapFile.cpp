@@ -232,6 +232,12 @@ void *CMapFile::MapView(DWORD offset, DWORD size)
     }
     if (!m_mapping)
         return nullptr;
+    // A view to the end must start inside the object: from its end or
+    // beyond, object size - offset would wrap to a view of nearly 4 GB.
+    if (size == 0 && offset != 0 && offset >= m_size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     DWORD base = AlignDown(offset);
     DWORD length = size ? size + (offset - base) : 0;
     DWORD access = m_flags & MAPFILE_WRITE ? FILE_MAP_WRITE : FILE_MAP_READ;
@@ -256,6 +262,9 @@ void *CMapFile::Grow(DWORD newSize)
         CloseHandle(m_mapping);
     m_mapping = nullptr;
     m_deferred = true;
+    // The new mapping is as large as asked, smaller than the file too: the
+    // object's size follows it, so that a view to the end ends inside it.
+    m_size = newSize;
     return MapView(0, newSize);
 }
 

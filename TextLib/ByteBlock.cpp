@@ -1,6 +1,7 @@
 // Byte-block primitives.
 #include "TextLib/ByteBlock.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -173,7 +174,8 @@ int Buf_Delete(char *buffer, int length, int count, int position)
     if (length <= 0)
         return 0;
     if (position < 0) {
-        count += position;
+        // Compared by differences: count + position may not fit an int.
+        count = count < INT_MIN - position ? 0 : count + position;
         position = 0;
     }
     if (count <= 0 || position >= length)

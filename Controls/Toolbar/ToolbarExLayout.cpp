@@ -360,7 +360,13 @@ LRESULT WidthForm(ToolbarExState *state, int length, int *mode)
             }
             if (best >= count)
                 break;
-            state->buttons[best - 1]->tb.fsState |= TBSTATE_WRAP;
+            // The row ends at its last visible button: the layout passes
+            // over hidden ones, and a break on one of them would be lost.
+            int last = best - 1;
+            while (last >= start && Tbx_IsHidden(state->buttons[last]))
+                --last;
+            if (last >= start)
+                state->buttons[last]->tb.fsState |= TBSTATE_WRAP;
             start = best;
         }
     } else {

@@ -82,7 +82,9 @@ LRESULT CStatusPaneModel::InsertGroup(std::vector<StatusPaneSlot> &panes, const 
 {
     if (!m_initialised)
         return 0;
-    int others = static_cast<int>(panes.size()) - 1 - m_userCount;
+    // The message pane counts among the others: with the most user panes
+    // the bar then holds kMaxPanes at most, whichever code comes first.
+    int others = static_cast<int>(panes.size()) - m_userCount;
     int count = std::min(ListCount(list, list.count < 0 ? kMaxUserPanes : kMaxPanes), kMaxOtherPanes - others);
     if (count < 1)
         return -1;

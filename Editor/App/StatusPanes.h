@@ -30,7 +30,9 @@ class CStatusPaneModel {
 public:
     static constexpr int kMaxPanes = 32;
     static constexpr int kMaxUserPanes = 8;
-    static constexpr int kMaxOtherPanes = 24;
+    // The panes besides the user panes: the message pane, the groups and
+    // the two indicators.
+    static constexpr int kMaxOtherPanes = kMaxPanes - kMaxUserPanes;
     static constexpr int kDefaultWidth = 50;
     static constexpr int kFirstGroup = 2;
 

@@ -24,27 +24,54 @@ int DecodeMode = 0;
 
 namespace {
 
+// Reads the file through the archive and takes the digest of the bytes
+// read since the last start from the first byte.
 class ArchiveReader : public TextByteReader {
 public:
     explicit ArchiveReader(CArchive &ar) : m_ar(ar) {}
-    int Read(void *buffer, int count) override { return static_cast<int>(m_ar.Read(buffer, count)); }
+    int Read(void *buffer, int count) override
+    {
+        const int got = static_cast<int>(m_ar.Read(buffer, count));
+        m_digest.Add(buffer, static_cast<size_t>(got));
+        if (got < count)
+            m_atEnd = true;
+        return got;
+    }
     bool Rewind() override
     {
+        m_digest.Reset();
+        m_atEnd = false;
         LARGE_INTEGER start = {};
         return SetFilePointerEx(m_ar.GetFile()->m_hFile, start, nullptr, FILE_BEGIN) != FALSE;
+    }
+    // The digest of the whole file, of `size` bytes; unknown where the
+    // reading stopped before its end or failed.
+    FileDigest Digest(ULONGLONG size) const
+    {
+        if (!m_atEnd || m_ar.GetError() || m_digest.Length() != size)
+            return FileDigest();
+        return FileDigest::Of(m_digest);
     }
 
 private:
     CArchive &m_ar;
+    ByteDigest m_digest;
+    bool m_atEnd = false;
 };
 
 class ArchiveWriter : public TextByteWriter {
 public:
     explicit ArchiveWriter(CArchive &ar) : m_ar(ar) {}
-    void Write(const void *data, int count) override { m_ar.Write(data, static_cast<UINT>(count)); }
+    void Write(const void *data, int count) override
+    {
+        m_ar.Write(data, static_cast<UINT>(count));
+        m_digest.Add(data, static_cast<size_t>(count));
+    }
+    const ByteDigest &Digest() const { return m_digest; }
 
 private:
     CArchive &m_ar;
+    ByteDigest m_digest;
 };
 
 // What writing the text changes in its file, one line per TEXT_LOST_ bit.
@@ -185,7 +212,8 @@ void CTextDoc::Load(CArchive &ar, CTextView &view)
     SetFileFormat(format);
     positionPath = ar.GetFile()->GetFilePath();
     // Read without sharing its writing: the file is as the text was read.
-    RememberDiskFile(positionPath, AfxReadFileStamp(ar.GetFile()->m_hFile));
+    const CFileStamp stamp = AfxReadFileStamp(ar.GetFile()->m_hFile);
+    RememberDiskFile(positionPath, stamp, reader.Digest(stamp.size));
     lostPath = lostOnLoad ? positionPath : CString();
     if (lostOnLoad) {
         const std::string note = "Die Datei\n\n      " + std::string(positionPath) +
@@ -217,6 +245,7 @@ void CTextDoc::Save(CArchive &ar, CTextView &view)
     ViewLines lines(view);
     if (!TextFile_Write(lines, writer, GetFileFormat()))
         ar.SetError(ERROR_NOT_ENOUGH_MEMORY);
+    writtenDigest = FileDigest::Of(writer.Digest());
 }
 
 INT_PTR CTextDoc::RunOnText(CDialog &dialog)
@@ -363,8 +392,10 @@ BOOL CTextDoc::SaveUnprotected(const char *pszPathName, CTextView &view)
     if (!CDocument::OnSaveDocument(pszPathName))
         return FALSE;
     // The file as the save wrote it, not as it is now: another program's
-    // change right after the save is asked about by the next one.
-    RememberDiskFile(pszPathName, GetSavedFileStamp());
+    // change right after the save is asked about by the next one.  The
+    // file holds the bytes of the text's last writing, which was the
+    // save's own.
+    RememberDiskFile(pszPathName, GetSavedFileStamp(), writtenDigest);
     view.SetModified(0);
     // The file now holds the text.
     lostOnLoad = 0;
@@ -414,16 +445,18 @@ int CTextDoc::AskChangingLoadedFile(const char *path, UINT buttons)
                          buttons | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-void CTextDoc::RememberDiskFile(const char *path, const CFileStamp &stamp)
+void CTextDoc::RememberDiskFile(const char *path, const CFileStamp &stamp, const FileDigest &digest)
 {
     diskPath = path;
     diskStamp = stamp;
+    diskDigest = digest;
 }
 
 void CTextDoc::ForgetDiskFile()
 {
     diskPath.Empty();
     diskStamp = CFileStamp();
+    diskDigest = FileDigest();
 }
 
 bool CTextDoc::DiskFileGone() const
@@ -451,12 +484,34 @@ int CTextDoc::AskOverwritingChangedFile(const char *path, const CFileStamp &foun
         return IDYES;
     // A file deleted meanwhile holds nothing that the save could lose; a
     // file under the name of a text begun without one is another program's.
-    if (!found.ChangedSince(diskStamp))
+    // Nor does a file whose change time alone moved, where its bytes are
+    // still those read or written: only its rights, names or times were
+    // set again.
+    if (!found.ChangedSince(diskStamp) || HoldsKnownBytes(path, found))
         return IDYES;
     // "Speichern unter" asked already whether to overwrite the file there.
     if (!diskStamp.bExists && namePicked)
         return IDYES;
     return AskAboutChangedFile(path);
+}
+
+bool CTextDoc::HoldsKnownBytes(const char *path, const CFileStamp &found) const
+{
+    if (!diskDigest.known || !found.IsSameFile(diskStamp) || found.size != diskStamp.size ||
+        CompareFileTime(&found.written, &diskStamp.written) != 0)
+        return false;
+    // Read through a handle of its own, which must be of the file found,
+    // unchanged from before the first byte read to after the last.
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const CFileStamp before = AfxReadFileStamp(file);
+    const bool asFound = before.IsSameFile(found) && !before.ChangedSince(found);
+    const FileDigest bytes = asFound ? FileDigest_Read(file) : FileDigest();
+    const CFileStamp after = AfxReadFileStamp(file);
+    CloseHandle(file);
+    return asFound && bytes == diskDigest && after.IsSameFile(before) && !after.ChangedSince(before);
 }
 
 BOOL CTextDoc::OnSaveTargetFound(const char *pszPathName, const CFileStamp &found)
@@ -472,7 +527,7 @@ bool CTextDoc::NameNewFile(const char *path)
         return false;
     }
     SetPathName(path, FALSE);
-    RememberDiskFile(GetPathName(), CFileStamp());
+    RememberDiskFile(GetPathName(), CFileStamp(), FileDigest());
     return true;
 }
 

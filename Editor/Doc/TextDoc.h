@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Editor/Doc/CallerLink.h"
+#include "Editor/Doc/FileDigest.h"
 #include "Editor/Doc/TextFile.h"
 #include "Editor/View/TextAdmission.h"
 
@@ -339,14 +340,22 @@ private:
 
     // The file as the text last read or wrote it: its path, and its
     // identity, size and last write time as read from the handle the text
-    // went through; or the name the text was begun with, with no file (a
-    // stamp without bExists).  A save over it asks first when another
-    // program changed it, or made it, since (AskOverwritingChangedFile), and
-    // a text whose file is no longer there as a file counts as not saved
-    // (SaveModified).
+    // went through, and the digest of the bytes that went through it (where
+    // they were all of the file); or the name the text was begun with, with
+    // no file (a stamp without bExists).  A save over it asks first when
+    // another program changed it, or made it, since
+    // (AskOverwritingChangedFile), and a text whose file is no longer there
+    // as a file counts as not saved (SaveModified).
     CString diskPath;
     CFileStamp diskStamp;
-    void RememberDiskFile(const char *path, const CFileStamp &stamp);
+    FileDigest diskDigest;
+    // The bytes the text's last writing gave its archive.
+    FileDigest writtenDigest;
+    void RememberDiskFile(const char *path, const CFileStamp &stamp, const FileDigest &digest);
+    // Whether `found`, the file under the name, is the file last read or
+    // written with nothing but its change time moved (its rights, its
+    // names or its times were set again), and still holds the same bytes.
+    bool HoldsKnownBytes(const char *path, const CFileStamp &found) const;
     void ForgetDiskFile();
     // Whether the file last read or written is no longer a file under its
     // name: deleted, or a folder or a device in its place.

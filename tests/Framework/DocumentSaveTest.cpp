@@ -13,7 +13,8 @@
 // stopped is the save's own change, which the next save does not ask
 // about, nor about the write protection the document took off and put
 // back around it.  A folder without a free name for the file beside is
-// reported at once.
+// reported at once.  A link another program puts under the name of the
+// file beside moves or deletes nothing it leads to.
 #include "Framework/Document.h"
 #include "Framework/File.h"
 #include "Framework/WinApp.h"
@@ -706,6 +707,73 @@ public:
 private:
     AfxSaveCalls m_saved;
 };
+
+// Another program that puts a symbolic link to a file outside the folder
+// under the name of the file beside, at one of the save's calls on that
+// file's handle: where the save gives it the old file's creation time
+// (before its last look at the names) or at the rename itself.
+struct LinkPlanting {
+    std::string folder;
+    FILE_INFO_BY_HANDLE_CLASS at = FileBasicInfo;
+    bool planted = false;
+};
+LinkPlanting g_planting;
+
+BOOL WINAPI PlantingLink(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
+{
+    if (kind == g_planting.at && !g_planting.planted) {
+        for (const std::string &name : qwtest::FileNamesIn(g_planting.folder)) {
+            if (name.find(".sav") != std::string::npos)
+                g_planting.planted = qwtest::RunUnix(g_planting.folder, "ln -sf out/victim.txt '" + name + "'");
+        }
+    }
+    return SetFileInformationByHandle(file, kind, info, size);
+}
+
+// Whatever the link leads to is neither moved nor deleted: the save acts
+// on its own file through its handle, never on what is under the name of
+// the file beside.  It says the file was replaced, and the text stays
+// unsaved.  A link put there before the save's last look at the names
+// leaves the file as it was; one put there at the very moment of the
+// rename is what the rename puts under the file's name.
+TEST_F(DocumentSaveTest, LinkPutUnderTheNameOfTheFileBesideMovesAndDeletesNothingElsewhere)
+{
+    SKIP_WITHOUT_UNIX_SIDE(dir.Path());
+    const struct {
+        const char *what;
+        FILE_INFO_BY_HANDLE_CLASS at;
+        bool fileKept;
+    } cases[] = {
+        {"before the last look", FileBasicInfo, true},
+        {"at the rename", FileRenameInfo, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qwtest::TempDir folder;
+        ASSERT_TRUE(qwtest::RunUnix(folder.Path(), "mkdir out && printf victim > out/victim.txt && printf alt > big.txt"));
+        g_planting = {folder.Path(), c.at, false};
+        CWritingDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        std::string shown;
+        BOOL saved;
+        {
+            SaveCallsScope calls;
+            AfxSaveFileCalls.setFileInformation = PlantingLink;
+            qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
+            saved = doc.OnSaveDocument(folder.File("big.txt").c_str());
+            EXPECT_EQ("", driver.Join());
+        }
+        EXPECT_TRUE(g_planting.planted);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(std::string::npos, shown.find("ersetzt")) << shown;
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ("victim", FileText(folder.File("out\\victim.txt")));
+        EXPECT_EQ(std::vector<std::string>{"victim.txt"}, qwtest::FileNamesIn(folder.File("out")));
+        if (c.fileKept) {
+            EXPECT_EQ("alt", FileText(folder.File("big.txt")));
+        }
+    }
+}
 
 // After "yes" to the question about another program's change, another
 // program puts another file under the name before the save goes on: that

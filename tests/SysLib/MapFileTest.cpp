@@ -93,6 +93,43 @@ TEST(MapFile, NewFilesAreMappedAtTheFirstViewAndGrow)
     EXPECT_EQ(0u, bytes.size());
 }
 
+// A view to the end starts inside the object, and the object's size is
+// that of its mapping after a Grow below it: no view reaches past the
+// mapped bytes.
+TEST(MapFile, ViewsToTheEndStayInsideTheObject)
+{
+    TempDir dir;
+    const std::string data = Pattern(5000);
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.bin"), data));
+    CMapFile map(dir.File("a.bin").c_str(), MAPFILE_WRITE | MAPFILE_NO_VIEW, nullptr, 0);
+    const DWORD refused[] = {5000, 6000, 0xFFFFFFFF};
+    for (DWORD offset : refused) {
+        EXPECT_EQ(nullptr, map.MapView(offset, 0)) << offset;
+        EXPECT_EQ(0u, map.GetViewSize()) << offset;
+    }
+    const char *last = static_cast<const char *>(map.MapView(4999, 0));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(1u, map.GetViewSize());
+    EXPECT_EQ(data[4999], *last);
+
+    const struct {
+        DWORD size;
+        const char *what;
+    } sizes[] = {{3000, "below the file's size"}, {8000, "beyond it"}, {100, "far below"}};
+    for (const auto &c : sizes) {
+        const char *view = static_cast<const char *>(map.Grow(c.size));
+        ASSERT_NE(nullptr, view) << c.what;
+        EXPECT_EQ(c.size, map.GetSize()) << c.what;
+        EXPECT_EQ(c.size, map.GetViewSize()) << c.what;
+        view = static_cast<const char *>(map.MapView(0, 0));
+        ASSERT_NE(nullptr, view) << c.what;
+        EXPECT_EQ(c.size, map.GetViewSize()) << c.what;
+        // The last byte mapped: the file's own, or one the growth added.
+        EXPECT_EQ(c.size <= 5000 ? data[c.size - 1] : '\0', view[c.size - 1]) << c.what;
+        EXPECT_EQ(nullptr, map.MapView(c.size, 0)) << c.what;
+    }
+}
+
 TEST(MapFile, SharedMemoryBlocks)
 {
     std::string name = "QW-SysLibTests-" + std::to_string(GetCurrentProcessId());

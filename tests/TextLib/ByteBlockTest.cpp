@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <string.h>
 
 #include <random>
@@ -88,6 +89,16 @@ TEST(ByteBlock, EditingInPlace)
           "delete to the end");
     check(edit("abc", [](char *b) { return Buf_Delete(b, 3, 1, 3); }), "abc", 3,
           "delete at the end");
+    // A count that the negative position would take below INT_MIN deletes
+    // nothing; one that reaches past the end is cut there.
+    check(edit("abc", [](char *b) { return Buf_Delete(b, 3, INT_MIN, -1); }), "abc", 3,
+          "the most negative count before the start");
+    check(edit("abc", [](char *b) { return Buf_Delete(b, 3, INT_MIN + 5, -6); }), "abc", 3,
+          "a negative count just above the bound");
+    check(edit("abc", [](char *b) { return Buf_Delete(b, 3, INT_MAX, INT_MIN); }), "abc", 3,
+          "the whole range before the start");
+    check(edit("abc", [](char *b) { return Buf_Delete(b, 3, INT_MAX, -1); }), "", 0,
+          "the largest count from before the start");
 }
 
 TEST(ByteBlock, MoveShiftsTheBytesBetween)

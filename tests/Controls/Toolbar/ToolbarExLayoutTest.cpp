@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using tbxtest::BarHost;
@@ -92,6 +93,39 @@ TEST(ToolbarExLayout, CalcLayoutMeasuresOneColumnOrOneRow)
     LRESULT fits = Send(t.bar, TBXM_CALCLAYOUT, 2 * height + 1, TBX_CALC_HEIGHT);
     EXPECT_LE(HIWORD(fits), 2 * height);
     EXPECT_EQ(3 * (width / 5), LOWORD(fits));
+}
+
+// The width form breaks a row after its last visible button, also where
+// the buttons that fit end with hidden ones: a break on a hidden button
+// would be passed over, and the row would run past the width.
+TEST(ToolbarExLayout, RowsBreakAfterTheirLastVisibleButton)
+{
+    const struct {
+        std::vector<int> hidden;
+        int halfButtons; // the width asked for, in half buttons
+        std::vector<int> wraps;
+    } cases[] = {
+        {{2}, 4, {1}},
+        {{2}, 5, {1}},
+        {{1, 2}, 3, {0, 3}},
+        {{3}, 4, {1}},
+    };
+    for (const auto &c : cases) {
+        ImageBar t(5);
+        const int width = LOWORD(Send(t.bar, TBXM_GETIDEALSIZE)) / 5;
+        const int height = HIWORD(Send(t.bar, TBXM_GETIDEALSIZE));
+        for (int index : c.hidden)
+            Send(t.bar, TB_HIDEBUTTON, static_cast<WPARAM>(100 + index), TRUE);
+        const int length = c.halfButtons * width / 2;
+        const LRESULT answer = Send(t.bar, TBXM_CALCLAYOUT, static_cast<WPARAM>(length), TBX_CALC_APPLY);
+        EXPECT_LE(LOWORD(answer), length) << c.halfButtons;
+        EXPECT_EQ(static_cast<int>(c.wraps.size() + 1) * height, HIWORD(answer)) << c.halfButtons;
+        for (int i = 0; i < 5; ++i) {
+            const bool wrapped = (Send(t.bar, TB_GETSTATE, static_cast<WPARAM>(100 + i)) & TBSTATE_WRAP) != 0;
+            const bool expected = std::find(c.wraps.begin(), c.wraps.end(), i) != c.wraps.end();
+            EXPECT_EQ(expected, wrapped) << "button " << i << ", width " << c.halfButtons;
+        }
+    }
 }
 
 TEST(ToolbarExLayout, WrappedButtonsFormOneColumnOfEqualWidth)

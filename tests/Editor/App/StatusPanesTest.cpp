@@ -87,9 +87,35 @@ TEST(StatusPaneModel, OtherPanesAreCutAtTwentyFour)
     model.SetUserPanes(panes, {nullptr, nullptr, 0}, kCharWidth);
     std::vector<UINT> many(30, 77);
     model.InsertGroup(panes, {many.data(), nullptr, 30}, kCharWidth);
-    // 24 panes besides the user panes: 22 new ones and the two indicators.
-    EXPECT_EQ(25u, panes.size());
+    // 24 panes besides the user panes: the message pane, 21 new ones and
+    // the two indicators.
+    EXPECT_EQ(24u, panes.size());
     EXPECT_EQ(-1, model.InsertGroup(panes, {many.data(), nullptr, 1}, kCharWidth));
+}
+
+// The bar's arrays hold 32 panes: eight user panes and the largest groups
+// fit them, whether the user panes come before the groups or after them.
+TEST(StatusPaneModel, TheMostPanesFitTheBar)
+{
+    const std::vector<UINT> user(8, 5), many(30, 77);
+    const struct {
+        bool userFirst;
+        int groupSize;
+    } cases[] = {{true, 30}, {false, 30}, {true, 22}, {false, 22}, {true, 8}};
+    for (const auto &c : cases) {
+        CStatusPaneModel model;
+        std::vector<StatusPaneSlot> panes = InitialBar();
+        model.SetUserPanes(panes, {nullptr, nullptr, 0}, kCharWidth);
+        if (c.userFirst)
+            model.SetUserPanes(panes, {user.data(), nullptr, 8}, kCharWidth);
+        for (int group = 0; group < 4; ++group)
+            model.InsertGroup(panes, {many.data(), nullptr, c.groupSize}, kCharWidth);
+        if (!c.userFirst)
+            model.SetUserPanes(panes, {user.data(), nullptr, 8}, kCharWidth);
+        EXPECT_EQ(static_cast<size_t>(CStatusPaneModel::kMaxPanes), panes.size())
+            << c.userFirst << " " << c.groupSize;
+        EXPECT_EQ(ID_INDICATOR_NUM, panes.back().id);
+    }
 }
 
 TEST(StatusPaneModel, RequestPanesCountFromBothEnds)
