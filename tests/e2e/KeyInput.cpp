@@ -47,4 +47,17 @@ void PressChord(WORD modifier, WORD modifier2, WORD key)
 
 void PressKey(WORD key) { PressInOrder(&key, 1); }
 
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::wstring FieldText(HWND dialog, int id)
+{
+    wchar_t text[64] = L"";
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
 } // namespace qwtest

@@ -16,5 +16,9 @@ void PressKey(WORD key);
 // Types UTF-16 units as an input method hands them over (each unit a key
 // of its own, a pair as two keys).
 void TypeUnits(const std::wstring &units);
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window);
+// The text of a dialog's field as UTF-16 (up to 63 units).
+std::wstring FieldText(HWND dialog, int id);
 
 } // namespace qwtest

@@ -177,24 +177,6 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
     }
 }
 
-namespace {
-
-// The window with the keyboard focus in the thread of `window`.
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info = {sizeof(info)};
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-std::wstring FieldText(HWND dialog, int id)
-{
-    wchar_t text[64] = L"";
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
-}
-
-} // namespace
-
 // Characters typed into "Ändern" that the 8-bit code page lacks are
 // searched for as typed, not as their look-alikes, and the replacement
 // keeps its own.

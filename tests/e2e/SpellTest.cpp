@@ -201,20 +201,6 @@ struct ReplacementCase {
     std::string after;      // the file after the replacement
 };
 
-// The window with the keyboard focus in the thread of `window`.
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info = {sizeof(info)};
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-std::wstring FieldText(HWND dialog, int id)
-{
-    wchar_t text[64] = L"";
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
-}
-
 } // namespace
 
 // What the user types into "Ändern in" goes into the text as typed: a UTF-8
