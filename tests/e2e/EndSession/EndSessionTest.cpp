@@ -12,6 +12,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/FormatSetup.h"
 
+#include "Editor/Messages/RequestCodes.h"
 #include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
