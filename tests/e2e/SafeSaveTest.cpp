@@ -400,7 +400,8 @@ TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenCo
                 // Read only once the saved file has taken the name: a read
                 // while the editor renames it there would make the save fail.
                 std::string saved;
-                EXPECT_TRUE(WaitForSave(target, before, "EDIT \r\n", saved)) << "the save did not write the text: " << saved;
+                EXPECT_TRUE(WaitForSave(target, before, "EDIT \r\n", saved))
+                    << "the save did not write the text: " << saved;
                 break;
             }
             PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
