@@ -4,6 +4,7 @@
 
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathNames.h"
+#include "SysLib/SysFunctions.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -810,35 +811,6 @@ bool CStartProg::IsRunning()
     return false;
 }
 
-namespace {
-
-// Waits as WaitForMultipleObjects does for one of the objects, and answers
-// every message that another thread or program sends to the calling
-// thread's windows meanwhile.  Only sent messages wake the wait, and the
-// look at the queue with PM_QS_SENDMESSAGE hands on sent messages alone:
-// posted messages, input and timers stay in the queue.  MWMO_INPUTAVAILABLE
-// also wakes for a message sent before the wait began, which the thread's
-// last look at its queue may have left.
-DWORD WaitAnsweringSent(DWORD count, const HANDLE *objects, DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        DWORD left = milliseconds;
-        if (milliseconds != INFINITE) {
-            const DWORD passed = GetTickCount() - start;
-            left = passed < milliseconds ? milliseconds - passed : 0;
-        }
-        const DWORD result =
-            MsgWaitForMultipleObjectsEx(count, objects, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
-        if (result != WAIT_OBJECT_0 + count)
-            return result;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-} // namespace
-
 bool CStartProg::WaitExit(DWORD milliseconds)
 {
     return WaitForExit(milliseconds, false);
@@ -859,7 +831,7 @@ bool CStartProg::WaitForExit(DWORD milliseconds, bool answerSent)
         m_cancelEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE waits[2] = {m_process.hProcess, m_cancelEvent};
     const DWORD count = m_cancelEvent ? 2 : 1;
-    const DWORD result = answerSent ? WaitAnsweringSent(count, waits, milliseconds)
+    const DWORD result = answerSent ? Sys_WaitAnsweringSent(count, waits, milliseconds)
                                     : WaitForMultipleObjects(count, waits, FALSE, milliseconds);
     if (result != WAIT_OBJECT_0 || m_cancel)
         return false;

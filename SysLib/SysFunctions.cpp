@@ -1,4 +1,4 @@
-// System functions on versions, Wow64, security, names and processes.
+// System functions on versions, Wow64, security, names, processes and waits.
 #include "SysLib/SysFunctions.h"
 
 #include "TextLib/CharUnit.h"
@@ -569,4 +569,22 @@ int Sys_GetProcessImageNameA(DWORD processId, char *buffer, int size)
 int Sys_GetProcessImageNameW(DWORD processId, wchar_t *buffer, int size)
 {
     return GetProcessImageName(processId, buffer, size);
+}
+
+DWORD Sys_WaitAnsweringSent(DWORD count, const HANDLE *objects, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD left = milliseconds;
+        if (milliseconds != INFINITE) {
+            const DWORD passed = GetTickCount() - start;
+            left = passed < milliseconds ? milliseconds - passed : 0;
+        }
+        const DWORD result =
+            MsgWaitForMultipleObjectsEx(count, objects, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+        if (result != WAIT_OBJECT_0 + count)
+            return result;
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }

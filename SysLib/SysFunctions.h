@@ -1,6 +1,6 @@
 // System functions: versions, Wow64 detection and file-system redirection,
 // administrator checks, object owners and access, privileges, the computer's
-// name and process image names.  Entry points that older systems lack are
+// name, process image names, and a wait that answers sent messages.  Entry points that older systems lack are
 // looked up by name at first use.
 #pragma once
 
@@ -44,3 +44,12 @@ typedef BOOL(WINAPI *SysWow64DisableFn)(PVOID *oldValue);
 typedef BOOLEAN(WINAPI *SysWow64EnableFn)(BOOLEAN enable);
 typedef BOOL(WINAPI *SysWow64RevertFn)(PVOID oldValue);
 void Sys_SetWow64RedirectionEntries(SysWow64DisableFn disable, SysWow64EnableFn enable, SysWow64RevertFn revert);
+
+// Waits as WaitForMultipleObjects does for one of the objects, and answers
+// every message that another thread or program sends to the calling
+// thread's windows meanwhile.  Only sent messages wake the wait, and the
+// look at the queue with PM_QS_SENDMESSAGE hands on sent messages alone:
+// posted messages, input and timers stay in the queue.  MWMO_INPUTAVAILABLE
+// also wakes for a message sent before the wait began, which the thread's
+// last look at its queue may have left.
+DWORD Sys_WaitAnsweringSent(DWORD count, const HANDLE *objects, DWORD milliseconds);

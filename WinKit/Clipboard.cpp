@@ -1,15 +1,45 @@
 #include "WinKit/Clipboard.h"
 
+#include "Framework/WinApp.h"
+#include "SysLib/SysFunctions.h"
+
 #include <cstring>
 
+ClipCalls Clip_Calls = {OpenClipboard, EmptyClipboard, SetClipboardData, 2000};
+
 namespace {
+
+// The pause between two tries: another program holds the clipboard for
+// moments far shorter.
+const DWORD kRetryPauseMs = 10;
+
+// Waits between two tries.  A program that empties the clipboard sends its
+// owner WM_DESTROYCLIPBOARD first and holds the clipboard open until it has
+// the answer: while a window of this thread owns the clipboard, what other
+// programs send is answered meanwhile, as during a wait for another program
+// (the main frame then runs no command and no close).
+void PauseBetweenTries()
+{
+    if (GetWindowThreadProcessId(GetClipboardOwner(), nullptr) != GetCurrentThreadId()) {
+        Sleep(kRetryPauseMs);
+        return;
+    }
+    const CProgramWait waiting;
+    Sys_WaitAnsweringSent(0, nullptr, kRetryPauseMs);
+}
+
+// Whether the tries that began at `start` may go on.
+bool PatienceLeft(DWORD start)
+{
+    return GetTickCount() - start < Clip_Calls.patienceMs;
+}
 
 // Calls `use(text, length)` with the clipboard text while the clipboard is
 // open; false when there is no text.
 template <typename Use>
 bool WithClipboardText(Use use)
 {
-    if (!OpenClipboard(nullptr))
+    if (!Clip_Open(nullptr))
         return false;
     bool found = false;
     HANDLE data = GetClipboardData(CF_TEXT);
@@ -30,6 +60,41 @@ bool WithClipboardText(Use use)
 }
 
 } // namespace
+
+bool Clip_Open(HWND owner)
+{
+    const DWORD start = GetTickCount();
+    while (!Clip_Calls.openClipboard(owner)) {
+        if (!PatienceLeft(start))
+            return false;
+        PauseBetweenTries();
+    }
+    return true;
+}
+
+ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count)
+{
+    if (count <= 0 || !blocks[0])
+        return CLIPPUT_REFUSED;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ClipPutResult result = CLIPPUT_BUSY;
+        if (Clip_Calls.openClipboard(owner)) {
+            result = CLIPPUT_REFUSED;
+            if (Clip_Calls.emptyClipboard() && Clip_Calls.setClipboardData(formats[0], blocks[0])) {
+                blocks[0] = nullptr;
+                for (int i = 1; i < count; ++i)
+                    if (blocks[i] && Clip_Calls.setClipboardData(formats[i], blocks[i]))
+                        blocks[i] = nullptr;
+                result = CLIPPUT_OK;
+            }
+            CloseClipboard();
+        }
+        if (result == CLIPPUT_OK || !PatienceLeft(start))
+            return result;
+        PauseBetweenTries();
+    }
+}
 
 char *Clip_GetText(int *length)
 {
@@ -62,29 +127,27 @@ int Clip_GetTextInto(char *buffer, int size)
     return copied;
 }
 
-int Clip_SetText(const char *text, int length)
+int Clip_SetText(HWND owner, const char *text, int length)
 {
     if (!text)
         return 0;
     if (length < 0)
         length = static_cast<int>(std::strlen(text));
-    if (length == 0 || !OpenClipboard(nullptr))
+    if (length == 0)
         return 0;
-    int result = 0;
-    HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<SIZE_T>(length) + 1);
+    HANDLE block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<SIZE_T>(length) + 1);
     char *target = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
-    if (target) {
-        std::memcpy(target, text, length);
-        target[length] = '\0';
-        GlobalUnlock(block);
-        EmptyClipboard();
-        if (SetClipboardData(CF_TEXT, block))
-            result = length;
-        else
+    if (!target) {
+        if (block)
             GlobalFree(block);
-    } else if (block) {
-        GlobalFree(block);
+        return 0;
     }
-    CloseClipboard();
-    return result;
+    std::memcpy(target, text, length);
+    target[length] = '\0';
+    GlobalUnlock(block);
+    const UINT format = CF_TEXT;
+    if (Clip_PutBlocks(owner, &format, &block, 1) == CLIPPUT_OK)
+        return length;
+    GlobalFree(block);
+    return 0;
 }

@@ -152,7 +152,7 @@ LRESULT AddLine(HWND hwnd, ListState *state, const ColorListLine *record)
     return static_cast<LRESULT>(index);
 }
 
-void CopyAll(ListState *state)
+void CopyAll(HWND hwnd, ListState *state)
 {
     std::string all;
     for (const Line &line : state->lines) {
@@ -160,7 +160,7 @@ void CopyAll(ListState *state)
             all += "\r\n";
         all += line.text;
     }
-    Clip_SetText(all.c_str(), static_cast<int>(all.size()));
+    Clip_SetText(hwnd, all.c_str(), static_cast<int>(all.size()));
 }
 
 void OnVScroll(HWND hwnd, ListState *state, WORD code)
@@ -197,7 +197,7 @@ bool OnKey(HWND hwnd, ListState *state, WPARAM key)
     case VK_END: ScrollTo(hwnd, state, static_cast<int>(state->lines.size())); return true;
     case 'C':
         if (GetKeyState(VK_CONTROL) < 0) {
-            CopyAll(state);
+            CopyAll(hwnd, state);
             return true;
         }
         return false;
@@ -250,7 +250,7 @@ LRESULT CALLBACK ColorListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_COPY:
-        CopyAll(state);
+        CopyAll(hwnd, state);
         return 0;
     case WM_SIZE:
         UpdateScrollBar(hwnd, state);

@@ -5,7 +5,9 @@
 # suite wherever 32-bit programs start.  Each test program runs on a desktop
 # of its own (scripts/own-desktop.sh), so CTest runs them side by side
 # (QW_TEST_JOBS at once, the number of cores unless set).  Ends with how
-# long setup, each build and each suite took, then a summary line, and exits
+# long setup, each build and each suite took, a line per suite naming the
+# test programs that passed only at their second try, then a summary line,
+# and exits
 # non-zero when any suite that ran failed.
 set -euo pipefail
 
@@ -102,11 +104,36 @@ run_suite() {
   # Wine takes the Windows locale (German, ANSI code page 1252, OEM 850) from
   # LANG; env sets it without asking the C library for the locale.
   step_begin
+  local output="$dir/Testing/ctest-output.log"
+  mkdir -p "$dir/Testing"
   (cd "$dir" && env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-    ctest --output-on-failure --repeat until-pass:2 -j"${QW_TEST_JOBS:-$(nproc)}" "$@") || status=$?
+    ctest --output-on-failure --repeat until-pass:2 -j"${QW_TEST_JOBS:-$(nproc)}" -O "$output" "$@") || status=$?
   step_end "suite $which"
+  retry_notes+=("$(retried_note "$which" "$output")")
   return $status
 }
+
+# The test programs that failed a try and passed the next, from CTest's
+# output: each try ends in a line "Test #N: NAME .... Passed" or one with
+# "***Failed", "***Timeout" and the like.  A retry that passed must not go
+# unseen: the program is unsteady.
+retried_note() {
+  if [ ! -f "$2" ]; then
+    echo "test.sh: the $1 suite left no CTest output to look for second tries in"
+    return
+  fi
+  local names
+  names="$(awk '/Test +#[0-9]+: / {
+      name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+      if ($0 ~ / Passed +[0-9.]+ sec/) { if (failed[name]) print name } else failed[name] = 1
+    }' "$2" | sort -u | tr '\n' ' ')"
+  if [ -n "$names" ]; then
+    echo "test.sh: in the $1 suite passed only at the second try: ${names% }"
+  else
+    echo "test.sh: the $1 suite needed no second try"
+  fi
+}
+retry_notes=()
 
 failed=()
 ran=()
@@ -132,6 +159,7 @@ step_start=0
 step_end "total"
 echo "test.sh: time taken (minutes:seconds)"
 printf '  %s\n' "${step_times[@]}"
+if [ ${#retry_notes[@]} -gt 0 ]; then printf '%s\n' "${retry_notes[@]}"; fi
 summary="test.sh: ran the ${ran[*]} suite(s)"
 if [ -n "$skipped" ]; then summary+="; $skipped"; fi
 if [ ${#failed[@]} -gt 0 ]; then summary+="; FAILED: ${failed[*]}"; fi

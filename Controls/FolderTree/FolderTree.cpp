@@ -8,6 +8,7 @@
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathCompare.h"
 #include "TextLib/CaseMap.h"
+#include "WinKit/Clipboard.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -561,14 +562,10 @@ LRESULT CFolderTreeCtrl::OnCopy(WPARAM, LPARAM)
     HGLOBAL block = DropFilesBlock(path);
     if (!block)
         return 0;
-    if (!::OpenClipboard(m_hWnd)) {
+    const UINT format = CF_HDROP;
+    HANDLE blocks[] = {block};
+    if (Clip_PutBlocks(m_hWnd, &format, blocks, 1) != CLIPPUT_OK)
         GlobalFree(block);
-        return 0;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_HDROP, block))
-        GlobalFree(block);
-    CloseClipboard();
     return 0;
 }
 

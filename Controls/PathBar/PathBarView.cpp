@@ -6,6 +6,7 @@
 #include "Controls/PathBar/PathBarMetrics.h"
 
 #include "Framework/OleDataSource.h"
+#include "WinKit/Clipboard.h"
 #include "WinKit/FileIconCache.h"
 
 #include <commctrl.h>
@@ -345,14 +346,10 @@ void CPathBarCombo::CopyToClipboard(const char *text, int length)
     HGLOBAL block = GlobalBlock(SIZE_T(length) + 1, "", 0, text, length);
     if (!block)
         return;
-    if (!::OpenClipboard(m_hWnd)) {
+    const UINT format = CF_TEXT;
+    HANDLE blocks[] = {block};
+    if (Clip_PutBlocks(m_hWnd, &format, blocks, 1) != CLIPPUT_OK)
         GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_TEXT, block))
-        GlobalFree(block);
-    CloseClipboard();
 }
 
 void CPathBarCombo::DragPath()

@@ -1,6 +1,7 @@
 #include "Editor/Clip/ClipText.h"
 
 #include "TextLib/Utf.h"
+#include "WinKit/Clipboard.h"
 
 #include <climits>
 #include <cstdint>
@@ -8,23 +9,9 @@
 #include <cstring>
 #include <cwchar>
 
-ClipTextCalls ClipText_Calls = {malloc, GlobalAlloc, OpenClipboard, EmptyClipboard, SetClipboardData};
+ClipTextCalls ClipText_Calls = {malloc, GlobalAlloc};
 
 namespace {
-
-// Another program may hold the clipboard for a moment: try a few times.
-const int kOpenAttempts = 10;
-const DWORD kOpenRetryMs = 20;
-
-bool OpenClipboardRetrying()
-{
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (ClipText_Calls.openClipboard(nullptr))
-            return true;
-        Sleep(kOpenRetryMs);
-    }
-    return false;
-}
 
 // A movable global block of `bytes` bytes, locked for writing; null when
 // memory runs out.
@@ -102,7 +89,7 @@ wchar_t *AnsiToWide(const char *text, size_t bytes, int *units)
 
 } // namespace
 
-ClipTextResult ClipText_Put(const wchar_t *text, int units)
+ClipTextResult ClipText_Put(HWND owner, const wchar_t *text, int units)
 {
     if (!text || units <= 0)
         return CLIPTEXT_NO_TEXT;
@@ -113,27 +100,16 @@ ClipTextResult ClipText_Put(const wchar_t *text, int units)
             GlobalFree(wide);
         return CLIPTEXT_NO_MEMORY;
     }
-    if (!OpenClipboardRetrying()) {
-        GlobalFree(wide);
-        GlobalFree(narrow);
-        return CLIPTEXT_BUSY;
-    }
-    // The clipboard owns a block once it took it.  The 8-bit text goes only
-    // beside the UTF-16 one: alone it would be a copy that lost characters.
-    ClipTextResult result = CLIPTEXT_REFUSED;
-    if (ClipText_Calls.emptyClipboard() && ClipText_Calls.setClipboardData(CF_UNICODETEXT, wide)) {
-        wide = nullptr;
-        result = CLIPTEXT_OK;
-        // Without it the system makes CF_TEXT from the UTF-16 text itself.
-        if (ClipText_Calls.setClipboardData(CF_TEXT, narrow))
-            narrow = nullptr;
-    }
-    CloseClipboard();
-    if (wide)
-        GlobalFree(wide);
-    if (narrow)
-        GlobalFree(narrow);
-    return result;
+    // The 8-bit text goes only beside the UTF-16 one: alone it would be a
+    // copy that lost characters.  Without it the system makes CF_TEXT from
+    // the UTF-16 text itself.
+    const UINT formats[] = {CF_UNICODETEXT, CF_TEXT};
+    HANDLE blocks[] = {wide, narrow};
+    const ClipPutResult put = Clip_PutBlocks(owner, formats, blocks, 2);
+    for (HANDLE block : blocks)
+        if (block)
+            GlobalFree(block);
+    return put == CLIPPUT_OK ? CLIPTEXT_OK : put == CLIPPUT_BUSY ? CLIPTEXT_BUSY : CLIPTEXT_REFUSED;
 }
 
 ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units)
@@ -182,7 +158,7 @@ wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units)
     return copy;
 }
 
-ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units)
+ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units)
 {
     *text = nullptr;
     *units = 0;
@@ -191,7 +167,7 @@ ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units)
                                                                    : 0;
     if (!format)
         return CLIPTEXT_NO_TEXT;
-    if (!OpenClipboardRetrying())
+    if (!Clip_Open(owner))
         return CLIPTEXT_BUSY;
     HANDLE data = GetClipboardData(format);
     *text = data ? ClipText_FromGlobalAlloc(data, format, units) : nullptr;

@@ -14,29 +14,28 @@ enum ClipTextResult : int {
     CLIPTEXT_REFUSED,   // the clipboard did not take the data
 };
 
-// The calls through which text reaches the clipboard.  The program uses
-// the system's own; tests put in one that fails, to see how a copy that
-// cannot be made ends.
+// The allocations through which text reaches the clipboard.  The program
+// uses the system's own; tests put in one that fails, to see how a copy
+// that cannot be made ends (the clipboard's own calls: Clip_Calls).
 struct ClipTextCalls {
     void *(__cdecl *alloc)(size_t bytes); // working copies of the text
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
-    BOOL(WINAPI *openClipboard)(HWND owner);
-    BOOL(WINAPI *emptyClipboard)();
-    HANDLE(WINAPI *setClipboardData)(UINT format, HANDLE data);
 };
 extern ClipTextCalls ClipText_Calls;
 
-// Puts `units` UTF-16 units as both text formats, replacing the contents.
-// Both blocks are made before the clipboard is opened: a copy that cannot
-// be made leaves the clipboard as it was.
-ClipTextResult ClipText_Put(const wchar_t *text, int units);
+// Puts `units` UTF-16 units as both text formats, replacing the contents,
+// `owner` (a window of this thread) owning the clipboard.  Both blocks are
+// made before the clipboard is opened: a copy that cannot be made leaves
+// the clipboard as it was.
+ClipTextResult ClipText_Put(HWND owner, const wchar_t *text, int units);
 // The UTF-16 form of `length` bytes of UTF-8 as a terminated copy (malloc)
 // and its units (0 for no bytes); CLIPTEXT_NO_MEMORY when the copy cannot
 // be made.
 ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units);
 
-// A terminated UTF-16 copy (malloc) of the clipboard text and its units.
-ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units);
+// A terminated UTF-16 copy (malloc) of the clipboard text and its units,
+// the clipboard opened for `owner`.
+ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units);
 // A terminated UTF-16 copy (malloc) of a global block in CF_UNICODETEXT or
 // CF_TEXT, read no further than the block's size; null when unreadable.
 wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units);

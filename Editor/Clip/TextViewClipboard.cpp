@@ -48,7 +48,7 @@ void CTextView::OnCopyContextWord()
     char *text = nullptr;
     const int length = GetText(&text, first, m_contextCell.y, end, m_contextCell.y, TEXT_UTF16);
     if (text && length > 0)
-        ReportClipResult(ClipText_Put((const wchar_t *)text, length / (int)sizeof(wchar_t)));
+        ReportClipResult(ClipText_Put(m_hWnd, (const wchar_t *)text, length / (int)sizeof(wchar_t)));
     free(text);
 }
 
@@ -99,7 +99,7 @@ int CTextView::CopyToMemory(int index)
     ClipTextResult result = SelectionUtf16Alloc(&text, &units);
     if (result == CLIPTEXT_OK) {
         if (!memory)
-            result = ClipText_Put(text, units);
+            result = ClipText_Put(m_hWnd, text, units);
         else if (m_memories.Set(index, text, units))
             // Saved at the end, or its older value removed when it is too
             // long to be saved.
@@ -134,7 +134,7 @@ int CTextView::PasteFromMemory(int index)
         text = m_snippets.Get(index - PASTE_INDEX_SNIPPET);
         form = 0;
     } else {
-        if (!ReportClipResult(ClipText_GetAlloc(&clipText, &units)))
+        if (!ReportClipResult(ClipText_GetAlloc(m_hWnd, &clipText, &units)))
             return 0;
         text = clipText;
     }
@@ -179,7 +179,7 @@ int CTextView::ColumnPaste(bool count)
     if (count && m_edit.GetSelectionMode() == 1) {
         wchar_t *clip = nullptr;
         int units = 0;
-        if (ClipText_GetAlloc(&clip, &units) == CLIPTEXT_OK && units <= COLUMN_PASTE_TEXT_MAX) {
+        if (ClipText_GetAlloc(m_hWnd, &clip, &units) == CLIPTEXT_OK && units <= COLUMN_PASTE_TEXT_MAX) {
             char narrow[COLUMN_PASTE_TEXT_MAX + 1];
             int n = 0;
             for (; n < units && clip[n] < 128; ++n)
@@ -205,7 +205,7 @@ int CTextView::ColumnPaste(bool count)
         int n = 0;
         for (; next[n]; ++n)
             wide[n] = (unsigned char)next[n];
-        ReportClipResult(ClipText_Put(wide, n));
+        ReportClipResult(ClipText_Put(m_hWnd, wide, n));
     }
     UpdateView(0);
     RepaintIfDirty();

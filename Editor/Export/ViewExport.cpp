@@ -7,6 +7,7 @@
 #include "Editor/View/TextView.h"
 
 #include "SysLib/FileBuffer.h"
+#include "WinKit/Clipboard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -168,14 +169,9 @@ bool ViewExport_SetClipboard(HWND owner, UINT format, const char *data, size_t s
     memcpy(target, data, size);
     target[size] = 0;
     GlobalUnlock(block);
-    // With an owner window: a clipboard opened without one may refuse the
-    // data after it was emptied.
-    bool taken = false;
-    if (OpenClipboard(owner)) {
-        taken = EmptyClipboard() && SetClipboardData(format, block);
-        CloseClipboard();
-    }
-    if (!taken)
-        GlobalFree(block);
-    return taken;
+    HANDLE blocks[] = {block};
+    if (Clip_PutBlocks(owner, &format, blocks, 1) == CLIPPUT_OK)
+        return true;
+    GlobalFree(block);
+    return false;
 }

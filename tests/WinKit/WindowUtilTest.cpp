@@ -79,14 +79,16 @@ TEST(Monitors, RectangleVisibility)
 
 TEST(Clipboard, TextInAndOut)
 {
-    ASSERT_EQ(6, Clip_SetText("abcdef", -1));
+    HWND owner = wktest::HostWindow();
+    ASSERT_EQ(6, Clip_SetText(owner, "abcdef", -1));
+    EXPECT_EQ(owner, GetClipboardOwner());
     char buffer[4];
     EXPECT_EQ(3, Clip_GetTextInto(buffer, sizeof buffer));
     EXPECT_STREQ("abc", buffer);
     EXPECT_EQ(0, Clip_GetTextInto(buffer, 0));
 
     // Empty text leaves the clipboard as it is.
-    EXPECT_EQ(0, Clip_SetText("", -1));
+    EXPECT_EQ(0, Clip_SetText(owner, "", -1));
     int length = 0;
     char *copy = Clip_GetText(&length);
     ASSERT_NE(nullptr, copy);
@@ -94,7 +96,7 @@ TEST(Clipboard, TextInAndOut)
     EXPECT_EQ(6, length);
     HeapFree(GetProcessHeap(), 0, copy);
 
-    EXPECT_EQ(3, Clip_SetText("xyz-ignored", 3));
+    EXPECT_EQ(3, Clip_SetText(owner, "xyz-ignored", 3));
     char whole[16];
     EXPECT_EQ(3, Clip_GetTextInto(whole, sizeof whole));
     EXPECT_STREQ("xyz", whole);
@@ -108,12 +110,62 @@ TEST(Clipboard, TextInAndOut)
     EXPECT_STREQ("", whole);
 }
 
+// Stand-ins for the clipboard's calls that fail as long as a count of
+// failures is left, as when another program uses the clipboard meanwhile.
+struct ClipFailures {
+    int open = 0, empty = 0, set = 0; // failures left
+    int opens = 0;                    // opens tried
+};
+ClipFailures s_failures;
+BOOL WINAPI OpenUnlessFailing(HWND owner)
+{
+    ++s_failures.opens;
+    return s_failures.open-- > 0 ? FALSE : OpenClipboard(owner);
+}
+BOOL WINAPI EmptyUnlessFailing() { return s_failures.empty-- > 0 ? FALSE : EmptyClipboard(); }
+HANDLE WINAPI SetUnlessFailing(UINT format, HANDLE data)
+{
+    return s_failures.set-- > 0 ? nullptr : SetClipboardData(format, data);
+}
+
+// A put that meets another program's use of the clipboard is tried again
+// whole, from the open on, until it succeeds; one that keeps failing gives
+// up once its patience ran out and leaves the clipboard's text as it was
+// where it was not yet emptied.
+TEST(Clipboard, APutIsTriedAgainWholeWhileTheClipboardIsInUse)
+{
+    HWND owner = wktest::HostWindow();
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000};
+    s_failures = ClipFailures{2, 1, 1};
+    EXPECT_EQ(3, Clip_SetText(owner, "new", -1));
+    EXPECT_EQ(5, s_failures.opens) << "two failed opens, then one open each for the failed empty, the "
+                                      "failed set and the put";
+    char text[16];
+    EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text));
+    EXPECT_STREQ("new", text);
+
+    Clip_Calls.patienceMs = 100;
+    for (const ClipFailures failing : {ClipFailures{1000, 0, 0}, ClipFailures{0, 1000, 0}}) {
+        s_failures = failing;
+        EXPECT_EQ(0, Clip_SetText(owner, "lost", -1));
+        EXPECT_GT(s_failures.opens, 1) << "not tried again";
+        s_failures = ClipFailures{};
+        EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text));
+        EXPECT_STREQ("new", text);
+    }
+    Clip_Calls = system;
+}
+
 TEST(Clipboard, BusyClipboardIsReportedAsFailure)
 {
     // Another window holds the clipboard open: nothing can be put on it.
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 100;
     ASSERT_TRUE(OpenClipboard(wktest::HostWindow()));
-    EXPECT_EQ(0, Clip_SetText("abc", -1));
+    EXPECT_EQ(0, Clip_SetText(nullptr, "abc", -1));
     CloseClipboard();
+    Clip_Calls = system;
 }
 
 TEST(ShellRecycle, DeletesOnlyTheNamedFile)

@@ -74,6 +74,90 @@ TEST(Clipboard, CopyAndPasteReachTheRealClipboardAndTheFile)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// Another program that writes the clipboard over and over, as a clipboard
+// tool does: open (without an owner window), empty, set, close, a
+// millisecond apart, on a thread of this test program until it is stopped.
+class ClipboardWriter {
+public:
+    ClipboardWriter()
+    {
+        m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, Write, this, 0, nullptr);
+    }
+    ~ClipboardWriter() { Stop(); }
+    // Stops the writing and waits for it; the puts it made.
+    long Stop()
+    {
+        if (m_thread) {
+            SetEvent(m_stop);
+            WaitForSingleObject(m_thread, kEventWaitMs);
+            CloseHandle(m_thread);
+            CloseHandle(m_stop);
+            m_thread = nullptr;
+        }
+        return m_puts;
+    }
+
+private:
+    static DWORD WINAPI Write(void *self)
+    {
+        ClipboardWriter &writer = *(ClipboardWriter *)self;
+        while (WaitForSingleObject(writer.m_stop, 1) == WAIT_TIMEOUT) {
+            if (!OpenClipboard(nullptr))
+                continue;
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 6);
+            if (block) {
+                memcpy(GlobalLock(block), "other", 6);
+                GlobalUnlock(block);
+                if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
+                    InterlockedIncrement(&writer.m_puts);
+                else
+                    GlobalFree(block);
+            }
+            CloseClipboard();
+        }
+        return 0;
+    }
+
+    HANDLE m_stop = nullptr, m_thread = nullptr;
+    volatile LONG m_puts = 0;
+};
+
+// Copies made while another program keeps writing the clipboard each reach
+// it: none is refused with a box, and once the other program stops, the
+// next copy leaves the text there.
+TEST(Clipboard, CopiesSucceedWhileAnotherProgramWritesTheClipboard)
+{
+    TempDir dir;
+    const std::string path = dir.File("busy.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "kopiert\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(7, 0));
+
+    const int kCopies = 300;
+    ClipboardWriter writer;
+    HWND box = nullptr;
+    int copy = 0;
+    for (; copy < kCopies && !box; ++copy) {
+        PostMessageA(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+        // Answered once the copy has run; a box it put up shows by then.
+        ASSERT_TRUE(RequestPath(frame, true).received);
+        box = editor.DialogOtherThan(nullptr);
+    }
+    EXPECT_GT(writer.Stop(), 0) << "the other program wrote nothing";
+    if (box) {
+        ADD_FAILURE() << "copy " << copy << " of " << kCopies << " failed: " << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    }
+    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+    EXPECT_EQ("kopiert", ClipboardData(CF_TEXT));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Writes a text file of `size` bytes in lines of 100 characters, the last
 // one cut short and without a line end, a megabyte per write.
 bool WriteLargeText(const std::string &path, ULONGLONG size)

@@ -12,7 +12,15 @@ void RightClickCell(HWND view, int column, int line)
 {
     const LRESULT size = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0);
     const int width = LOWORD(size), height = HIWORD(size);
-    const LPARAM point = MAKELPARAM(column * width + width / 2, line * height + height / 2);
+    POINT cursor = {column * width + width / 2, line * height + height / 2};
+    const LPARAM point = MAKELPARAM(cursor.x, cursor.y);
+    // The cursor stands where the button is pressed, as under a user's
+    // click: a move the system reports between the press and the release
+    // (as it does when a window changes under the cursor) is then no move
+    // away from the press, which would start the view's drag-scroll in
+    // place of the menu.
+    ClientToScreen(view, &cursor);
+    SetCursorPos(cursor.x, cursor.y);
     PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, point);
     PostMessageA(view, WM_RBUTTONUP, 0, point);
 }

@@ -387,6 +387,7 @@ TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenCo
 
         for (int button : {IDNO, IDYES}) {
             if (button == IDYES && !link) {
+                const FileStamp before = FileStampOf(target);
                 PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
                 HWND dialog = editor.WaitForDialog("Speichern unter");
                 ASSERT_NE(dialog, nullptr);
@@ -396,7 +397,11 @@ TEST(SafeSave, FileMadeByAnotherProgramBeforeTheFirstSaveIsOverwrittenOnlyWhenCo
                 ASSERT_NE(replace, nullptr) << "the file dialog did not ask whether to replace the file";
                 PostMessageA(replace, WM_COMMAND, IDYES, 0);
                 ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-                EXPECT_TRUE(WaitFor([&] { return FileNow(target) == "EDIT \r\n"; })) << "the save asked again";
+                // Read only once the saved file has taken the name: a read
+                // while the editor renames it there would make the save fail.
+                std::string saved;
+                EXPECT_TRUE(WaitForSave(target, before, "EDIT \r\n", saved))
+                    << "the save did not write the text: " << saved;
                 break;
             }
             PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);

@@ -7,6 +7,7 @@
 #include "Framework/AfxRes.h"
 
 #include "Framework/WinApp.h"
+#include "WinKit/Clipboard.h"
 #include "SysLib/RegKeys.h"
 
 #include "tests/Editor/EditorRegKey.h"
@@ -351,11 +352,15 @@ TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
         ClipboardHolder holder;
         if (!holder.Holding())
             GTEST_SKIP() << "the clipboard cannot be held open by another thread here";
+        // The holder keeps it open all along: a short round of tries.
+        const ClipCalls system = Clip_Calls;
+        Clip_Calls.patienceMs = 200;
         Select(0, 0, 4, 0);
         Command(ID_EDIT_CUT);
         EXPECT_EQ("keep this", Text());
         Command(ID_EDIT_PASTE);
         EXPECT_EQ("keep this", Text());
+        Clip_Calls = system;
     }
     ASSERT_EQ(2u, s_reported.size());
     EXPECT_NE(std::string::npos, s_reported[0].find("anderen Programm"));
@@ -393,25 +398,26 @@ TEST_F(ClipView, ACopyThatCannotBeMadeSaysWhyAndACutDeletesNothing)
 {
     const struct Case {
         const char *what;
-        void (*install)(ClipTextCalls &calls);
+        void (*install)(ClipTextCalls &text, ClipCalls &clip);
         int callsLeft;
         const char *cause;
         const char *clipboardAfter; // CF_TEXT
     } cases[] = {
-        {"the selection's UTF-16 copy", [](ClipTextCalls &c) { c.alloc = FailingAlloc; }, 0,
+        {"the selection's UTF-16 copy", [](ClipTextCalls &c, ClipCalls &) { c.alloc = FailingAlloc; }, 0,
          "nicht genug Speicher", "old"},
-        {"the CF_UNICODETEXT block", [](ClipTextCalls &c) { c.globalAlloc = FailingGlobalAlloc; }, 0,
+        {"the CF_UNICODETEXT block", [](ClipTextCalls &c, ClipCalls &) { c.globalAlloc = FailingGlobalAlloc; }, 0,
          "nicht genug Speicher", "old"},
-        {"the CF_TEXT block", [](ClipTextCalls &c) { c.globalAlloc = FailingGlobalAlloc; }, 1,
+        {"the CF_TEXT block", [](ClipTextCalls &c, ClipCalls &) { c.globalAlloc = FailingGlobalAlloc; }, 1,
          "nicht genug Speicher", "old"},
-        {"opening the clipboard", [](ClipTextCalls &c) { c.openClipboard = FailingOpen; }, 0, "anderen Programm",
-         "old"},
-        {"emptying the clipboard", [](ClipTextCalls &c) { c.emptyClipboard = FailingEmpty; }, 0,
+        {"opening the clipboard", [](ClipTextCalls &, ClipCalls &c) { c.openClipboard = FailingOpen; }, 0,
+         "anderen Programm", "old"},
+        {"emptying the clipboard", [](ClipTextCalls &, ClipCalls &c) { c.emptyClipboard = FailingEmpty; }, 0,
          "nicht angenommen", "old"},
-        {"setting the data", [](ClipTextCalls &c) { c.setClipboardData = FailingSet; }, 0, "nicht angenommen",
-         "<none>"},
+        {"setting the data", [](ClipTextCalls &, ClipCalls &c) { c.setClipboardData = FailingSet; }, 0,
+         "nicht angenommen", "<none>"},
     };
     const ClipTextCalls system = ClipText_Calls;
+    const ClipCalls systemClip = Clip_Calls;
     for (const Case &c : cases) {
         for (UINT command : {ID_EDIT_COPY, ID_EDIT_CUT}) {
             SCOPED_TRACE(std::string(c.what) + (command == ID_EDIT_CUT ? ", cut" : ", copy"));
@@ -420,10 +426,13 @@ TEST_F(ClipView, ACopyThatCannotBeMadeSaysWhyAndACutDeletesNothing)
             ASSERT_TRUE(PutClipboard(CF_TEXT, GlobalOf("old", 4)));
             Select(1, 0, 2, 1);
             s_reported.clear();
-            c.install(ClipText_Calls);
+            c.install(ClipText_Calls, Clip_Calls);
+            // A failure that stays: one short round of tries.
+            Clip_Calls.patienceMs = 50;
             s_callsLeft = c.callsLeft;
             Command(command);
             ClipText_Calls = system;
+            Clip_Calls = systemClip;
             ASSERT_EQ(1u, s_reported.size());
             EXPECT_NE(std::string::npos, s_reported[0].find(c.cause)) << s_reported[0];
             EXPECT_EQ(kText, Text());

@@ -15,9 +15,9 @@
 
 namespace {
 
-bool PutText(const std::wstring &text)
+bool PutText(HWND owner, const std::wstring &text)
 {
-    return ClipText_Put(text.c_str(), (int)text.size()) == CLIPTEXT_OK;
+    return ClipText_Put(owner, text.c_str(), (int)text.size()) == CLIPTEXT_OK;
 }
 
 // Seconds for one paste of `megabytes` into an empty view; -1 on failure.
@@ -29,7 +29,7 @@ double Paste(HWND parent, int megabytes)
     text.reserve(bytes + line.size());
     while (text.size() < bytes)
         text += line;
-    if (!PutText(text))
+    if (!PutText(parent, text))
         return -1;
     CTextView *view = new CTextView(2048, 4000000, 0, "PasteBench");
     RECT rect = {0, 0, 600, 400};

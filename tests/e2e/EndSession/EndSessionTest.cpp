@@ -12,6 +12,8 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/FormatSetup.h"
 
+#include "Editor/Messages/RequestCodes.h"
+#include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
@@ -358,10 +360,18 @@ TEST_F(SessionEndTest, AWaitedToolStepKeepsTheSessionAndTheText)
     EXPECT_FALSE(editor.WaitForExit(0, exitCode)) << "the editor ended";
     ASSERT_TRUE(IsWindow(frame)) << "the window closed under the step";
 
-    // A command sent during the step runs once it has ended.
+    // A command sent during the step runs once it has ended: "Alles
+    // markieren" leaves the caret where the typing put it until then, and
+    // its move shows that the step is over (the view answers what is sent
+    // to it meanwhile).
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    const LRESULT typed = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+    SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    EXPECT_EQ(typed, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) << "the command ran during the step";
     ASSERT_TRUE(WriteFileBytes(release, ""));
-    std::string shown;
-    EXPECT_TRUE(WaitFor([&] { return (shown = CopiedText(frame)) == "UNSAVED alt\r\n"; })) << shown;
+    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) != typed; }))
+        << "the command did not run after the step";
+    EXPECT_EQ("UNSAVED alt\r\n", CopiedText(frame));
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "alt\r\n");
     EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
