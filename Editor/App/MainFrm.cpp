@@ -219,9 +219,12 @@ bool CMainFrame::RefusesOpenRequest()
     // leaving, a save's questions, a load's note, a tool menu's run and the
     // wait for its program), is not served: its own question would stand
     // above the first, and each would name the text that was open when it
-    // came, which the other's answer may replace or save.  The sender
-    // learns that nothing was opened.
-    return m_servingOpenRequest || IsBusyWithText(GetActiveDocument());
+    // came, which the other's answer may replace or save.  The same while
+    // a command waits for another program (a tool's program, or one that
+    // holds the clipboard a copy or a cut is putting its text on): the
+    // command goes on with the text it began with.  The sender learns that
+    // nothing was opened.
+    return m_servingOpenRequest || AfxGetApp()->IsWaitingForProgram() || IsBusyWithText(GetActiveDocument());
 }
 
 BOOL CMainFrame::OpenRequestedFile(const char *name)

@@ -158,6 +158,91 @@ TEST(Clipboard, CopiesSucceedWhileAnotherProgramWritesTheClipboard)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// Another program that holds the clipboard open until it lets go, on a
+// thread of this test program.
+class ClipboardHolder {
+public:
+    ClipboardHolder()
+    {
+        m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+    }
+    ~ClipboardHolder() { Release(); }
+    // Whether the clipboard is held (waited for, bounded).
+    bool Holds() const { return WaitForSingleObject(m_opened, kEventWaitMs) == WAIT_OBJECT_0 && m_held; }
+    void Release()
+    {
+        if (m_thread) {
+            SetEvent(m_release);
+            WaitForSingleObject(m_thread, kEventWaitMs);
+            CloseHandle(m_thread);
+            CloseHandle(m_release);
+            CloseHandle(m_opened);
+            m_thread = nullptr;
+        }
+    }
+
+private:
+    static DWORD WINAPI Hold(void *self)
+    {
+        ClipboardHolder &holder = *(ClipboardHolder *)self;
+        holder.m_held = OpenClipboard(nullptr) != FALSE;
+        SetEvent(holder.m_opened);
+        WaitForSingleObject(holder.m_release, kEventWaitMs);
+        if (holder.m_held)
+            CloseClipboard();
+        return 0;
+    }
+
+    HANDLE m_opened = nullptr, m_release = nullptr, m_thread = nullptr;
+    volatile bool m_held = false;
+};
+
+void CALLBACK IgnoreAnswer(HWND, UINT, ULONG_PTR, LRESULT) {}
+
+// A request to open another file that comes while a cut waits for the
+// clipboard another program holds is refused: the cut goes on with the
+// text it began with, and its text reaches the clipboard once the other
+// program lets go.
+TEST(Clipboard, AnOpenRequestWhileACutWaitsForTheClipboardIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt"), other = dir.File("b.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "kopiert\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "zweite Datei\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    // A copy first: the editor then owns the clipboard, and while it waits
+    // for it, it answers what other programs send.
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(7, 0));
+    SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+    ASSERT_EQ("kopiert", ClipboardData(CF_TEXT));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 0));
+
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.Holds());
+    // Both are sent messages, which the editor takes in the order they
+    // came: the cut begins, waits for the clipboard, and the request comes
+    // during that wait.
+    ASSERT_TRUE(SendMessageCallbackA(frame, WM_COMMAND, ID_EDIT_CUT, 0, IgnoreAnswer, 0));
+    EXPECT_EQ(0, SendCopyData(frame, COPYDATA_OPEN_FILE, other.c_str(), static_cast<DWORD>(other.size() + 1)))
+        << "the request was served during the cut";
+    holder.Release();
+
+    EXPECT_TRUE(WaitFor([] { return ClipboardData(CF_TEXT) == "kopi"; }));
+    EXPECT_NE(std::string::npos, RequestPath(frame).text.find("a.txt"));
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
+    FileStamp before = FileStampOf(path);
+    std::string bytes;
+    SendWithin(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_TRUE(WaitForSave(path, before, "ert\r\n", bytes)) << bytes;
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Writes a text file of `size` bytes in lines of 100 characters, the last
 // one cut short and without a line end, a megabyte per write.
 bool WriteLargeText(const std::string &path, ULONGLONG size)
