@@ -207,8 +207,9 @@ TEST(Export, WritesOnlyTheTextItWasOpenedFor)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(1, requestOpen(two));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the export dialog stayed open on the old text";
-    if (IsWindow(dialog))
+    if (IsWindow(dialog)) {
         EXPECT_TRUE(Accept(dialog)); // as the user would, to show what it writes
+    }
     SendWithin(frame, WM_NULL, 0, 0);
     EXPECT_EQ(two, RequestPath(frame).text);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(html.c_str())) << "a.html was written";
