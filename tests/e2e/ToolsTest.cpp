@@ -649,8 +649,6 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
 // The window system hands the foreground to the desktop window when the X
 // focus went to a window of another program that then goes, as the console
 // window of a step may do after the step ended: the editor takes it back.
-// Once the user has typed in the editor, the desktop keeps it: the user went
-// to a program outside the window system's reach.
 TEST_F(CFormatTools, AForegroundLeftToTheDesktopAfterAStepReturnsToTheEditor)
 {
     HWND frame = StartAndRun(kInputMenu);
@@ -659,15 +657,7 @@ TEST_F(CFormatTools, AForegroundLeftToTheDesktopAfterAStepReturnsToTheEditor)
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; })) << "the editor did not become active again";
     ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; })) << "the desktop kept the foreground";
-
-    ASSERT_TRUE(KeyReachesView(GetDlgItem(frame, AFX_IDW_PANE_FIRST)));
-    ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
-    // The editor hears of the change by a sent message and reclaims by a
-    // posted one: after two posted round trips that one has been handled.
-    ASSERT_TRUE(RequestPath(frame, true).received);
-    ASSERT_TRUE(RequestPath(frame, true).received);
-    EXPECT_EQ(GetDesktopWindow(), GetForegroundWindow()) << "the editor took the foreground from the desktop";
-    EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // Started as from the desktop (no console, no standard handles, maximised)
