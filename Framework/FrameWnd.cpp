@@ -13,6 +13,28 @@
 
 #include <algorithm>
 
+namespace {
+
+// A key or a click of the user.
+bool IsUserInput(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -60,7 +82,7 @@ CFrameWnd *CWnd::GetParentFrame() const
 
 CFrameWnd::CFrameWnd()
     : m_hAccelTable(nullptr), m_hMenuDefault(nullptr), m_dwDockStyle(0), m_bAutoMenuEnable(TRUE),
-      m_pViewActive(nullptr), m_nIDTracking(0), m_nIdleFlags(0)
+      m_pViewActive(nullptr), m_nIDTracking(0), m_nIdleFlags(0), m_bReclaimFromDesktop(false)
 {
 }
 
@@ -481,6 +503,8 @@ HACCEL CFrameWnd::GetDefaultAccelerator()
 
 BOOL CFrameWnd::PreTranslateMessage(MSG *pMsg)
 {
+    if (IsUserInput(pMsg->message))
+        m_bReclaimFromDesktop = false;
     // While the print preview stands in the view's place, Escape is its key.
     if (CPreviewView::CloseOnEscape(this, pMsg))
         return TRUE;
@@ -654,7 +678,16 @@ LRESULT CFrameWnd::OnReclaimForeground(WPARAM, LPARAM)
     // that goes with its process leaves it to none: no window would get
     // the keys.  The frame, or the box or dialog that disables it, takes
     // them again.
-    if (::GetForegroundWindow() || !IsWindowVisible() || IsIconic())
+    //
+    // The window of a program the editor waited for may take the X focus
+    // only after that program ended and the frame took the keys back (a
+    // console window shown late): the window system then hands the
+    // foreground to the desktop window, and when that window goes, no
+    // window has the keys either.  So until the user works in the program
+    // again, the desktop window counts as no window.
+    const HWND foreground = ::GetForegroundWindow();
+    const bool leftToNone = !foreground || (m_bReclaimFromDesktop && foreground == ::GetDesktopWindow());
+    if (!leftToNone || !IsWindowVisible() || IsIconic())
         return 0;
     HWND popup = ModalPopup();
     ::SetForegroundWindow(popup ? popup : m_hWnd);
@@ -663,6 +696,7 @@ LRESULT CFrameWnd::OnReclaimForeground(WPARAM, LPARAM)
 
 void CFrameWnd::ReclaimKeys()
 {
+    m_bReclaimFromDesktop = true;
     PostMessage(WM_RECLAIMKEYS);
 }
 

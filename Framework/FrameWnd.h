@@ -182,6 +182,11 @@ protected:
     UINT m_nIDTracking; // the id whose prompt the status bar shows
     UINT m_nIdleFlags;
     enum { idleLayout = 1, idleNotify = 2, idleTitle = 4 };
+    // Set when the program waited for a program it started (ReclaimKeys),
+    // cleared by the user's next key or click in the program: until then a
+    // foreground left to the desktop window counts as left to no window
+    // (OnReclaimForeground).
+    bool m_bReclaimFromDesktop;
     std::vector<CControlBar *> m_listControlBars;
 
     DECLARE_MESSAGE_MAP()

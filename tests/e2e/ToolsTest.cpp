@@ -485,14 +485,18 @@ enum class Keyboard { kSystem, kX };
     return ::testing::AssertionSuccess();
 }
 
-// Once the editor is the active window again, types Q and saves with
-// Ctrl+S, all with keys alone, answering with "Ja" the question that comes
-// when the file had mixed line ends; then waits for the file to hold
-// `expected`.
+// Once the run of the step is over and the editor is the active window
+// again, types Q and saves with Ctrl+S, all with keys alone, answering with
+// "Ja" the question that comes when the file had mixed line ends; then waits
+// for the file to hold `expected`.  While it waits for a step's program the
+// editor answers sent messages, so only a posted request, which it takes
+// once the run is over, tells that keys pressed now reach the text.
 ::testing::AssertionResult TypedAndSaved(EditorProcess &editor, HWND frame, const std::string &path,
                                          const std::string &expected, bool mixedLineEnds,
                                          Keyboard keyboard = Keyboard::kSystem)
 {
+    if (!RequestPath(frame, true).received)
+        return ::testing::AssertionFailure() << "the run of the step did not end";
     if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
         return ::testing::AssertionFailure() << "the editor did not become active again";
     const FileStamp written = FileStampOf(path);
@@ -619,10 +623,6 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
         std::string out;
         ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(streamOut, out) && out.find("Hallo Welt") == 0; }))
             << "the step did not run";
-        // The editor goes on once the step has ended.
-        bool answered = false;
-        SendWithin(frame, WM_NULL, 0, 0, &answered);
-        ASSERT_TRUE(answered);
         EXPECT_TRUE(TypedAndSaved(editor, frame, path, "Qint x;\n", false));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
@@ -641,12 +641,23 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
         })) << "notepad did not come up";
         PressChord(VK_MENU, VK_F4);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
-        bool answered = false;
-        SendWithin(frame, WM_NULL, 0, 0, &answered);
-        ASSERT_TRUE(answered);
         EXPECT_TRUE(TypedAndSaved(second, frame, path, "Qint x;\n", false));
         EXPECT_TRUE(second.EndsByRequest(frame));
     }
+}
+
+// The window system hands the foreground to the desktop window when the X
+// focus went to a window of another program that then goes, as the console
+// window of a step may do after the step ended: the editor takes it back.
+TEST_F(CFormatTools, AForegroundLeftToTheDesktopAfterAStepReturnsToTheEditor)
+{
+    HWND frame = StartAndRun(kInputMenu);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(RequestPath(frame, true).received) << "the run of the step did not end";
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; })) << "the editor did not become active again";
+    ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; })) << "the desktop kept the foreground";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // Started as from the desktop (no console, no standard handles, maximised)
@@ -698,10 +709,6 @@ TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
             ASSERT_TRUE(Press(Keyboard::kX, {"Alt_L+F4"}));
             ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
         }
-        // The editor goes on once the step has ended.
-        bool answered = false;
-        SendWithin(frame, WM_NULL, 0, 0, &answered);
-        ASSERT_TRUE(answered);
         EXPECT_TRUE(TypedAndSaved(desktop, frame, path, expected, step.menu == kFormatMenu, Keyboard::kX));
         EXPECT_TRUE(desktop.EndsByRequest(frame));
     }
