@@ -39,7 +39,7 @@ bool Accept(HWND dialog, const std::string &name = std::string())
     if (!name.empty())
         SetDlgItemTextA(dialog, FileDialogNameField(dialog), name.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    return WaitFor([&] { return !IsWindow(dialog); }, 10000);
+    return WaitFor([&] { return !IsWindow(dialog); });
 }
 
 // Exports onto the file at `html`, made anew with the text "keep", and

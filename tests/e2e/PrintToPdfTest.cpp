@@ -479,8 +479,7 @@ TEST_F(PrintToPdf, PrintDialogAndPreviewPrintOnThePrinter)
     // The preview lays the pages out for the printer and turns them.
     PostMessageA(frame, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
     HWND description = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (description = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; },
-                        15000))
+    ASSERT_TRUE(WaitFor([&] { return (description = FindDescendant(frame, AFX_IDC_PREVIEW_PAGEDESC)) != nullptr; }))
         << "no preview";
     EXPECT_TRUE(WaitFor([&] { return WindowText(description) == "Seite 1 von 3"; })) << WindowText(description);
     HWND next = FindDescendant(frame, AFX_ID_PREVIEW_NEXT);
