@@ -242,6 +242,41 @@ std::string ClipboardData(UINT format)
     return data;
 }
 
+ClipboardHolder::ClipboardHolder()
+{
+    m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+    if (m_thread)
+        WaitForSingleObject(m_opened, kEventWaitMs);
+}
+
+void ClipboardHolder::Release()
+{
+    if (!m_thread)
+        return;
+    SetEvent(m_release);
+    WaitForSingleObject(m_thread, kEventWaitMs);
+    CloseHandle(m_thread);
+    CloseHandle(m_opened);
+    CloseHandle(m_release);
+    m_thread = nullptr;
+}
+
+DWORD WINAPI ClipboardHolder::Hold(void *self)
+{
+    ClipboardHolder &holder = *static_cast<ClipboardHolder *>(self);
+    HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    holder.m_holding = OpenClipboard(owner) != FALSE;
+    SetEvent(holder.m_opened);
+    WaitForSingleObject(holder.m_release, kEventWaitMs);
+    if (holder.m_holding)
+        CloseClipboard();
+    if (owner)
+        DestroyWindow(owner);
+    return 0;
+}
+
 bool PutClipboardText(const char *text)
 {
     if (!OpenClipboard(nullptr))

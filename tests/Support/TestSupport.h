@@ -106,6 +106,25 @@ bool PutClipboardText(const char *text);
 // Puts UTF-16 text on the clipboard as CF_UNICODETEXT; returns success.
 bool PutClipboardWide(const std::wstring &text);
 
+// Holds the clipboard open on a thread of its own, as another program
+// would, from its making until Release (or its end).  Opening it changes
+// nothing of who owns the clipboard.
+class ClipboardHolder {
+public:
+    ClipboardHolder();
+    ~ClipboardHolder() { Release(); }
+    bool Holding() const { return m_holding; }
+    void Release();
+
+private:
+    ClipboardHolder(const ClipboardHolder &) = delete;
+    ClipboardHolder &operator=(const ClipboardHolder &) = delete;
+    static DWORD WINAPI Hold(void *self);
+
+    HANDLE m_opened = nullptr, m_release = nullptr, m_thread = nullptr;
+    volatile bool m_holding = false;
+};
+
 // The lines of a file's bytes without their LF or CR LF ends; a final line
 // end adds no empty line.
 std::vector<std::string> TextLines(const std::string &bytes);

@@ -158,47 +158,6 @@ TEST(Clipboard, CopiesSucceedWhileAnotherProgramWritesTheClipboard)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// Another program that holds the clipboard open until it lets go, on a
-// thread of this test program.
-class ClipboardHolder {
-public:
-    ClipboardHolder()
-    {
-        m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
-    }
-    ~ClipboardHolder() { Release(); }
-    // Whether the clipboard is held (waited for, bounded).
-    bool Holds() const { return WaitForSingleObject(m_opened, kEventWaitMs) == WAIT_OBJECT_0 && m_held; }
-    void Release()
-    {
-        if (m_thread) {
-            SetEvent(m_release);
-            WaitForSingleObject(m_thread, kEventWaitMs);
-            CloseHandle(m_thread);
-            CloseHandle(m_release);
-            CloseHandle(m_opened);
-            m_thread = nullptr;
-        }
-    }
-
-private:
-    static DWORD WINAPI Hold(void *self)
-    {
-        ClipboardHolder &holder = *(ClipboardHolder *)self;
-        holder.m_held = OpenClipboard(nullptr) != FALSE;
-        SetEvent(holder.m_opened);
-        WaitForSingleObject(holder.m_release, kEventWaitMs);
-        if (holder.m_held)
-            CloseClipboard();
-        return 0;
-    }
-
-    HANDLE m_opened = nullptr, m_release = nullptr, m_thread = nullptr;
-    volatile bool m_held = false;
-};
-
 void CALLBACK IgnoreAnswer(HWND, UINT, ULONG_PTR, LRESULT) {}
 
 // A request to open another file that comes while a cut waits for the
@@ -224,7 +183,7 @@ TEST(Clipboard, AnOpenRequestWhileACutWaitsForTheClipboardIsRefused)
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 0));
 
     ClipboardHolder holder;
-    ASSERT_TRUE(holder.Holds());
+    ASSERT_TRUE(holder.Holding());
     // Both are sent messages, which the editor takes in the order they
     // came: the cut begins, waits for the clipboard, and the request comes
     // during that wait.

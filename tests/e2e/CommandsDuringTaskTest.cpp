@@ -110,8 +110,9 @@ TEST(CommandDuringTask, CommandsSentDuringAWaitedToolStepRunOnceTheRunHasEnded)
 
             // With a reload the tool changes the file, which the reload reads.
             const std::string &after = run.reload ? reloaded : kText;
-            if (run.reload)
+            if (run.reload) {
                 ASSERT_TRUE(WriteFileBytes(path, after));
+            }
             ASSERT_TRUE(WriteFileBytes(release, ""));
             if (run.reload) {
                 HWND error = editor.WaitForDialog("Fehler");

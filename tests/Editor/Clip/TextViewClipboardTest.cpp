@@ -72,44 +72,6 @@ std::string ClipboardBytes(UINT format)
     return bytes;
 }
 
-// Holds the clipboard open on another thread, as another program would.
-class ClipboardHolder {
-public:
-    ClipboardHolder()
-    {
-        m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
-        WaitForSingleObject(m_opened, qwtest::kEventWaitMs);
-    }
-    ~ClipboardHolder()
-    {
-        SetEvent(m_release);
-        WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
-        CloseHandle(m_thread);
-        CloseHandle(m_opened);
-        CloseHandle(m_release);
-    }
-    bool Holding() const { return m_holding; }
-
-private:
-    static DWORD WINAPI Hold(void *self)
-    {
-        ClipboardHolder &holder = *(ClipboardHolder *)self;
-        HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        holder.m_holding = OpenClipboard(owner) != FALSE;
-        SetEvent(holder.m_opened);
-        WaitForSingleObject(holder.m_release, qwtest::kEventWaitMs);
-        if (holder.m_holding)
-            CloseClipboard();
-        DestroyWindow(owner);
-        return 0;
-    }
-
-    HANDLE m_opened, m_release, m_thread;
-    bool m_holding = false;
-};
-
 // A data object offering fixed global blocks, as a drag source hands over.
 class FakeData : public IDataObject {
 public:
@@ -349,7 +311,7 @@ TEST_F(ClipView, ClipboardFailuresAreReportedAndKeepTheText)
     // Text to paste, whatever the tests before left on the clipboard.
     ASSERT_TRUE(PutClipboard(CF_TEXT, GlobalOf("x", 2)));
     {
-        ClipboardHolder holder;
+        qwtest::ClipboardHolder holder;
         if (!holder.Holding())
             GTEST_SKIP() << "the clipboard cannot be held open by another thread here";
         // The holder keeps it open all along: a short round of tries.
