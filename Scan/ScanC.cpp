@@ -757,6 +757,7 @@ struct RestState {
     int depth = 0;               // open parentheses
     bool parametersRead = false; // its first group is closed
     bool initialisers = false;   // a ':' after that group began an initialiser list
+    size_t colonsRead = 0;       // how much of the rest was looked at for that ':'
 };
 
 // A body the parser stepped into, with what its end restores.
@@ -1554,10 +1555,14 @@ bool EndsInLambdaDeclarator(const std::string &rest)
 int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
 {
     for (;;) {
-        const size_t chunk = rest.size();
         const int stop = Collect(rest, restStops, limit);
+        // What was appended stands at one depth; a ':' that ends what was
+        // read so far may begin "::", and is looked at again.
+        const size_t end =
+            stop == moreText && !rest.empty() && rest.back() == ':' ? rest.size() - 1 : rest.size();
         if (state.depth == 0 && state.parametersRead && !state.initialisers)
-            state.initialisers = SingleColon(rest, chunk) < rest.size();
+            state.initialisers = SingleColon(rest, state.colonsRead) < end;
+        state.colonsRead = end;
         if (stop == '(' || stop == ')') {
             if (stop == '(')
                 ++state.depth;
