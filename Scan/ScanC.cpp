@@ -63,6 +63,11 @@ constexpr CharSet macroCallStops = Scan_MakeCharSet("():{}~");
 const char headStops[] = "{}()[=;";
 const char restStops[] = "{}();";
 
+// What Collect returns when it stopped at its limit.
+const int moreText = -2;
+// How much of a function's rest is read first.
+const size_t firstRestLimit = 64;
+
 const int maxOpenBodies = 64;
 const int maxClassName = 63;
 const int maxEntryText = 1023;
@@ -252,6 +257,18 @@ size_t RequiresClauseEnd(const std::string &head, size_t from)
             return i;
         i += 2;
     }
+}
+
+// True when a line holds nothing but blanks, tabs, form feeds and vertical
+// tabs: it parts two heads as an empty line does (GNU sources put a form
+// feed alone on the line between the parts of a file).
+bool IsBlankLine(const char *text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (!(Scan_ClassOf(text[i]) & SCAN_BLANK) && !Scan_IsPageBreak((unsigned char)text[i]))
+            return false;
+    }
+    return true;
 }
 
 // True when a word is written as macros are: capitals, digits and '_', with
@@ -459,6 +476,8 @@ enum MacroCall {
     // type ('static void ATTR(1, 2) die(...)'): the statement goes on
     // without it.
     MACRO_ANNOTATION,
+    // What was read of the rest does not tell yet.
+    MACRO_UNDECIDED,
 };
 
 // Words that may follow a macro alone on its line: they begin a
@@ -484,12 +503,20 @@ bool IsBareName(const std::string &head, const char *className)
     return !head.empty() && head.compare(0, std::string::npos, className, nameLength) != 0;
 }
 
-// True when the text from `from` reads as the head of a function: two
-// names or more ('inline int next', 'unsigned long checksum'), a qualified
-// name counting once, with template arguments, '*' and '&' between them,
-// the last one directly before '('.  An operator's symbols belong to its
-// name ('bool operator<=(').
-bool DeclaresFunction(const std::string &text, size_t from)
+// What a test on the beginning of a function's rest found.
+enum Reading {
+    READS_NO,
+    READS_YES,
+    // The test reached the end of what was read.
+    READS_OPEN,
+};
+
+// Whether the text from `from` reads as the head of a function: two names
+// or more ('inline int next', 'unsigned long checksum'), a qualified name
+// counting once, with template arguments, '*' and '&' between them, the
+// last one directly before '('.  An operator's symbols belong to its name
+// ('bool operator<=(').
+Reading DeclaresFunction(const std::string &text, size_t from)
 {
     int names = 0;
     bool afterName = false, qualified = false;
@@ -511,17 +538,17 @@ bool DeclaresFunction(const std::string &text, size_t from)
         } else if (c == '<') {
             i = GroupEnd(text, i);
             if (i == std::string::npos)
-                return false;
+                return READS_OPEN;
             afterName = false;
         } else if (c == ':' || c == '*' || c == '&' || c == ' ') {
             qualified = c == ':';
             afterName = afterName && c == ' ';
             ++i;
         } else {
-            return c == '(' && afterName && names >= 2;
+            return c == '(' && afterName && names >= 2 ? READS_YES : READS_NO;
         }
     }
-    return false;
+    return READS_OPEN;
 }
 
 // True when the head, after its template parameters, is a single name
@@ -532,24 +559,11 @@ bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
     return declared != std::string::npos && declared > 0 && IsBareName(head.substr(declared), className);
 }
 
-// The macro-call test on a function's rest (what follows the head up to the
-// first '{', '}' or ';' outside parentheses, which is `restStop`).  After
-// its first parenthesised group, whatever ':' it holds ('__pragma(warning(
-// disable : 4996))'), comes an identifier:
-// - a declaration keyword ends a macro call there;
-// - after a group of numbers or literals, which holds no parameter, an
-//   identifier with one of '(', ')', ':', '{', '}' or '~' after it names
-//   the function that an attribute macro after a type annotates ('static
-//   void ATTR(1, 2) die(...)');
-// - "const...", a type name or a function suffix make a declaration;
-// - any other identifier with one of those characters after it is a macro
-//   call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'),
-//   and an annotation of the function after a declarator with a type or
-//   qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
 // Position of the ')' that closes a rest's first parenthesised group, npos
-// when a ';', '{' or '}' comes first or the group stays open.
-// `noParameter` tells whether an item of the group begins with a number or
-// a literal, which no parameter declaration does.
+// when a ';', '{' or '}' comes first or the group stays open.  Braces that
+// the rest kept as "{}" are passed over ('MACRO(T, {})').  `noParameter`
+// tells whether an item of the group begins with a number or a literal,
+// which no parameter declaration does.
 size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
 {
     const size_t n = rest.size();
@@ -573,6 +587,8 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
         } else if (c == ')') {
             if (--depth == 0)
                 return i;
+        } else if (c == '{' && i + 1 < n && rest[i + 1] == '}') {
+            ++i;
         } else if (c == ';' || c == '{' || c == '}') {
             return std::string::npos;
         }
@@ -581,10 +597,11 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
 }
 
 // Length of the identifier that follows a rest's first group (blanks
-// passed over), which starts at `word`; 0 when none follows.
-int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter)
+// passed over), which starts at `word`; 0 when none follows.  `close` is
+// where that group ends (npos while it is open).
+int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter, size_t &close)
 {
-    const size_t close = FirstGroupEnd(rest, noParameter);
+    close = FirstGroupEnd(rest, noParameter);
     if (close == std::string::npos)
         return 0;
     const size_t n = rest.size();
@@ -592,26 +609,64 @@ int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter
     return Str_SpanClassNA(rest.data() + word, SCAN_IDENT | CC_HIGH, (int)(n - word));
 }
 
-MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop,
+int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter)
+{
+    size_t close;
+    return WordAfterFirstGroup(rest, word, noParameter, close);
+}
+
+// The macro-call test on a function's rest (what follows the head up to the
+// first '{', '}' or ';' outside parentheses, which is `restStop`).  After
+// its first parenthesised group, whatever ':' it holds ('__pragma(warning(
+// disable : 4996))'), comes an identifier:
+// - a declaration keyword ends a macro call there;
+// - after a group of numbers or literals, which holds no parameter, an
+//   identifier with one of '(', ')', ':', '{', '}' or '~' after it names
+//   the function that an attribute macro after a type annotates ('static
+//   void ATTR(1, 2) die(...)');
+// - "const...", a type name or a function suffix make a declaration;
+// - any other identifier with one of those characters after it is a macro
+//   call after a bare name ('IMPLEMENT_DYNAMIC(CView, CBase) BEGIN_X(y)'),
+//   and an annotation of the function after a declarator with a type or
+//   qualifier ('void Draw() LOCKS_EXCLUDED(mu_)').
+// A rest that is only read in part (`complete` false, `restStop` not yet
+// known) gives MACRO_UNDECIDED where the answer depends on what follows
+// it, so that a run of macro calls is told apart by its first words
+// instead of being read to the next ';' or '{' at every call.
+MacroCall MacroCallOf(const std::string &head, const std::string &rest, int restStop, bool complete,
                       const char *className)
 {
     const size_t n = rest.size();
-    size_t i = 0;
+    size_t i = 0, close = 0;
     bool noParameter = false;
-    const int wordLength = WordAfterFirstGroup(rest, i, noParameter);
+    const int wordLength = WordAfterFirstGroup(rest, i, noParameter, close);
+    if (!complete && (close == std::string::npos || i + wordLength >= n))
+        return MACRO_UNDECIDED;
     if (wordLength == 0)
         return MACRO_CALL_NONE;
     const char *word = rest.data() + i;
     const size_t after = i + wordLength;
     const bool callAfterWord =
         CharSet_CSpanNA(rest.data() + after, &macroCallStops, (int)(n - after)) < (int)(n - after);
-    if (IsWordOf(word, wordLength, declarationKeywords) &&
-        !(restStop == ';' && IsWordOf(word, wordLength, taggedTypeKeywords)))
-        return MACRO_CALL_BEFORE_DECLARATION;
+    // Without such a character in what was read, one may follow.
+    const bool callKnown = callAfterWord || complete;
+    if (IsWordOf(word, wordLength, declarationKeywords)) {
+        if (!IsWordOf(word, wordLength, taggedTypeKeywords))
+            return MACRO_CALL_BEFORE_DECLARATION;
+        if (!complete)
+            return MACRO_UNDECIDED;
+        if (restStop != ';')
+            return MACRO_CALL_BEFORE_DECLARATION;
+    }
     const bool bare = IsBareName(head, className);
+    if (noParameter && !bare && !callKnown)
+        return MACRO_UNDECIDED;
     if (noParameter && callAfterWord && !bare)
         return MACRO_ANNOTATION;
-    if (DeclaresFunction(rest, i)) {
+    const Reading declares = DeclaresFunction(rest, i);
+    if (declares == READS_OPEN && !complete)
+        return MACRO_UNDECIDED;
+    if (declares == READS_YES) {
         if (bare)
             return MACRO_CALL_BEFORE_DECLARATION;
         if (IsAnnotatedTemplateHead(head, className))
@@ -619,9 +674,11 @@ MacroCall MacroCallOf(const std::string &head, const std::string &rest, int rest
     }
     if (wordLength >= 5 && Str_CompareNoCaseNA(word, "const", 5) == 0)
         return MACRO_CALL_NONE;
-    if (IsTypeName(word, wordLength) || IsWordOf(word, wordLength, functionSuffixes))
+    if (IsTypeName(word, wordLength) || IsWordOf(word, wordLength, functionSuffixes) || !bare)
         return MACRO_CALL_NONE;
-    return callAfterWord && bare ? MACRO_CALL : MACRO_CALL_NONE;
+    if (!callKnown)
+        return MACRO_UNDECIDED;
+    return callAfterWord ? MACRO_CALL : MACRO_CALL_NONE;
 }
 
 // Words whose argument in parentheses says how a declaration is kept or
@@ -695,6 +752,14 @@ enum BodyKind : char {
 // The record of a checkpoint's body text that holds the class read last.
 const char lastClassRecord = 'L';
 
+// How far a function's rest has come while it is collected.
+struct RestState {
+    int depth = 0;               // open parentheses
+    bool parametersRead = false; // its first group is closed
+    bool initialisers = false;   // a ':' after that group began an initialiser list
+    size_t colonsRead = 0;       // how much of the rest was looked at for that ':'
+};
+
 // A body the parser stepped into, with what its end restores.
 struct OpenBody {
     char kind;
@@ -751,12 +816,13 @@ private:
     void SkipBrackets();
     void SkipParens();
     bool SkipMacroArguments();
-    bool SkipArgumentBraces();
+    bool SkipArgumentBraces(bool statementsAllowed);
     void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
-    int Collect(std::string &out, const char *stops);
+    int Collect(std::string &out, const char *stops, size_t limit = std::string::npos);
     int CollectHead(std::string &head);
-    int CollectRest(std::string &rest);
+    int CollectRest(std::string &rest, RestState &state, size_t limit);
+    bool TakeArgumentBraces(const std::string &rest, const RestState &state);
     bool SkipMacroBeforeClassName();
 
     bool TakeAccessLabel();
@@ -777,6 +843,7 @@ private:
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
     void EnterBody(char kind, const char *className);
     void CloseBody();
+    MacroCall ReadRest(const std::string &head, std::string &rest);
     bool Function(std::string &head);
 
     int accessLevel;
@@ -1041,7 +1108,8 @@ bool CParser::SkipNoise(int c, bool inBlock)
 
 // From an opening character to just past its matching closing one.  It
 // stops early, on the character, at one of the stops (and, with
-// stopAtColon, at a single ':').  True when the group was closed.
+// stopAtColon, at a single ':'); a '{' that is none of them opens a block
+// that is passed over.  True when the group was closed.
 bool CParser::SkipGroup(int open, int close, const char *stops, bool stopAtColon, bool inBlock,
                         const CharSet &set)
 {
@@ -1057,6 +1125,8 @@ bool CParser::SkipGroup(int open, int close, const char *stops, bool stopAtColon
             ++pos;
             if (--depth <= 0)
                 return true;
+        } else if (c == '{') {
+            SkipBlock();
         } else if (!SkipNoise(c, inBlock)) {
             SkipOrdinary(set);
         }
@@ -1083,23 +1153,29 @@ void CParser::SkipParens()
 }
 
 // A macro's arguments from '(' to its matching ')', across the ':' they
-// may hold ('__pragma(warning(disable : 4996))'); it stops at ';', '{' or
+// may hold ('__pragma(warning(disable : 4996))') and the brace blocks that
+// a function's rest keeps ('MACRO(T, { {1, "a"} })'); it stops at ';' or
 // '}'.  True when the group was closed.
 bool CParser::SkipMacroArguments()
 {
-    return SkipGroup('(', ')', ";{}", false, false, functionRestSet);
+    return SkipGroup('(', ')', ";}", false, false, functionRestSet);
 }
 
 // Braces inside parentheses that a ',' or ')' follows hold a default
-// argument ('locale_ref loc = {}') or an initialiser ('tag<3> {}'): passes
-// over them and true.  Otherwise the '{' begins a body after a list left
-// open, and the position stays.
-bool CParser::SkipArgumentBraces()
+// argument ('locale_ref loc = {}'), an initialiser ('tag<3> {}'), a
+// lambda's body or a braced list ('f({1, 2})'): passes over them and true.
+// Otherwise, or when they hold a ';' and `statementsAllowed` is false, the
+// '{' begins a body after a list left open, and the position stays.
+bool CParser::SkipArgumentBraces(bool statementsAllowed)
 {
     const Mark start = Here();
-    SkipBlock();
+    bool closed = true;
+    if (statementsAllowed)
+        SkipBlock();
+    else
+        closed = SkipGroup('{', '}', ";", false, true, bracketSet);
     SkipBlanksAndComments();
-    if (Cur() == ',' || Cur() == ')')
+    if (closed && (Cur() == ',' || Cur() == ')'))
         return true;
     Rewind(start);
     return false;
@@ -1196,8 +1272,10 @@ void CParser::SkipFunctionRest()
 // literals, comments and directives, and returns that character (the
 // position stays on it), or endOfText.  Blanks survive only between two
 // identifier characters, comments and directives count as blanks, literals
-// are copied with their quotes, and "__declspec(...)" is dropped.
-int CParser::Collect(std::string &out, const char *stops)
+// are copied with their quotes, and "__declspec(...)" is dropped.  Once the
+// text holds `limit` bytes it returns moreText after a whole word, symbol
+// or literal, so that a later call goes on where this one stopped.
+int CParser::Collect(std::string &out, const char *stops, size_t limit)
 {
     bool blank = false;
     auto append = [&](const char *text, int length) {
@@ -1212,6 +1290,8 @@ int CParser::Collect(std::string &out, const char *stops)
         int c = Cur();
         if (c == endOfText)
             return endOfText;
+        if (!blank && out.size() >= limit)
+            return moreText;
         if (c == '\n') {
             blank = true;
             Step();
@@ -1337,53 +1417,183 @@ bool EndsInDefaultArgument(const std::string &rest)
 // that begin a body ('MACRO(x, struct { int a; })', 'do {').
 const char *const bodyKeywords[] = {"struct", "union", "class", "enum", "namespace", "do", "try", "else"};
 
-// True when a collected rest ends in a type or value name that braces
-// after it initialise ('priority_tag<3> {}', 'std::string{}', 'Pair{a, b}'):
-// the name, with its qualifiers and template arguments, stands after the
-// '(' or ',' that begins its argument or after an operator.  After ')' or
-// '->' ('f(int a) const {', '[](int a) -> int {') or at the start of an
-// argument ('MACRO(T, { {1, "a"} })') the braces hold a body or a macro's
-// argument instead.
-bool EndsInBracedInitialiserName(const std::string &rest)
+// Start of the name, with its qualifiers and template arguments, that ends
+// a collected rest ('std::vector<int>'), npos when none ends it or it is a
+// keyword that begins a body.
+size_t QualifiedNameAtEnd(const std::string &rest)
 {
     size_t end = rest.size();
     size_t start = NameStart(rest, end);
     if (start == end || IsWordOf(rest.data() + start, (int)(end - start), bodyKeywords))
-        return false;
+        return std::string::npos;
     while (start >= 2 && rest.compare(start - 2, 2, "::") == 0) {
         end = start - 2;
         start = NameStart(rest, end);
     }
-    return start > 0 && std::strchr("(,=!&|?:+-*/%^~<[", rest[start - 1]) != nullptr;
+    return start;
+}
+
+// True when a collected rest ends in a type or value name that braces
+// after it initialise ('priority_tag<3> {}', 'std::string{}', 'Pair{a, b}'):
+// the name, with its qualifiers and template arguments, stands after the
+// '(' or ',' that begins its argument or after an operator.  After ')' or
+// '->' ('f(int a) const {', '[](int a) -> int {') the braces hold a body or
+// a macro's argument instead.
+bool EndsInBracedInitialiserName(const std::string &rest)
+{
+    const size_t start = QualifiedNameAtEnd(rest);
+    return start != std::string::npos && start > 0 &&
+           std::strchr("(,=!&|?:+-*/%^~<[", rest[start - 1]) != nullptr;
+}
+
+// True when a collected rest ends in the name of a member or base that
+// begins an item of a constructor's initialiser list, after its ':' or a
+// ',' ('T() : v{1, 2}, Base<T>{x}'): braces after it initialise it.
+bool EndsInMemberInitialiserName(const std::string &rest)
+{
+    const size_t start = QualifiedNameAtEnd(rest);
+    return start != std::string::npos && start > 0 && (rest[start - 1] == ':' || rest[start - 1] == ',');
+}
+
+// Words that may stand between a lambda's parameters and its body.
+const char *const lambdaSpecifiers[] = {"mutable", "constexpr", "consteval", "noexcept", "static"};
+
+// End of the lambda declarator that follows an introducer's ']' at `from`:
+// template parameters, parameters and specifiers ('noexcept(true)'), each
+// perhaps missing; npos when something else stands there.
+size_t LambdaSpecifiersEnd(const std::string &rest, size_t from)
+{
+    size_t i = from;
+    const size_t n = rest.size();
+    if (i < n && rest[i] == '<')
+        i = GroupEnd(rest, i);
+    if (i < n && rest[i] == '(')
+        i = GroupEnd(rest, i);
+    while (i < n) {
+        if (rest[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const int length = Str_SpanClassNA(rest.data() + i, SCAN_IDENT, (int)(n - i));
+        if (length == 0 || !IsWordOf(rest.data() + i, length, lambdaSpecifiers))
+            break;
+        i += length;
+        if (i < n && rest[i] == '(')
+            i = GroupEnd(rest, i);
+    }
+    return i;
+}
+
+// True when a collected rest ends in a lambda's introducer and declarator
+// ('[&]', '[](int x) mutable', '[]<class T>(T x) -> bool'), so that braces
+// after it hold its body.  The introducer is the last '[...]' outside
+// parentheses, and it begins an expression: no name, ')' or ']' stands
+// before it, as one would before a subscript.
+bool EndsInLambdaDeclarator(const std::string &rest)
+{
+    size_t close = std::string::npos;
+    int parens = 0;
+    for (size_t i = rest.size(); i > 0 && close == std::string::npos; --i) {
+        const char c = rest[i - 1];
+        if (c == ')')
+            ++parens;
+        else if (c == '(' && parens-- == 0)
+            return false;
+        else if (c == ']' && parens == 0)
+            close = i - 1;
+    }
+    if (close == std::string::npos)
+        return false;
+    int brackets = 0;
+    size_t open = close + 1;
+    do {
+        --open;
+        if (rest[open] == ']')
+            ++brackets;
+        else if (rest[open] == '[')
+            --brackets;
+    } while (brackets > 0 && open > 0);
+    if (brackets > 0 || (open > 0 && (IsIdent((unsigned char)rest[open - 1]) || rest[open - 1] == ')' ||
+                                      rest[open - 1] == ']')))
+        return false;
+    size_t i = LambdaSpecifiersEnd(rest, close + 1);
+    if (i == std::string::npos || i == rest.size())
+        return i == rest.size();
+    // A trailing return type: names, qualifiers, template arguments,
+    // "decltype(...)", '*' and '&'.
+    if (rest.compare(i, 2, "->") != 0)
+        return false;
+    for (i += 2; i < rest.size();) {
+        const char c = rest[i];
+        if (c == '<' || c == '(')
+            i = GroupEnd(rest, i);
+        else if (IsIdent((unsigned char)c) || c == ':' || c == '*' || c == '&' || c == ' ')
+            ++i;
+        else
+            return false;
+        if (i == std::string::npos)
+            return false;
+    }
+    return true;
 }
 
 // Collects a function's rest: from its '(' up to the first '{', '}' or ';'
-// outside its parentheses, which is returned.  Braces of a default
-// argument or of an initialiser are kept as "{}" ('locale_ref loc={}',
-// 'Char fill=Char{}', 'decltype(f(tag<3>{}))'); any other stop ends the
-// rest, also inside parentheses left open, so that braces among a macro's
-// arguments ('MACRO(T, { {1, "a"} })') end it there.
-int CParser::CollectRest(std::string &rest)
+// outside its parentheses, which is returned, or moreText once it holds
+// `limit` bytes (a later call with the same state goes on).  Braces that
+// belong to the statement are kept as "{}":
+// - inside parentheses, when a ',' or ')' follows them: a default argument
+//   or an initialiser after a type or value name ('locale_ref loc={}',
+//   'Char fill=Char{}', 'decltype(f(tag<3>{}))'), a lambda's body
+//   ('f([&](int x) { return x; })'), and a braced list without ';' that
+//   begins an argument ('FLAG(int, n, {}, "x").OnUpdate(...)');
+// - in a constructor's initialiser list, after the ':' that follows the
+//   parameters: every brace block inside parentheses ('value(uint64_t{0} -
+//   v)') and a member's braced initialiser ('v{1, 2}').
+// Any other '{' ends the rest, also inside parentheses left open, so that a
+// body among a macro's arguments ('DEPRECATED("x", int f() { return 1; })')
+// ends it there.
+int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
 {
-    int depth = 0;
     for (;;) {
-        const int stop = Collect(rest, restStops);
+        const int stop = Collect(rest, restStops, limit);
+        // What was appended stands at one depth; a ':' that ends what was
+        // read so far may begin "::", and is looked at again.
+        const size_t end =
+            stop == moreText && !rest.empty() && rest.back() == ':' ? rest.size() - 1 : rest.size();
+        if (state.depth == 0 && state.parametersRead && !state.initialisers)
+            state.initialisers = SingleColon(rest, state.colonsRead) < end;
+        state.colonsRead = end;
         if (stop == '(' || stop == ')') {
             if (stop == '(')
-                ++depth;
-            else if (depth > 0)
-                --depth;
+                ++state.depth;
+            else if (state.depth > 0 && --state.depth == 0)
+                state.parametersRead = true;
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
             ++pos;
-        } else if (stop == '{' && depth > 0 &&
-                   (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest)) && SkipArgumentBraces()) {
+        } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
         } else {
             return stop;
         }
     }
+}
+
+// Passes over the braces at the position when they belong to the rest
+// collected so far (see CollectRest); true then.  Otherwise the position
+// stays.
+bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state)
+{
+    if (state.initialisers && (state.depth > 0 || EndsInMemberInitialiserName(rest))) {
+        SkipBlock();
+        return true;
+    }
+    if (state.depth == 0)
+        return false;
+    if (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest) || EndsInLambdaDeclarator(rest))
+        return SkipArgumentBraces(true);
+    return !rest.empty() && (rest.back() == '(' || rest.back() == ',') && SkipArgumentBraces(false);
 }
 
 // 'class LIB_VISIBILITY("default") parse_error': passes over the arguments
@@ -1779,8 +1989,7 @@ bool CParser::HeadGoesOn()
         const int c = Cur();
         if (c == '\n') {
             Step();
-            if (!rd.text || rd.line != line + 1 ||
-                Str_SpanClassNA(rd.text, SCAN_BLANK, rd.length) == rd.length)
+            if (!rd.text || rd.line != line + 1 || IsBlankLine(rd.text, rd.length))
                 break;
             line = rd.line;
         } else if (c != endOfText && ((CharClassTable[c] & SCAN_BLANK) || Scan_IsPageBreak(c))) {
@@ -1860,6 +2069,30 @@ void CParser::CloseBody()
     access = body.savedAccess;
 }
 
+// Reads a function's rest from its '(' until the macro-call test can tell
+// what the head is.  A macro call needs only the words after its
+// arguments, so only a short beginning is read, and a longer one while the
+// test cannot tell; a declaration gets its whole rest, and parsing goes on
+// where that stopped.  Returns the test's answer, never MACRO_UNDECIDED.
+MacroCall CParser::ReadRest(const std::string &head, std::string &rest)
+{
+    RestState state;
+    size_t limit = firstRestLimit;
+    for (;;) {
+        const int stop = CollectRest(rest, state, limit);
+        const bool complete = stop != moreText;
+        const MacroCall call = MacroCallOf(head, rest, stop, complete, BodyName());
+        if (call != MACRO_UNDECIDED) {
+            if (!complete && call == MACRO_CALL_NONE)
+                CollectRest(rest, state, std::string::npos);
+            return call;
+        }
+        // Past the statement texts' bound the rest no longer grows, so it
+        // is read to its end.
+        limit = rest.size() >= maxStatementText ? std::string::npos : 2 * rest.size();
+    }
+}
+
 // A function head: its entry and declaration are recorded unless the
 // head turns out to be a macro call.  True when an annotation macro was
 // taken out of the head and the statement goes on.
@@ -1895,11 +2128,16 @@ bool CParser::Function(std::string &head)
 
     const Mark parameters = Here();
     std::string rest;
-    const int restStop = CollectRest(rest);
-    switch (MacroCallOf(head, rest, restStop, BodyName())) {
+    const MacroCall call = ReadRest(head, rest);
+    switch (call) {
     case MACRO_CALL:
+        // The rest of the line where the call ends goes with it; arguments
+        // that span lines are passed over whole, braces and all.
         Rewind(parameters);
-        ToLineEnd();
+        if (!SkipMacroArguments() || rd.line == parameters.line) {
+            Rewind(parameters);
+            ToLineEnd();
+        }
         return false;
     case MACRO_CALL_BEFORE_DECLARATION:
         Rewind(parameters);
@@ -1926,6 +2164,8 @@ bool CParser::Function(std::string &head)
             SkipMacroArguments();
             return false;
         }
+        break;
+    case MACRO_UNDECIDED:
         break;
     }
     std::string declared = head;

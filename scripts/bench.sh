@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: scripts/bench.sh [paint | longline | soak [cycles] [hold seconds]]
+# Usage: scripts/bench.sh [paint | longline | scan | soak [cycles] [hold seconds]]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
 # build; "paint" measures the x64 build, the editor of 64-bit Windows, and
@@ -10,6 +10,9 @@
 # typed characters, the save and Ctrl+End, beside the peer editor `scite`
 # where installed (building only what that needs), and typing right after
 # opening a file of one 52 MB line; "longline" runs only that last part.
+# "scan" runs only the C and C++ scanner's benchmark (ScanBench: a text of
+# one megabyte whole and resumed, and runs of 4,000, 8,000 and 32,000 lines
+# of macro calls without ';' or '{' before a function).
 # "soak" runs only a long run of the x64 editor (EditorSoak, 2000 rounds of
 # open, type and save with dialogs between them and "Drucken" held open 60 s
 # in the middle) with Wine's exception messages on (WINEDEBUG=+seh, or
@@ -26,12 +29,19 @@ if [ "${1:-}" = paint ] || [ "${1:-}" = longline ]; then
   qw_build "$which" Editor Scan PaintWatch
 elif [ "${1:-}" = soak ]; then
   qw_build "$which" Editor Scan PaintWatch EditorSoak
+elif [ "${1:-}" = scan ]; then
+  qw_build "$which" ScanBench
 else
   qw_build "$which"
 fi
 dir="$(qw_build_dir "$which")"
 qw_use_wine "$which" "$dir/wineprefix"
 qw_ensure_prefix
+if [ "${1:-}" = scan ]; then
+  echo "== ScanBench.exe"
+  qw_wine "$dir/bin/ScanBench.exe"
+  exit 0
+fi
 source "$root/scripts/bench-paint.sh"
 if [ "${1:-}" = paint ]; then
   bench_paint

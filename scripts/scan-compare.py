@@ -17,9 +17,13 @@ holds ';', '{' or '}', before any empty line.  Comments, literals and
 directives are no part of a head.  A tag is found when an entry of its file
 with its name has the tag's line in its head and the name on that line.
 
-check: fails when an entry does not stand on its head ("line") or when a
-function, class, struct or union that ctags lists and the scanner's scope
-holds is not found ("missing"), unless <differences> lists it; it also
+check: fails when an entry does not stand on its head ("line"), when an
+entry on its head names nothing that ctags knows there ("made-up": no tag
+of any kind with its name has a line in the head, in the file as it is or
+with its conditional directives blanked, so that every branch is read as
+the scanner reads them), or when a function, class, struct or union that
+ctags lists and the scanner's scope holds is not found ("missing"), unless
+<differences> lists it; it also
 fails when <differences> lists one that no longer occurs.  The differences
 found are written to <new> in the form of <differences>, so that the two
 can be compared.  Tags outside the scanner's scope are counted by reason:
@@ -31,9 +35,11 @@ recall: prints the share of ctags' function definitions in the scanner's
 scope that are found.
 """
 import collections
+import os
 import re
 import subprocess
 import sys
+import tempfile
 
 SCOPE_KINDS = {"function", "prototype", "class", "struct", "union"}
 # A head longer than this is taken as no head.
@@ -191,6 +197,38 @@ def tag_name(name):
     return name.replace(" ", "")
 
 
+CONDITIONAL = re.compile(r"\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)\b")
+
+
+def known_names(files):
+    """The lines at which ctags tags each name, of any kind, by (file,
+    name): in the files as they are and in copies whose conditional
+    directives are blank lines, where ctags reads every branch."""
+    known = collections.defaultdict(set)
+    with tempfile.TemporaryDirectory() as work:
+        copies = {}
+        for i, path in enumerate(files):
+            copy = os.path.join(work, str(i))
+            with open(path, "rb") as f, open(copy, "wb") as out:
+                for line in f.read().split(b"\n"):
+                    out.write(b"" if CONDITIONAL.match(line.decode("latin-1")) else line)
+                    out.write(b"\n")
+            copies[copy] = path
+        listed = os.path.join(work, "list")
+        with open(listed, "w", encoding="utf-8") as f:
+            f.write("".join(path + "\n" for path in list(files) + list(copies)))
+        output = subprocess.run(
+            ["ctags", "-f", "-", "--language-force=C++", "--kinds-C++=*", "-x",
+             "--_xformat=%{input}\t%{line}\t%{name}", "-L", listed],
+            check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode("latin-1")
+    for line in output.splitlines():
+        fields = line.split("\t")
+        if len(fields) >= 3:
+            path = copies.get(fields[0], fields[0])
+            known[(path, tag_name(fields[2]))].add(int(fields[1]))
+    return known
+
+
 Entry = collections.namedtuple("Entry", "path line name text head")
 
 
@@ -284,8 +322,15 @@ def compare(files_path, entries_path):
         else:
             missing.append(("missing", file, number, tag_name(name), kind))
     wrong = [("line", e.path, e.line, e.name, e.text) for e, ok in zip(entries, on_head) if not ok]
-    extra = sum(1 for i, e in enumerate(entries) if on_head[i] and not taken[i])
-    return files, entries, tags, outside, found, missing, wrong, extra
+    known = known_names(files)
+    made_up, extra = [], 0
+    for i, e in enumerate(entries):
+        if on_head[i] and not taken[i]:
+            if known.get((e.path, e.name), set()).isdisjoint(e.head):
+                made_up.append(("made-up", e.path, e.line, e.name, e.text))
+            else:
+                extra += 1
+    return files, entries, tags, outside, found, missing, wrong, made_up, extra
 
 
 def difference_line(kind, path, number, name, what):
@@ -303,7 +348,8 @@ def read_differences(path):
 
 
 def check(files_path, entries_path, differences_path, new_path):
-    files, entries, tags, outside, found, missing, wrong, extra = compare(files_path, entries_path)
+    files, entries, tags, outside, found, missing, wrong, made_up, extra = compare(files_path, entries_path)
+    wrong += made_up
     actual = [difference_line(*d) for d in wrong + missing]
     listed = read_differences(differences_path)
     kinds = collections.Counter(d[0] + " " + d[4] if d[0] == "missing" else d[0] for d in wrong + missing)
@@ -313,7 +359,7 @@ def check(files_path, entries_path, differences_path, new_path):
           f"({', '.join(f'{k} {v}' for k, v in sorted(found.items()))})")
     print(f"  outside the scanner's scope: {sum(outside.values())} "
           f"({', '.join(f'{k}: {v}' for k, v in sorted(outside.items()))})")
-    print(f"  entries that ctags does not list, on their own heads: {extra}")
+    print(f"  entries on their own heads that ctags knows by another kind or outside the scope: {extra}")
     print(f"  differences: {len(actual)} "
           f"({', '.join(f'{k} {v}' for k, v in sorted(kinds.items())) or 'none'})")
     with open(new_path, "w", encoding="utf-8") as f:
@@ -333,7 +379,7 @@ def check(files_path, entries_path, differences_path, new_path):
 
 
 def recall(files_path, entries_path):
-    files, entries, tags, outside, found, missing, wrong, extra = compare(files_path, entries_path)
+    files, entries, tags, outside, found, missing, wrong, made_up, extra = compare(files_path, entries_path)
     lost = sum(1 for m in missing if m[4] == "function")
     share = 100.0 * found["function"] / (found["function"] + lost) if found["function"] + lost else 0.0
     print(f"recall: the scanner lists {found['function']} of the {found['function'] + lost} function "

@@ -5,9 +5,10 @@
 # ScanFilesBench beside it, on a desktop of its own, scripts/own-desktop.sh)
 # and compares them with universal-ctags by name and line
 # (scripts/scan-compare.py).  It fails when an entry stands on no head of
-# its name or when a function, class, struct or union that ctags lists and
-# the scanner's scope holds is missing, unless tests/Scan/real-code-
-# differences.txt lists it, and when that list holds a difference that is
+# its name, when an entry names nothing that ctags tags at its head in any
+# branch of the file's conditionals (made up), or when a function, class,
+# struct or union that ctags lists and the scanner's scope holds is
+# missing, unless tests/Scan/real-code-differences.txt lists it, and when that list holds a difference that is
 # gone; the differences found are written to <differences found>.
 # The files come from Debian packages that scripts/setup.sh installs: the C
 # library's headers, nlohmann-json and doctest with their examples, libuv's

@@ -182,6 +182,7 @@ const char *const replacementLines[] = {
     "struct S {", "static int", "Fn(void)", ")", "(", "void K() { }",
     "MUST_USE(result);", "{ return w * h; }", "SUPPRESS(1)", "LOCKS_EXCLUDED(mu)",
     "template <typename T = int>", "int (name)", "    (int a);", "noexcept(true) {",
+    "X(1)", "X(2, {})", "\f", "  : v{1, 2}, w([](int x) { return x; })", "FLAG(int, n, {}).On([]() {",
 };
 
 } // namespace
