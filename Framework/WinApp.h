@@ -128,11 +128,12 @@ public:
     // and objects just deleted.
     void EndForSession();
 
-    // Set while a task of the program waits for another program that it
-    // started (CProgramWait): the program then answers only what is sent
-    // to its windows, and the main frame runs no command, no close and no
-    // end of the session then, since each would work on, or delete, what
-    // the waiting task holds.
+    // Set while a task of the program waits for another program
+    // (CProgramWait): one that it started, one that holds the clipboard or
+    // hands over its data, or the drop of a drag of its text.  The program
+    // then answers what is sent to its windows, but the main frame runs no
+    // command, no close and no end of the session, since each would work
+    // on, or delete, what the waiting task holds.
     bool IsWaitingForProgram() const { return m_nProgramWaits > 0; }
     // Whether a message now being handled is input that another thread or
     // program sent while the program waits for another one: keys,

@@ -84,7 +84,7 @@ bool Clip_Open(HWND owner)
 bool Clip_OwnerAnswers()
 {
     HWND owner = GetClipboardOwner();
-    if (!owner || OwnedHere())
+    if (!owner || !IsWindow(owner) || OwnedHere())
         return true;
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, Clip_Calls.patienceMs, &result) != 0;
