@@ -253,56 +253,6 @@ TEST(Clipboard, ACommandWaitingForTheClipboardKeepsItsSelection)
     }
 }
 
-// Another program that owns the clipboard with text it renders only when a
-// reader asks for it, and that then stops answering: a thread of this test
-// that waits without looking at its queue until it is released.
-class FrozenClipboardOwner {
-public:
-    FrozenClipboardOwner()
-    {
-        m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_thread = CreateThread(nullptr, 0, Own, this, 0, nullptr);
-        if (m_thread)
-            WaitForSingleObject(m_ready, kEventWaitMs);
-    }
-    ~FrozenClipboardOwner() { Release(); }
-    bool Owning() const { return m_owning; }
-    void Release()
-    {
-        if (!m_thread)
-            return;
-        SetEvent(m_release);
-        WaitForSingleObject(m_thread, kEventWaitMs);
-        CloseHandle(m_thread);
-        CloseHandle(m_ready);
-        CloseHandle(m_release);
-        m_thread = nullptr;
-    }
-
-private:
-    static DWORD WINAPI Own(void *self)
-    {
-        FrozenClipboardOwner &owner = *static_cast<FrozenClipboardOwner *>(self);
-        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        if (window && OpenClipboard(window)) {
-            if (EmptyClipboard()) {
-                SetClipboardData(CF_UNICODETEXT, nullptr);
-                owner.m_owning = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == window;
-            }
-            CloseClipboard();
-        }
-        SetEvent(owner.m_ready);
-        WaitForSingleObject(owner.m_release, 4 * kEventWaitMs);
-        if (window)
-            DestroyWindow(window);
-        return 0;
-    }
-
-    HANDLE m_ready = nullptr, m_release = nullptr, m_thread = nullptr;
-    volatile bool m_owning = false;
-};
-
 // A paste from a clipboard whose owner does not answer says so and inserts
 // nothing, and the editor stays usable: keys typed then reach the text.
 TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
@@ -314,8 +264,8 @@ TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
     HWND frame = editor.StartInFront("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, kViewId);
-    FrozenClipboardOwner owner;
-    ASSERT_TRUE(owner.Owning());
+    ClipboardHolder owner(ClipboardHolder::kOwnFrozen);
+    ASSERT_TRUE(owner.Holding());
 
     PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
     HWND box = editor.WaitForDialog("Fehler");
