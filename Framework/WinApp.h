@@ -138,10 +138,10 @@ public:
     // Whether a message now being handled is input that another thread or
     // program sent while the program waits for another one: keys,
     // characters (an input method's too), clicks and mouse moves in or on
-    // a window, a context menu or a system command.  Such a message is answered 0 and does nothing:
-    // it would change the text, the caret or the selection that the
-    // waiting task goes on with, or start a menu or move loop that runs the
-    // program's own work in the middle of the wait.
+    // a window, a context menu or a system command.  Such a message is
+    // answered 0 and does nothing: it would change the text, the caret or
+    // the selection that the waiting task goes on with, or start a menu or
+    // move loop that runs the program's own work in the middle of the wait.
     bool RefusesSentInput(UINT message) const;
 
     // Whether a task holds the program: a modal dialog or box (or a print
