@@ -121,12 +121,15 @@ int CWinApp::Run()
     // Set by a message other than a timer's, cleared by the bars' update.
     bool updateDue = false;
     for (;;) {
-        // The commands held while a task was under way run first, each on
-        // its own, so that one that starts a task of its own holds the rest.
-        if (RunHeldCommand()) {
+        // The commands held while a task was under way run one at a time,
+        // each on its own, so that one that starts a task of its own holds
+        // the rest; between two of them the queue is served (what other
+        // programs send, input, paint), so that the program stays usable
+        // however many wait.
+        const bool ranHeld = RunHeldCommand();
+        if (ranHeld) {
             idle = TRUE;
             idleCount = 0;
-            continue;
         }
         // Every look at the queue is a round trip to the system: a waiting
         // message is taken by the look that finds it.  Only an empty queue
@@ -134,6 +137,8 @@ int CWinApp::Run()
         m_bAtQueue = true;
         const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
         m_bAtQueue = false;
+        if (!taken && ranHeld)
+            continue;
         if (!taken && idle) {
             if (idleCount == 0)
                 updateDue = false;
@@ -173,7 +178,7 @@ bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam)
 {
     if (!IsBusyWithTask())
         return false;
-    if (LOWORD(wParam) != ID_APP_EXIT)
+    if (LOWORD(wParam) != ID_APP_EXIT && m_heldCommands.size() < kHeldCommandsMax)
         m_heldCommands.push_back({target, wParam, lParam});
     return true;
 }

@@ -317,6 +317,18 @@ CWnd *AfxGetMainWnd()
     return g_pApp ? g_pApp->m_pMainWnd : nullptr;
 }
 
+bool CWinApp::RefusesSentInput(UINT message) const
+{
+    if (!IsWaitingForProgram())
+        return false;
+    const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+                       (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) ||
+                       (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_KEYLAST) ||
+                       message == WM_IME_CHAR || message == WM_CONTEXTMENU || message == WM_SYSCOMMAND;
+    return input && ::InSendMessageEx(nullptr) != ISMEX_NOSEND;
+}
+
 CProgramWait::CProgramWait()
 {
     if (g_pApp)

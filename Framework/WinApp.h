@@ -128,12 +128,21 @@ public:
     // and objects just deleted.
     void EndForSession();
 
-    // Set while a task of the program waits for another program that it
-    // started (CProgramWait): the program then answers only what is sent
-    // to its windows, and the main frame runs no command, no close and no
-    // end of the session then, since each would work on, or delete, what
-    // the waiting task holds.
+    // Set while a task of the program waits for another program
+    // (CProgramWait): one that it started, one that holds the clipboard or
+    // hands over its data, or the drop of a drag of its text.  The program
+    // then answers what is sent to its windows, but the main frame runs no
+    // command, no close and no end of the session, since each would work
+    // on, or delete, what the waiting task holds.
     bool IsWaitingForProgram() const { return m_nProgramWaits > 0; }
+    // Whether a message now being handled is input that another thread or
+    // program sent while the program waits for another one: keys,
+    // characters (an input method's too), clicks and mouse moves in or on
+    // a window, a context menu or a system command.  Such a message is
+    // answered 0 and does nothing: it would change the text, the caret or
+    // the selection that the waiting task goes on with, or start a menu or
+    // move loop that runs the program's own work in the middle of the wait.
+    bool RefusesSentInput(UINT message) const;
 
     // Whether a task holds the program: a modal dialog or box (or a print
     // job) disables the main window, a run of several steps is under way
@@ -148,8 +157,11 @@ public:
     // would work on, or delete, what the task holds.  The exit is dropped
     // instead, as a close of the main window is ignored meanwhile: a
     // program that ended once the user closed a dialog would surprise
-    // more than it helps.  True when the command was held or dropped.
+    // more than it helps.  At most kHeldCommandsMax commands are held:
+    // those that come beyond are dropped too, since every one held runs
+    // once the task has ended.  True when the command was held or dropped.
     bool HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam);
+    static constexpr size_t kHeldCommandsMax = 1000;
 
     // Command handlers an application puts into its message map; the
     // recent-file entries are handled by CWinApp's own map.
@@ -187,7 +199,8 @@ protected:
     std::deque<HeldCommand> m_heldCommands;
     // Runs the oldest held command when no task holds the program; false
     // when none ran.  Called by the message loop, which runs only when no
-    // task's own loop is under way.
+    // task's own loop is under way, and which serves its queue between two
+    // held commands.
     bool RunHeldCommand();
 
     DECLARE_MESSAGE_MAP()

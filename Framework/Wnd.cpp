@@ -89,6 +89,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
         return super ? CallWindowProcA(super, hWnd, nMsg, wParam, lParam)
                      : DefWindowProcA(hWnd, nMsg, wParam, lParam);
     }
+    CWinApp *app = AfxGetApp();
+    if (app && app->RefusesSentInput(nMsg))
+        return 0;
     MSG saved = t_state.lastMsg;
     t_state.lastMsg.hwnd = hWnd;
     t_state.lastMsg.message = nMsg;

@@ -13,6 +13,12 @@ namespace {
 // moments far shorter.
 const DWORD kRetryPauseMs = 10;
 
+// Whether a window of this thread owns the clipboard.
+bool OwnedHere()
+{
+    return GetWindowThreadProcessId(GetClipboardOwner(), nullptr) == GetCurrentThreadId();
+}
+
 // Waits between two tries.  A program that empties the clipboard sends its
 // owner WM_DESTROYCLIPBOARD first and holds the clipboard open until it has
 // the answer: while a window of this thread owns the clipboard, what other
@@ -20,7 +26,7 @@ const DWORD kRetryPauseMs = 10;
 // (the main frame then runs no command and no close).
 void PauseBetweenTries()
 {
-    if (GetWindowThreadProcessId(GetClipboardOwner(), nullptr) != GetCurrentThreadId()) {
+    if (!OwnedHere()) {
         Sleep(kRetryPauseMs);
         return;
     }
@@ -39,7 +45,10 @@ bool PatienceLeft(DWORD start)
 template <typename Use>
 bool WithClipboardText(Use use)
 {
-    if (!Clip_Open(nullptr))
+    // Reading may wait for the owner, which answers what other programs
+    // send meanwhile: the whole read counts as a wait for another program.
+    const CProgramWait waiting;
+    if (!Clip_OwnerAnswers() || !Clip_Open(nullptr))
         return false;
     bool found = false;
     HANDLE data = GetClipboardData(CF_TEXT);
@@ -72,10 +81,23 @@ bool Clip_Open(HWND owner)
     return true;
 }
 
+bool Clip_OwnerAnswers()
+{
+    HWND owner = GetClipboardOwner();
+    if (!owner || !IsWindow(owner) || OwnedHere())
+        return true;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, Clip_Calls.patienceMs, &result) != 0;
+}
+
 ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count)
 {
     if (count <= 0 || !blocks[0])
         return CLIPPUT_REFUSED;
+    // Emptying the clipboard waits for its owner's answer, and a pause
+    // between two tries answers what other programs send: the whole put
+    // counts as a wait for another program.
+    const CProgramWait waiting;
     const DWORD start = GetTickCount();
     for (;;) {
         ClipPutResult result = CLIPPUT_BUSY;

@@ -28,6 +28,14 @@ enum ClipPutResult : int {
 // all along.  Close it with CloseClipboard.
 bool Clip_Open(HWND owner);
 
+// Whether the program that owns the clipboard answers (true without an
+// owner, and when a window of this thread owns it).  A program may put its
+// data on the clipboard only when a reader asks for it, and the reader
+// waits for that without a limit: one that no longer answers would hold
+// the reader until it ends.  Asked before data is read, with a message
+// that waits no longer than the clipboard's patience.
+bool Clip_OwnerAnswers();
+
 // Replaces the clipboard's contents with `count` blocks in their formats,
 // `owner` (a window of this thread) owning the clipboard afterwards.  The
 // first block decides: the put succeeds once the clipboard took it; the
@@ -36,8 +44,8 @@ bool Clip_Open(HWND owner);
 ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count);
 
 // A heap copy of the clipboard text (free with HeapFree on the process
-// heap) and its length; null and 0 when there is no text, it is empty or the
-// clipboard cannot be opened.
+// heap) and its length; null and 0 when there is no text, it is empty, the
+// clipboard cannot be opened or its owner does not answer.
 char *Clip_GetText(int *length);
 // Copies the clipboard text into `buffer`, cut to size - 1 bytes and
 // terminated; returns the length copied (0 for size <= 0 or no text).

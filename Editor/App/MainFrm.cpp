@@ -246,7 +246,9 @@ LRESULT CMainFrame::OnInstanceRequest(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case EDITOR_REQUEST_EXIT:
-        return PostMessage(WM_COMMAND, ID_APP_EXIT);
+        // Under a task the exit is dropped (CWinApp::HoldsCommand): the
+        // sender learns that the editor does not end.
+        return !IsBusyWithTask() && PostMessage(WM_COMMAND, ID_APP_EXIT);
     case EDITOR_REQUEST_SEND_PATH:
         return SendPathTo(reinterpret_cast<HWND>(lParam));
     case EDITOR_REQUEST_STRING_ADDRESS:

@@ -1,5 +1,6 @@
 #include "Editor/Clip/ClipText.h"
 
+#include "Framework/WinApp.h"
 #include "TextLib/Utf.h"
 #include "WinKit/Clipboard.h"
 
@@ -167,6 +168,11 @@ ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units)
                                                                    : 0;
     if (!format)
         return CLIPTEXT_NO_TEXT;
+    // Reading may wait for the owner, which answers what other programs
+    // send meanwhile: the whole read counts as a wait for another program.
+    const CProgramWait waiting;
+    if (!Clip_OwnerAnswers())
+        return CLIPTEXT_NO_ANSWER;
     if (!Clip_Open(owner))
         return CLIPTEXT_BUSY;
     HANDLE data = GetClipboardData(format);
@@ -193,6 +199,9 @@ const char *ClipText_ErrorText(ClipTextResult result)
         return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
     case CLIPTEXT_REFUSED:
         return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
+    case CLIPTEXT_NO_ANSWER:
+        return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
+               "Es wurde nichts eingefügt.";
     default:
         return "";
     }

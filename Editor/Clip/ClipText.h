@@ -12,6 +12,7 @@ enum ClipTextResult : int {
     CLIPTEXT_BAD_DATA,  // the text format's data cannot be read
     CLIPTEXT_NO_MEMORY, // the text's copies do not fit into memory
     CLIPTEXT_REFUSED,   // the clipboard did not take the data
+    CLIPTEXT_NO_ANSWER, // the program that owns the clipboard does not answer
 };
 
 // The allocations through which text reaches the clipboard.  The program
@@ -34,7 +35,8 @@ ClipTextResult ClipText_Put(HWND owner, const wchar_t *text, int units);
 ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units);
 
 // A terminated UTF-16 copy (malloc) of the clipboard text and its units,
-// the clipboard opened for `owner`.
+// the clipboard opened for `owner`.  Nothing is read from an owner that
+// does not answer (Clip_OwnerAnswers).
 ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units);
 // A terminated UTF-16 copy (malloc) of a global block in CF_UNICODETEXT or
 // CF_TEXT, read no further than the block's size; null when unreadable.

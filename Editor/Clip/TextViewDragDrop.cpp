@@ -4,6 +4,7 @@
 
 #include "Editor/Clip/ClipText.h"
 #include "Editor/Clip/TextDropTarget.h"
+#include "Framework/WinApp.h"
 #include "WinKit/OleDrag.h"
 
 #include <cstdlib>
@@ -61,6 +62,11 @@ int CTextView::StartDrag()
     int units = 0;
     int result = 0;
     if (SelectionUtf16Alloc(&text, &units) == CLIPTEXT_OK) {
+        // The drag waits for a drop that another program may take, and a
+        // move deletes the selection it began with: meanwhile the editor
+        // runs no command and lets no other program move the selection or
+        // change the text, as while it waits for a program.
+        const CProgramWait dragging;
         m_ownDrag = true;
         result = Ole_DragText(text, units, OLE_TEXT_UTF16);
         m_ownDrag = false;

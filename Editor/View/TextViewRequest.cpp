@@ -5,6 +5,8 @@
 // anywhere) cannot be checked once it arrives.
 #include "Editor/View/TextView.h"
 
+#include "Framework/WinApp.h"
+
 unsigned ViewOptions = 0x1849;
 
 namespace {
@@ -15,6 +17,22 @@ const int kMaxTabWidth = 32;
 
 // The block SendViewRequest is handing over on this thread, if any.
 thread_local const ViewRequestArgs *t_pendingArgs = nullptr;
+
+// Whether the request only reads the view.
+bool ReadsOnly(WPARAM code)
+{
+    switch (code) {
+    case VIEWREQ_GETCURSOR:
+    case VIEWREQ_GETSCROLLORIGIN:
+    case VIEWREQ_GETANCHOR:
+    case VIEWREQ_GETOPTIONS:
+    case VIEWREQ_GETCELLSIZE:
+    case VIEWREQ_GETCOLORID:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -80,6 +98,12 @@ void CTextView::OnSettingsChanged(unsigned what)
 
 LRESULT CTextView::OnViewRequest(WPARAM code, LPARAM lParam)
 {
+    // While the program waits for another one (one that holds the clipboard
+    // a copy, cut or paste waits for, a tool step's program), the command
+    // that waits goes on with the caret, the selection and the text it
+    // began with: a request that would move or change them is answered 0.
+    if (!ReadsOnly(code) && AfxGetApp()->IsWaitingForProgram())
+        return 0;
     const ViewRequestArgs *args = nullptr;
     switch (code) {
     case VIEWREQ_SETOPTIONS:

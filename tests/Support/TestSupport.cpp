@@ -242,7 +242,7 @@ std::string ClipboardData(UINT format)
     return data;
 }
 
-ClipboardHolder::ClipboardHolder()
+ClipboardHolder::ClipboardHolder(Kind kind) : m_kind(kind)
 {
     m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -267,10 +267,19 @@ DWORD WINAPI ClipboardHolder::Hold(void *self)
 {
     ClipboardHolder &holder = *static_cast<ClipboardHolder *>(self);
     HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    holder.m_holding = OpenClipboard(owner) != FALSE;
+    const bool opened = OpenClipboard(owner) != FALSE;
+    if (opened && holder.m_kind == kOwnFrozen) {
+        if (EmptyClipboard()) {
+            SetClipboardData(CF_UNICODETEXT, nullptr);
+            holder.m_holding = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == owner;
+        }
+        CloseClipboard();
+    } else {
+        holder.m_holding = opened;
+    }
     SetEvent(holder.m_opened);
     WaitForSingleObject(holder.m_release, kEventWaitMs);
-    if (holder.m_holding)
+    if (opened && holder.m_kind == kHoldOpen)
         CloseClipboard();
     if (owner)
         DestroyWindow(owner);

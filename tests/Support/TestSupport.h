@@ -106,12 +106,15 @@ bool PutClipboardText(const char *text);
 // Puts UTF-16 text on the clipboard as CF_UNICODETEXT; returns success.
 bool PutClipboardWide(const std::wstring &text);
 
-// Holds the clipboard open on a thread of its own, as another program
-// would, from its making until Release (or its end).  Opening it changes
-// nothing of who owns the clipboard.
+// Another program's hold on the clipboard, on a thread of its own, from its
+// making until Release (or its end).  By default it holds the clipboard
+// open, which changes nothing of who owns it.  kOwnFrozen instead makes it
+// the clipboard's owner with text it renders only when a reader asks for
+// it, and then lets it stop answering: the thread looks at no message.
 class ClipboardHolder {
 public:
-    ClipboardHolder();
+    enum Kind { kHoldOpen, kOwnFrozen };
+    explicit ClipboardHolder(Kind kind = kHoldOpen);
     ~ClipboardHolder() { Release(); }
     bool Holding() const { return m_holding; }
     void Release();
@@ -121,6 +124,7 @@ private:
     ClipboardHolder &operator=(const ClipboardHolder &) = delete;
     static DWORD WINAPI Hold(void *self);
 
+    const Kind m_kind;
     HANDLE m_opened = nullptr, m_release = nullptr, m_thread = nullptr;
     volatile bool m_holding = false;
 };

@@ -202,6 +202,87 @@ TEST(Clipboard, AnOpenRequestWhileACutWaitsForTheClipboardIsRefused)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// While a cut or a paste waits for the clipboard that another program holds
+// open, the editor answers what other programs send, but nothing moves its
+// selection or types into its text: the command goes on with what it began
+// with.  A cut deletes exactly what it put on the clipboard, and a paste
+// replaces the selection it found.
+TEST(Clipboard, ACommandWaitingForTheClipboardKeepsItsSelection)
+{
+    const struct {
+        const char *name;
+        WPARAM command;
+        const char *saved;
+    } cases[] = {
+        {"cut", ID_EDIT_CUT, "\r\nBBBB\r\nCCCC\r\n"},
+        {"paste", ID_EDIT_PASTE, "AAAA\r\nBBBB\r\nCCCC\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "AAAA\r\nBBBB\r\nCCCC\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        // "AAAA" copied: the editor owns the clipboard, and while it waits
+        // for it, it answers what other programs send.
+        SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+        SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 0));
+        SendWithin(frame, WM_COMMAND, ID_EDIT_COPY, 0);
+        ASSERT_EQ("AAAA", ClipboardData(CF_TEXT));
+
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding());
+        // Sent messages are taken in the order they came: the command
+        // begins and waits, and the rest comes during that wait.
+        ASSERT_TRUE(SendMessageCallbackA(frame, WM_COMMAND, c.command, 0, IgnoreAnswer, 0));
+        EXPECT_EQ(0, SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2)));
+        EXPECT_EQ(0, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 2)));
+        EXPECT_EQ(Cell(4, 0), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+        SendWithin(view, WM_CHAR, 'x', 1);
+        holder.Release();
+
+        // A posted request is taken once the command has ended.
+        ASSERT_TRUE(RequestPath(frame, true).received);
+        EXPECT_EQ("AAAA", ClipboardData(CF_TEXT));
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
+        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// A paste from a clipboard whose owner does not answer says so and inserts
+// nothing, and the editor stays usable: keys typed then reach the text.
+TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartInFront("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    ClipboardHolder owner(ClipboardHolder::kOwnFrozen);
+    ASSERT_TRUE(owner.Holding());
+
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+    HWND box = editor.WaitForDialog("Fehler");
+    ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
+    EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    TypeUnits(L"ab");
+    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(2, 0); }));
+    EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Writes a text file of `size` bytes in lines of 100 characters, the last
 // one cut short and without a line end, a megabyte per write.
 bool WriteLargeText(const std::string &path, ULONGLONG size)

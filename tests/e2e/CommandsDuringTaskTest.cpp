@@ -7,6 +7,8 @@
 #include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/HeldCommands.h"
 
+#include "Editor/Messages/RequestCodes.h"
+#include "Editor/View/AnsiView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
@@ -124,4 +126,49 @@ TEST(CommandDuringTask, CommandsSentDuringAWaitedToolStepRunOnceTheRunHasEnded)
             ExpectHeldCommandsRanAsFromTheMenu(editor, frame, path, after);
         }
     }
+}
+
+// Many commands held under a dialog run one at a time once it is closed,
+// and the editor answers what is sent to it between two of them.  No more
+// than 1,000 are held: those beyond are dropped.  The exit request under
+// the dialog does nothing, and its answer says so.
+TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
+{
+    const int kBound = 1000;
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_TRUE(PutClipboardText("x"));
+
+    PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+    HWND dialog = editor.WaitForDialog("Konfiguration");
+    ASSERT_NE(nullptr, dialog);
+    bool answered = false;
+    EXPECT_EQ(0, SendWithin(frame, WM_EDITOR_REQUEST, EDITOR_REQUEST_EXIT, 0, &answered));
+    EXPECT_TRUE(answered);
+    // Each "Einfügen" moves the caret one column on: the caret counts the
+    // commands that ran.
+    for (int i = 0; i < kBound + 10; ++i) {
+        SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
+        ASSERT_TRUE(answered) << "command " << i;
+    }
+    EXPECT_EQ(0, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    const LRESULT caret = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered);
+    ASSERT_TRUE(answered);
+    EXPECT_LT(LOWORD(caret), kBound) << "the editor answered only once every held command had run";
+    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == kBound; }));
+    // A posted request is taken between two held commands: once as many
+    // were answered as were dropped, every command held beyond the bound
+    // would have run.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(RequestPath(frame, true).received);
+    EXPECT_EQ(std::string(kBound, 'x') + "\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

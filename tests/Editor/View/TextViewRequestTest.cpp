@@ -6,6 +6,7 @@
 #include "tests/Support/TestSupport.h"
 
 #include "Framework/CmdUI.h"
+#include "Framework/WinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,32 @@ TEST_F(TextViewWindow, SelectToAnswersTheAnchorBeforeTheMove)
     EXPECT_EQ(MAKELONG(3, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, MAKELONG(2, 2)));
     EXPECT_EQ(MAKELONG(3, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
     EXPECT_EQ(2, view->GetSelectionMode());
+}
+
+// While the program waits for another one, the requests that would move
+// the caret, the selection or the scroll origin or change the tab width are
+// answered 0 and do nothing; those that read are answered.
+TEST_F(TextViewWindow, RequestsThatChangeTheViewAreRefusedDuringAWaitForAProgram)
+{
+    CTextView *view = Create();
+    ASSERT_NE(nullptr, view);
+    HWND hwnd = view->m_hWnd;
+    view->InsertTextZ("first line\r\nsecond line\r\nthird", 0, 0, TEXT_UTF8);
+    view->SetCursorPos(1, 0, 0);
+    view->SetCursorPos(4, 0, CARET_EXTEND);
+    const int tabWidth = CTextView::GetTabWidth();
+    {
+        const CProgramWait waiting;
+        for (UINT code : {VIEWREQ_MOVECURSOR, VIEWREQ_SCROLLTO, VIEWREQ_SELECTTO, VIEWREQ_SETTABWIDTH})
+            EXPECT_EQ(0, SendMessageA(hwnd, WM_VIEW_REQUEST, code, code == VIEWREQ_SETTABWIDTH ? 8 : MAKELONG(2, 2)))
+                << code;
+        EXPECT_EQ(MAKELONG(4, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+        EXPECT_EQ(MAKELONG(1, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+        EXPECT_EQ(0, SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0));
+        EXPECT_EQ(tabWidth, CTextView::GetTabWidth());
+    }
+    EXPECT_EQ(MAKELONG(1, 0), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, MAKELONG(2, 2)));
+    EXPECT_EQ(MAKELONG(2, 2), SendMessageA(hwnd, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
 }
 
 TEST_F(TextViewWindow, CellSizeAndTabWidthRequests)
