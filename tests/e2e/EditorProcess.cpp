@@ -1,5 +1,6 @@
 #include "tests/e2e/EditorProcess.h"
 
+#include "tests/e2e/ProcessReport.h"
 #include "tests/Support/ScreenPixels.h"
 #include "tests/Support/TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <tlhelp32.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -108,8 +111,12 @@ bool EditorProcess::StartWithFlags(const std::string &arguments, const std::stri
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
-                          nullptr, &startup, &m_info) != 0;
+    const std::string shown = commandLine;
+    if (CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                       &m_info))
+        return true;
+    StartFailed("CreateProcess of " + shown + " failed with error " + std::to_string(GetLastError()));
+    return false;
 }
 
 bool EditorProcess::StartWide(const std::wstring &arguments)
@@ -118,28 +125,51 @@ bool EditorProcess::StartWide(const std::wstring &arguments)
     std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &m_info) != 0;
+    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
+        return true;
+    StartFailed("CreateProcess of " + exe + " with wide arguments failed with error " +
+                std::to_string(GetLastError()));
+    return false;
+}
+
+void EditorProcess::StartFailed(const std::string &why)
+{
+    m_startFailure = why;
+    ADD_FAILURE() << why;
+}
+
+std::string EditorProcess::Report() const
+{
+    if (!m_info.hProcess && !m_startFailure.empty())
+        return "no process: " + m_startFailure + "\n";
+    return ProcessReport(m_info.hProcess, m_info.dwProcessId);
+}
+
+HWND EditorProcess::WaitForWindow(bool dialog, const char *title, DWORD timeoutMs, const std::string &what)
+{
+    WindowSearch search = {m_info.dwProcessId, dialog, title, nullptr, nullptr};
+    bool ended = false;
+    const DWORD start = GetTickCount();
+    WaitFor([&] {
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+        ended = !search.found && (!m_info.hProcess || WaitForSingleObject(m_info.hProcess, 0) != WAIT_TIMEOUT);
+        return search.found || ended;
+    }, timeoutMs);
+    if (!search.found && timeoutMs >= kEventWaitMs)
+        ADD_FAILURE() << "no " << what << " of the editor came: "
+                      << (ended ? "its process is not running after " : "the wait ran out after ")
+                      << GetTickCount() - start << " ms\n" << Report();
+    return search.found;
 }
 
 HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, false, nullptr, nullptr, nullptr};
-    WaitFor([&] {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs);
-    return search.found;
+    return WaitForWindow(false, nullptr, timeoutMs, "main window");
 }
 
 HWND EditorProcess::WaitForDialog(const char *title, DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, true, title, nullptr, nullptr};
-    WaitFor([&] {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs);
-    return search.found;
+    return WaitForWindow(true, title, timeoutMs, title ? "dialog \"" + std::string(title) + "\"" : "dialog");
 }
 
 HWND EditorProcess::DialogOtherThan(HWND except, const char *title) const
@@ -194,7 +224,10 @@ HWND EditorProcess::StartShownAsFromDesktop(const std::string &file)
         const std::vector<DWORD> known = EditorProcessIds();
         const std::string script = "WINEPREFIX='" + std::string(prefix) + "' exec '" + loader + "' start /unix '" +
                                    unixExe + "' '" + file + "' </dev/null >/dev/null 2>&1";
-        started = StartLinuxShell(script) && AdoptNewEditor(known);
+        if (StartLinuxShell(script))
+            started = AdoptNewEditor(known);
+        else
+            StartFailed("the Linux shell that starts the editor as a desktop does did not start");
     }
     HWND frame = started ? WaitForMainWindow() : nullptr;
     // The user maximises it, as its maximise button does.
@@ -212,11 +245,17 @@ bool EditorProcess::AdoptNewEditor(const std::vector<DWORD> &known)
                 found = id;
         return found != 0;
     });
-    if (!found)
+    if (!found) {
+        StartFailed("no editor process came from the desktop's start");
         return false;
+    }
     m_info.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, found);
     m_info.dwProcessId = found;
-    return m_info.hProcess != nullptr;
+    if (m_info.hProcess)
+        return true;
+    StartFailed("OpenProcess of the editor " + std::to_string(found) + " failed with error " +
+                std::to_string(GetLastError()));
+    return false;
 }
 
 bool EditorProcess::ImportShippedConfiguration()
