@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace qwtest {
 
@@ -69,6 +71,26 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Under Wine a new process now and then dies in Wine's own start, before
+// any code of the program has run, and CreateProcess fails with
+// ERROR_INTERNAL_ERROR after a few hundred milliseconds (seen rarely, on
+// machines whose cores were all busy).  That says nothing of the program:
+// `create` runs once more, and the failed try is noted in the test's
+// output.  False (with the last error set) when no try started the process.
+bool CreateProcessRetried(const std::function<BOOL()> &create, const std::string &shown)
+{
+    if (create())
+        return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR)
+        return false;
+    printf("note: CreateProcess of %s failed with error %lu (the new process ended in Wine's start); "
+           "started once more\n",
+           shown.c_str(), error);
+    fflush(stdout);
+    return create() != 0;
+}
+
 // The ids of the running processes of Editor.exe.
 std::vector<DWORD> EditorProcessIds()
 {
@@ -111,21 +133,26 @@ bool EditorProcess::StartWithFlags(const std::string &arguments, const std::stri
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    const std::string shown = commandLine;
-    if (CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
-                       &m_info))
+    if (CreateProcessRetried([&] {
+            std::string line = commandLine;
+            return CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                                  &m_info);
+        }, commandLine))
         return true;
-    StartFailed("CreateProcess of " + shown + " failed with error " + std::to_string(GetLastError()));
+    StartFailed("CreateProcess of " + commandLine + " failed with error " + std::to_string(GetLastError()));
     return false;
 }
 
 bool EditorProcess::StartWide(const std::wstring &arguments)
 {
     const std::string exe = BinDir() + "\\Editor.exe";
-    std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
+    const std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
+    if (CreateProcessRetried([&] {
+            std::wstring line = commandLine;
+            return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
+        }, exe + " with wide arguments"))
         return true;
     StartFailed("CreateProcess of " + exe + " with wide arguments failed with error " +
                 std::to_string(GetLastError()));
