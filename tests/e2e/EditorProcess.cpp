@@ -1,5 +1,6 @@
 #include "tests/e2e/EditorProcess.h"
 
+#include "tests/e2e/ProcessReport.h"
 #include "tests/Support/ScreenPixels.h"
 #include "tests/Support/TestSupport.h"
 
@@ -13,7 +14,11 @@
 #include <dlgs.h>
 #include <tlhelp32.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace qwtest {
 
@@ -66,6 +71,26 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Under Wine a new process now and then dies in Wine's own start, before
+// any code of the program has run, and CreateProcess fails with
+// ERROR_INTERNAL_ERROR after a few hundred milliseconds (seen rarely, on
+// machines whose cores were all busy).  That says nothing of the program:
+// `create` runs once more, and the failed try is noted in the test's
+// output.  False (with the last error set) when no try started the process.
+bool CreateProcessRetried(const std::function<BOOL()> &create, const std::string &shown)
+{
+    if (create())
+        return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR)
+        return false;
+    printf("note: CreateProcess of %s failed with error %lu (the new process ended in Wine's start); "
+           "started once more\n",
+           shown.c_str(), error);
+    fflush(stdout);
+    return create() != 0;
+}
+
 // The ids of the running processes of Editor.exe.
 std::vector<DWORD> EditorProcessIds()
 {
@@ -108,38 +133,70 @@ bool EditorProcess::StartWithFlags(const std::string &arguments, const std::stri
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
-                          nullptr, &startup, &m_info) != 0;
+    if (CreateProcessRetried([&] {
+            std::string line = commandLine;
+            return CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                                  &m_info);
+        }, commandLine))
+        return true;
+    StartFailed("CreateProcess of " + commandLine + " failed with error " + std::to_string(GetLastError()));
+    return false;
 }
 
 bool EditorProcess::StartWide(const std::wstring &arguments)
 {
     const std::string exe = BinDir() + "\\Editor.exe";
-    std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
+    const std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &m_info) != 0;
+    if (CreateProcessRetried([&] {
+            std::wstring line = commandLine;
+            return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
+        }, exe + " with wide arguments"))
+        return true;
+    StartFailed("CreateProcess of " + exe + " with wide arguments failed with error " +
+                std::to_string(GetLastError()));
+    return false;
+}
+
+void EditorProcess::StartFailed(const std::string &why)
+{
+    m_startFailure = why;
+    ADD_FAILURE() << why;
+}
+
+std::string EditorProcess::Report() const
+{
+    if (!m_info.hProcess && !m_startFailure.empty())
+        return "no process: " + m_startFailure + "\n";
+    return ProcessReport(m_info.hProcess, m_info.dwProcessId);
+}
+
+HWND EditorProcess::WaitForWindow(bool dialog, const char *title, DWORD timeoutMs, const std::string &what)
+{
+    WindowSearch search = {m_info.dwProcessId, dialog, title, nullptr, nullptr};
+    bool ended = false;
+    const DWORD start = GetTickCount();
+    WaitFor([&] {
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+        ended = !search.found && (!m_info.hProcess || WaitForSingleObject(m_info.hProcess, 0) != WAIT_TIMEOUT);
+        return search.found || ended;
+    }, timeoutMs);
+    if (!search.found && timeoutMs >= kEventWaitMs)
+        ADD_FAILURE() << "no " << what << " of the editor came: "
+                      << (ended ? "its process is not running after " : "the wait ran out after ")
+                      << GetTickCount() - start << " ms\n" << Report();
+    return search.found;
 }
 
 HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, false, nullptr, nullptr, nullptr};
-    WaitFor([&] {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs);
-    return search.found;
+    return WaitForWindow(false, nullptr, timeoutMs, "main window");
 }
 
 HWND EditorProcess::WaitForDialog(const char *title, DWORD timeoutMs)
 {
-    WindowSearch search = {m_info.dwProcessId, true, title, nullptr, nullptr};
-    WaitFor([&] {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs);
-    return search.found;
+    return WaitForWindow(true, title, timeoutMs, title ? "dialog \"" + std::string(title) + "\"" : "dialog");
 }
 
 HWND EditorProcess::DialogOtherThan(HWND except, const char *title) const
@@ -194,7 +251,10 @@ HWND EditorProcess::StartShownAsFromDesktop(const std::string &file)
         const std::vector<DWORD> known = EditorProcessIds();
         const std::string script = "WINEPREFIX='" + std::string(prefix) + "' exec '" + loader + "' start /unix '" +
                                    unixExe + "' '" + file + "' </dev/null >/dev/null 2>&1";
-        started = StartLinuxShell(script) && AdoptNewEditor(known);
+        if (StartLinuxShell(script))
+            started = AdoptNewEditor(known);
+        else
+            StartFailed("the Linux shell that starts the editor as a desktop does did not start");
     }
     HWND frame = started ? WaitForMainWindow() : nullptr;
     // The user maximises it, as its maximise button does.
@@ -212,11 +272,17 @@ bool EditorProcess::AdoptNewEditor(const std::vector<DWORD> &known)
                 found = id;
         return found != 0;
     });
-    if (!found)
+    if (!found) {
+        StartFailed("no editor process came from the desktop's start");
         return false;
+    }
     m_info.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, found);
     m_info.dwProcessId = found;
-    return m_info.hProcess != nullptr;
+    if (m_info.hProcess)
+        return true;
+    StartFailed("OpenProcess of the editor " + std::to_string(found) + " failed with error " +
+                std::to_string(GetLastError()));
+    return false;
 }
 
 bool EditorProcess::ImportShippedConfiguration()

@@ -26,9 +26,13 @@ public:
     // The same with a command line of any characters, as the shell passes
     // it on.
     bool StartWide(const std::wstring &arguments);
-    // Waits (bounded) for a visible top-level window of the process.
+    // Waits (bounded) for a visible top-level window of the process.  A
+    // wait for a window of a process that has ended (or never started)
+    // ends at once.  A wait with the suite's bound (or longer) is one for a
+    // window that must come: when none came, it adds a failure with the
+    // process's Report(); a shorter one only looks.
     HWND WaitForMainWindow(DWORD timeoutMs = kEventWaitMs);
-    // Waits (bounded) for a visible dialog of the process with the title.
+    // The same for a visible dialog or box of the process with the title.
     HWND WaitForDialog(const char *title, DWORD timeoutMs = kEventWaitMs);
     // A visible dialog or box of the process other than `except` (with the
     // title when one is given); null when there is none.
@@ -69,14 +73,24 @@ public:
 
     DWORD ProcessId() const { return m_info.dwProcessId; }
     HANDLE Process() const { return m_info.hProcess; }
+    // What the process shows now, for a failure's message: whether it runs
+    // or its exit code, and every window of it (ProcessReport); when no
+    // process started, why not (the error of CreateProcess).
+    std::string Report() const;
 
 private:
     bool StartWithFlags(const std::string &arguments, const std::string &program, DWORD flags);
+    // Notes why the process did not start and adds it as a failure.
+    void StartFailed(const std::string &why);
     // Takes the editor process that started since `known` was listed;
     // false when none came in time.
     bool AdoptNewEditor(const std::vector<DWORD> &known);
+    // Waits for a window the search finds (see WaitForMainWindow); `what`
+    // names it in the failure.
+    HWND WaitForWindow(bool dialog, const char *title, DWORD timeoutMs, const std::string &what);
 
     PROCESS_INFORMATION m_info = {};
+    std::string m_startFailure; // why no process started; empty when none failed
 };
 
 // Sends a message with a time limit; `answered` tells whether the editor

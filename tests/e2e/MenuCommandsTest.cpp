@@ -267,7 +267,7 @@ TEST_P(MenuCommands, DoWhatTheirItemsSay)
     EXPECT_TRUE(WaitFor([&] {
         return WaitForSingleObject(editor.Process(), 0) == WAIT_OBJECT_0 ||
                (question = editor.WaitForDialog("Editor", 0)) != nullptr;
-    })) << c.what << ": the editor neither ended nor asked";
+    })) << c.what << ": the editor neither ended nor asked\n" << editor.Report();
     if (question)
         PostMessageA(question, WM_COMMAND, IDNO, 0);
     DWORD exitCode = 1;

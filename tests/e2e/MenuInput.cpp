@@ -6,6 +6,8 @@
 
 #include "tests/Support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace qwtest {
 
 void RightClickCell(HWND view, int column, int line)
@@ -54,6 +56,8 @@ HWND WaitForPopupMenu(const EditorProcess &editor)
         }
         return false;
     });
+    if (!found)
+        ADD_FAILURE() << "no popup menu of the editor came\n" << editor.Report();
     return found;
 }
 

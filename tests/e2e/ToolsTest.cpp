@@ -604,7 +604,7 @@ TEST_F(CFormatTools, TheReloadsWarningAndThenTheTextHaveTheKeys)
         warning = editor.WaitForDialog("Editor", 0);
         return warning &&
                DialogTexts(warning).find("Alle Zeilenenden werden als CR LF geschrieben.") != std::string::npos;
-    })) << "no warning after the reload";
+    })) << "no warning after the reload\n" << editor.Report();
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
@@ -691,7 +691,7 @@ TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
             ASSERT_TRUE(WaitFor([&] {
                 warning = desktop.WaitForDialog("Editor", 0);
                 return warning && DialogTexts(warning).find("CR LF") != std::string::npos;
-            })) << "no warning after the reload";
+            })) << "no warning after the reload\n" << desktop.Report();
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == warning; })) << "the warning is not active";
             ASSERT_TRUE(Press(Keyboard::kX, {"Return"}));
             ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";

@@ -268,13 +268,16 @@ TEST(UntrustedRequest, LargeCopyDataLeavesTheEditorRunning)
 }
 
 // A request to open a file carries one path: one far larger than any path
-// is answered 0 at once, with no message box, whatever its size.  In the
-// Win32 editor such a payload leaves only a few kilobytes of the main
-// thread's 16 MB stack (README.md), too few for a message box; the sizes
-// there are those around that range, each followed by a question that
-// shows the editor still answers.  The last 16 KB of that stack are left
-// out: there Wine drops a request or ends the main thread before the
-// editor's code sees it (README.md), whatever the editor does.
+// is answered 0 at once, with no message box, whatever its size: one just
+// over the longest path, one of a megabyte and one of nearly 16 MB.  In the
+// Win32 editor a payload near 16 MB leaves only a few kilobytes of the main
+// thread's 16 MB stack (README.md), too few for a message box; there the
+// sizes are those around that range, kilobyte by kilobyte, each followed by
+// a question that shows the editor still answers.  The last 16 KB of that
+// stack are left out: there Wine drops a request or ends the main thread
+// before the editor's code sees it (README.md), whatever the editor does.
+// The x64 editor's stack holds any payload: near 16 MB nothing differs
+// from the megabyte, and one such size stands for them.
 TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
 {
     TempDir dir;
@@ -286,9 +289,13 @@ TEST(UntrustedRequest, OversizedOpenRequestIsRefusedAtOnce)
     ASSERT_NE(frame, nullptr);
 
     std::vector<DWORD> sizes = {COPYDATA_PATH_MAX_BYTES + 1, 1u << 20};
-    const DWORD kStackEndLeftOut = sizeof(void *) == 4 ? 16 * 1024 : 6 * 1024;
-    for (DWORD below = 48 * 1024; below >= kStackEndLeftOut; below -= 1024)
-        sizes.push_back((16u << 20) - below);
+    const bool stackEndsNear16Mb = sizeof(void *) == 4;
+    if (stackEndsNear16Mb) {
+        for (DWORD below = 48 * 1024; below >= 16 * 1024; below -= 1024)
+            sizes.push_back((16u << 20) - below);
+    } else {
+        sizes.push_back((16u << 20) - 6 * 1024);
+    }
     for (DWORD size : sizes) {
         for (ULONG_PTR code : {COPYDATA_OPEN_FILE, COPYDATA_OPEN_FILE | COPYDATA_UNICODE}) {
             SCOPED_TRACE(testing::Message() << size << " bytes of code " << std::hex << code);

@@ -159,6 +159,8 @@ protected:
             box = editor.WaitForDialog(kBoxTitle, 0);
             return box || !end.Running();
         });
+        if (!box)
+            ADD_FAILURE() << "no question of the editor came while the session ended\n" << editor.Report();
         if (box && BoxText(box).find("gespeichert") == std::string::npos) {
             ADD_FAILURE() << "another box: " << BoxText(box);
             return nullptr;
@@ -275,7 +277,7 @@ TEST_F(EndSession, FailedSaveKeepsTheSession)
         report = editor.WaitForDialog(kBoxTitle, 0);
         return report || !end.Running();
     });
-    ASSERT_NE(report, nullptr) << "the failed save was not reported";
+    ASSERT_NE(report, nullptr) << "the failed save was not reported\n" << editor.Report();
     EXPECT_NE(BoxText(report).find("a.txt"), std::string::npos) << BoxText(report);
     ASSERT_TRUE(Press(report, IDOK));
     DWORD code = 0;
