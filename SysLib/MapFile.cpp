@@ -218,6 +218,12 @@ void *CMapFile::MapView(DWORD offset, DWORD size)
             return m_view;
         UnmapView();
     }
+    // A view's end lies within 4 GB: beyond, the mapped length would wrap
+    // to a few bytes while the view claims nearly 4 GB.
+    if (size > MAXDWORD - offset) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     if (m_deferred) {
         if (size == 0 || !(m_flags & (MAPFILE_WRITE | MAPFILE_OPEN_ALWAYS | MAPFILE_CREATE_ALWAYS)))
             return nullptr;
@@ -235,6 +241,12 @@ void *CMapFile::MapView(DWORD offset, DWORD size)
     // A view to the end must start inside the object: from its end or
     // beyond, object size - offset would wrap to a view of nearly 4 GB.
     if (size == 0 && offset != 0 && offset >= m_size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // A view of a given size ends inside the object, where its size is
+    // known (an opened block without a view leaves that to the system).
+    if (size != 0 && m_size != 0 && offset + size > m_size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -165,11 +165,14 @@ int Filter_ToUtf16Read(INT_PTR context, void *buffer, int count)
     BYTE units[kBlock];
     int done = 0;
     while (done < count) {
-        // A unit cut in half by a short read is skipped as a whole.
+        // A unit cut in half by a short read is skipped as a whole.  The
+        // other half is read rather than sought past: a half unit at the end
+        // of the data has none, and a position beyond the end would count
+        // one character too many.
         if (f.seek) {
             long position = f.seek(f.context, 0, SEEK_CUR);
-            if (position > 0 && (position & 1))
-                f.seek(f.context, 1, SEEK_CUR);
+            if (position > 0 && (position & 1) && f.read(f.context, units, 1) < 0)
+                return -1;
         }
         int want = std::min(kBlock, 2 * (count - done));
         int n = f.read(f.context, units, want);

@@ -165,14 +165,6 @@ template <class C> int Derive(const C *R, C *out, int size, unsigned flags)
     return Deriver<C>(out, size, flags).Run(R);
 }
 
-template <class C> bool OnlyStars(const C *R)
-{
-    for (; *R; R++)
-        if (*R != '*')
-            return false;
-    return true;
-}
-
 // The walk over R (position r), M (position p) and N (position j) that
 // writes the new name.
 template <class C> class Renamer {
@@ -413,8 +405,6 @@ int Apply(const C *R, int L, const C *N, C *out, int size, unsigned flags)
     if (size <= 0)
         return -1;
     out[0] = 0;
-    if (size == 1)
-        return OnlyStars(R) ? 0 : -1;
     if (L < 0)
         L = 0;
     int rLength = textlib::TextLength(R);

@@ -34,9 +34,8 @@ int Ren_DerivePatternW(const wchar_t *pattern, wchar_t *out, int size, unsigned 
 // Makes the new name of the old name (length characters) by the rename
 // pattern.  Returns its length, or -1 with the empty text when the pattern
 // cannot be applied or the new name and its terminator do not fit in size
-// characters; a new name is never cut.  A size of 1 holds only the empty
-// name of a pattern of stars; a size of 0 or less writes nothing and
-// returns -1.
+// characters; a new name is never cut, so a size of 1 holds only an empty
+// new name.  A size of 0 or less writes nothing and returns -1.
 int Ren_ApplyPatternA(const char *pattern, int length, const char *name, char *out, int size,
                       unsigned flags);
 int Ren_ApplyPatternW(const wchar_t *pattern, int length, const wchar_t *name, wchar_t *out,

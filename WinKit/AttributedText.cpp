@@ -450,6 +450,8 @@ BOOL FitAttributed(HDC dc, const Char *text, int count, int maxWidth, int *fit, 
 }
 
 // Position after text of `width` that follows `tabs` tab characters at `position`.
+// Each tab but the last moves the position on to the next stop beyond it;
+// the tabs left when the stops run out go on from there by default stops.
 int AfterTabs(int position, int tabs, int width, int stopCount, const int *stops, int origin, int defaultWidth)
 {
     int remaining = tabs;
@@ -459,6 +461,7 @@ int AfterTabs(int position, int tabs, int width, int stopCount, const int *stops
             continue;
         if (remaining > 1) {
             --remaining;
+            position = stop;
             continue;
         }
         if (stops[k] > 0)

@@ -130,6 +130,49 @@ TEST(MapFile, ViewsToTheEndStayInsideTheObject)
     }
 }
 
+// A view of a given size ends inside the object: one that runs past its end,
+// also by a size whose end wraps past 4 GB, is refused and maps nothing.
+TEST(MapFile, ViewsOfAGivenSizeEndInsideTheObject)
+{
+    TempDir dir;
+    const std::string data = Pattern(5000);
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.bin"), data));
+    CMapFile map(dir.File("a.bin").c_str(), MAPFILE_NO_VIEW, nullptr, 0);
+    const struct {
+        DWORD offset, size;
+        bool mapped;
+    } cases[] = {
+        {100, 0xFFFFFFF0, false}, {0, 0xFFFFFFFF, false}, {0xFFFFFFFF, 2, false}, {4096, 0xFFFFF000, false},
+        {0, 5001, false},         {4000, 1001, false},    {5000, 1, false},       {0, 5000, true},
+        {4000, 1000, true},       {4999, 1, true},
+    };
+    for (const auto &c : cases) {
+        const char *view = static_cast<const char *>(map.MapView(c.offset, c.size));
+        if (!c.mapped) {
+            EXPECT_EQ(nullptr, view) << c.offset << " " << c.size;
+            EXPECT_EQ(0u, map.GetViewSize()) << c.offset << " " << c.size;
+            continue;
+        }
+        ASSERT_NE(nullptr, view) << c.offset << " " << c.size;
+        EXPECT_EQ(c.size, map.GetViewSize());
+        EXPECT_EQ(data.substr(c.offset, c.size), std::string(view, c.size));
+    }
+
+    // A new file's first view makes its mapping only when its end lies
+    // within 4 GB: a wrapped one leaves the file as it was.
+    std::string path = dir.File("new.bin");
+    CMapFile fresh;
+    EXPECT_EQ(nullptr, fresh.OpenFileA(path.c_str(), MAPFILE_WRITE | MAPFILE_OPEN_ALWAYS, nullptr, 0));
+    EXPECT_EQ(nullptr, fresh.MapView(100, 0xFFFFFFF0));
+    EXPECT_EQ(0u, fresh.GetSize());
+    EXPECT_NE(nullptr, fresh.MapView(100, 28));
+    EXPECT_EQ(128u, fresh.GetSize());
+    EXPECT_TRUE(fresh.Close());
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(128u, bytes.size());
+}
+
 TEST(MapFile, SharedMemoryBlocks)
 {
     std::string name = "QW-SysLibTests-" + std::to_string(GetCurrentProcessId());

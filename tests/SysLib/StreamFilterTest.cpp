@@ -38,6 +38,46 @@ TEST(StreamFilter, Utf16FileReadsAsEightBitText)
     ASSERT_TRUE(stream.Close());
 }
 
+// A half unit at the end of a UTF-16 file is no character: once the end was
+// read, positions still count whole units from the start.
+TEST(StreamFilter, Utf16FileWithAnOddLastByteSeeksByWholeUnits)
+{
+    std::string wide;
+    for (int i = 0; i < 750; ++i)
+        wide += std::string(1, static_cast<char>('a' + i % 26)) + '\0';
+    const struct {
+        std::string bytes;
+        long seek;
+    } cases[] = {
+        {std::string("a\0b\0c\0", 6), 1},
+        {std::string("a\0b\0c\0X", 7), 1},
+        {std::string("a\0b\0c\0X", 7), 0},
+        {std::string("a\0b\0c\0X", 7), 2},
+        {std::string("a\0b\0c\0X", 7), 3},
+        // Read past the stream's buffer, straight from the file.
+        {wide + "X", 1},
+        {wide + "X", 749},
+    };
+    TempDir dir;
+    std::string path = dir.File("odd.txt");
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        CFileBuffer stream(512);
+        ASSERT_TRUE(stream.OpenFilteredA(path.c_str(), 0, false, &Utf16TextFilter));
+        const int units = static_cast<int>(c.bytes.size() / 2);
+        std::string all(units + 8, '\0'), rest(units + 8, '\0');
+        ASSERT_EQ(units, stream.Read(&all[0], units + 8)) << c.bytes.size();
+        all.resize(units);
+        EXPECT_EQ(units, stream.Tell()) << c.bytes.size();
+        EXPECT_EQ(units, stream.Seek(c.seek, SEEK_SET)) << c.bytes.size() << " " << c.seek;
+        const int n = stream.Read(&rest[0], units + 8);
+        ASSERT_GE(n, 0);
+        rest.resize(n);
+        EXPECT_EQ(all.substr(c.seek), rest) << c.bytes.size() << " " << c.seek;
+        ASSERT_TRUE(stream.Close());
+    }
+}
+
 TEST(StreamFilter, EightBitWritesBecomeUtf16)
 {
     TempDir dir;

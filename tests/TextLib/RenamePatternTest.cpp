@@ -157,7 +157,11 @@ TEST(RenamePattern, NewNameIsNeverCut)
     } cases[] = {
         {"*.bak", "file.txt", 8, -1},
         {"*.bak", "file.txt", 9, 8},
-        {"**", "file.txt", 1, 0},
+        // An output of one unit holds only an empty new name.
+        {"**", "file.txt", 1, -1},
+        {"*", "abc", 1, -1},
+        {"*", "abc", 2, -1},
+        {"*", "", 1, 0},
         {"", "file.txt", 1, 0},
         {"a", "file.txt", 1, -1},
         {"*", "abc", 3, -1},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -138,6 +139,47 @@ TEST(TabbedTextWidth, StopsDefaultsAndRightAlignedStops)
     // The origin shifts the stops; the result counts from the start.
     EXPECT_EQ(40 + 10 - 5 + b, Gdi_TabbedTextWidthA(dc, 5, "\tb", nullptr, 2, 1, forty, 10, nullptr));
     EXPECT_EQ(0, Gdi_TabbedTextWidthA(dc, 0, "abc", nullptr, 0, 1, forty, 0, nullptr));
+}
+
+// Tabs beyond the last stop go on with default stops from the stop the
+// earlier tabs reached, never back to the left of it.
+TEST(TabbedTextWidth, MoreTabsThanStopsGoOnFromTheLastStopReached)
+{
+    Surface surface(4, 4);
+    HDC dc = surface.Dc();
+    const TestFont font(12);
+    SelectObject(dc, font);
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    const int eight = 8 * metrics.tmAveCharWidth;
+    // The default stop that `tabs` more tabs reach from `position`.
+    auto defaultStop = [&](int origin, int position, int tabs) {
+        return origin + ((position - origin) / eight + tabs) * eight;
+    };
+    struct Case {
+        const char *text, *last; // the text and its piece after the last tab
+        int startX, origin;
+        int stops[4], stopCount;
+        int reached, tabsLeft; // the last stop taken, the tabs left for the defaults
+    } cases[] = {
+        {"ca\t\t\tccb", "ccb", 0, 0, {-80, 146}, 2, 146, 1},
+        // A stop left of one already reached is passed over.
+        {"\t\t\t\t\tz", "z", 0, 0, {20, 90, 93, -92}, 4, 93, 2},
+        {"\t\t\ty", "y", 5, 10, {100, 200}, 2, 210, 1},
+        // A right-aligned stop the text does not fit before takes no tab.
+        {"\t\twide text", "wide text", 0, 0, {30, -35}, 2, 30, 1},
+    };
+    for (const Case &c : cases) {
+        const int length = static_cast<int>(std::strlen(c.text));
+        const int expected = defaultStop(c.origin, c.reached, c.tabsLeft) + WidthOf(dc, c.last) - c.startX;
+        EXPECT_EQ(expected, Gdi_TabbedTextWidthA(dc, c.startX, c.text, nullptr, length, c.stopCount, c.stops,
+                                                 c.origin, nullptr))
+            << c.text;
+        std::wstring wide(c.text, c.text + length);
+        EXPECT_EQ(expected, Gdi_TabbedTextWidthW(dc, c.startX, wide.c_str(), nullptr, length, c.stopCount, c.stops,
+                                                 c.origin, nullptr))
+            << c.text;
+    }
 }
 
 TEST(TabbedTextWidth, MixedFontsMeasureEachPieceInItsFont)
