@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace qwtest;
 
@@ -215,5 +217,200 @@ TEST(Search, TypedCharactersAreSearchedAndReplacedAsTyped)
     PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
     EXPECT_EQ(mark + "a\xC5\x81 L\xC5\x81\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+// The drop-down list of a combo box of the dialog while it shows (a window
+// of its own on the dialog's thread); null while none shows.
+HWND ShownDropList(HWND dialog)
+{
+    HWND shown = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[16] = "";
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpiA(name, "ComboLBox") != 0 || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND *>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+// The number of whole rows the shown list has room for.
+int ShownRows(HWND list)
+{
+    const LRESULT rowHeight = SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+    RECT client = {};
+    GetClientRect(list, &client);
+    return rowHeight > 0 ? client.bottom / (int)rowHeight : 0;
+}
+
+// Presses and lets go the left mouse button at a point of the screen.
+void ClickAt(POINT point)
+{
+    SendMouse(point, 0);
+    SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(point, MOUSEEVENTF_LEFTUP);
+}
+
+// The entries of a combo box's list as UTF-16.
+std::vector<std::wstring> ListEntries(HWND combo)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendWithin(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[300] = L"";
+        DWORD_PTR length = 0;
+        if (SendWithin(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) >= 300 ||
+            !SendMessageTimeoutW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text, SMTO_NORMAL, kEventWaitMs, &length))
+            break;
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+// Opens "Text suchen" with Strg+F in the editor's foreground window.
+HWND OpenFind(EditorProcess &editor, HWND frame)
+{
+    SetForegroundWindow(frame);
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return nullptr;
+    PressChord(VK_CONTROL, 'F');
+    HWND find = editor.WaitForDialog("Text suchen");
+    return find && WaitFor([&] { return GetForegroundWindow() == find; }) ? find : nullptr;
+}
+
+} // namespace
+
+// After two searches a click on the arrow of the search field drops its
+// history down with a row for each entry, a click on a row puts that entry
+// into the field, and Alt+Down drops the list down as well.
+TEST(Search, HistoryListDropsDownWithItsRowsAndTakesAClickedOne)
+{
+    TempDir dir;
+    const std::string path = dir.File("verlauf.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "abc def abc def\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    for (const wchar_t *text : {L"def", L"abc"}) {
+        HWND find = OpenFind(editor, frame);
+        ASSERT_NE(find, nullptr);
+        SendWithin(GetDlgItem(find, IDC_FIND_TEXT), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        TypeUnits(text);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); })) << "not found";
+    }
+    HWND find = OpenFind(editor, frame);
+    ASSERT_NE(find, nullptr);
+    HWND combo = GetDlgItem(find, IDC_FIND_TEXT);
+    ASSERT_GE(SendWithin(combo, CB_GETCOUNT, 0, 0), 2);
+    const std::vector<std::wstring> entries = ListEntries(combo);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(L"abc", entries[0]);
+    EXPECT_EQ(L"def", entries[1]);
+
+    // The arrow is the combo's right end.
+    RECT field = {};
+    GetWindowRect(combo, &field);
+    const int arrowWidth = GetSystemMetrics(SM_CXVSCROLL);
+    ClickAt(POINT{field.right - 2 - arrowWidth / 2, (field.top + field.bottom) / 2});
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDropList(find)) != nullptr; })) << "no list dropped down";
+    EXPECT_GE(ShownRows(list), 2) << "the list shows no room for its rows";
+    RECT rows = {};
+    GetWindowRect(list, &rows);
+    const int rowHeight = (int)SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(rowHeight, 0);
+    // The second row ("def"), inside the list's border.
+    ClickAt(POINT{(rows.left + rows.right) / 2, rows.top + 1 + rowHeight + rowHeight / 2});
+    EXPECT_TRUE(WaitFor([&] { return !ShownDropList(find); }));
+    EXPECT_TRUE(WaitFor([&] { return FieldText(find, IDC_FIND_TEXT) == L"def"; }))
+        << "the field holds " << ::testing::PrintToString(FieldText(find, IDC_FIND_TEXT));
+
+    // Alt+Down drops it down from the keyboard, Down and Enter take a row.
+    ASSERT_TRUE(WaitFor([&] { return IsChild(combo, FocusOf(find)); }));
+    PressChord(VK_MENU, VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDropList(find)) != nullptr; })) << "Alt+Down dropped nothing";
+    EXPECT_GE(ShownRows(list), 2);
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !ShownDropList(find); }));
+    EXPECT_TRUE(WaitFor([&] { return FieldText(find, IDC_FIND_TEXT) == L"abc"; }))
+        << "the field holds " << ::testing::PrintToString(FieldText(find, IDC_FIND_TEXT));
+    ASSERT_TRUE(IsWindow(find)) << "Enter on the dropped list ended the dialog";
+    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A search text with characters the 8-bit code page lacks comes back from
+// the find history as it was typed, in this run and in the next one (the
+// history is stored when the editor ends), never as a look-alike.
+TEST(Search, HistoryGivesBackWhatWasTyped)
+{
+    TempDir dir;
+    const std::string path = dir.File("namen.txt");
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_TRUE(WriteFileBytes(path, mark + "\xC5\x81ukasz \xCE\xB1\xCE\xB2\xCE\xB3\r\n")); // "Łukasz αβγ"
+    const std::wstring lukasz = L"\u0141ukasz", greek = L"\u03B1\u03B2\u03B3";
+    auto historyOf = [](HWND dialog) { return ListEntries(GetDlgItem(dialog, IDC_FIND_TEXT)); };
+    auto lookAlike = [&](const std::wstring &entry) {
+        return entry != lukasz && entry != greek && (entry.find(L"ukasz") != std::wstring::npos ||
+                                                     entry == L"\u00FF\u00FF\u00FF" || entry == L"???");
+    };
+    {
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        PressChord(VK_CONTROL, 'H');
+        HWND replace = editor.WaitForDialog("Ändern");
+        ASSERT_NE(replace, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
+        ASSERT_TRUE(WaitFor([&] { return IsChild(GetDlgItem(replace, IDC_FIND_TEXT), FocusOf(replace)); }));
+        SendWithin(GetDlgItem(replace, IDC_FIND_TEXT), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        TypeUnits(lukasz);
+        PressKey(VK_TAB);
+        ASSERT_TRUE(WaitFor([&] { return IsChild(GetDlgItem(replace, IDC_REPLACE_TEXT), FocusOf(replace)); }));
+        TypeUnits(greek);
+        ASSERT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == greek; }));
+        SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+        PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+        HWND done = editor.WaitForDialog("Editor");
+        ASSERT_NE(done, nullptr);
+        EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  1  Änderung(en) durchgeführt !"));
+        PostMessageA(done, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
+        PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+
+        HWND find = OpenFind(editor, frame);
+        ASSERT_NE(find, nullptr);
+        const std::vector<std::wstring> entries = historyOf(find);
+        EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), lukasz));
+        EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), greek));
+        EXPECT_EQ(entries.end(), std::find_if(entries.begin(), entries.end(), lookAlike));
+        PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+        EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
+    }
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    HWND find = OpenFind(editor, frame);
+    ASSERT_NE(find, nullptr);
+    const std::vector<std::wstring> entries = historyOf(find);
+    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), lukasz)) << "not stored as typed";
+    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), greek)) << "not stored as typed";
+    EXPECT_EQ(entries.end(), std::find_if(entries.begin(), entries.end(), lookAlike));
+    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
