@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,45 @@ std::string MenuText(UINT id)
 LRESULT Caret(HWND view)
 {
     return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+}
+
+// Opens "Ändern" with Strg+H, types the search text and, after Tab, the
+// replacement as a user types them, and lets "&Alles ändern" replace every
+// hit of the whole text; the count its box tells, -1 when a step failed.
+int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &search, const std::wstring &replacement)
+{
+    SetForegroundWindow(frame);
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return -1;
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    if (!replace || !WaitFor([&] { return GetForegroundWindow() == replace; }))
+        return -1;
+    HWND searchField = GetDlgItem(replace, IDC_FIND_TEXT), replacementField = GetDlgItem(replace, IDC_REPLACE_TEXT);
+    if (!WaitFor([&] { return IsChild(searchField, FocusOf(replace)); }))
+        return -1;
+    SendWithin(searchField, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    TypeUnits(search);
+    PressKey(VK_TAB);
+    if (!WaitFor([&] { return IsChild(replacementField, FocusOf(replace)); }))
+        return -1;
+    TypeUnits(replacement);
+    EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == replacement; }))
+        << "the replacement holds a look-alike";
+    EXPECT_EQ(search, FieldText(replace, IDC_FIND_TEXT)) << "the search text holds a look-alike";
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    HWND done = editor.WaitForDialog("Editor");
+    if (!done)
+        return -1;
+    int count = -1;
+    const std::string told = DialogTexts(done);
+    const size_t at = told.find("Es wurden  ");
+    if (at != std::string::npos)
+        count = atoi(told.c_str() + at + strlen("Es wurden  "));
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    return WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }) ? count : -1;
 }
 
 } // namespace
@@ -191,31 +232,7 @@ TEST(Search, TypedCharactersAreSearchedAndReplacedAsTyped)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    PressChord(VK_CONTROL, 'H');
-    HWND replace = editor.WaitForDialog("Ändern");
-    ASSERT_NE(replace, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
-    HWND search = GetDlgItem(replace, IDC_FIND_TEXT), replacement = GetDlgItem(replace, IDC_REPLACE_TEXT);
-    ASSERT_TRUE(WaitFor([&] { return IsChild(search, FocusOf(replace)); }));
-    SendWithin(search, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-    TypeUnits(L"\u03B1");
-    PressKey(VK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return IsChild(replacement, FocusOf(replace)); }));
-    TypeUnits(L"\u0141");
-    EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == L"\u0141"; }))
-        << "the replacement holds a look-alike";
-    EXPECT_EQ(L"\u03B1", FieldText(replace, IDC_FIND_TEXT));
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-    HWND done = editor.WaitForDialog("Editor");
-    ASSERT_NE(done, nullptr);
-    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  1  Änderung(en) durchgeführt !"));
-    PostMessageA(done, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
-    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ(1, ReplaceAllTyped(editor, frame, L"\u03B1", L"\u0141"));
     EXPECT_EQ(mark + "a\xC5\x81 L\xC5\x81\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
@@ -359,58 +376,33 @@ TEST(Search, HistoryGivesBackWhatWasTyped)
     const std::string mark = "\xEF\xBB\xBF";
     ASSERT_TRUE(WriteFileBytes(path, mark + "\xC5\x81ukasz \xCE\xB1\xCE\xB2\xCE\xB3\r\n")); // "Łukasz αβγ"
     const std::wstring lukasz = L"\u0141ukasz", greek = L"\u03B1\u03B2\u03B3";
-    auto historyOf = [](HWND dialog) { return ListEntries(GetDlgItem(dialog, IDC_FIND_TEXT)); };
-    auto lookAlike = [&](const std::wstring &entry) {
-        return entry != lukasz && entry != greek && (entry.find(L"ukasz") != std::wstring::npos ||
-                                                     entry == L"\u00FF\u00FF\u00FF" || entry == L"???");
+    // Opens "Text suchen" and checks its history's entries.
+    auto expectTyped = [&](EditorProcess &editor, HWND frame, const char *when) {
+        SCOPED_TRACE(when);
+        HWND find = OpenFind(editor, frame);
+        ASSERT_NE(find, nullptr);
+        const std::vector<std::wstring> entries = ListEntries(GetDlgItem(find, IDC_FIND_TEXT));
+        for (const std::wstring &typed : {lukasz, greek})
+            EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), typed)) << "not kept as typed";
+        for (const std::wstring &entry : entries)
+            EXPECT_TRUE(entry == lukasz || entry == greek ||
+                        (entry.find(L"ukasz") == std::wstring::npos && entry != L"\u00FF\u00FF\u00FF" &&
+                         entry != L"???"))
+                << "a look-alike: " << ::testing::PrintToString(entry);
+        PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
     };
     {
         EditorProcess editor;
         HWND frame = editor.StartShown("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-        PressChord(VK_CONTROL, 'H');
-        HWND replace = editor.WaitForDialog("Ändern");
-        ASSERT_NE(replace, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
-        ASSERT_TRUE(WaitFor([&] { return IsChild(GetDlgItem(replace, IDC_FIND_TEXT), FocusOf(replace)); }));
-        SendWithin(GetDlgItem(replace, IDC_FIND_TEXT), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-        TypeUnits(lukasz);
-        PressKey(VK_TAB);
-        ASSERT_TRUE(WaitFor([&] { return IsChild(GetDlgItem(replace, IDC_REPLACE_TEXT), FocusOf(replace)); }));
-        TypeUnits(greek);
-        ASSERT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == greek; }));
-        SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-        PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-        HWND done = editor.WaitForDialog("Editor");
-        ASSERT_NE(done, nullptr);
-        EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  1  Änderung(en) durchgeführt !"));
-        PostMessageA(done, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
-        PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
-
-        HWND find = OpenFind(editor, frame);
-        ASSERT_NE(find, nullptr);
-        const std::vector<std::wstring> entries = historyOf(find);
-        EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), lukasz));
-        EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), greek));
-        EXPECT_EQ(entries.end(), std::find_if(entries.begin(), entries.end(), lookAlike));
-        PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+        EXPECT_EQ(1, ReplaceAllTyped(editor, frame, lukasz, greek));
+        expectTyped(editor, frame, "in the same run");
         EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
     }
     EditorProcess editor;
     HWND frame = editor.StartShown();
     ASSERT_NE(frame, nullptr);
-    HWND find = OpenFind(editor, frame);
-    ASSERT_NE(find, nullptr);
-    const std::vector<std::wstring> entries = historyOf(find);
-    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), lukasz)) << "not stored as typed";
-    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), greek)) << "not stored as typed";
-    EXPECT_EQ(entries.end(), std::find_if(entries.begin(), entries.end(), lookAlike));
-    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    expectTyped(editor, frame, "after a restart");
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
