@@ -29,6 +29,25 @@ bool CFindHistory::Add(const char *utf8)
     if (!utf8 || !*utf8)
         return false;
     const std::string text(utf8, LimitedLength(utf8));
+    const char *first = At(0);
+    if (first && text == first)
+        return false;
+    std::string rebuilt = text;
+    rebuilt.push_back('\0');
+    int kept = 1;
+    for (int i = 0; kept < FIND_HISTORY_SIZE; ++i) {
+        const char *entry = At(i);
+        if (!entry)
+            break;
+        if (text == entry)
+            continue;
+        rebuilt.append(entry).push_back('\0');
+        ++kept;
+    }
+    m_list.swap(rebuilt);
+    return true;
+}
+
 int CFindHistory::Count() const
 {
     int count = 0;

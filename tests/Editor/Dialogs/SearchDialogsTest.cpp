@@ -359,7 +359,7 @@ TEST_F(SearchDialogs, EveryTextOfTheSearchDialogsIsShownWhole)
             HWND dlg = d.WaitDialog(dialog.title);
             if (!dlg)
                 return;
-            cut = CutOffTexts(dlg);
+            cut = qwtest::CutOffTexts(dlg);
             d.Click(dlg, IDCANCEL);
             d.WaitGone(dlg);
         });
