@@ -53,9 +53,12 @@ RECT CreationPlace(HWND dialog, HWND control, bool combo)
 {
     RECT place = {};
     GetWindowRect(control, &place);
+    // The message's result is no guide (0 under Wine, whose combo answers
+    // CB_OKAY): the rectangle is.
     RECT dropped = {};
-    if (combo && SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) &&
-        dropped.bottom > dropped.top)
+    if (combo)
+        SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    if (dropped.bottom > dropped.top)
         place.bottom = place.top + (dropped.bottom - dropped.top);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&place), 2);
     return place;

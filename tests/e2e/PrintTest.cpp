@@ -201,12 +201,10 @@ TEST(Print, PageSetupRefusesANumberThatDoesNotFit)
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
         HWND field = GetDlgItem(dialog, c.field);
-        // Moving the focus into the field selects its text: the typed
-        // number takes its place.
-        SendWithin(dialog, WM_NEXTDLGCTL, (WPARAM)field, TRUE);
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == field; }));
-        TypeUnits(c.typed);
-        ASSERT_TRUE(WaitFor([&] { return FieldText(dialog, c.field) == c.typed; }));
+        // The narrow field takes no more digits typed than it shows: the
+        // number is set, Enter is pressed.
+        SetDlgItemTextW(dialog, c.field, c.typed);
+        ASSERT_EQ(c.typed, FieldText(dialog, c.field));
         PressKey(VK_RETURN);
         HWND box = editor.WaitForDialog("Editor");
         ASSERT_NE(box, nullptr) << "the number was taken";
