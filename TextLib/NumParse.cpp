@@ -101,8 +101,15 @@ unsigned SuffixRadix(const Text<Ch> &t, int i)
     return 0;
 }
 
+// What a parse saw besides its value: a minus sign, and digits beyond the
+// value type's range (the value then wrapped).
+struct ParseInfo {
+    bool negative = false;
+    bool overflow = false;
+};
+
 template <typename U, typename Ch>
-U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
+U ParseInt(const Ch *chars, int length, uint32_t flags, int *used, ParseInfo *info = nullptr)
 {
     Text<Ch> t{chars, length};
     const unsigned mode = flags & NUM_MODE_MASK;
@@ -201,14 +208,19 @@ U ParseInt(const Ch *chars, int length, uint32_t flags, int *used)
     for (;;) {
         unsigned c = t.At(i);
         unsigned digit = DigitOf(c);
-        if (IsDigitOf(digit, static_cast<int>(radix)))
+        if (IsDigitOf(digit, static_cast<int>(radix))) {
+            if (info && value > (static_cast<U>(~U(0)) - digit) / radix)
+                info->overflow = true;
             value = value * radix + digit;
+        }
         else if (!(ClassOf(c) & separators))
             break;
         i++;
     }
     if (negative)
         value = U(0) - value;
+    if (info)
+        info->negative = negative;
 
     if (suffix)
         i++;
@@ -275,7 +287,29 @@ int CountDigitsN(const Ch *chars, int radix, int length)
     return i;
 }
 
+template <typename Ch>
+bool ParseIntChecked(const Ch *text, uint32_t flags, int *value)
+{
+    ParseInfo info;
+    const uint64_t read = ParseInt<uint64_t>(text, INT_MAX, flags, nullptr, &info);
+    const uint64_t magnitude = info.negative ? uint64_t(0) - read : read;
+    const uint64_t limit = info.negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX);
+    if (info.overflow || magnitude > limit)
+        return false;
+    *value = info.negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
 } // namespace
+
+bool Num_ParseIntCheckedA(const char *text, uint32_t flags, int *value)
+{
+    return ParseIntChecked(text, flags, value);
+}
+bool Num_ParseIntCheckedW(const wchar_t *text, uint32_t flags, int *value)
+{
+    return ParseIntChecked(text, flags, value);
+}
 
 int Num_ParseIntA(const char *text, uint32_t flags, int *used)
 {

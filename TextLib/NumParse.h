@@ -36,6 +36,10 @@ int Num_ParseIntA(const char *text, uint32_t flags, int *used);
 int Num_ParseIntW(const wchar_t *text, uint32_t flags, int *used);
 int Num_ParseIntNA(const char *text, int length, uint32_t flags, int *used);
 int Num_ParseIntNW(const wchar_t *text, int length, uint32_t flags, int *used);
+// The same as a value that must fit an int: false, with `value` left as it
+// is, for a number beyond INT_MIN to INT_MAX, however many digits it has.
+bool Num_ParseIntCheckedA(const char *text, uint32_t flags, int *value);
+bool Num_ParseIntCheckedW(const wchar_t *text, uint32_t flags, int *value);
 int64_t Num_ParseInt64A(const char *text, uint32_t flags, int *used);
 int64_t Num_ParseInt64W(const wchar_t *text, uint32_t flags, int *used);
 int64_t Num_ParseInt64NA(const char *text, int length, uint32_t flags, int *used);

@@ -386,3 +386,23 @@ int Utf16_FromLatin1N(wchar_t *dest, const char *text, int size, int n)
 {
     return Convert<Utf16NarrowWriter>(dest, size, Latin1Reader{text, n});
 }
+
+std::string Utf8_FromUtf16String(const std::wstring &text)
+{
+    // A unit takes at most three bytes (a pair four for two), and a
+    // character is started while five bytes are free.
+    const int size = static_cast<int>(text.size()) * 3 + 5;
+    std::string utf8(static_cast<size_t>(size), '\0');
+    utf8.resize(static_cast<size_t>(Utf8_FromUtf16N(&utf8[0], text.data(), size, static_cast<int>(text.size()))));
+    return utf8;
+}
+
+std::wstring Utf8_ToUtf16String(const std::string &text)
+{
+    // A character takes at most two units, and one is started while three
+    // units are free.
+    const int size = static_cast<int>(text.size()) * 2 + 3;
+    std::wstring utf16(static_cast<size_t>(size), L'\0');
+    utf16.resize(static_cast<size_t>(Utf8_ToUtf16N(&utf16[0], text.data(), size, static_cast<int>(text.size()))));
+    return utf16;
+}

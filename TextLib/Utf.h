@@ -8,6 +8,8 @@
 // stand.
 #pragma once
 
+#include <string>
+
 // --- Code-unit primitives (no terminators written) ---------------------------
 
 // Decodes the sequence at text; returns its length (1-4) and stores the code
@@ -74,6 +76,10 @@ int Utf8_ToLatin1(char *buffer, const char *text, int size);
 int Utf8_ToLatin1N(char *buffer, const char *text, int size, int n);
 int Utf8_ToUtf16(wchar_t *dest, const char *text, int size);
 int Utf8_ToUtf16N(wchar_t *dest, const char *text, int size, int n);
+
+// The same for whole strings (the UTF-8 input ends at a NUL).
+std::string Utf8_FromUtf16String(const std::wstring &text);
+std::wstring Utf8_ToUtf16String(const std::string &text);
 
 // Unit by unit: each unit above 255, surrogates included, becomes 0xFF.
 int Utf16_ToLatin1N(char *buffer, const wchar_t *text, int size, int n);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,37 @@ void DeleteAllItems(HWND window, const ListMessages &m)
 {
     while (SendMessageA(window, m.deleteString, 0, 0) > 0) {
     }
+}
+
+// The histories keep every character of their entries: the combo's texts
+// are read and set in UTF-16 and the value goes through the registry's
+// wide interface (an 8-bit combo box converts them as its own 8-bit
+// messages would; a value written in 8 bits reads as the characters it was
+// written with).
+bool ComboItemText(HWND combo, int i, std::wstring &text)
+{
+    LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0)
+        return false;
+    text.assign(static_cast<size_t>(length) + 1, L'\0');
+    LRESULT got = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return got >= 0;
+}
+
+// Adds the entries (each cut to kPieceMax units) to the combo's list and
+// keeps its selection (emptying the list first selects the first entry,
+// as List_FillFromText does).
+void FillCombo(HWND combo, const std::vector<std::wstring> &entries, bool clear)
+{
+    LRESULT selection = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (clear)
+        DeleteAllItems(combo, kComboBox);
+    for (const std::wstring &entry : entries)
+        if (!entry.empty())
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.substr(0, kPieceMax).c_str()));
+    if (selection >= 0)
+        SendMessageW(combo, CB_SETCURSEL, clear ? 0 : static_cast<WPARAM>(selection), 0);
 }
 
 HWND ComboOf(CWnd *dialog, int comboId)
@@ -134,8 +166,11 @@ int List_PutFirst(HWND list, const char *text, int maxIndex, BOOL exact)
     return 0;
 }
 
-int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,
-                         int size)
+namespace {
+
+// Loads a history into the combo (see ComboHistory_Load); the first entry,
+// without its marker byte, goes to `first` when given.
+int LoadHistory(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, std::wstring *first)
 {
     if (keys.GetLevel() < 0 || !valueName)
         return 0;
@@ -143,44 +178,62 @@ int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegK
     if (replace)
         ++valueName;
     void *data = nullptr;
-    if (!keys.QueryValueAlloc(&data, valueName, REG_MULTI_SZ) || !data)
+    if (!keys.QueryValueAllocEx(&data, valueName, REG_MULTI_SZ | REGKEYS_TYPE_WIDE) || !data)
         return 0;
-    std::vector<const char *> entries = Entries(static_cast<const char *>(data));
+    std::vector<std::wstring> entries;
+    for (const wchar_t *p = static_cast<const wchar_t *>(data); *p; p += wcslen(p) + 1)
+        entries.push_back(p);
+    std::free(data);
+    const wchar_t marker = static_cast<wchar_t>(COMBO_HISTORY_MARKER);
     HWND combo = ComboOf(dialog, comboId);
     size_t start = 0;
     if (combo) {
         if (replace) {
-            SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-            if (!entries.empty() && entries[0][0] == COMBO_HISTORY_MARKER) {
-                SetWindowTextA(combo, entries[0] + 1);
+            SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+            if (!entries.empty() && entries[0][0] == marker) {
+                SetWindowTextW(combo, entries[0].c_str() + 1);
                 start = 1;
             }
         } else {
             DeleteAllItems(combo, kComboBox);
         }
     }
-    if (buffer && size > 0 && !entries.empty()) {
-        const char *first = entries[0][0] == COMBO_HISTORY_MARKER ? entries[0] + 1 : entries[0];
-        size_t length = std::strlen(first);
-        if (length > static_cast<size_t>(size - 1))
-            length = static_cast<size_t>(size - 1);
-        std::memcpy(buffer, first, length);
-        buffer[length] = 0;
-    }
+    if (first && !entries.empty())
+        *first = entries[0][0] == marker ? entries[0].substr(1) : entries[0];
     // The list: from the start entry on, without copies of a marker's text.
-    std::string list;
-    const char *startEntry = start < entries.size() ? entries[start] : nullptr;
-    bool marked = startEntry && startEntry[0] == COMBO_HISTORY_MARKER;
-    for (size_t i = start; i < entries.size(); ++i) {
-        if (marked && i > start && std::strcmp(entries[i], startEntry + 1) == 0)
-            continue;
-        list.append(entries[i]);
-        list.push_back('\0');
+    std::vector<std::wstring> list;
+    const bool marked = start < entries.size() && entries[start][0] == marker;
+    for (size_t i = start; i < entries.size(); ++i)
+        if (!(marked && i > start && entries[i] == entries[start].substr(1)))
+            list.push_back(entries[i]);
+    if (!combo)
+        return 0;
+    const LRESULT before = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    FillCombo(combo, list, false);
+    return static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0) - before);
+}
+
+} // namespace
+
+int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,
+                         int size)
+{
+    std::wstring first;
+    const int added = LoadHistory(dialog, comboId, valueName, keys, &first);
+    if (buffer && size > 0) {
+        // The 8-bit form the combo's own messages give.
+        const int length = first.empty() ? 0
+                                         : WideCharToMultiByte(CP_ACP, 0, first.data(), static_cast<int>(first.size()),
+                                                               buffer, size - 1, nullptr, nullptr);
+        buffer[length > 0 ? length : 0] = 0;
     }
-    list.push_back('\0');
-    int added = combo ? List_FillFromText(combo, list.c_str(), 0, FALSE) : 0;
-    std::free(data);
     return added;
+}
+
+int ComboHistory_LoadW(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, std::wstring &first)
+{
+    first.clear();
+    return LoadHistory(dialog, comboId, valueName, keys, &first);
 }
 
 int ComboHistory_Load(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, CString &first)
@@ -213,43 +266,42 @@ int ComboHistory_Save(CWnd *dialog, int comboId, const char *valueName, CRegKeys
         ++valueName;
     }
 
-    int length = GetWindowTextLengthA(combo);
-    std::string current(static_cast<size_t>(length) + 1, '\0');
-    current.resize(static_cast<size_t>(GetWindowTextA(combo, &current[0], length + 1)));
-    LRESULT selection = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    int length = GetWindowTextLengthW(combo);
+    std::wstring current(static_cast<size_t>(length) + 1, L'\0');
+    current.resize(static_cast<size_t>(GetWindowTextW(combo, &current[0], length + 1)));
+    LRESULT selection = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (current.empty() && selection >= 0)
-        ItemText(combo, kComboBox, static_cast<int>(selection), current);
+        ComboItemText(combo, static_cast<int>(selection), current);
     if (current.empty() && !allowEmpty)
         return 0;
 
     // An empty entry would end the multi-string early: an empty field is
     // told by the marker entry alone.
-    std::vector<std::string> entries;
+    std::vector<std::wstring> entries;
     if (!current.empty())
         entries.push_back(current);
-    std::string item;
-    for (int i = 0; entries.size() < COMBO_HISTORY_MAX && ItemText(combo, kComboBox, i, item); ++i)
+    std::wstring item;
+    for (int i = 0; entries.size() < COMBO_HISTORY_MAX && ComboItemText(combo, i, item); ++i)
         if (!item.empty() && item != current)
             entries.push_back(item);
 
-    std::string value, list;
+    std::wstring value;
     if (marker) {
-        value.push_back(COMBO_HISTORY_MARKER);
+        value.push_back(static_cast<wchar_t>(COMBO_HISTORY_MARKER));
         value.append(current);
-        value.push_back('\0');
+        value.push_back(L'\0');
     }
-    for (const std::string &entry : entries) {
-        list.append(entry);
-        list.push_back('\0');
+    for (const std::wstring &entry : entries) {
+        value.append(entry);
+        value.push_back(L'\0');
     }
-    value.append(list);
-    value.push_back('\0');
-    list.push_back('\0');
+    value.push_back(L'\0');
     if (selection < 0) {
         // The current text moves to the top of the list.
-        List_FillFromText(combo, list.c_str(), 0, TRUE);
+        FillCombo(combo, entries, true);
     }
-    if (!keys.SetMultiStringN(value.data(), static_cast<DWORD>(value.size()), valueName))
+    if (!keys.SetValueEx(value.data(), static_cast<DWORD>(value.size() * sizeof(wchar_t)), valueName,
+                         REG_MULTI_SZ | REGKEYS_TYPE_WIDE))
         return 0;
     return static_cast<int>(entries.size());
 }

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CRegKeys;
 class CString;
 class CWnd;
@@ -21,8 +23,11 @@ constexpr int COMBO_HISTORY_MAX = 16;
 constexpr char COMBO_HISTORY_MARKER = 0x02;
 
 // The number of entries added; the first entry (at most 2047 bytes, without
-// a marker byte) goes to `first`.
+// a marker byte) goes to `first`.  The entries keep every character in a
+// Unicode combo box.
 int ComboHistory_Load(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, CString &first);
+// The same with the first entry in UTF-16, as it was saved.
+int ComboHistory_LoadW(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, std::wstring &first);
 int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath, CString &first);
 // The loading core; 0 when the keys are not open or the value cannot be read.
 int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,

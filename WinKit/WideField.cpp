@@ -53,12 +53,30 @@ RECT CreationPlace(HWND dialog, HWND control, bool combo)
 {
     RECT place = {};
     GetWindowRect(control, &place);
+    // The message's result is no guide (0 under Wine, whose combo answers
+    // CB_OKAY): the rectangle is.
     RECT dropped = {};
-    if (combo && SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) &&
-        dropped.bottom > dropped.top)
+    if (combo)
+        SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    if (dropped.bottom > dropped.top)
         place.bottom = place.top + (dropped.bottom - dropped.top);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&place), 2);
     return place;
+}
+
+// Gives a combo box made anew what its list had in the old one.  The
+// height it was made with is its list's height only once the font is set:
+// a combo sizes its list when it is sized after that (made with the height
+// alone, its list opened with none under Wine).  Its extended keyboard
+// interface and the list's width are the old one's too.
+void TakeComboState(HWND combo, HWND old, const RECT &place)
+{
+    SetWindowPos(combo, nullptr, 0, 0, place.right - place.left, place.bottom - place.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(combo, CB_SETEXTENDEDUI, SendMessageW(old, CB_GETEXTENDEDUI, 0, 0), 0);
+    const LRESULT droppedWidth = SendMessageW(old, CB_GETDROPPEDWIDTH, 0, 0);
+    if (droppedWidth > 0)
+        SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(droppedWidth), 0);
 }
 
 } // namespace
@@ -85,6 +103,8 @@ bool WideField_Make(HWND dialog, int id)
     if (!wide)
         return false;
     SendMessageW(wide, WM_SETFONT, static_cast<WPARAM>(SendMessageW(old, WM_GETFONT, 0, 0)), FALSE);
+    if (combo)
+        TakeComboState(wide, old, place);
     SetWindowTextW(wide, text.c_str());
     // Tab and arrow keys go through the controls in their order of the
     // z-order: the new one takes the old one's place.
@@ -118,21 +138,10 @@ bool WideField_SetText(HWND dialog, int id, const std::wstring &text)
 
 std::string WideField_GetUtf8(HWND dialog, int id)
 {
-    const std::wstring text = WideField_GetText(dialog, id);
-    // A unit takes at most three bytes (a pair four for two), and a
-    // character is started while five bytes are free.
-    const int size = static_cast<int>(text.size()) * 3 + 5;
-    std::string utf8(static_cast<size_t>(size), '\0');
-    utf8.resize(static_cast<size_t>(Utf8_FromUtf16N(&utf8[0], text.data(), size, static_cast<int>(text.size()))));
-    return utf8;
+    return Utf8_FromUtf16String(WideField_GetText(dialog, id));
 }
 
 bool WideField_SetUtf8(HWND dialog, int id, const std::string &utf8)
 {
-    // A character takes at most two units, and one is started while three
-    // units are free.
-    const int size = static_cast<int>(utf8.size()) * 2 + 3;
-    std::wstring text(static_cast<size_t>(size), L'\0');
-    text.resize(static_cast<size_t>(Utf8_ToUtf16N(&text[0], utf8.data(), size, static_cast<int>(utf8.size()))));
-    return WideField_SetText(dialog, id, text);
+    return WideField_SetText(dialog, id, Utf8_ToUtf16String(utf8));
 }

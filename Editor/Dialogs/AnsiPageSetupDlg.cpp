@@ -69,9 +69,15 @@ void BuildTemplate(CMemDialogTemplate &t)
     t.Add(T::Static, kStatic, "Fusszeile:", SS_LEFT, 10, 32, 32, 8);
 }
 
-bool InRange(int value, int low, int high)
+// Reads a number field into `value`: false when its number lies outside
+// low to high, or fits no int at all (it is refused, not wrapped).
+bool ReadInRange(const char *text, int low, int high, int &value)
 {
-    return value >= low && value <= high;
+    int read = 0;
+    if (!Num_ParseIntCheckedA(text, 0, &read) || read < low || read > high)
+        return false;
+    value = read;
+    return true;
 }
 
 } // namespace
@@ -176,21 +182,24 @@ void CAnsiPageSetupDlg::DoDataExchange(CDataExchange *pDX)
         DDX_Check(pDX, kCheckIds[i], m_checks[i]);
 }
 
-int CAnsiPageSetupDlg::CheckValues()
+int CAnsiPageSetupDlg::CheckValues(PageValues &values)
 {
     const struct {
         int id;
         const CString *text;
-    } margins[] = {{IDC_PAGE_TOP, &m_top}, {IDC_PAGE_BOTTOM, &m_bottom}, {IDC_PAGE_LEFT, &m_left},
-                   {IDC_PAGE_RIGHT, &m_right}};
+        int *value;
+    } margins[] = {{IDC_PAGE_TOP, &m_top, &values.top},
+                   {IDC_PAGE_BOTTOM, &m_bottom, &values.bottom},
+                   {IDC_PAGE_LEFT, &m_left, &values.left},
+                   {IDC_PAGE_RIGHT, &m_right, &values.right}};
     const char *title = AfxGetApp() ? AfxGetApp()->m_pszAppName : "";
     for (const auto &margin : margins) {
-        if (!InRange(Num_ParseIntA(*margin.text, 0, nullptr), 0, PRINT_MARGIN_MAX)) {
+        if (!ReadInRange(*margin.text, 0, PRINT_MARGIN_MAX, *margin.value)) {
             MessageBox("Die Ränder müssen zwischen 0 und 100 mm liegen !", title, MB_OK | MB_ICONSTOP);
             return margin.id;
         }
     }
-    if (!InRange(Num_ParseIntA(m_lines, 0, nullptr), PRINT_LINES_MIN, PRINT_LINES_MAX)) {
+    if (!ReadInRange(m_lines, PRINT_LINES_MIN, PRINT_LINES_MAX, values.lines)) {
         MessageBox("Die Zeilenanzahl muss zwischen 20 und 250 liegen !", title, MB_OK | MB_ICONSTOP);
         return IDC_PAGE_LINES;
     }
@@ -201,17 +210,18 @@ void CAnsiPageSetupDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    int failed = CheckValues();
+    PageValues values = {};
+    int failed = CheckValues(values);
     if (failed) {
         GotoDlgCtrl(GetDlgItem(failed));
         return;
     }
     PrintSettings &record = *m_pRecord;
-    record.topMargin = Num_ParseIntA(m_top, 0, nullptr);
-    record.bottomMargin = Num_ParseIntA(m_bottom, 0, nullptr);
-    record.leftMargin = Num_ParseIntA(m_left, 0, nullptr);
-    record.rightMargin = Num_ParseIntA(m_right, 0, nullptr);
-    record.linesPerPage = Num_ParseIntA(m_lines, 0, nullptr);
+    record.topMargin = values.top;
+    record.bottomMargin = values.bottom;
+    record.leftMargin = values.left;
+    record.rightMargin = values.right;
+    record.linesPerPage = values.lines;
     record.flags = PageSetup_ChecksToFlags(m_checks);
     PrintSettings_SetText(record.header, m_header);
     PrintSettings_SetText(record.footer, m_footer);

@@ -41,9 +41,14 @@ protected:
 
 private:
     void ShowFieldMenu(int buttonId);
-    // The control of the first value out of range (0 when all are valid),
-    // after the user was told.
-    int CheckValues();
+    // The numbers of the fields, in millimetres and lines.
+    struct PageValues {
+        int top, bottom, left, right, lines;
+    };
+    // Reads the margins and the lines per page into `values`: the control of
+    // the first value out of range (0 when all are valid), after the user
+    // was told.
+    int CheckValues(PageValues &values);
 
     PrintSettings *m_pRecord;
     CString m_header, m_footer, m_top, m_left, m_right, m_bottom, m_lines;

@@ -10,7 +10,7 @@ public:
 
     // Runs the dialog on the caller's text buffer of `size` bytes (the
     // edited text comes back there), the option word and the history
-    // (texts ended by an empty one, may be null).  IDOK after a hit, else
+    // (UTF-8 texts ended by an empty one, may be null).  IDOK after a hit, else
     // IDCANCEL.
     INT_PTR Execute(CTextView *view, char *text, int size, unsigned options, const char *history);
 

@@ -1,6 +1,7 @@
 #include "Editor/Dialogs/SearchDialog.h"
 
 #include "Editor/Dialogs/DropArrowImage.h"
+#include "Editor/Search/FindHistory.h"
 #include "WinKit/MemDialogTemplate.h"
 #include "Editor/View/SearchModes.h"
 #include "Editor/View/TextView.h"
@@ -10,6 +11,7 @@
 #include "Framework/WinApp.h"
 #include "WinKit/DlgButtonImage.h"
 #include "WinKit/Subclass.h"
+#include "TextLib/Utf.h"
 #include "WinKit/WideField.h"
 
 #include <cstring>
@@ -57,9 +59,12 @@ void CSearchDialog::Prepare(CTextView *view, const char *text, unsigned options,
     m_view = view;
     m_pParentWnd = static_cast<CWnd *>(view);
     m_history = history;
-    const char *initial = text && *text ? text : history && *history ? history : "";
-    strncpy(m_text, initial, sizeof(m_text) - 1);
-    m_text[sizeof(m_text) - 1] = 0;
+    // The history's entries are UTF-8: the first one goes into the field
+    // with every character.
+    const bool fromHistory = !(text && *text) && history && *history;
+    if (fromHistory && m_initialText.empty())
+        m_initialText = history;
+    CopyOut(m_text, sizeof(m_text), fromHistory ? Search_ToAnsi(history).c_str() : text ? text : "");
     m_ignoreCase = (options & VIEWOPT_FIND_IGNORE_CASE) != 0;
     m_direction = (options & VIEWOPT_FIND_BACKWARDS) ? 0 : 1;
     m_wholeText = (options & VIEWOPT_FIND_WHOLE_TEXT) != 0;
@@ -172,11 +177,10 @@ void CSearchDialog::DoDataExchange(CDataExchange *pDX)
 
 void CSearchDialog::UpdateMarkWordEnable()
 {
-    char text[SEARCH_TEXT_SIZE] = "";
-    ::GetDlgItemTextA(m_hWnd, IDC_FIND_TEXT, text, sizeof(text));
     const bool patterns = ::IsDlgButtonChecked(m_hWnd, IDC_FIND_PATTERNS) == BST_CHECKED;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FIND_MARK_WORD),
-                   SearchDlg_MarkWordEnabled(m_markWordAvailable != 0, patterns, text));
+                   SearchDlg_MarkWordEnabled(m_markWordAvailable != 0, patterns,
+                                             WideField_GetText(m_hWnd, IDC_FIND_TEXT)));
 }
 
 void CSearchDialog::OnPatternsClicked()
@@ -228,7 +232,7 @@ bool CSearchDialog::ReadAndSendOptions()
 
 void CSearchDialog::MarkWord()
 {
-    if (!m_markWord || !SearchDlg_MarkWordEnabled(true, m_patterns != 0, m_textUtf8.c_str()))
+    if (!m_markWord || !SearchDlg_MarkWordEnabled(true, m_patterns != 0, Utf8_ToUtf16String(m_textUtf8)))
         return;
     Request(VIEWREQ_MARKWORD,
             MARKWORD_UTF8 | (m_ignoreCase ? MARKWORD_IGNORE_CASE : 0) | (m_wholeWords ? MARKWORD_WHOLE_WORDS : 0), 0,

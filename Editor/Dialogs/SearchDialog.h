@@ -66,7 +66,7 @@ protected:
 
     CTextView *m_view;
     SearchDialogKind m_kind;
-    const char *m_history; // not owned
+    const char *m_history; // UTF-8 texts, not owned
     int m_patterns;
     int m_markWord;
     int m_markWordAvailable;

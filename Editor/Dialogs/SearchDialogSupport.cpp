@@ -5,6 +5,7 @@
 
 #include "Framework/Menu.h"
 #include "Framework/Wnd.h"
+#include "TextLib/Utf.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,16 +89,14 @@ std::wstring SearchDlg_InsertToken(const std::wstring &text, int position, int i
     return text.substr(0, at) + wide + text.substr(at);
 }
 
-bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const char *text)
+bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const std::wstring &text)
 {
     if (!available)
         return false;
     if (!patterns)
         return true;
-    for (int i = 0; i < kTextLimit && text && text[i]; ++i)
-        if (text[i] == '\\' || text[i] == '*' || text[i] == '?')
-            return false;
-    return true;
+    const size_t end = text.size() < (size_t)kTextLimit ? text.size() : (size_t)kTextLimit;
+    return text.substr(0, end).find_first_of(L"\\*?") == std::wstring::npos;
 }
 
 bool SearchDlg_PositionFits(int x, int y, const RECT &screen)
@@ -214,5 +213,5 @@ void SearchDlg_InsertTokenIntoCombo(HWND dialog, int comboId, int id)
 void SearchDlg_FillHistory(HWND combo, const char *history)
 {
     for (const char *p = history; p && *p; p += strlen(p) + 1)
-        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)p);
+        SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)Utf8_ToUtf16String(p).c_str());
 }

@@ -21,8 +21,9 @@ const char *SearchDlg_TokenText(int id);
 // between their last two characters.
 std::wstring SearchDlg_InsertToken(const std::wstring &text, int position, int id, int &caret);
 // "Wort hervorheben" can be used when the view can mark words and the text
-// is no pattern: patterns off, or none of '\', '*', '?' in its first 255 bytes.
-bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const char *text);
+// is no pattern: patterns off, or none of '\', '*', '?' in its first 255
+// characters.
+bool SearchDlg_MarkWordEnabled(bool available, bool patterns, const std::wstring &text);
 
 // A remembered position is used when it lies far enough on the screen.
 bool SearchDlg_PositionFits(int x, int y, const RECT &screen);
@@ -44,5 +45,6 @@ void SearchDlg_ShowPatternMenu(CWnd *dialog, int buttonId);
 // Puts a token into the combo's text at its edit selection and moves the
 // focus there.
 void SearchDlg_InsertTokenIntoCombo(HWND dialog, int comboId, int id);
-// Adds the texts of a history (texts ended by an empty one) to the combo's list.
+// Adds the texts of a history (UTF-8 texts ended by an empty one) to the
+// combo's list.
 void SearchDlg_FillHistory(HWND combo, const char *history);

@@ -93,11 +93,12 @@ INT_PTR CSpellDialog::DoModal()
     typedef CMemDialogTemplate T;
     T t("Rechschreibprüfung", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 225, 212,
         "MS Sans Serif", 8);
-    t.Add(T::Static, 0xFFFF, "Falsches Wort :", 0, 10, 10, 50, 8);
+    // The labels are wide enough for their texts in the dialog font.
+    t.Add(T::Static, 0xFFFF, "Falsches Wort :", 0, 10, 10, 70, 8);
     t.Add(T::Edit, IDC_SPELL_WORD, "", WS_BORDER | ES_AUTOHSCROLL, 10, 20, 145, 14);
     t.Add(T::Static, 0xFFFF, "Ändern in :", 0, 10, 40, 35, 8);
     t.Add(T::Edit, IDC_SPELL_REPLACEMENT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 50, 145, 14);
-    t.Add(T::Static, 0xFFFF, "Vorschläge :", 0, 10, 70, 40, 8);
+    t.Add(T::Static, 0xFFFF, "Vorschläge :", 0, 10, 70, 50, 8);
     t.Add(T::ListBox, IDC_SPELL_SUGGESTIONS, "",
           WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 10, 80, 145, 125);
     t.Add(T::Button, IDC_SPELL_IGNORE, "Ignoriren", WS_TABSTOP | BS_DEFPUSHBUTTON, 165, 20, 50, 14);

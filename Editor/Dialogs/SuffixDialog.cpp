@@ -64,19 +64,22 @@ BOOL CSuffixDialog::OnInitDialog()
     // The suffix goes into the text with every character typed.
     WideField_Make(m_hWnd, IDC_SUFFIX_TEXT);
     CRegKeys keys;
+    std::wstring first;
     if (DialogKey_Open(keys, kKey)) {
         column = DialogKey_Read(keys, "Column", column);
         mode = DialogKey_Read(keys, "Mode", mode) == SUFFIX_AT_COLUMN ? SUFFIX_AT_COLUMN : SUFFIX_AT_END;
         clearExisting = DialogKey_Read(keys, "Clear", clearExisting) != 0;
-        CString first;
-        if (ComboHistory_Load(this, IDC_SUFFIX_TEXT, "#Suffix", keys, first) > 0)
-            suffix = first;
+        if (ComboHistory_LoadW(this, IDC_SUFFIX_TEXT, "#Suffix", keys, first) <= 0)
+            first.clear();
     }
     column = column < 0 ? 0 : column > SUFFIX_COLUMN_MAX ? SUFFIX_COLUMN_MAX : column;
     char text[16];
     sprintf(text, "%d", column);
     columnText = text;
     CDialog::OnInitDialog();
+    // The history's first entry with every character it was typed with.
+    if (!first.empty())
+        WideField_SetText(m_hWnd, IDC_SUFFIX_TEXT, first);
     EnableColumnField();
     return TRUE;
 }

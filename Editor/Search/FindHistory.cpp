@@ -4,21 +4,32 @@
 #include "Editor/Search/SearchPattern.h"
 
 #include "SysLib/RegKeys.h"
+#include "TextLib/Utf.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 const char kValueName[] = "Find";
 
+// The bytes of the first FIND_HISTORY_TEXT_MAX characters of a UTF-8 text.
+size_t LimitedLength(const char *utf8)
+{
+    size_t at = 0;
+    for (int characters = 0; utf8[at] && characters < FIND_HISTORY_TEXT_MAX; ++characters)
+        at += (size_t)Utf8_SequenceLength(utf8 + at);
+    return at;
+}
+
 } // namespace
 
-bool CFindHistory::Add(const char *latin1)
+bool CFindHistory::Add(const char *utf8)
 {
-    if (!latin1 || !*latin1)
+    if (!utf8 || !*utf8)
         return false;
-    const std::string text(latin1, strnlen(latin1, FIND_HISTORY_TEXT_MAX));
+    const std::string text(utf8, LimitedLength(utf8));
     const char *first = At(0);
     if (first && text == first)
         return false;
@@ -57,17 +68,17 @@ const char *CFindHistory::At(int index) const
 bool CFindHistory::Load(CRegKeys &key)
 {
     void *data = nullptr;
-    if (!key.QueryValueAlloc(&data, kValueName, REG_MULTI_SZ) || !data)
+    if (!key.QueryValueAllocEx(&data, kValueName, REG_MULTI_SZ | REGKEYS_TYPE_WIDE) || !data)
         return false;
     // The block ends in zero bytes: its texts are read up to the first empty
     // one, oldest last, so adding them from the back keeps the order.
-    const char *texts[FIND_HISTORY_SIZE];
+    std::string texts[FIND_HISTORY_SIZE];
     int count = 0;
-    for (const char *p = static_cast<const char *>(data); *p && count < FIND_HISTORY_SIZE; p += strlen(p) + 1)
-        texts[count++] = p;
+    for (const wchar_t *p = static_cast<const wchar_t *>(data); *p && count < FIND_HISTORY_SIZE; p += wcslen(p) + 1)
+        texts[count++] = Utf8_FromUtf16String(p);
     m_list.clear();
     while (count > 0)
-        Add(texts[--count]);
+        Add(texts[--count].c_str());
     free(data);
     return true;
 }
@@ -77,7 +88,12 @@ bool CFindHistory::Save(CRegKeys &key) const
     if (m_list.empty())
         return false;
     // The texts and the closing empty text.
-    return key.SetMultiStringN(m_list.c_str(), (DWORD)m_list.size() + 1, kValueName);
+    std::wstring wide;
+    for (const char *entry = m_list.c_str(); *entry; entry += strlen(entry) + 1)
+        wide.append(Utf8_ToUtf16String(entry)).push_back(L'\0');
+    wide.push_back(L'\0');
+    return key.SetValueEx(wide.data(), (DWORD)(wide.size() * sizeof(wchar_t)), kValueName,
+                          REG_MULTI_SZ | REGKEYS_TYPE_WIDE);
 }
 
 std::string Search_ToUtf8(const char *ansi)

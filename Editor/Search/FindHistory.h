@@ -1,8 +1,10 @@
 // The find history that the text view keeps for its find and replace
 // dialogs: the last 16 different search texts, most recent first, each in
-// Latin-1 and at most 256 characters, kept as a multi-string (texts ended by
-// NUL, the list by an empty text) as the dialogs read it and the registry
-// value "Find" stores it.
+// UTF-8 and at most 256 characters, kept as a multi-string (texts ended by
+// NUL, the list by an empty text) as the dialogs read it.  The registry
+// value "Find" stores it as a Unicode multi-string, so that every entry
+// comes back as it was typed; a value written by its 8-bit interface reads
+// as the characters it was written with.
 #pragma once
 
 #include <string>
@@ -14,9 +16,9 @@ const int FIND_HISTORY_TEXT_MAX = 256;
 
 class CFindHistory {
 public:
-    // Puts a Latin-1 text at the front (moving it there when it is listed);
+    // Puts a UTF-8 text at the front (moving it there when it is listed);
     // false when nothing changed (an empty text, or the text is first).
-    bool Add(const char *latin1);
+    bool Add(const char *utf8);
     // The multi-string; never null.
     const char *Data() const { return m_list.c_str(); }
     int Count() const;

@@ -81,7 +81,7 @@ void CTextView::AddFindHistory(const char *utf8)
         return;
     if (m_lastFind != utf8)
         m_lastFind = utf8;
-    if (m_findHistory.Add(Search_ToAnsi(utf8).c_str()))
+    if (m_findHistory.Add(utf8))
         ViewOptions |= VIEWOPT_CHANGED;
 }
 
@@ -154,7 +154,7 @@ int CTextView::Replace(const char *search, const char *replacement, int mode)
         m_lastReplace = SearchTextUtf8(replacement, utf8);
     // The replacement is offered again in the history, but it does not
     // become the text that F3 searches.
-    if (!m_lastReplace.empty() && m_findHistory.Add(Search_ToAnsi(m_lastReplace).c_str()))
+    if (!m_lastReplace.empty() && m_findHistory.Add(m_lastReplace.c_str()))
         ViewOptions |= VIEWOPT_CHANGED;
     if (m_readOnly) {
         m_edit.Beep();

@@ -133,13 +133,7 @@ bool CTextView::AdmitTyped(const std::wstring &typed, std::string &utf8)
     const TextAdmission admission = AdmitUtf16(typed.data(), (int)typed.size(), kept);
     if (admission == ADMIT_NOTHING)
         return false;
-    const std::wstring &text = admission == ADMIT_WITHOUT_UNHELD ? kept : typed;
-    // A unit takes at most three bytes (a pair four for two), and a
-    // character is started while five bytes are free.
-    const int size = (int)text.size() * 3 + 5;
-    std::string buffer((size_t)size, '\0');
-    buffer.resize((size_t)Utf8_FromUtf16N(&buffer[0], text.data(), size, (int)text.size()));
-    utf8 = buffer;
+    utf8 = Utf8_FromUtf16String(admission == ADMIT_WITHOUT_UNHELD ? kept : typed);
     return true;
 }
 

@@ -306,4 +306,48 @@ std::function<void(DialogDriver &)> ReadBoxAndConfirm(std::string &shown)
     };
 }
 
+// A text needs its extent in the control's font; a button's text stands
+// behind its box or circle (13 pixels at 96 dots an inch) and a gap of half
+// a digit.
+std::string CutOffTexts(HWND dialog)
+{
+    std::string cut;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        char className[16] = "";
+        GetClassNameA(control, className, sizeof className);
+        const LONG style = GetWindowLongA(control, GWL_STYLE);
+        const LONG kind = style & BS_TYPEMASK;
+        const bool choice = lstrcmpiA(className, "Button") == 0 &&
+                            (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+                             kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+        const bool label = lstrcmpiA(className, "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+        if (!choice && !label)
+            continue;
+        char text[256] = "";
+        GetWindowTextA(control, text, sizeof text);
+        // The '&' before a mnemonic is not shown; "&&" shows one.
+        std::string shown;
+        for (size_t i = 0; text[i]; ++i) {
+            if (text[i] == '&' && text[i + 1])
+                ++i;
+            shown += text[i];
+        }
+        HDC dc = GetDC(control);
+        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        SIZE extent = {};
+        GetTextExtentPoint32A(dc, shown.data(), (int)shown.size(), &extent);
+        INT digit = 0;
+        GetCharWidth32A(dc, '0', '0', &digit);
+        const int glyph = MulDiv(13, GetDeviceCaps(dc, LOGPIXELSX), 96);
+        SelectObject(dc, oldFont);
+        ReleaseDC(control, dc);
+        const int needed = extent.cx + (choice ? glyph + digit / 2 : 0);
+        RECT client = {};
+        GetClientRect(control, &client);
+        if (needed > client.right)
+            cut += "\"" + shown + "\" needs " + std::to_string(needed) + " of " + std::to_string(client.right) + "\n";
+    }
+    return cut;
+}
+
 } // namespace qwtest

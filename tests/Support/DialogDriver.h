@@ -83,4 +83,9 @@ std::function<void(DialogDriver &)> OnNextDialog(std::function<void(HWND)> actio
 // OK button.
 std::function<void(DialogDriver &)> ReadBoxAndConfirm(std::string &shown);
 
+// The texts of the dialog's check boxes, radio buttons and static texts
+// that their controls cut off, one a line with the width it needs and the
+// width it has (empty when every text is shown whole).
+std::string CutOffTexts(HWND dialog);
+
 } // namespace qwtest

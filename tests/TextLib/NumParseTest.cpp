@@ -4,6 +4,7 @@
 
 #include "tests/TextLib/GuardedText.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -260,6 +261,39 @@ TEST(NumParse, SixtyFourBitForms)
     EXPECT_EQ(Num_ParseInt64NW(L"-16#FFFFFFFFFF", 14, NUM_MODE_ANY, &used),
               -INT64_C(0xFFFFFFFFFF));
     EXPECT_EQ(used, 14);
+}
+
+// The checked form refuses what does not fit an int, however many digits
+// the number has, where the plain form wraps.
+TEST(NumParse, CheckedFormRefusesWhatDoesNotFit)
+{
+    const struct {
+        const char *text;
+        bool fits;
+        int value;
+    } cases[] = {
+        {"100", true, 100},
+        {"  -7", true, -7},
+        {"0x7FFFFFFF", true, 2147483647},
+        {"-2147483648", true, INT_MIN},
+        {"", true, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"4294967346", false, 0},                    // 2^32 + 50
+        {"18446744073709551666", false, 0},          // 2^64 + 50
+        {"000000000000000000000000000042", true, 42}, // leading zeros are no digits of its size
+        {"0x100000032", false, 0},
+    };
+    for (const auto &c : cases) {
+        int value = -12345;
+        EXPECT_EQ(c.fits, Num_ParseIntCheckedA(c.text, NUM_MODE_PREFIX, &value)) << c.text;
+        EXPECT_EQ(c.fits ? c.value : -12345, value) << c.text;
+    }
+    int value = 0;
+    EXPECT_FALSE(Num_ParseIntCheckedW(L"4294967396", NUM_MODE_PREFIX, &value));
+    EXPECT_TRUE(Num_ParseIntCheckedW(L"250", NUM_MODE_PREFIX, &value));
+    EXPECT_EQ(250, value);
+    EXPECT_EQ(50, Num_ParseIntA("4294967346", NUM_MODE_PREFIX, nullptr)) << "the plain form wraps";
 }
 
 TEST(NumParse, HexDigitsAndCounts)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,38 @@ TEST_F(ComboHistoryTest, MarkerEntryBringsTheFieldBack)
     EXPECT_EQ(0, ComboHistory_Load(dialog, kComboId, "Missing", keys, first));
     CRegKeys closed;
     EXPECT_EQ(0, ComboHistory_Load(dialog, kComboId, "Suffix", closed, first));
+}
+
+// A Unicode combo box's history keeps every character of its entries,
+// also those the 8-bit code page lacks, in the value and back in the list.
+TEST_F(ComboHistoryTest, UnicodeComboKeepsEveryCharacter)
+{
+    const int kWideId = 302;
+    HWND wide = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN | WS_VSCROLL, 0, 220, 200, 200,
+                                parent.Hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kWideId)), nullptr,
+                                nullptr);
+    ASSERT_NE(nullptr, wide);
+    const std::wstring lukasz = L"\u0141ukasz", greek = L"\u03B1\u03B2\u03B3";
+    SendMessageW(wide, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(greek.c_str()));
+    SetWindowTextW(wide, lukasz.c_str());
+    EXPECT_EQ(2, ComboHistory_Save(dialog, kWideId, "Suffix", keys));
+    void *data = nullptr;
+    ASSERT_TRUE(keys.QueryValueAllocEx(&data, "Suffix", REG_MULTI_SZ | REGKEYS_TYPE_WIDE));
+    std::vector<std::wstring> stored;
+    for (const wchar_t *p = static_cast<const wchar_t *>(data); *p; p += wcslen(p) + 1)
+        stored.push_back(p);
+    free(data);
+    EXPECT_EQ((std::vector<std::wstring>{lukasz, greek}), stored);
+
+    SendMessageW(wide, CB_RESETCONTENT, 0, 0);
+    SetWindowTextW(wide, L"");
+    std::wstring first;
+    EXPECT_EQ(2, ComboHistory_LoadW(dialog, kWideId, "#Suffix", keys, first));
+    EXPECT_EQ(lukasz, first);
+    wchar_t item[32] = L"";
+    SendMessageW(wide, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(greek, item);
+    DestroyWindow(wide);
 }
 
 TEST_F(ComboHistoryTest, KeyPathsAndApplicationKey)

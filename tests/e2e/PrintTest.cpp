@@ -176,6 +176,50 @@ TEST(Print, PageSetupFromTheFileMenuIsStored)
     RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
 }
 
+// A margin or a line count typed with more digits than a number holds is
+// refused like any other value out of range, not taken modulo 2^32 (which
+// made 4294967346 a margin of 50 mm); nothing is stored.
+TEST(Print, PageSetupRefusesANumberThatDoesNotFit)
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, kTextKey);
+    const struct {
+        const char *name;
+        int field;
+        const wchar_t *typed;
+        const char *message;
+    } cases[] = {
+        {"Oben", IDC_PAGE_TOP, L"4294967346", "Die Ränder müssen zwischen 0 und 100 mm liegen !"},
+        {"Zeilen", IDC_PAGE_LINES, L"4294967396", "Die Zeilenanzahl muss zwischen 20 und 250 liegen !"},
+    };
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PostMessageA(frame, WM_COMMAND, ID_FILE_PAGE_SETUP, 0);
+        HWND dialog = editor.WaitForDialog("Seite einrichten");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+        HWND field = GetDlgItem(dialog, c.field);
+        // The narrow field takes no more digits typed than it shows: the
+        // number is set, Enter is pressed.
+        SetDlgItemTextW(dialog, c.field, c.typed);
+        ASSERT_EQ(c.typed, FieldText(dialog, c.field));
+        PressKey(VK_RETURN);
+        HWND box = editor.WaitForDialog("Editor");
+        ASSERT_NE(box, nullptr) << "the number was taken";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find(c.message)) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(dialog) == field; }));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    }
+    EXPECT_EQ(-1, StoredLinesPerPage()) << "a setting was stored";
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 TEST(Print, PrintSwitchWithoutPrinterSaysSoAndEnds)
 {
     if (PrinterInstalled())

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace qwtest;
 
@@ -41,6 +45,45 @@ std::string MenuText(UINT id)
 LRESULT Caret(HWND view)
 {
     return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+}
+
+// Opens "Ändern" with Strg+H, types the search text and, after Tab, the
+// replacement as a user types them, and lets "&Alles ändern" replace every
+// hit of the whole text; the count its box tells, -1 when a step failed.
+int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &search, const std::wstring &replacement)
+{
+    SetForegroundWindow(frame);
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return -1;
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    if (!replace || !WaitFor([&] { return GetForegroundWindow() == replace; }))
+        return -1;
+    HWND searchField = GetDlgItem(replace, IDC_FIND_TEXT), replacementField = GetDlgItem(replace, IDC_REPLACE_TEXT);
+    if (!WaitFor([&] { return IsChild(searchField, FocusOf(replace)); }))
+        return -1;
+    SendWithin(searchField, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    TypeUnits(search);
+    PressKey(VK_TAB);
+    if (!WaitFor([&] { return IsChild(replacementField, FocusOf(replace)); }))
+        return -1;
+    TypeUnits(replacement);
+    EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == replacement; }))
+        << "the replacement holds a look-alike";
+    EXPECT_EQ(search, FieldText(replace, IDC_FIND_TEXT)) << "the search text holds a look-alike";
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    HWND done = editor.WaitForDialog("Editor");
+    if (!done)
+        return -1;
+    int count = -1;
+    const std::string told = DialogTexts(done);
+    const size_t at = told.find("Es wurden  ");
+    if (at != std::string::npos)
+        count = atoi(told.c_str() + at + strlen("Es wurden  "));
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    return WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }) ? count : -1;
 }
 
 } // namespace
@@ -189,31 +232,177 @@ TEST(Search, TypedCharactersAreSearchedAndReplacedAsTyped)
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    PressChord(VK_CONTROL, 'H');
-    HWND replace = editor.WaitForDialog("Ändern");
-    ASSERT_NE(replace, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == replace; }));
-    HWND search = GetDlgItem(replace, IDC_FIND_TEXT), replacement = GetDlgItem(replace, IDC_REPLACE_TEXT);
-    ASSERT_TRUE(WaitFor([&] { return IsChild(search, FocusOf(replace)); }));
-    SendWithin(search, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-    TypeUnits(L"\u03B1");
-    PressKey(VK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return IsChild(replacement, FocusOf(replace)); }));
-    TypeUnits(L"\u0141");
-    EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == L"\u0141"; }))
-        << "the replacement holds a look-alike";
-    EXPECT_EQ(L"\u03B1", FieldText(replace, IDC_FIND_TEXT));
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-    HWND done = editor.WaitForDialog("Editor");
-    ASSERT_NE(done, nullptr);
-    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  1  Änderung(en) durchgeführt !"));
-    PostMessageA(done, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done); }));
-    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); }));
+    EXPECT_EQ(1, ReplaceAllTyped(editor, frame, L"\u03B1", L"\u0141"));
     EXPECT_EQ(mark + "a\xC5\x81 L\xC5\x81\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+// The drop-down list of a combo box of the dialog while it shows (a window
+// of its own on the dialog's thread); null while none shows.
+HWND ShownDropList(HWND dialog)
+{
+    HWND shown = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[16] = "";
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpiA(name, "ComboLBox") != 0 || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND *>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+// The number of whole rows the shown list has room for.
+int ShownRows(HWND list)
+{
+    const LRESULT rowHeight = SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+    RECT client = {};
+    GetClientRect(list, &client);
+    return rowHeight > 0 ? client.bottom / (int)rowHeight : 0;
+}
+
+// Presses and lets go the left mouse button at a point of the screen.
+void ClickAt(POINT point)
+{
+    SendMouse(point, 0);
+    SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(point, MOUSEEVENTF_LEFTUP);
+}
+
+// The entries of a combo box's list as UTF-16.
+std::vector<std::wstring> ListEntries(HWND combo)
+{
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendWithin(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[300] = L"";
+        DWORD_PTR length = 0;
+        if (SendWithin(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) >= 300 ||
+            !SendMessageTimeoutW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text, SMTO_NORMAL, kEventWaitMs, &length))
+            break;
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+// Opens "Text suchen" with Strg+F in the editor's foreground window.
+HWND OpenFind(EditorProcess &editor, HWND frame)
+{
+    SetForegroundWindow(frame);
+    if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
+        return nullptr;
+    PressChord(VK_CONTROL, 'F');
+    HWND find = editor.WaitForDialog("Text suchen");
+    return find && WaitFor([&] { return GetForegroundWindow() == find; }) ? find : nullptr;
+}
+
+} // namespace
+
+// After two searches a click on the arrow of the search field drops its
+// history down with a row for each entry, a click on a row puts that entry
+// into the field, and Alt+Down drops the list down as well.
+TEST(Search, HistoryListDropsDownWithItsRowsAndTakesAClickedOne)
+{
+    TempDir dir;
+    const std::string path = dir.File("verlauf.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "abc def abc def\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    for (const wchar_t *text : {L"def", L"abc"}) {
+        HWND find = OpenFind(editor, frame);
+        ASSERT_NE(find, nullptr);
+        SendWithin(GetDlgItem(find, IDC_FIND_TEXT), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        TypeUnits(text);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); })) << "not found";
+    }
+    HWND find = OpenFind(editor, frame);
+    ASSERT_NE(find, nullptr);
+    HWND combo = GetDlgItem(find, IDC_FIND_TEXT);
+    ASSERT_GE(SendWithin(combo, CB_GETCOUNT, 0, 0), 2);
+    const std::vector<std::wstring> entries = ListEntries(combo);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(L"abc", entries[0]);
+    EXPECT_EQ(L"def", entries[1]);
+
+    // The arrow is the combo's right end.
+    RECT field = {};
+    GetWindowRect(combo, &field);
+    const int arrowWidth = GetSystemMetrics(SM_CXVSCROLL);
+    ClickAt(POINT{field.right - 2 - arrowWidth / 2, (field.top + field.bottom) / 2});
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDropList(find)) != nullptr; })) << "no list dropped down";
+    EXPECT_GE(ShownRows(list), 2) << "the list shows no room for its rows";
+    RECT rows = {};
+    GetWindowRect(list, &rows);
+    const int rowHeight = (int)SendWithin(list, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(rowHeight, 0);
+    // The second row ("def"), inside the list's border.
+    ClickAt(POINT{(rows.left + rows.right) / 2, rows.top + 1 + rowHeight + rowHeight / 2});
+    EXPECT_TRUE(WaitFor([&] { return !ShownDropList(find); }));
+    EXPECT_TRUE(WaitFor([&] { return FieldText(find, IDC_FIND_TEXT) == L"def"; }))
+        << "the field holds " << ::testing::PrintToString(FieldText(find, IDC_FIND_TEXT));
+
+    // Alt+Down drops it down from the keyboard, Down and Enter take a row.
+    ASSERT_TRUE(WaitFor([&] { return IsChild(combo, FocusOf(find)); }));
+    PressChord(VK_MENU, VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDropList(find)) != nullptr; })) << "Alt+Down dropped nothing";
+    EXPECT_GE(ShownRows(list), 2);
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !ShownDropList(find); }));
+    EXPECT_TRUE(WaitFor([&] { return FieldText(find, IDC_FIND_TEXT) == L"abc"; }))
+        << "the field holds " << ::testing::PrintToString(FieldText(find, IDC_FIND_TEXT));
+    ASSERT_TRUE(IsWindow(find)) << "Enter on the dropped list ended the dialog";
+    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// A search text with characters the 8-bit code page lacks comes back from
+// the find history as it was typed, in this run and in the next one (the
+// history is stored when the editor ends), never as a look-alike.
+TEST(Search, HistoryGivesBackWhatWasTyped)
+{
+    TempDir dir;
+    const std::string path = dir.File("namen.txt");
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_TRUE(WriteFileBytes(path, mark + "\xC5\x81ukasz \xCE\xB1\xCE\xB2\xCE\xB3\r\n")); // "Łukasz αβγ"
+    const std::wstring lukasz = L"\u0141ukasz", greek = L"\u03B1\u03B2\u03B3";
+    // Opens "Text suchen" and checks its history's entries.
+    auto expectTyped = [&](EditorProcess &editor, HWND frame, const char *when) {
+        SCOPED_TRACE(when);
+        HWND find = OpenFind(editor, frame);
+        ASSERT_NE(find, nullptr);
+        const std::vector<std::wstring> entries = ListEntries(GetDlgItem(find, IDC_FIND_TEXT));
+        for (const std::wstring &typed : {lukasz, greek})
+            EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), typed)) << "not kept as typed";
+        for (const std::wstring &entry : entries)
+            EXPECT_TRUE(entry == lukasz || entry == greek ||
+                        (entry.find(L"ukasz") == std::wstring::npos && entry != L"\u00FF\u00FF\u00FF" &&
+                         entry != L"???"))
+                << "a look-alike: " << ::testing::PrintToString(entry);
+        PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
+    };
+    {
+        EditorProcess editor;
+        HWND frame = editor.StartShown("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(1, ReplaceAllTyped(editor, frame, lukasz, greek));
+        expectTyped(editor, frame, "in the same run");
+        EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
+    }
+    EditorProcess editor;
+    HWND frame = editor.StartShown();
+    ASSERT_NE(frame, nullptr);
+    expectTyped(editor, frame, "after a restart");
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

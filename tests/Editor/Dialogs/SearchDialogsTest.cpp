@@ -56,14 +56,16 @@ TEST(SearchDialogRules, TokensAreInsertedAtTheCaret)
 
 TEST(SearchDialogRules, MarkWordIsOfferedOnlyForPlainTexts)
 {
-    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, false, "a*b"));
-    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, "a*b"));
-    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, "a\\w"));
-    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, "a?"));
-    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, true, "word"));
-    EXPECT_FALSE(SearchDlg_MarkWordEnabled(false, false, "word"));
-    const std::string late = std::string(255, 'x') + "*"; // only the first 255 bytes count
-    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, true, late.c_str()));
+    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, false, L"a*b"));
+    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, L"a*b"));
+    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, L"a\\w"));
+    EXPECT_FALSE(SearchDlg_MarkWordEnabled(true, true, L"a?"));
+    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, true, L"word"));
+    EXPECT_FALSE(SearchDlg_MarkWordEnabled(false, false, L"word"));
+    // A character the 8-bit code page lacks is itself, not a '?'.
+    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, true, L"\u0141ukasz"));
+    const std::wstring late = std::wstring(255, L'\u03B1') + L"*"; // only the first 255 characters count
+    EXPECT_TRUE(SearchDlg_MarkWordEnabled(true, true, late));
 }
 
 TEST(SearchDialogRules, RememberedPositionsMustLieOnTheScreen)
@@ -335,52 +337,6 @@ TEST_F(SearchDialogs, OptionsDialogChecksTheTabWidthAndKeepsCaretWordModeThree)
     view->SetTabWidth(4);
 }
 
-// The texts of the dialog's check boxes, radio buttons and static texts
-// that their controls cut off, one a line with the width it needs and the
-// width it has.  A text needs its extent in the control's font; a button's
-// text stands behind its box or circle (13 pixels at 96 dots an inch) and a
-// gap of half a digit.
-std::string CutOffTexts(HWND dialog)
-{
-    std::string cut;
-    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
-        char className[16] = "";
-        GetClassNameA(control, className, sizeof className);
-        const LONG style = GetWindowLongA(control, GWL_STYLE);
-        const LONG kind = style & BS_TYPEMASK;
-        const bool choice = lstrcmpiA(className, "Button") == 0 &&
-                            (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
-                             kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
-        const bool label = lstrcmpiA(className, "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
-        if (!choice && !label)
-            continue;
-        char text[256] = "";
-        GetWindowTextA(control, text, sizeof text);
-        // The '&' before a mnemonic is not shown; "&&" shows one.
-        std::string shown;
-        for (size_t i = 0; text[i]; ++i) {
-            if (text[i] == '&' && text[i + 1])
-                ++i;
-            shown += text[i];
-        }
-        HDC dc = GetDC(control);
-        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
-        SIZE extent = {};
-        GetTextExtentPoint32A(dc, shown.data(), (int)shown.size(), &extent);
-        INT digit = 0;
-        GetCharWidth32A(dc, '0', '0', &digit);
-        const int glyph = MulDiv(13, GetDeviceCaps(dc, LOGPIXELSX), 96);
-        SelectObject(dc, oldFont);
-        ReleaseDC(control, dc);
-        const int needed = extent.cx + (choice ? glyph + digit / 2 : 0);
-        RECT client = {};
-        GetClientRect(control, &client);
-        if (needed > client.right)
-            cut += "\"" + shown + "\" needs " + std::to_string(needed) + " of " + std::to_string(client.right) + "\n";
-    }
-    return cut;
-}
-
 TEST_F(SearchDialogs, EveryTextOfTheSearchDialogsIsShownWhole)
 {
     const struct {
@@ -403,7 +359,7 @@ TEST_F(SearchDialogs, EveryTextOfTheSearchDialogsIsShownWhole)
             HWND dlg = d.WaitDialog(dialog.title);
             if (!dlg)
                 return;
-            cut = CutOffTexts(dlg);
+            cut = qwtest::CutOffTexts(dlg);
             d.Click(dlg, IDCANCEL);
             d.WaitGone(dlg);
         });

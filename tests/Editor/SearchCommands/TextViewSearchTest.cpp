@@ -195,13 +195,25 @@ TEST_F(SearchView, HistoryKeepsSixteenTextsAndIsSaved)
     EXPECT_STREQ("t5", history.At(0));
     EXPECT_EQ(FIND_HISTORY_SIZE, history.Count());
     EXPECT_EQ("t5", view->GetLastFindText());
+    // Every character is kept, also those the 8-bit code page lacks; a
+    // text is cut after 256 characters, not within one.
+    const std::string lukasz = "\xC5\x81ukasz", alpha = "\xCE\xB1";
+    std::string longText;
+    for (int i = 0; i < 300; ++i)
+        longText += alpha;
+    view->AddFindHistory(longText.c_str());
+    view->AddFindHistory(lukasz.c_str());
+    EXPECT_EQ(lukasz, history.At(0));
+    EXPECT_EQ(longText.substr(0, 2 * FIND_HISTORY_TEXT_MAX), history.At(1));
     // Closing the view writes the history; a new view reads it.
     host.Close();
     ASSERT_TRUE(host.Open());
     view = PlaceView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(FIND_HISTORY_SIZE, view->GetFindHistory().Count());
-    EXPECT_STREQ("t5", view->GetFindHistory().At(0));
+    EXPECT_EQ(lukasz, view->GetFindHistory().At(0));
+    EXPECT_EQ(longText.substr(0, 2 * FIND_HISTORY_TEXT_MAX), view->GetFindHistory().At(1));
+    EXPECT_STREQ("t5", view->GetFindHistory().At(2));
 }
 
 } // namespace

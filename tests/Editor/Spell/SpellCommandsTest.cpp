@@ -210,9 +210,17 @@ TEST_F(SpellCommands, ListsWithTooLongAPathAreNamedInAMessage)
 
 TEST_F(SpellCommands, CancelEndsThePassAndAdoptAddsToThePersonalList)
 {
-    DialogDriver cancel(OnNextDialog([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, kSpellTitle));
+    // Every label shows its whole text ("Falsches Wort :" was cut short).
+    std::string cut;
+    DialogDriver cancel(OnNextDialog(
+        [&cut](HWND dialog) {
+            cut = CutOffTexts(dialog);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        },
+        kSpellTitle));
     m_doc.OnSpellCheck();
     EXPECT_EQ("", cancel.Join());
+    EXPECT_EQ("", cut);
     EXPECT_EQ("teh cat sat on teh mat", Line(0));
 
     // Only the second line, selected: "Übernehmen" with the word itself adds

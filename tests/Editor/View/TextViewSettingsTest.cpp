@@ -85,8 +85,9 @@ TEST_F(ViewSettings, StoredValuesLoadExceptTheBitsOfTheRunningViews)
     WriteDword(kViewName, "DicFlags", 0x8040);
     WriteString(kViewName, "DicName", "deutsch");
     WriteString(kViewName, "DicPersName", "eigen");
-    // A find history stored without its closing NULs is read to its size.
-    WriteRaw("Find", REG_MULTI_SZ, "eins\0zwei", 9);
+    // A find history stored without its closing NULs is read to its size;
+    // one stored in 8 bits reads as the characters it was written with.
+    WriteRaw("Find", REG_MULTI_SZ, "eins\0zw\xF6lf", 10);
     CTextView *view = Create();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(0x400u | 0x2 | VIEWOPT_WORD_MARKS | VIEWOPT_CARET_WORD, ViewOptions);
@@ -99,7 +100,7 @@ TEST_F(ViewSettings, StoredValuesLoadExceptTheBitsOfTheRunningViews)
     EXPECT_EQ(view->GetNumberMarginWidth(), view->GetMarginWidth());
     ASSERT_EQ(2, view->GetFindHistory().Count());
     EXPECT_STREQ("eins", view->GetFindHistory().At(0));
-    EXPECT_STREQ("zwei", view->GetFindHistory().At(1));
+    EXPECT_STREQ("zw\xC3\xB6lf", view->GetFindHistory().At(1));
     // The engine's word-stop table follows the loaded word.
     EXPECT_EQ(CTextEdit::WordStopTable(ViewOptions), view->GetEditor().GetWordStops());
 
