@@ -164,6 +164,9 @@ bool Give(EditorProcess &editor, HWND frame, const Command &command)
         HWND toolbar = ToolbarOf(frame);
         RECT rect = {};
         GetWindowRect(toolbar, &rect);
+        // The cursor stands off the menu, which opens with its corner at
+        // the point (see RightClickCell).
+        SetCursorPos(rect.right - 11, rect.top + 4);
         PostMessageA(toolbar, WM_CONTEXTMENU, (WPARAM)toolbar, MAKELPARAM(rect.right - 10, rect.top + 5));
         return ChooseMenuItem(editor, command.item);
     }

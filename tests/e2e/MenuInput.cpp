@@ -16,13 +16,19 @@ void RightClickCell(HWND view, int column, int line)
     const int width = LOWORD(size), height = HIWORD(size);
     POINT cursor = {column * width + width / 2, line * height + height / 2};
     const LPARAM point = MAKELPARAM(cursor.x, cursor.y);
-    // The cursor stands where the button is pressed, as under a user's
-    // click: a move the system reports between the press and the release
-    // (as it does when a window changes under the cursor) is then no move
-    // away from the press, which would start the view's drag-scroll in
-    // place of the menu.
-    ClientToScreen(view, &cursor);
-    SetCursorPos(cursor.x, cursor.y);
+    // The cursor stands next to where the button is pressed, as under a
+    // user's click: a move the system reports between the press and the
+    // release (as it does when a window changes under the cursor) is then
+    // within the view's slack and no move away from the press, which would
+    // start the view's drag-scroll in place of the menu.  It stands one
+    // pixel left of and above the corner where the menu opens (the view's
+    // window corner plus the point), off the menu: a menu that opens under
+    // the cursor gets a move from the system at some moment of its own, and
+    // a move over the menu selects the item under it (or none, over its
+    // border) in the middle of the keys that step down to an item.
+    RECT window = {};
+    GetWindowRect(view, &window);
+    SetCursorPos(window.left + cursor.x - 1, window.top + cursor.y - 1);
     PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, point);
     PostMessageA(view, WM_RBUTTONUP, 0, point);
 }
