@@ -176,9 +176,17 @@ bool CWinApp::IsBusyWithTask() const
 
 bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsBusyWithTask())
+    const bool busy = IsBusyWithTask();
+    // A command that comes while held ones still wait for their turn joins
+    // them: they run in the order they came, the exit after them too.
+    if (!busy && !HasHeldCommands())
         return false;
-    if (LOWORD(wParam) != ID_APP_EXIT && m_heldCommands.size() < kHeldCommandsMax)
+    // Under a task the exit is dropped; after it, the exit has its turn
+    // even beyond the bound, since it was answered as taken.
+    const bool exit = LOWORD(wParam) == ID_APP_EXIT;
+    const bool dropped = busy && exit;
+    const bool room = m_heldCommands.size() < kHeldCommandsMax || (!busy && exit);
+    if (!dropped && room)
         m_heldCommands.push_back({target, wParam, lParam});
     return true;
 }
@@ -189,9 +197,14 @@ bool CWinApp::RunHeldCommand()
         return false;
     const HeldCommand command = m_heldCommands.front();
     m_heldCommands.pop_front();
-    // A window that went meanwhile takes nothing.
-    if (::IsWindow(command.target))
+    // A window that went meanwhile takes nothing.  The command runs as it
+    // would have then, past the commands still held.
+    if (::IsWindow(command.target)) {
+        const bool outer = m_bRunningHeld;
+        m_bRunningHeld = true;
         ::SendMessageA(command.target, WM_COMMAND, command.wParam, command.lParam);
+        m_bRunningHeld = outer;
+    }
     return true;
 }
 

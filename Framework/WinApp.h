@@ -159,9 +159,16 @@ public:
     // program that ended once the user closed a dialog would surprise
     // more than it helps.  At most kHeldCommandsMax commands are held:
     // those that come beyond are dropped too, since every one held runs
-    // once the task has ended.  True when the command was held or dropped.
+    // once the task has ended.  Once it has ended, a command that comes
+    // while held ones still wait joins them (the exit too), so that no
+    // command overtakes one that came before it.  True when the command
+    // was held or dropped.
     bool HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam);
     static constexpr size_t kHeldCommandsMax = 1000;
+    // Whether held commands wait to run (other than the one running now):
+    // what depends on the text they work on, such as an open request,
+    // waits too.
+    bool HasHeldCommands() const { return !m_bRunningHeld && !m_heldCommands.empty(); }
 
     // Command handlers an application puts into its message map; the
     // recent-file entries are handled by CWinApp's own map.
@@ -197,6 +204,8 @@ protected:
         LPARAM lParam;
     };
     std::deque<HeldCommand> m_heldCommands;
+    // Set while a held command runs: what it sends on is part of it.
+    bool m_bRunningHeld = false;
     // Runs the oldest held command when no task holds the program; false
     // when none ran.  Called by the message loop, which runs only when no
     // task's own loop is under way, and which serves its queue between two

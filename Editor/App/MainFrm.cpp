@@ -222,9 +222,12 @@ bool CMainFrame::RefusesOpenRequest()
     // came, which the other's answer may replace or save.  The same while
     // a command waits for another program (a tool's program, or one that
     // holds the clipboard a copy or a cut is putting its text on): the
-    // command goes on with the text it began with.  The sender learns that
-    // nothing was opened.
-    return m_servingOpenRequest || AfxGetApp()->IsWaitingForProgram() || IsBusyWithText(GetActiveDocument());
+    // command goes on with the text it began with.  And while commands held
+    // during a task still wait for their turn: they came for the text that
+    // is open.  The sender learns that nothing was opened.
+    CWinApp *app = AfxGetApp();
+    return m_servingOpenRequest || app->IsWaitingForProgram() || app->HasHeldCommands() ||
+           IsBusyWithText(GetActiveDocument());
 }
 
 BOOL CMainFrame::OpenRequestedFile(const char *name)

@@ -136,8 +136,9 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
 {
     const int kBound = 1000;
     TempDir dir;
-    const std::string path = dir.File("a.txt");
+    const std::string path = dir.File("a.txt"), other = dir.File("b.txt");
     ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    ASSERT_TRUE(WriteFileBytes(other, "b\r\n"));
     EditorProcess editor;
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(nullptr, frame);
@@ -163,7 +164,18 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
     const LRESULT caret = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered);
     ASSERT_TRUE(answered);
     EXPECT_LT(LOWORD(caret), kBound) << "the editor answered only once every held command had run";
+    // What comes while held commands still wait does not overtake them: an
+    // open request is refused (they came for the text that is open), and a
+    // command ("Speichern") runs after them.
+    const std::string name = other + '\0';
+    const bool openRefused = SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())) == 0;
+    const bool heldWaited = LOWORD(SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) < kBound;
+    EXPECT_TRUE(openRefused || !heldWaited) << "an open request was served before the commands held before it";
+    PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == kBound; }));
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; }))
+        << "the save ran before the commands held before it: " << saved.size() << " bytes saved";
     // A posted request is taken between two held commands: once as many
     // were answered as were dropped, every command held beyond the bound
     // would have run.

@@ -74,8 +74,10 @@ TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
         EXPECT_EQ(two, RequestPath(frame).text);
         EXPECT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
 
-        // The dialog is still what the user sees and types into.
-        EXPECT_TRUE(StandsAbove(dialog, frame));
+        // The dialog is still what the user sees and types into.  The frame
+        // is raised with the dialog above it; the system may report the
+        // frame's raise before the dialog's, so the order is waited for.
+        EXPECT_TRUE(WaitFor([&] { return StandsAbove(dialog, frame); })) << editor.Report();
         EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Escape did not reach the dialog";
