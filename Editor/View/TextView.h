@@ -399,6 +399,21 @@ public:
     int UndoRedo(int count);
     void ClearUndo() { m_edit.ClearUndo(); }
     CPoint GetAnchor() const;
+    // The selection's ends and the text's change count: a command that
+    // waits for the user between reading the selection and acting on it
+    // (another program's requests and keys are answered meanwhile) takes
+    // a mark before and acts only when the mark is still the same.
+    struct SelectionMark {
+        CPoint anchor;
+        CPoint caret;
+        unsigned changes;
+        bool operator==(const SelectionMark &other) const
+        {
+            return anchor == other.anchor && caret == other.caret && changes == other.changes;
+        }
+        bool operator!=(const SelectionMark &other) const { return !(*this == other); }
+    };
+    SelectionMark MarkSelection() const { return {GetAnchor(), GetCursorPos(), m_lines.GetChangeCount()}; }
     CPoint SelectTo(int column, int line);
     CPoint SelectToPt(POINT point) { return SelectTo(point.x, point.y); }
     int GetSelectionStart(int &column, int &line) const { return m_edit.GetSelectionStart(column, line); }

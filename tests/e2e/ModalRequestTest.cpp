@@ -166,6 +166,39 @@ TEST(ModalRequest, ReplaceRunEndsWithTheTextItAsksAbout)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// While "Text ändern ?" asks about a match, another program's requests
+// select other text: "Ja" then ends the run without replacing, neither the
+// text selected now nor the match asked about, and the selection stays
+// where the other program put it.
+TEST(ModalRequest, ReplaceRunEndsWhenTheSelectionMovesDuringTheQuestion)
+{
+    TempDir dir;
+    const std::string path = dir.File("abc.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "AAAA\r\nBBBB\r\nCCCC\r\n"));
+    EditorProcess editor;
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, path, frame, view));
+
+    PressChord(VK_CONTROL, 'H');
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "AAAA");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "XXXX");
+    PostMessageA(replace, WM_COMMAND, IDOK, 0);
+    HWND question = editor.WaitForDialog("Text ändern ?");
+    ASSERT_NE(question, nullptr);
+
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 2));
+    ASSERT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the run went on";
+    EXPECT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    EXPECT_EQ(Cell(4, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ("AAAA\r\nBBBB\r\nCCCC\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Dialogs and menus of the text, with spell checking on a word list of the
 // test's own and the shipped formats with their scanners.
 class TextDialogRequest : public ::testing::Test {
