@@ -102,16 +102,22 @@ void CReplaceDialog::OnOK()
     const int skipMode = m_direction == 0 ? 0 : FIND_SKIP_FORWARD;
     const int scopeMode = m_scope == 1 ? FIND_IN_SAVED_SELECTION : 0;
     int skip = 0;
-    // Each question is about a match of the text shown: a text that another
-    // program's open request brings in ends the question and the run.
+    // Each question is about the match selected in the text shown: a text
+    // that another program's open request brings in ends the question and
+    // the run, and so does a selection or text that its requests or keys
+    // changed while the question was open ("Ja" would replace what is
+    // selected then).
     const CDocument *document = m_view ? m_view->GetDocument() : nullptr;
     for (bool first = true;; first = false) {
-        if (!SendFind(scopeMode | skip)) {
+        if (!m_view || !SendFind(scopeMode | skip)) {
             if (first)
                 TellNotFound(MB_ICONINFORMATION);
             break;
         }
+        const CTextView::SelectionMark asked = m_view->MarkSelection();
         const INT_PTR answer = CContentsDialogGuard::RunModal(document, m_confirm);
+        if (answer != IDCANCEL && m_view->MarkSelection() != asked)
+            break;
         if (answer == IDYES) {
             SendReplace(REPLACE_CURRENT, replacement.c_str());
             skip = 0;

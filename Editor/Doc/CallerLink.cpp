@@ -167,7 +167,9 @@ void CTextDoc::OnGotoLine()
     dialog.SetCaption("Springe zu Zeile");
     dialog.SetPrompt("Zeile :");
     dialog.SetValue(caretLine + 1, NUMBER_FORM_DECIMAL);
-    if (RunOnText(dialog) != IDOK || dialog.GetValue() == caretLine + 1)
+    // The caret's line is read again: a request may have moved the caret
+    // while the dialog was open.
+    if (RunOnText(dialog) != IDOK || dialog.GetValue() == view->GetCursorPos().y + 1)
         return;
     const int lastLine = std::max(0, view->CAnsiView::GetLineCount() - 1);
     const int line = LineOfNumber(dialog.m_text, lastLine);

@@ -148,7 +148,12 @@ private:
         const CSize page = m_view.GetPageSize();
         if (line < origin.y || line >= origin.y + page.cy || first < origin.x || last > origin.x + page.cx)
             m_view.ScrollTo(first - (page.cx + first - last) / 2, line - page.cy / 2);
-        return (int)m_dialog.DoModal();
+        // The word's place and the copy of its line are those of the text
+        // before the dialog: a text that another program's requests or keys
+        // changed meanwhile ends the pass, with nothing more replaced.
+        const unsigned changes = m_view.GetTextChangeCount();
+        const int result = (int)m_dialog.DoModal();
+        return m_view.GetTextChangeCount() == changes ? result : SPELL_RESULT_CANCEL;
     }
 
     CTextView &m_view;

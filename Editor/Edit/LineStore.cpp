@@ -697,6 +697,7 @@ void CLineStore::CheckCapacity()
 
 bool CLineStore::Place(int index, TextLine *line)
 {
+    ++m_changes;
     if (m_count >= m_capacity && !Resize(GrownCapacity()))
         return false;
     if (index < m_count)
@@ -738,6 +739,7 @@ int CLineStore::AddLine(int index, const char *text, int length, bool inChunk)
 
 int CLineStore::ReplaceLine(int index, const char *text, int length)
 {
+    ++m_changes;
     if (m_notOwned)
         return 0;
     if (index < 0 || index >= m_count)
@@ -771,6 +773,7 @@ int CLineStore::ReplaceLine(int index, const char *text, int length)
 
 int CLineStore::ReplaceBytes(int index, int offset, int removed, const char *bytes, int count)
 {
+    ++m_changes;
     if (m_notOwned || index < 0 || index >= m_count)
         return 0;
     TextLine *old = m_lines[index];
@@ -850,6 +853,7 @@ int CLineStore::ReplaceBytes(int index, int offset, int removed, const char *byt
 
 TextLine *CLineStore::SwapLine(int index, const char *text, int length)
 {
+    ++m_changes;
     TextLine *old = m_lines[index];
     TextLine *line = NewLine(text, CutToCharacter(text, length));
     if (!line)
@@ -867,6 +871,7 @@ TextLine *CLineStore::SwapLine(int index, const char *text, int length)
 
 TextLine *CLineStore::SwapBack(int index, TextLine *record)
 {
+    ++m_changes;
     TextLine *current = m_lines[index];
     MoveSideValue(m_userValues, LINE_USER_VALUE, current, record);
     MoveSideValue(m_misspelt, LINE_MISSPELT, current, record);
@@ -877,6 +882,7 @@ TextLine *CLineStore::SwapBack(int index, TextLine *record)
 
 int CLineStore::DeleteLine(int index)
 {
+    ++m_changes;
     if (m_notOwned)
         return 0;
     if (index < 0 || index >= m_count)
@@ -898,6 +904,7 @@ int CLineStore::DeleteLine(int index)
 
 int CLineStore::DeleteAllLines()
 {
+    ++m_changes;
     if (m_notOwned)
         return 0;
     int count = m_count;

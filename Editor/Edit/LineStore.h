@@ -93,6 +93,10 @@ public:
     // The widest display width a line had since the store was last emptied
     // (it does not shrink when that line shrinks or goes).
     int GetWidestLine() const { return m_widest; }
+    // Counts every change of the lines (one inserted, replaced, swapped or
+    // deleted, or all of them emptied, whether it worked or not): the same
+    // count later means the same text.
+    unsigned GetChangeCount() const { return m_changes; }
     // The record, or a shared empty record outside the text.
     const TextLine *GetLine(int index) const;
     TextLine *GetLineForUpdate(int index) const;
@@ -349,6 +353,7 @@ private:
     char *m_chunkNext;
     size_t m_chunkRest;
     int m_widest;
+    unsigned m_changes = 0; // see GetChangeCount
     bool m_notOwned;
     int m_tabWidth;
     unsigned long long m_memoryLimit;

@@ -117,6 +117,12 @@ BOOL CAnsiView::OnPreparePrinting(CPrintInfo *pInfo)
     const CContentsDialogGuard guard(GetDocument(), pInfo->m_pPD);
     if (!DoPreparePrinting(pInfo) || guard.ContentsGone())
         return FALSE;
+    // The range of "Auswahl" was taken before the dialog opened.
+    if (!pInfo->m_bPreview && pInfo->m_pPD->PrintSelection() && !OfferedSelectionHolds()) {
+        AfxMessageBox("Die Auswahl wurde geändert, während der Druckdialog offen war. Es wurde nichts gedruckt.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     return LayOutPrintJob(pInfo);
 }
 

@@ -427,9 +427,12 @@ void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, bo
     dialog.cutShort = cutShort;
     dialog.anchor = mouse;
     // The lines listed are those of the text the list was read from: a
-    // text that replaces it under the list closes the list.
-    if (CContentsDialogGuard::RunModal(this, dialog) == IDOK && dialog.chosen >= 0 &&
-        dialog.chosen < sections.GetCount()) {
+    // text that replaces it under the list closes the list, and a text that
+    // changed while it was open (another program's requests and keys are
+    // answered meanwhile) leaves the caret where it is.
+    const unsigned changes = view.GetTextChangeCount();
+    if (CContentsDialogGuard::RunModal(this, dialog) == IDOK && view.GetTextChangeCount() == changes &&
+        dialog.chosen >= 0 && dialog.chosen < sections.GetCount()) {
         int line = sections.GetUserInt(dialog.chosen);
         int top = line - view.GetPageSize().cy / 2;
         view.ScrollTo(0, top < 0 ? 0 : top);

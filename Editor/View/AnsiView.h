@@ -191,6 +191,11 @@ public:
     // The layout half of OnPreparePrinting, once the printer DC is in
     // pInfo->m_pPD->m_pd.hDC: metrics, fonts, page tables and page count.
     BOOL LayOutPrintJob(CPrintInfo *pInfo);
+    // Whether the selection offered to the print dialog as its range (see
+    // the text view) is still the selection of the same text once the
+    // dialog closes: other programs' requests and keys are answered while
+    // it is open.
+    virtual bool OfferedSelectionHolds() const { return true; }
 
     // --- input (AnsiViewInput.cpp) ---
     LRESULT OnViewRequest(WPARAM code, LPARAM lParam);

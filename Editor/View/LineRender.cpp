@@ -111,8 +111,14 @@ BOOL CTextView::OnPreparePrinting(CPrintInfo *pInfo)
     return CAnsiView::OnPreparePrinting(pInfo);
 }
 
+bool CTextView::OfferedSelectionHolds() const
+{
+    return MarkSelection() == m_printOffered;
+}
+
 void CTextView::OfferSelectionForPrinting(CPrintInfo *pInfo)
 {
+    m_printOffered = MarkSelection();
     CPoint anchor = GetAnchor();
     CPoint caret(m_edit.GetCaretColumn(), m_edit.GetCaretLine());
     if (m_edit.GetSelectionMode() != 0 && anchor != caret) {

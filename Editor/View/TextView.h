@@ -239,6 +239,7 @@ public:
     // With a selection: the print dialog offers and preselects it, and it
     // becomes the print range (whole lines when selecting line-wise).
     void OfferSelectionForPrinting(CPrintInfo *pInfo);
+    bool OfferedSelectionHolds() const override;
     int SetNumberMarginWidth(int pixels);
     int GetNumberMarginWidth() const { return m_numberMarginWidth; }
 
@@ -399,6 +400,24 @@ public:
     int UndoRedo(int count);
     void ClearUndo() { m_edit.ClearUndo(); }
     CPoint GetAnchor() const;
+    // The selection's ends and the text's change count: a command that
+    // waits for the user between reading the selection and acting on it
+    // (another program's requests and keys are answered meanwhile) takes
+    // a mark before and acts only when the mark is still the same.
+    struct SelectionMark {
+        CPoint anchor;
+        CPoint caret;
+        unsigned changes;
+        bool operator==(const SelectionMark &other) const
+        {
+            return anchor == other.anchor && caret == other.caret && changes == other.changes;
+        }
+        bool operator!=(const SelectionMark &other) const { return !(*this == other); }
+    };
+    SelectionMark MarkSelection() const { return {GetAnchor(), GetCursorPos(), GetTextChangeCount()}; }
+    // Counts the changes of the text: the same count later means the same
+    // text (CLineStore::GetChangeCount).
+    unsigned GetTextChangeCount() const { return m_lines.GetChangeCount(); }
     CPoint SelectTo(int column, int line);
     CPoint SelectToPt(POINT point) { return SelectTo(point.x, point.y); }
     int GetSelectionStart(int &column, int &line) const { return m_edit.GetSelectionStart(column, line); }
@@ -462,6 +481,7 @@ protected:
     void RepaintFromLine(int line, int flags);
 
     CLineStore m_lines;
+    SelectionMark m_printOffered{}; // the selection the print dialog was offered
     CSyntaxScheme m_scheme;
     int m_numberMarginWidth = MARGIN_WIDTH_DEFAULT;
     int m_readOnly;

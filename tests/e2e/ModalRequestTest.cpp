@@ -43,6 +43,22 @@ bool StartInFront(EditorProcess &editor, const std::string &path, HWND &frame, H
     return WaitFor([&] { return GetForegroundWindow() == frame; });
 }
 
+// Ctrl+H, the texts, OK: the replace dialog and its first question
+// "Text ändern ?".
+bool StartReplaceRun(EditorProcess &editor, const char *find, const char *replacement, HWND &replace,
+                     HWND &question)
+{
+    PressChord(VK_CONTROL, 'H');
+    replace = editor.WaitForDialog("Ändern");
+    if (!replace)
+        return false;
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, find);
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, replacement);
+    PostMessageA(replace, WM_COMMAND, IDOK, 0);
+    question = editor.WaitForDialog("Text ändern ?");
+    return question != nullptr;
+}
+
 } // namespace
 
 TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
@@ -141,14 +157,8 @@ TEST(ModalRequest, ReplaceRunEndsWithTheTextItAsksAbout)
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(StartInFront(editor, one, frame, view));
 
-    PressChord(VK_CONTROL, 'H');
-    HWND replace = editor.WaitForDialog("Ändern");
-    ASSERT_NE(replace, nullptr);
-    SetDlgItemTextA(replace, IDC_FIND_TEXT, "x");
-    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "y");
-    PostMessageA(replace, WM_COMMAND, IDOK, 0);
-    HWND question = editor.WaitForDialog("Text ändern ?");
-    ASSERT_NE(question, nullptr);
+    HWND replace = nullptr, question = nullptr;
+    ASSERT_TRUE(StartReplaceRun(editor, "x", "y", replace, question));
 
     const std::string name = two + '\0';
     EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
@@ -165,6 +175,33 @@ TEST(ModalRequest, ReplaceRunEndsWithTheTextItAsksAbout)
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the replace dialog stayed open";
     EXPECT_EQ(two, RequestPath(frame).text);
     EXPECT_EQ("x x\r\nx x\r\n", SaveOver(frame, two));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// While "Text ändern ?" asks about a match, another program's requests
+// select other text: "Ja" then ends the run without replacing, neither the
+// text selected now nor the match asked about, and the selection stays
+// where the other program put it.
+TEST(ModalRequest, ReplaceRunEndsWhenTheSelectionMovesDuringTheQuestion)
+{
+    TempDir dir;
+    const std::string path = dir.File("abc.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "AAAA\r\nBBBB\r\nCCCC\r\n"));
+    EditorProcess editor;
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, path, frame, view));
+
+    HWND replace = nullptr, question = nullptr;
+    ASSERT_TRUE(StartReplaceRun(editor, "AAAA", "XXXX", replace, question));
+
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
+    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 2));
+    ASSERT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the run went on";
+    EXPECT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+    EXPECT_EQ(Cell(4, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ("AAAA\r\nBBBB\r\nCCCC\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -235,6 +272,30 @@ TEST_F(TextDialogRequest, OpenRequestClosesTheSpellCheckAndTheSectionList)
         EXPECT_EQ("int zwei;\r\nqint drei;\r\nint vier;\r\n", SaveOver(frame, two));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// While the spell check asks about a misspelt word, another program's
+// character changes the text: "Ändern" then writes nothing of the line as
+// the check read it, and the pass ends with the other program's change.
+TEST_F(TextDialogRequest, SpellCheckEndsWhenTheTextChangesDuringTheQuestion)
+{
+    const std::string path = m_dir.File("one.c");
+    ASSERT_TRUE(WriteFileBytes(path, "int huas;\r\n"));
+    EditorProcess editor;
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, path, frame, view));
+
+    PressChord(VK_MENU, 'B'); // "&Bearbeiten", its last item
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    HWND dialog = editor.WaitForDialog("Rechschreibprüfung");
+    ASSERT_NE(dialog, nullptr);
+    SendWithin(view, WM_CHAR, 'Q', 0); // types over the selected "huas"
+    SetDlgItemTextA(dialog, IDC_SPELL_REPLACEMENT, "haus");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ("int Q;\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // The context menu of a misspelt word offers suggestions for that word: one

@@ -100,6 +100,38 @@ TEST(LineStore, InsertTextIntoLines)
     }
 }
 
+// Every way the lines change moves the change count, so that a command
+// that waits for the user can tell whether the text it read is still the
+// same; reading and colouring leave it alone.
+TEST(LineStore, ChangeCountMovesWithEveryChangeOfTheText)
+{
+    struct Case {
+        const char *what;
+        void (*change)(CLineStore &);
+    };
+    const Case cases[] = {
+        {"insert line", [](CLineStore &s) { s.InsertLine(1, "new", 3); }},
+        {"replace line", [](CLineStore &s) { s.ReplaceLine(0, "ABC", 3); }},
+        {"replace bytes", [](CLineStore &s) { s.ReplaceBytes(0, 1, 1, "Q", 1); }},
+        {"delete line", [](CLineStore &s) { s.DeleteLine(1); }},
+        {"delete all", [](CLineStore &s) { s.DeleteAllLines(); }},
+        {"insert text", [](CLineStore &s) { int caret = 0; s.InsertText("x", 1, 0, TEXT_UTF8, 1, caret); }},
+        {"delete range", [](CLineStore &s) { int caret = 0; s.DeleteRange(1, 0, 2, 1, caret); }},
+        {"set line", [](CLineStore &s) { s.SetLine("zz", 1, 2, TEXT_UTF8); }},
+    };
+    for (const Case &c : cases) {
+        CLineStore store(2048, 100);
+        Fill(store, {"abc", "def"});
+        const unsigned before = store.GetChangeCount();
+        int length = 0;
+        store.GetLineText(0, &length);
+        store.LineUserValue(0, true, 7);
+        EXPECT_EQ(before, store.GetChangeCount()) << c.what;
+        c.change(store);
+        EXPECT_NE(before, store.GetChangeCount()) << c.what;
+    }
+}
+
 TEST(LineStore, InsertTextEndPointAndAppending)
 {
     CLineStore store(2048, 100);
