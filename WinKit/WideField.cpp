@@ -95,8 +95,14 @@ bool WideField_Make(HWND dialog, int id)
         return false;
     const RECT place = CreationPlace(dialog, old, combo);
     const std::wstring text = WideField_GetText(dialog, id);
+    // A combo box hands the scroll bar of its style to its list and keeps
+    // none itself: the history lists that the fields replace all scroll, and
+    // so does the new one's list when its rows do not fit.
+    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE));
+    if (combo)
+        style |= WS_VSCROLL;
     HWND wide = CreateWindowExW(static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE)), className, L"",
-                                static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)), place.left, place.top,
+                                style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, dialog,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(old, GWLP_HINSTANCE)), nullptr);

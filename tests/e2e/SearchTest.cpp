@@ -361,6 +361,18 @@ TEST(Search, HistoryListDropsDownWithItsRowsAndTakesAClickedOne)
     EXPECT_TRUE(WaitFor([&] { return FieldText(find, IDC_FIND_TEXT) == L"abc"; }))
         << "the field holds " << ::testing::PrintToString(FieldText(find, IDC_FIND_TEXT));
     ASSERT_TRUE(IsWindow(find)) << "Enter on the dropped list ended the dialog";
+
+    // A history longer than the list's rows scrolls.
+    for (int i = 0; i < 30; ++i)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((L"entry" + std::to_wstring(i)).c_str()));
+    PressChord(VK_MENU, VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDropList(find)) != nullptr; })) << "Alt+Down dropped nothing";
+    EXPECT_LT(ShownRows(list), SendWithin(combo, CB_GETCOUNT, 0, 0));
+    EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) << "the list shows no scroll bar";
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !ShownDropList(find); }));
+    ASSERT_TRUE(IsWindow(find)) << "Escape on the dropped list ended the dialog";
+
     PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(find); }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
