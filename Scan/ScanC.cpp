@@ -563,11 +563,13 @@ bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
 // when a ';', '{' or '}' comes first or the group stays open.  Braces that
 // the rest kept as "{}" are passed over ('MACRO(T, {})').  `noParameter`
 // tells whether an item of the group begins with a number or a literal,
-// which no parameter declaration does.
+// which no parameter declaration does.  A '<' after a name opens template
+// arguments, whose ',' begins no item ('X<s, 0>'); one still open when the
+// parentheses around it close was a comparison.
 size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
 {
     const size_t n = rest.size();
-    int depth = 0;
+    int depth = 0, angles = 0, anglesDepth = 0;
     bool itemStart = false;
     noParameter = false;
     for (size_t i = 0; i < n; ++i) {
@@ -580,11 +582,18 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
                 if (rest[i] == '\\')
                     ++i;
             }
+        } else if (c == '<' && i > 0 && IsIdent((unsigned char)rest[i - 1]) && (angles == 0 || anglesDepth == depth)) {
+            anglesDepth = depth;
+            ++angles;
+        } else if (c == '>' && angles > 0 && anglesDepth == depth && rest[i - 1] != '-') {
+            --angles;
         } else if (c == '(') {
             itemStart = ++depth == 1;
         } else if (c == ',') {
-            itemStart = depth == 1;
+            itemStart = depth == 1 && angles == 0;
         } else if (c == ')') {
+            if (depth == anglesDepth)
+                angles = 0;
             if (--depth == 0)
                 return i;
         } else if (c == '{' && i + 1 < n && rest[i + 1] == '}') {
@@ -596,9 +605,28 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
     return std::string::npos;
 }
 
-// Length of the identifier that follows a rest's first group (blanks
-// passed over), which starts at `word`; 0 when none follows.  `close` is
-// where that group ends (npos while it is open).
+// End of the attributes in double brackets at `from` ('[[nodiscard]]'),
+// `from` when none begins there; the end of the text while one is open.
+size_t AttributesEnd(const std::string &text, size_t from)
+{
+    size_t i = from;
+    while (text.compare(i, 2, "[[") == 0) {
+        int depth = 0;
+        do {
+            if (text[i] == '[')
+                ++depth;
+            else if (text[i] == ']')
+                --depth;
+            ++i;
+        } while (depth > 0 && i < text.size());
+    }
+    return i;
+}
+
+// Length of the identifier that follows a rest's first group (blanks and
+// attributes in double brackets passed over), which starts at `word`; 0
+// when none follows.  `close` is where that group ends (npos while it is
+// open).
 int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter, size_t &close)
 {
     close = FirstGroupEnd(rest, noParameter);
@@ -606,6 +634,7 @@ int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter
         return 0;
     const size_t n = rest.size();
     word = close + 1 + Str_SpanClassNA(rest.data() + close + 1, SCAN_BLANK, (int)(n - close - 1));
+    word = AttributesEnd(rest, word);
     return Str_SpanClassNA(rest.data() + word, SCAN_IDENT | CC_HIGH, (int)(n - word));
 }
 
@@ -613,6 +642,22 @@ int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter
 {
     size_t close;
     return WordAfterFirstGroup(rest, word, noParameter, close);
+}
+
+// True when a function's rest holds the word "try" after its parameters
+// ('void f() try {', 'S(int a) try : v(a) {'): the body is a try block,
+// and handlers follow it.
+bool IsFunctionTryBlock(const std::string &rest)
+{
+    bool noParameter = false;
+    const size_t close = FirstGroupEnd(rest, noParameter);
+    if (close == std::string::npos)
+        return false;
+    for (size_t at = rest.find("try", close); at != std::string::npos; at = rest.find("try", at + 1)) {
+        if (IsWordAt(rest, at, "try"))
+            return true;
+    }
+    return false;
 }
 
 // The macro-call test on a function's rest (what follows the head up to the
@@ -771,7 +816,7 @@ class CParser : private ScanCursor {
 public:
     CParser(ScanLineReader &reader, int accessLevel, CStringChain *entries,
             CStringChain *declarations, CStringChain *checkpoints)
-        : ScanCursor(reader, DIRECTIVE_LITERALS), accessLevel(accessLevel & 0xFF), entries(entries),
+        : ScanCursor(reader, C_SYNTAX), accessLevel(accessLevel & 0xFF), entries(entries),
           declarations(declarations), checkpoints(checkpoints)
     {
     }
@@ -845,6 +890,7 @@ private:
     void CloseBody();
     MacroCall ReadRest(const std::string &head, std::string &rest);
     bool Function(std::string &head);
+    void SkipTryBlock();
 
     int accessLevel;
     CStringChain *entries;
@@ -1357,10 +1403,11 @@ bool IsClassKeywordAndName(const std::string &head)
 // '[[...]]'; so is a macro call after a namespace's name ('namespace lib
 // LIB_VISIBILITY(default) {') or between "class", "struct" or "union" and
 // the type's name ('class LIB_VISIBILITY("default") parse_error').  The
-// parentheses, brackets and '=' of a template parameter list
-// ('template<typename T = int>'), of a requires-clause (with the body of a
-// requires-expression kept as "{}"), of template arguments ('class
-// Fn<R(A...)>') and of "decltype(...)" belong to the head.
+// parentheses, brackets, braces (kept as "{}") and '=' of a template
+// parameter list ('template<typename T = int>'), of a requires-clause
+// (with the body of a requires-expression), of template arguments ('class
+// Fn<R(A...)>', 'struct S<T, decltype(f({}))>') and of "decltype(...)"
+// belong to the head.
 int CParser::CollectHead(std::string &head)
 {
     for (;;) {
@@ -1375,7 +1422,7 @@ int CParser::CollectHead(std::string &head)
             head.resize(IdentStart(head, head.size()));
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' && InRequiresClause(head)) {
+        } else if (stop == '{' && (InRequiresClause(head) || HeadIsOpen(head))) {
             SkipBlock();
             head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
@@ -1537,6 +1584,37 @@ bool EndsInLambdaDeclarator(const std::string &rest)
     return true;
 }
 
+// The first `length` bytes of a rest whose first group is longer than the
+// statement texts keep, with the literal, braces and groups that are open
+// there closed: what follows the group then still finds room in the text.
+std::string ClosedPrefix(const std::string &rest, size_t length)
+{
+    std::string prefix = rest.substr(0, length);
+    char quote = 0;
+    int depth = 0;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char c = prefix[i];
+        if (quote != 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        }
+    }
+    if (quote != 0)
+        prefix.erase(prefix.rfind(quote));
+    if (!prefix.empty() && prefix.back() == '{')
+        prefix.pop_back();
+    prefix.append(depth, ')');
+    return prefix;
+}
+
 // Collects a function's rest: from its '(' up to the first '{', '}' or ';'
 // outside its parentheses, which is returned, or moreText once it holds
 // `limit` bytes (a later call with the same state goes on).  Braces that
@@ -1564,6 +1642,7 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
             state.initialisers = SingleColon(rest, state.colonsRead) < end;
         state.colonsRead = end;
         if (stop == '(' || stop == ')') {
+            const bool closesParameters = stop == ')' && state.depth == 1 && !state.parametersRead;
             if (stop == '(')
                 ++state.depth;
             else if (state.depth > 0 && --state.depth == 0)
@@ -1571,6 +1650,10 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
             ++pos;
+            if (closesParameters && rest.size() >= maxStatementText) {
+                rest = ClosedPrefix(rest, maxStatementText / 2);
+                state.colonsRead = rest.size();
+            }
         } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
@@ -2176,7 +2259,32 @@ bool CParser::Function(std::string &head)
     int32_t index = declarations->GetCount();
     declarations->InsertN((int)declaration.size(), declaration.data(), -1, &statementLine);
     entries->InsertN((int)entry.size(), entry.data(), -1, &index);
+    if (Cur() == '{' && IsFunctionTryBlock(rest))
+        SkipTryBlock();
     return false;
+}
+
+// From the '{' of a function's try block over it and the handlers after
+// it ('catch (...) { }'), which belong to the function.
+void CParser::SkipTryBlock()
+{
+    SkipBlock();
+    for (;;) {
+        const Mark handler = Here();
+        SkipBlanksAndComments();
+        if (!rd.text || !Scan_IsKeywordAt(rd.text, pos, rd.length, "catch", false)) {
+            Rewind(handler);
+            return;
+        }
+        pos += 5;
+        SkipBlanksAndComments();
+        if (Cur() == '(')
+            SkipGroup('(', ')', ";{}", false, false, functionRestSet);
+        SkipBlanksAndComments();
+        if (Cur() != '{')
+            return;
+        SkipBlock();
+    }
 }
 
 // Start of an entry's own name: after its last "::" outside template

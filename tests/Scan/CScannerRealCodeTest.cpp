@@ -75,6 +75,20 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
         EXPECT_EQ(ListText("ScanProcC", entry.lines), entry.sections) << entry.lines[0];
 }
 
+// A macro call whose arguments are longer than a statement text keeps
+// ('TABLE(' over thousands of rows) still ends at the declaration after it.
+TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
+{
+    std::vector<std::string> lines = {"TABLE("};
+    for (int row = 0; row < 1600; ++row)
+        lines.push_back("    ROW(" + std::to_string(row) + ", \"name\")");
+    lines.push_back(")");
+    lines.push_back("void After(int a)");
+    lines.push_back("{");
+    lines.push_back("}");
+    EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", 1602}}));
+}
+
 // A look-ahead that decides a statement and is then taken back must keep a
 // later resumed scan from starting inside it.
 TEST(CScannerRealCode, ResumedAfterReadAheadEqualsFresh)
