@@ -166,27 +166,46 @@ bool IsWordAt(const std::string &text, size_t at, const char *word)
            (at + length >= text.size() || !IsIdent((unsigned char)text[at + length]));
 }
 
+// Follows a group that opens with '(' or '<' through a text that may
+// grow, so that what is appended is read only once.  Angle brackets count
+// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
+class GroupScan {
+public:
+    GroupScan(char open, size_t from) : open(open), read(from) {}
+
+    // Reads on to the end of the text: the end of the group, npos while it
+    // is still open.
+    size_t ReadOn(const std::string &text)
+    {
+        for (; read < text.size(); ++read) {
+            const char c = text[read];
+            if (c == '(' || c == '[')
+                ++parens;
+            else if ((c == ')' || c == ']') && parens > 0)
+                --parens;
+            else if (open == '<' && parens == 0 && c == '<')
+                ++depth;
+            else if (open == '<' && parens == 0 && c == '>')
+                --depth;
+            if ((open == '(' ? parens : depth) == 0)
+                return read + 1;
+        }
+        return std::string::npos;
+    }
+
+private:
+    char open;
+    size_t read;
+    int depth = 0, parens = 0;
+};
+
 // End of the group that opens at `from` ('(' or '<'), npos while it is
 // still open at the end of the text.  Angle brackets count only outside
 // parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
 size_t GroupEnd(const std::string &text, size_t from)
 {
-    const char open = text[from];
-    int depth = 0, parens = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '(' || c == '[')
-            ++parens;
-        else if ((c == ')' || c == ']') && parens > 0)
-            --parens;
-        else if (open == '<' && parens == 0 && c == '<')
-            ++depth;
-        else if (open == '<' && parens == 0 && c == '>')
-            --depth;
-        if ((open == '(' ? parens : depth) == 0)
-            return i + 1;
-    }
-    return std::string::npos;
+    GroupScan scan(text[from], from);
+    return scan.ReadOn(text);
 }
 
 // End of the template parameter lists at `from` ('template<class T>',
@@ -356,27 +375,28 @@ size_t OperatorNameStart(const std::string &head)
     return std::string::npos;
 }
 
-// True when a head ends inside template arguments, as in 'class
-// Fn<R(A...)>', 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f':
-// a '<' after a name (not the one of an operator's name) whose group is
-// still open.
-bool TemplateArgumentsOpen(const std::string &head)
+// Where a head ends inside template arguments, as in 'class Fn<R(A...)>',
+// 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f': the '<' after a
+// name (not the one of an operator's name) whose group is still open, npos
+// for none.
+size_t OpenTemplateArguments(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
     const size_t first = declared == std::string::npos ? declared : head.find('<', declared);
     if (first == std::string::npos)
-        return false;
+        return first;
     const size_t end = std::min(OperatorNameStart(head), head.size());
     for (size_t i = first; i < end; i = head.find('<', i)) {
         if (i == 0 || !IsIdent((unsigned char)head[i - 1])) {
             ++i;
             continue;
         }
+        const size_t group = i;
         i = GroupEnd(head, i);
         if (i == std::string::npos)
-            return true;
+            return group;
     }
-    return false;
+    return std::string::npos;
 }
 
 // True when a head ends inside parentheses after its template parameters,
@@ -395,15 +415,6 @@ bool DecltypeOpen(const std::string &head)
             --parens;
     }
     return parens > 0;
-}
-
-// True while a head is inside a group that its stop characters do not end:
-// template parameter lists, a requires-clause after them, template
-// arguments, or the operand of "decltype".
-bool HeadIsOpen(const std::string &head)
-{
-    return DeclarationStart(head) == std::string::npos || TemplateArgumentsOpen(head) ||
-           DecltypeOpen(head);
 }
 
 // The function name at the end of a head: the last identifier (with the
@@ -1397,6 +1408,48 @@ bool IsClassKeywordAndName(const std::string &head)
     return false;
 }
 
+// What CollectHead asks of a head, kept while the text does not grow (a
+// head only grows between two looks, unless it is cut, which forgets
+// them).  While template arguments keep the head open, only what was
+// appended is read: the declaration's start and the groups before them
+// stay as they were, so the head stays open until that group closes.
+class HeadFacts {
+public:
+    // True while the head is inside a group that its stop characters do
+    // not end: template parameter lists, a requires-clause after them,
+    // template arguments, or the operand of "decltype".
+    bool open = false;
+    bool inRequiresClause = false;
+    bool classKeywordAndName = false;
+
+    void Update(const std::string &head)
+    {
+        if (known && head.size() == size)
+            return;
+        if (known && argumentsOpen && arguments.ReadOn(head) == std::string::npos) {
+            size = head.size();
+            return;
+        }
+        known = true;
+        size = head.size();
+        const size_t group = OpenTemplateArguments(head);
+        arguments = GroupScan('<', group);
+        argumentsOpen = group != std::string::npos;
+        if (argumentsOpen)
+            arguments.ReadOn(head);
+        open = DeclarationStart(head) == std::string::npos || group != std::string::npos || DecltypeOpen(head);
+        inRequiresClause = InRequiresClause(head);
+        classKeywordAndName = IsClassKeywordAndName(head);
+    }
+
+private:
+    bool known = false;
+    std::string::size_type size = 0;
+    // The open template arguments, when they keep the head open.
+    bool argumentsOpen = false;
+    GroupScan arguments = GroupScan('<', 0);
+};
+
 // Collects a statement head.  Attributes and specifiers are dropped from
 // it and collecting goes on, so the identifier after them takes their
 // place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
@@ -1410,24 +1463,33 @@ bool IsClassKeywordAndName(const std::string &head)
 // belong to the head.
 int CParser::CollectHead(std::string &head)
 {
+    // What the head's text tells, read again only when the text changed:
+    // a head at its bound no longer grows, and its stops then cost nothing.
+    HeadFacts facts;
     for (;;) {
         const int stop = Collect(head, headStops);
+        if (stop != ';' && stop != '}' && stop != endOfText)
+            facts.Update(head);
         if (stop == '(' && (EndsWithSpecifier(head) || IsNamespaceHead(head))) {
             head.resize(IdentStart(head, head.size()));
             if (!head.empty() && head.back() == ' ')
                 head.pop_back();
+            facts = HeadFacts();
             SkipParens();
-        } else if (stop == '(' && IsClassKeywordAndName(head) && SkipMacroBeforeClassName()) {
+        } else if (stop == '(' && facts.classKeywordAndName && SkipMacroBeforeClassName()) {
             // The macro's name goes; the class's name follows the keyword.
             head.resize(IdentStart(head, head.size()));
+            facts = HeadFacts();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' && (InRequiresClause(head) || HeadIsOpen(head))) {
+        } else if (stop == '{' && (facts.inRequiresClause || facts.open)) {
             SkipBlock();
-            head += "{}";
+            if (head.size() < maxStatementText)
+                head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
-                   ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && HeadIsOpen(head))) {
-            head += (char)stop;
+                   ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && facts.open)) {
+            if (head.size() < maxStatementText)
+                head += (char)stop;
             ++pos;
         } else {
             return stop;
