@@ -158,13 +158,15 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "inline namespace v2 {", "class Fn<R(A...)> {", "DEPRECATED(\"x\")", "operator",
         "static_assert(sizeof(int) == 4);", "[[gnu::may_alias]]", "template <class T>",
         "__pragma(warning(disable : 4996))", "M(a : b)", "static void ATTR(1,2)",
-        "class VIS(\"default\")", "    locale_ref loc = {})",
+        "class VIS(\"default\")", "    locale_ref loc = {})", "auto j = R\"(", ")\";", "u8R\"x(",
+        ")x\"", "void f() try {", "} catch (...) {", "struct S<T, void_t<decltype(f({}))>> {",
     };
     const char *const fixtures[] = {
         "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
         "macro-line.cpp",    "template-heads.cpp",   "inline-namespace.cpp", "requires.cpp",
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
         "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
+        "raw-strings.cpp",   "function-try-blocks.cpp", "template-argument-lists.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {
