@@ -593,7 +593,8 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
                 if (rest[i] == '\\')
                     ++i;
             }
-        } else if (c == '<' && i > 0 && IsIdent((unsigned char)rest[i - 1]) && (angles == 0 || anglesDepth == depth)) {
+        } else if (c == '<' && i > 0 && IsIdent((unsigned char)rest[i - 1]) &&
+                   (angles == 0 || anglesDepth == depth)) {
             anglesDepth = depth;
             ++angles;
         } else if (c == '>' && angles > 0 && anglesDepth == depth && rest[i - 1] != '-') {
@@ -1437,7 +1438,7 @@ public:
         argumentsOpen = group != std::string::npos;
         if (argumentsOpen)
             arguments.ReadOn(head);
-        open = DeclarationStart(head) == std::string::npos || group != std::string::npos || DecltypeOpen(head);
+        open = DeclarationStart(head) == std::string::npos || argumentsOpen || DecltypeOpen(head);
         inRequiresClause = InRequiresClause(head);
         classKeywordAndName = IsClassKeywordAndName(head);
     }
@@ -1653,6 +1654,7 @@ std::string ClosedPrefix(const std::string &rest, size_t length)
 {
     std::string prefix = rest.substr(0, length);
     char quote = 0;
+    size_t literal = 0;
     int depth = 0;
     for (size_t i = 0; i < prefix.size(); ++i) {
         const char c = prefix[i];
@@ -1663,6 +1665,7 @@ std::string ClosedPrefix(const std::string &rest, size_t length)
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+            literal = i;
         } else if (c == '(') {
             ++depth;
         } else if (c == ')' && depth > 0) {
@@ -1670,7 +1673,7 @@ std::string ClosedPrefix(const std::string &rest, size_t length)
         }
     }
     if (quote != 0)
-        prefix.erase(prefix.rfind(quote));
+        prefix.erase(literal);
     if (!prefix.empty() && prefix.back() == '{')
         prefix.pop_back();
     prefix.append(depth, ')');
