@@ -1451,6 +1451,20 @@ private:
     GroupScan arguments = GroupScan('<', 0);
 };
 
+// True when a '{' that an open head stops at can only begin an
+// initializer, which stays in the head: inside parentheses
+// ('decltype(f({}))', `parens` of them are open) or right after '(', ','
+// or '<' ('S<T, {}>').  After a name, '>' or ')' a class's body may begin,
+// and does where a '<' counted open was a comparison ('bool_constant<
+// sizeof(T) <= 256> {'); so it may once the head's text is cut at its
+// bound, which then no longer tells what came before the '{'.
+bool BraceBeginsInitializer(const std::string &head, int parens)
+{
+    if (head.empty() || head.size() >= maxStatementText)
+        return false;
+    return parens > 0 || head.back() == ',' || head.back() == '<';
+}
+
 // Collects a statement head.  Attributes and specifiers are dropped from
 // it and collecting goes on, so the identifier after them takes their
 // place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
@@ -1461,12 +1475,17 @@ private:
 // parameter list ('template<typename T = int>'), of a requires-clause
 // (with the body of a requires-expression), of template arguments ('class
 // Fn<R(A...)>', 'struct S<T, decltype(f({}))>') and of "decltype(...)"
-// belong to the head.
+// belong to the head; of braces only those where an initializer stands
+// (BraceBeginsInitializer).
 int CParser::CollectHead(std::string &head)
 {
     // What the head's text tells, read again only when the text changed:
     // a head at its bound no longer grows, and its stops then cost nothing.
     HeadFacts facts;
+    // The parentheses the head took in that are open: every '(' and ')'
+    // in its text is one that an open head took in (or passed over at its
+    // bound), so counting them as they come is enough.
+    int parens = 0;
     for (;;) {
         const int stop = Collect(head, headStops);
         if (stop != ';' && stop != '}' && stop != endOfText)
@@ -1483,7 +1502,8 @@ int CParser::CollectHead(std::string &head)
             facts = HeadFacts();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' && (facts.inRequiresClause || facts.open)) {
+        } else if (stop == '{' &&
+                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(head, parens)))) {
             SkipBlock();
             if (head.size() < maxStatementText)
                 head += "{}";
@@ -1491,6 +1511,10 @@ int CParser::CollectHead(std::string &head)
                    ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && facts.open)) {
             if (head.size() < maxStatementText)
                 head += (char)stop;
+            if (stop == '(')
+                ++parens;
+            else if (stop == ')' && parens > 0)
+                --parens;
             ++pos;
         } else {
             return stop;

@@ -89,6 +89,20 @@ TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
     EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", 1602}}));
 }
 
+// A specialisation head whose braces among its template arguments run past
+// a statement text's bound, and whose body has no ';' after it, keeps no
+// count of open template arguments that swallows the declarations after it.
+TEST(CScannerRealCode, SpecialisationHeadLongerThanAStatementText)
+{
+    std::string head = "template <> struct Big<";
+    for (int argument = 0; argument < 4000; ++argument)
+        head += "{}, ";
+    const std::vector<std::string> lines = {head + "int> { void m(); }", "int after1() { return 1; }",
+                                            "struct After2 { };", "void after3() { }"};
+    EXPECT_EQ(ListText("ScanProcC", lines),
+              (std::vector<Section>{{"after1", 1}, {"After2", 2}, {"after3", 3}}));
+}
+
 // A look-ahead that decides a statement and is then taken back must keep a
 // later resumed scan from starting inside it.
 TEST(CScannerRealCode, ResumedAfterReadAheadEqualsFresh)
