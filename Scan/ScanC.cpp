@@ -757,9 +757,15 @@ bool EndsWithSpecifier(const std::string &head)
 // the first single ':' (or the end of the head), which starts at nameFrom.
 // A "final" after it is passed over, and a specialisation keeps its
 // template arguments ('Hash<Key>').  Empty when no name stands there.
+// Where a statement text's bound cut the head before any such ':', the
+// name's end is not in the text: a specialisation's name then stands
+// before the first '<', and its arguments are shortened ('Big<...>').
 std::string ClassHeadName(const std::string &head, size_t nameFrom)
 {
     size_t end = SingleColon(head, nameFrom);
+    const bool cut = end == head.size() && head.size() >= maxStatementText;
+    if (cut)
+        end = std::min(head.find('<', nameFrom), head.size());
     while (end > nameFrom && head[end - 1] == ' ')
         --end;
     const char finalWord[] = " final";
@@ -768,9 +774,11 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
         end - finalLength > nameFrom)
         end -= finalLength;
     size_t start = NameStart(head, end);
-    if (start == end || start < nameFrom)
+    if (start == end || start < nameFrom || (cut && end == head.size()))
         return std::string();
     std::string name = head.substr(start, end - start);
+    if (cut)
+        name += "<...>";
     // A specialisation too long for the class name keeps its name and
     // shortens its arguments ('Fn<...>').
     const size_t arguments = name.find('<');
@@ -910,6 +918,10 @@ private:
     CStringChain *checkpoints;
 
     int32_t statementLine = -1;
+    // The last character that Collect took in (blanks, comments and
+    // directives aside), also past a statement text's bound, where it is
+    // no longer appended; CollectHead sets it for what it takes in itself.
+    char lastCollected = 0;
     // The furthest line that a look-ahead read before it was taken back.
     int32_t lookaheadLine = -1;
     int access = 0;
@@ -1341,6 +1353,7 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
             IsIdent((unsigned char)text[0]))
             out += ' ';
         blank = false;
+        lastCollected = text[length - 1];
         if (out.size() < maxStatementText)
             out.append(text, length);
     };
@@ -1366,6 +1379,7 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
             blank = true;
         } else if (c == '"' || c == '\'') {
             blank = false;
+            lastCollected = (char)c;
             SkipLiteral(&out);
         } else if (IsIdent(c)) {
             int length = Str_SpanClassNA(rd.text + pos, SCAN_IDENT, rd.length - pos);
@@ -1453,16 +1467,13 @@ private:
 
 // True when a '{' that an open head stops at can only begin an
 // initializer, which stays in the head: inside parentheses
-// ('decltype(f({}))', `parens` of them are open) or right after '(', ','
-// or '<' ('S<T, {}>').  After a name, '>' or ')' a class's body may begin,
-// and does where a '<' counted open was a comparison ('bool_constant<
-// sizeof(T) <= 256> {'); so it may once the head's text is cut at its
-// bound, which then no longer tells what came before the '{'.
-bool BraceBeginsInitializer(const std::string &head, int parens)
+// ('decltype(f({}))', `parens` of them are open) or right after ',' or '<'
+// (`last`, as in 'S<T, {}>').  After a name, '>' or ')' a class's body may
+// begin, and does where a '<' counted open was a comparison
+// ('bool_constant<sizeof(T) <= 256> {').
+bool BraceBeginsInitializer(char last, int parens)
 {
-    if (head.empty() || head.size() >= maxStatementText)
-        return false;
-    return parens > 0 || head.back() == ',' || head.back() == '<';
+    return parens > 0 || last == ',' || last == '<';
 }
 
 // Collects a statement head.  Attributes and specifiers are dropped from
@@ -1486,6 +1497,7 @@ int CParser::CollectHead(std::string &head)
     // in its text is one that an open head took in (or passed over at its
     // bound), so counting them as they come is enough.
     int parens = 0;
+    lastCollected = 0;
     for (;;) {
         const int stop = Collect(head, headStops);
         if (stop != ';' && stop != '}' && stop != endOfText)
@@ -1503,8 +1515,9 @@ int CParser::CollectHead(std::string &head)
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
         } else if (stop == '{' &&
-                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(head, parens)))) {
+                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(lastCollected, parens)))) {
             SkipBlock();
+            lastCollected = '}';
             if (head.size() < maxStatementText)
                 head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
@@ -1515,6 +1528,7 @@ int CParser::CollectHead(std::string &head)
                 ++parens;
             else if (stop == ')' && parens > 0)
                 --parens;
+            lastCollected = (char)stop;
             ++pos;
         } else {
             return stop;

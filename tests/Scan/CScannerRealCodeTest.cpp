@@ -89,18 +89,35 @@ TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
     EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", 1602}}));
 }
 
-// A specialisation head whose braces among its template arguments run past
-// a statement text's bound, and whose body has no ';' after it, keeps no
-// count of open template arguments that swallows the declarations after it.
-TEST(CScannerRealCode, SpecialisationHeadLongerThanAStatementText)
+// Specialisation heads whose template arguments run past a statement
+// text's bound ('T, ' thousands of times): the braces among them ('{}, ',
+// or initializers inside parentheses) stay in the head, the class body after
+// the closing '>' ends it, though no ';' follows ('{ void m(); }'), the
+// class is named from before its arguments, and the declarations after it
+// are listed.
+TEST(CScannerRealCode, SpecialisationHeadsLongerThanAStatementText)
 {
-    std::string head = "template <> struct Big<";
-    for (int argument = 0; argument < 4000; ++argument)
-        head += "{}, ";
-    const std::vector<std::string> lines = {head + "int> { void m(); }", "int after1() { return 1; }",
-                                            "struct After2 { };", "void after3() { }"};
-    EXPECT_EQ(ListText("ScanProcC", lines),
-              (std::vector<Section>{{"after1", 1}, {"After2", 2}, {"after3", 3}}));
+    const struct {
+        const char *head;
+        const char *argument;
+    } cases[] = {
+        {"template <> struct Big<", "{}, "},
+        {"template <class T> struct Big<T, ", "decltype(f({}, {x})), {}, "},
+        {"template <> struct Big<", "T, "},
+    };
+    for (const auto &shape : cases) {
+        std::string head = shape.head;
+        for (int argument = 0; argument < 4000; ++argument)
+            head += shape.argument;
+        const std::vector<std::string> lines = {head + "int> { void m(); }", "int after1() { return 1; }",
+                                                "struct After2 { };", "void after3() { }"};
+        EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"Big<...>", 0},
+                                                                       {"Big<...>::m", 0},
+                                                                       {"after1", 1},
+                                                                       {"After2", 2},
+                                                                       {"after3", 3}}))
+            << shape.argument;
+    }
 }
 
 // A look-ahead that decides a statement and is then taken back must keep a
