@@ -90,7 +90,7 @@ TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
 }
 
 // Specialisation heads whose template arguments run past a statement
-// text's bound ('T, ' thousands of times): the braces among them ('{}, ',
+// text's bound ('T0, T1, ...' thousands of them): the braces among them ('{}, ',
 // or initializers inside parentheses) stay in the head, the class body after
 // the closing '>' ends it, though no ';' follows ('{ void m(); }'), the
 // class is named from before its arguments, and the declarations after it
@@ -99,16 +99,16 @@ TEST(CScannerRealCode, SpecialisationHeadsLongerThanAStatementText)
 {
     const struct {
         const char *head;
-        const char *argument;
+        std::string (*argument)(int i);
     } cases[] = {
-        {"template <> struct Big<", "{}, "},
-        {"template <class T> struct Big<T, ", "decltype(f({}, {x})), {}, "},
-        {"template <> struct Big<", "T, "},
+        {"template <> struct Big<", [](int) { return std::string("{}, "); }},
+        {"template <class T> struct Big<T, ", [](int) { return std::string("decltype(f({}, {x})), {}, "); }},
+        {"template <> struct Big<", [](int i) { return "T" + std::to_string(i) + ", "; }},
     };
     for (const auto &shape : cases) {
         std::string head = shape.head;
         for (int argument = 0; argument < 4000; ++argument)
-            head += shape.argument;
+            head += shape.argument(argument);
         const std::vector<std::string> lines = {head + "int> { void m(); }", "int after1() { return 1; }",
                                                 "struct After2 { };", "void after3() { }"};
         EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"Big<...>", 0},
@@ -116,7 +116,7 @@ TEST(CScannerRealCode, SpecialisationHeadsLongerThanAStatementText)
                                                                        {"after1", 1},
                                                                        {"After2", 2},
                                                                        {"after3", 3}}))
-            << shape.argument;
+            << shape.argument(0);
     }
 }
 
