@@ -166,27 +166,46 @@ bool IsWordAt(const std::string &text, size_t at, const char *word)
            (at + length >= text.size() || !IsIdent((unsigned char)text[at + length]));
 }
 
+// Follows a group that opens with '(' or '<' through a text that may
+// grow, so that what is appended is read only once.  Angle brackets count
+// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
+class GroupScan {
+public:
+    GroupScan(char open, size_t from) : open(open), read(from) {}
+
+    // Reads on to the end of the text: the end of the group, npos while it
+    // is still open.
+    size_t ReadOn(const std::string &text)
+    {
+        for (; read < text.size(); ++read) {
+            const char c = text[read];
+            if (c == '(' || c == '[')
+                ++parens;
+            else if ((c == ')' || c == ']') && parens > 0)
+                --parens;
+            else if (open == '<' && parens == 0 && c == '<')
+                ++depth;
+            else if (open == '<' && parens == 0 && c == '>')
+                --depth;
+            if ((open == '(' ? parens : depth) == 0)
+                return read + 1;
+        }
+        return std::string::npos;
+    }
+
+private:
+    char open;
+    size_t read;
+    int depth = 0, parens = 0;
+};
+
 // End of the group that opens at `from` ('(' or '<'), npos while it is
 // still open at the end of the text.  Angle brackets count only outside
 // parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
 size_t GroupEnd(const std::string &text, size_t from)
 {
-    const char open = text[from];
-    int depth = 0, parens = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '(' || c == '[')
-            ++parens;
-        else if ((c == ')' || c == ']') && parens > 0)
-            --parens;
-        else if (open == '<' && parens == 0 && c == '<')
-            ++depth;
-        else if (open == '<' && parens == 0 && c == '>')
-            --depth;
-        if ((open == '(' ? parens : depth) == 0)
-            return i + 1;
-    }
-    return std::string::npos;
+    GroupScan scan(text[from], from);
+    return scan.ReadOn(text);
 }
 
 // End of the template parameter lists at `from` ('template<class T>',
@@ -356,27 +375,28 @@ size_t OperatorNameStart(const std::string &head)
     return std::string::npos;
 }
 
-// True when a head ends inside template arguments, as in 'class
-// Fn<R(A...)>', 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f':
-// a '<' after a name (not the one of an operator's name) whose group is
-// still open.
-bool TemplateArgumentsOpen(const std::string &head)
+// Where a head ends inside template arguments, as in 'class Fn<R(A...)>',
+// 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f': the '<' after a
+// name (not the one of an operator's name) whose group is still open, npos
+// for none.
+size_t OpenTemplateArguments(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
     const size_t first = declared == std::string::npos ? declared : head.find('<', declared);
     if (first == std::string::npos)
-        return false;
+        return first;
     const size_t end = std::min(OperatorNameStart(head), head.size());
     for (size_t i = first; i < end; i = head.find('<', i)) {
         if (i == 0 || !IsIdent((unsigned char)head[i - 1])) {
             ++i;
             continue;
         }
+        const size_t group = i;
         i = GroupEnd(head, i);
         if (i == std::string::npos)
-            return true;
+            return group;
     }
-    return false;
+    return std::string::npos;
 }
 
 // True when a head ends inside parentheses after its template parameters,
@@ -395,15 +415,6 @@ bool DecltypeOpen(const std::string &head)
             --parens;
     }
     return parens > 0;
-}
-
-// True while a head is inside a group that its stop characters do not end:
-// template parameter lists, a requires-clause after them, template
-// arguments, or the operand of "decltype".
-bool HeadIsOpen(const std::string &head)
-{
-    return DeclarationStart(head) == std::string::npos || TemplateArgumentsOpen(head) ||
-           DecltypeOpen(head);
 }
 
 // The function name at the end of a head: the last identifier (with the
@@ -563,11 +574,13 @@ bool IsAnnotatedTemplateHead(const std::string &head, const char *className)
 // when a ';', '{' or '}' comes first or the group stays open.  Braces that
 // the rest kept as "{}" are passed over ('MACRO(T, {})').  `noParameter`
 // tells whether an item of the group begins with a number or a literal,
-// which no parameter declaration does.
+// which no parameter declaration does.  A '<' after a name opens template
+// arguments, whose ',' begins no item ('X<s, 0>'); one still open when the
+// parentheses around it close was a comparison.
 size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
 {
     const size_t n = rest.size();
-    int depth = 0;
+    int depth = 0, angles = 0, anglesDepth = 0;
     bool itemStart = false;
     noParameter = false;
     for (size_t i = 0; i < n; ++i) {
@@ -580,11 +593,19 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
                 if (rest[i] == '\\')
                     ++i;
             }
+        } else if (c == '<' && i > 0 && IsIdent((unsigned char)rest[i - 1]) &&
+                   (angles == 0 || anglesDepth == depth)) {
+            anglesDepth = depth;
+            ++angles;
+        } else if (c == '>' && angles > 0 && anglesDepth == depth && rest[i - 1] != '-') {
+            --angles;
         } else if (c == '(') {
             itemStart = ++depth == 1;
         } else if (c == ',') {
-            itemStart = depth == 1;
+            itemStart = depth == 1 && angles == 0;
         } else if (c == ')') {
+            if (depth == anglesDepth)
+                angles = 0;
             if (--depth == 0)
                 return i;
         } else if (c == '{' && i + 1 < n && rest[i + 1] == '}') {
@@ -596,9 +617,28 @@ size_t FirstGroupEnd(const std::string &rest, bool &noParameter)
     return std::string::npos;
 }
 
-// Length of the identifier that follows a rest's first group (blanks
-// passed over), which starts at `word`; 0 when none follows.  `close` is
-// where that group ends (npos while it is open).
+// End of the attributes in double brackets at `from` ('[[nodiscard]]'),
+// `from` when none begins there; the end of the text while one is open.
+size_t AttributesEnd(const std::string &text, size_t from)
+{
+    size_t i = from;
+    while (text.compare(i, 2, "[[") == 0) {
+        int depth = 0;
+        do {
+            if (text[i] == '[')
+                ++depth;
+            else if (text[i] == ']')
+                --depth;
+            ++i;
+        } while (depth > 0 && i < text.size());
+    }
+    return i;
+}
+
+// Length of the identifier that follows a rest's first group (blanks and
+// attributes in double brackets passed over), which starts at `word`; 0
+// when none follows.  `close` is where that group ends (npos while it is
+// open).
 int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter, size_t &close)
 {
     close = FirstGroupEnd(rest, noParameter);
@@ -606,6 +646,7 @@ int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter
         return 0;
     const size_t n = rest.size();
     word = close + 1 + Str_SpanClassNA(rest.data() + close + 1, SCAN_BLANK, (int)(n - close - 1));
+    word = AttributesEnd(rest, word);
     return Str_SpanClassNA(rest.data() + word, SCAN_IDENT | CC_HIGH, (int)(n - word));
 }
 
@@ -613,6 +654,22 @@ int WordAfterFirstGroup(const std::string &rest, size_t &word, bool &noParameter
 {
     size_t close;
     return WordAfterFirstGroup(rest, word, noParameter, close);
+}
+
+// True when a function's rest holds the word "try" after its parameters
+// ('void f() try {', 'S(int a) try : v(a) {'): the body is a try block,
+// and handlers follow it.
+bool IsFunctionTryBlock(const std::string &rest)
+{
+    bool noParameter = false;
+    const size_t close = FirstGroupEnd(rest, noParameter);
+    if (close == std::string::npos)
+        return false;
+    for (size_t at = rest.find("try", close); at != std::string::npos; at = rest.find("try", at + 1)) {
+        if (IsWordAt(rest, at, "try"))
+            return true;
+    }
+    return false;
 }
 
 // The macro-call test on a function's rest (what follows the head up to the
@@ -700,9 +757,15 @@ bool EndsWithSpecifier(const std::string &head)
 // the first single ':' (or the end of the head), which starts at nameFrom.
 // A "final" after it is passed over, and a specialisation keeps its
 // template arguments ('Hash<Key>').  Empty when no name stands there.
+// Where a statement text's bound cut the head before any such ':', the
+// name's end is not in the text: a specialisation's name then stands
+// before the first '<', and its arguments are shortened ('Big<...>').
 std::string ClassHeadName(const std::string &head, size_t nameFrom)
 {
     size_t end = SingleColon(head, nameFrom);
+    const bool cut = end == head.size() && head.size() >= maxStatementText;
+    if (cut)
+        end = std::min(head.find('<', nameFrom), head.size());
     while (end > nameFrom && head[end - 1] == ' ')
         --end;
     const char finalWord[] = " final";
@@ -711,9 +774,11 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
         end - finalLength > nameFrom)
         end -= finalLength;
     size_t start = NameStart(head, end);
-    if (start == end || start < nameFrom)
+    if (start == end || start < nameFrom || (cut && end == head.size()))
         return std::string();
     std::string name = head.substr(start, end - start);
+    if (cut)
+        name += "<...>";
     // A specialisation too long for the class name keeps its name and
     // shortens its arguments ('Fn<...>').
     const size_t arguments = name.find('<');
@@ -771,7 +836,7 @@ class CParser : private ScanCursor {
 public:
     CParser(ScanLineReader &reader, int accessLevel, CStringChain *entries,
             CStringChain *declarations, CStringChain *checkpoints)
-        : ScanCursor(reader, DIRECTIVE_LITERALS), accessLevel(accessLevel & 0xFF), entries(entries),
+        : ScanCursor(reader, C_SYNTAX), accessLevel(accessLevel & 0xFF), entries(entries),
           declarations(declarations), checkpoints(checkpoints)
     {
     }
@@ -845,6 +910,7 @@ private:
     void CloseBody();
     MacroCall ReadRest(const std::string &head, std::string &rest);
     bool Function(std::string &head);
+    void SkipTryBlock();
 
     int accessLevel;
     CStringChain *entries;
@@ -852,6 +918,10 @@ private:
     CStringChain *checkpoints;
 
     int32_t statementLine = -1;
+    // The last character that Collect took in (blanks, comments and
+    // directives aside), also past a statement text's bound, where it is
+    // no longer appended; CollectHead sets it for what it takes in itself.
+    char lastCollected = 0;
     // The furthest line that a look-ahead read before it was taken back.
     int32_t lookaheadLine = -1;
     int access = 0;
@@ -1283,6 +1353,7 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
             IsIdent((unsigned char)text[0]))
             out += ' ';
         blank = false;
+        lastCollected = text[length - 1];
         if (out.size() < maxStatementText)
             out.append(text, length);
     };
@@ -1308,6 +1379,7 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
             blank = true;
         } else if (c == '"' || c == '\'') {
             blank = false;
+            lastCollected = (char)c;
             SkipLiteral(&out);
         } else if (IsIdent(c)) {
             int length = Str_SpanClassNA(rd.text + pos, SCAN_IDENT, rd.length - pos);
@@ -1351,36 +1423,112 @@ bool IsClassKeywordAndName(const std::string &head)
     return false;
 }
 
+// What CollectHead asks of a head, kept while the text does not grow (a
+// head only grows between two looks, unless it is cut, which forgets
+// them).  While template arguments keep the head open, only what was
+// appended is read: the declaration's start and the groups before them
+// stay as they were, so the head stays open until that group closes.
+class HeadFacts {
+public:
+    // True while the head is inside a group that its stop characters do
+    // not end: template parameter lists, a requires-clause after them,
+    // template arguments, or the operand of "decltype".
+    bool open = false;
+    bool inRequiresClause = false;
+    bool classKeywordAndName = false;
+
+    void Update(const std::string &head)
+    {
+        if (known && head.size() == size)
+            return;
+        if (known && argumentsOpen && arguments.ReadOn(head) == std::string::npos) {
+            size = head.size();
+            return;
+        }
+        known = true;
+        size = head.size();
+        const size_t group = OpenTemplateArguments(head);
+        arguments = GroupScan('<', group);
+        argumentsOpen = group != std::string::npos;
+        if (argumentsOpen)
+            arguments.ReadOn(head);
+        open = DeclarationStart(head) == std::string::npos || argumentsOpen || DecltypeOpen(head);
+        inRequiresClause = InRequiresClause(head);
+        classKeywordAndName = IsClassKeywordAndName(head);
+    }
+
+private:
+    bool known = false;
+    std::string::size_type size = 0;
+    // The open template arguments, when they keep the head open.
+    bool argumentsOpen = false;
+    GroupScan arguments = GroupScan('<', 0);
+};
+
+// True when a '{' that an open head stops at can only begin an
+// initializer, which stays in the head: inside parentheses
+// ('decltype(f({}))', `parens` of them are open) or right after ',' or '<'
+// (`last`, as in 'S<T, {}>').  After a name, '>' or ')' a class's body may
+// begin, and does where a '<' counted open was a comparison
+// ('bool_constant<sizeof(T) <= 256> {').
+bool BraceBeginsInitializer(char last, int parens)
+{
+    return parens > 0 || last == ',' || last == '<';
+}
+
 // Collects a statement head.  Attributes and specifiers are dropped from
 // it and collecting goes on, so the identifier after them takes their
 // place: "__attribute__((...))", "alignas(...)", "explicit(...)" and
 // '[[...]]'; so is a macro call after a namespace's name ('namespace lib
 // LIB_VISIBILITY(default) {') or between "class", "struct" or "union" and
 // the type's name ('class LIB_VISIBILITY("default") parse_error').  The
-// parentheses, brackets and '=' of a template parameter list
-// ('template<typename T = int>'), of a requires-clause (with the body of a
-// requires-expression kept as "{}"), of template arguments ('class
-// Fn<R(A...)>') and of "decltype(...)" belong to the head.
+// parentheses, brackets, braces (kept as "{}") and '=' of a template
+// parameter list ('template<typename T = int>'), of a requires-clause
+// (with the body of a requires-expression), of template arguments ('class
+// Fn<R(A...)>', 'struct S<T, decltype(f({}))>') and of "decltype(...)"
+// belong to the head; of braces only those where an initializer stands
+// (BraceBeginsInitializer).
 int CParser::CollectHead(std::string &head)
 {
+    // What the head's text tells, read again only when the text changed:
+    // a head at its bound no longer grows, and its stops then cost nothing.
+    HeadFacts facts;
+    // The parentheses the head took in that are open: every '(' and ')'
+    // in its text is one that an open head took in (or passed over at its
+    // bound), so counting them as they come is enough.
+    int parens = 0;
+    lastCollected = 0;
     for (;;) {
         const int stop = Collect(head, headStops);
+        if (stop != ';' && stop != '}' && stop != endOfText)
+            facts.Update(head);
         if (stop == '(' && (EndsWithSpecifier(head) || IsNamespaceHead(head))) {
             head.resize(IdentStart(head, head.size()));
             if (!head.empty() && head.back() == ' ')
                 head.pop_back();
+            facts = HeadFacts();
             SkipParens();
-        } else if (stop == '(' && IsClassKeywordAndName(head) && SkipMacroBeforeClassName()) {
+        } else if (stop == '(' && facts.classKeywordAndName && SkipMacroBeforeClassName()) {
             // The macro's name goes; the class's name follows the keyword.
             head.resize(IdentStart(head, head.size()));
+            facts = HeadFacts();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' && InRequiresClause(head)) {
+        } else if (stop == '{' &&
+                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(lastCollected, parens)))) {
             SkipBlock();
-            head += "{}";
+            lastCollected = '}';
+            if (head.size() < maxStatementText)
+                head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
-                   ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && HeadIsOpen(head))) {
-            head += (char)stop;
+                   ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && facts.open)) {
+            if (head.size() < maxStatementText)
+                head += (char)stop;
+            if (stop == '(')
+                ++parens;
+            else if (stop == ')' && parens > 0)
+                --parens;
+            lastCollected = (char)stop;
             ++pos;
         } else {
             return stop;
@@ -1537,6 +1685,39 @@ bool EndsInLambdaDeclarator(const std::string &rest)
     return true;
 }
 
+// The first `length` bytes of a rest whose first group is longer than the
+// statement texts keep, with the literal, braces and groups that are open
+// there closed: what follows the group then still finds room in the text.
+std::string ClosedPrefix(const std::string &rest, size_t length)
+{
+    std::string prefix = rest.substr(0, length);
+    char quote = 0;
+    size_t literal = 0;
+    int depth = 0;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char c = prefix[i];
+        if (quote != 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            literal = i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        }
+    }
+    if (quote != 0)
+        prefix.erase(literal);
+    if (!prefix.empty() && prefix.back() == '{')
+        prefix.pop_back();
+    prefix.append(depth, ')');
+    return prefix;
+}
+
 // Collects a function's rest: from its '(' up to the first '{', '}' or ';'
 // outside its parentheses, which is returned, or moreText once it holds
 // `limit` bytes (a later call with the same state goes on).  Braces that
@@ -1564,6 +1745,7 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
             state.initialisers = SingleColon(rest, state.colonsRead) < end;
         state.colonsRead = end;
         if (stop == '(' || stop == ')') {
+            const bool closesParameters = stop == ')' && state.depth == 1 && !state.parametersRead;
             if (stop == '(')
                 ++state.depth;
             else if (state.depth > 0 && --state.depth == 0)
@@ -1571,6 +1753,10 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
             ++pos;
+            if (closesParameters && rest.size() >= maxStatementText) {
+                rest = ClosedPrefix(rest, maxStatementText / 2);
+                state.colonsRead = rest.size();
+            }
         } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
@@ -2176,7 +2362,32 @@ bool CParser::Function(std::string &head)
     int32_t index = declarations->GetCount();
     declarations->InsertN((int)declaration.size(), declaration.data(), -1, &statementLine);
     entries->InsertN((int)entry.size(), entry.data(), -1, &index);
+    if (Cur() == '{' && IsFunctionTryBlock(rest))
+        SkipTryBlock();
     return false;
+}
+
+// From the '{' of a function's try block over it and the handlers after
+// it ('catch (...) { }'), which belong to the function.
+void CParser::SkipTryBlock()
+{
+    SkipBlock();
+    for (;;) {
+        const Mark handler = Here();
+        SkipBlanksAndComments();
+        if (!rd.text || !Scan_IsKeywordAt(rd.text, pos, rd.length, "catch", false)) {
+            Rewind(handler);
+            return;
+        }
+        pos += 5;
+        SkipBlanksAndComments();
+        if (Cur() == '(')
+            SkipGroup('(', ')', ";{}", false, false, functionRestSet);
+        SkipBlanksAndComments();
+        if (Cur() != '{')
+            return;
+        SkipBlock();
+    }
 }
 
 // Start of an entry's own name: after its last "::" outside template

@@ -3,10 +3,16 @@
 
 #include "Scan/ScanText.h"
 
+#include <cstring>
+
 namespace {
 
 // Literal copies stop growing here; the literal is read on.
 const size_t maxCopiedText = 8192;
+// A raw string literal's delimiter has at most this many characters.
+const int maxRawDelimiter = 16;
+// The prefixes of a raw string literal before its 'R'.
+const char *const rawEncodings[] = {"", "u8", "u", "U", "L"};
 
 } // namespace
 
@@ -82,8 +88,9 @@ void ScanCursor::SkipDirective()
             SkipComment();
         } else if (c == '/' && NextChar() == '/') {
             break;
-        } else if ((c == '"' || c == '\'') && directiveText == DIRECTIVE_LITERALS) {
-            SkipLiteral();
+        } else if ((c == '"' || c == '\'') && syntax == C_SYNTAX) {
+            // A directive ends with its line, so no raw literal spans lines.
+            SkipQuoted(nullptr);
         } else {
             ++pos;
         }
@@ -105,6 +112,65 @@ void ScanCursor::SkipBlanksAndComments()
 }
 
 void ScanCursor::SkipLiteral(std::string *copy)
+{
+    const int delimiterLength = RawDelimiterLength();
+    if (delimiterLength < 0) {
+        SkipQuoted(copy);
+        return;
+    }
+    if (copy && copy->size() < maxCopiedText)
+        copy->append("\"...\"");
+    SkipRaw(delimiterLength);
+}
+
+int ScanCursor::RawDelimiterLength() const
+{
+    if (syntax != C_SYNTAX || Cur() != '"' || pos == 0 || rd.text[pos - 1] != 'R')
+        return -1;
+    int prefix = pos - 1;
+    while (prefix > 0 && Scan_IsClassAt(rd.text, prefix - 1, rd.length, SCAN_IDENT))
+        --prefix;
+    const int encodingLength = pos - 1 - prefix;
+    bool known = false;
+    for (const char *encoding : rawEncodings)
+        known = known || ((int)std::strlen(encoding) == encodingLength &&
+                          std::memcmp(rd.text + prefix, encoding, encodingLength) == 0);
+    if (!known)
+        return -1;
+    for (int i = pos + 1; i < rd.length && i <= pos + 1 + maxRawDelimiter; ++i) {
+        const char c = rd.text[i];
+        if (c == '(')
+            return i - pos - 1;
+        if (c == ')' || c == '\\' || c == ' ' || c == '\t' || Scan_IsPageBreak((unsigned char)c))
+            return -1;
+    }
+    return -1;
+}
+
+// From the quote of a raw string literal to just past its ')', delimiter
+// and quote, across lines.
+void ScanCursor::SkipRaw(int delimiterLength)
+{
+    const std::string closing = ")" + std::string(rd.text + pos + 1, delimiterLength) + "\"";
+    pos += delimiterLength + 2;
+    while (rd.text) {
+        for (int at = pos; at < rd.length;) {
+            at += Str_IndexOfCharNA(rd.text + at, ')', rd.length - at);
+            if (at >= rd.length)
+                break;
+            if (rd.length - at >= (int)closing.size() &&
+                std::memcmp(rd.text + at, closing.data(), closing.size()) == 0) {
+                pos = at + (int)closing.size();
+                return;
+            }
+            ++at;
+        }
+        ToLineEnd();
+        Step();
+    }
+}
+
+void ScanCursor::SkipQuoted(std::string *copy)
 {
     int quote = Cur();
     int start = pos++;

@@ -11,15 +11,14 @@ class ScanCursor {
 public:
     static const int endOfText = -1;
 
-    // What a directive line holds besides comments: C and C++ directives
-    // hold string and character literals (a "//" or "/*" inside one starts
-    // no comment), C# directives free text such as a region's name.
-    enum DirectiveText { DIRECTIVE_FREE_TEXT, DIRECTIVE_LITERALS };
+    // The literals and directives of a language.  C and C++ directives hold
+    // string and character literals (a "//" or "/*" inside one starts no
+    // comment), and a raw string literal ('R"(...)"', 'u8R"x(...)x"') runs
+    // to its closing delimiter across lines; C# directives hold free text
+    // such as a region's name.
+    enum Syntax { CSHARP_SYNTAX, C_SYNTAX };
 
-    explicit ScanCursor(ScanLineReader &reader, DirectiveText directiveText = DIRECTIVE_FREE_TEXT)
-        : rd(reader), directiveText(directiveText)
-    {
-    }
+    explicit ScanCursor(ScanLineReader &reader, Syntax syntax = CSHARP_SYNTAX) : rd(reader), syntax(syntax) {}
 
     // The character at the position, '\n' at the end of the line,
     // endOfText after the last line.
@@ -44,13 +43,15 @@ public:
     void SkipBlanks();
     // A directive from '#' to the end of its line; a backslash at the end
     // continues it, and a block comment inside may cross lines.  With
-    // DIRECTIVE_LITERALS its literals are skipped as SkipLiteral skips them.
+    // C_SYNTAX its literals are skipped as quoted literals.
     void SkipDirective();
     // Blanks, comments and directives.
     void SkipBlanksAndComments();
-    // A literal from its quote to the next unescaped equal quote; a
-    // backslash at the end of a line continues it on the next line, else it
-    // ends with its line.  Appends the literal's bytes to `copy` when given.
+    // A literal from its quote: a raw string literal (C_SYNTAX) to its
+    // closing delimiter, any other to the next unescaped equal quote.
+    // Appends the literal to `copy` when given: a raw one as '"..."' after
+    // its prefix, since its text may hold quotes and line breaks that a
+    // reader of the copy would take for code.
     void SkipLiteral(std::string *copy = nullptr);
 
 protected:
@@ -58,5 +59,13 @@ protected:
     int pos = 0;
 
 private:
-    DirectiveText directiveText;
+    // A quoted literal: a backslash at the end of a line continues it on
+    // the next line, else it ends with its line.
+    void SkipQuoted(std::string *copy);
+    // Length of the delimiter of the raw string literal whose quote stands
+    // at the position, -1 when none opens there.
+    int RawDelimiterLength() const;
+    void SkipRaw(int delimiterLength);
+
+    Syntax syntax;
 };

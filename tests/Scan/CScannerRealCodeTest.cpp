@@ -75,6 +75,51 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
         EXPECT_EQ(ListText("ScanProcC", entry.lines), entry.sections) << entry.lines[0];
 }
 
+// A macro call whose arguments are longer than a statement text keeps
+// ('TABLE(' over thousands of rows) still ends at the declaration after it.
+TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
+{
+    std::vector<std::string> lines = {"TABLE("};
+    for (int row = 0; row < 1600; ++row)
+        lines.push_back("    ROW(" + std::to_string(row) + ", \"name\")");
+    lines.push_back(")");
+    lines.push_back("void After(int a)");
+    lines.push_back("{");
+    lines.push_back("}");
+    EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", 1602}}));
+}
+
+// Specialisation heads whose template arguments run past a statement
+// text's bound ('T0, T1, ...' thousands of them): the braces among them ('{}, ',
+// or initializers inside parentheses) stay in the head, the class body after
+// the closing '>' ends it, though no ';' follows ('{ void m(); }'), the
+// class is named from before its arguments, and the declarations after it
+// are listed.
+TEST(CScannerRealCode, SpecialisationHeadsLongerThanAStatementText)
+{
+    const struct {
+        const char *head;
+        std::string (*argument)(int i);
+    } cases[] = {
+        {"template <> struct Big<", [](int) { return std::string("{}, "); }},
+        {"template <class T> struct Big<T, ", [](int) { return std::string("decltype(f({}, {x})), {}, "); }},
+        {"template <> struct Big<", [](int i) { return "T" + std::to_string(i) + ", "; }},
+    };
+    for (const auto &shape : cases) {
+        std::string head = shape.head;
+        for (int argument = 0; argument < 4000; ++argument)
+            head += shape.argument(argument);
+        const std::vector<std::string> lines = {head + "int> { void m(); }", "int after1() { return 1; }",
+                                                "struct After2 { };", "void after3() { }"};
+        EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"Big<...>", 0},
+                                                                       {"Big<...>::m", 0},
+                                                                       {"after1", 1},
+                                                                       {"After2", 2},
+                                                                       {"after3", 3}}))
+            << shape.argument(0);
+    }
+}
+
 // A look-ahead that decides a statement and is then taken back must keep a
 // later resumed scan from starting inside it.
 TEST(CScannerRealCode, ResumedAfterReadAheadEqualsFresh)
@@ -144,13 +189,15 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "inline namespace v2 {", "class Fn<R(A...)> {", "DEPRECATED(\"x\")", "operator",
         "static_assert(sizeof(int) == 4);", "[[gnu::may_alias]]", "template <class T>",
         "__pragma(warning(disable : 4996))", "M(a : b)", "static void ATTR(1,2)",
-        "class VIS(\"default\")", "    locale_ref loc = {})",
+        "class VIS(\"default\")", "    locale_ref loc = {})", "auto j = R\"(", ")\";", "u8R\"x(",
+        ")x\"", "void f() try {", "} catch (...) {", "struct S<T, void_t<decltype(f({}))>> {",
     };
     const char *const fixtures[] = {
         "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
         "macro-line.cpp",    "template-heads.cpp",   "inline-namespace.cpp", "requires.cpp",
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
         "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
+        "raw-strings.cpp",   "function-try-blocks.cpp", "template-argument-lists.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {

@@ -1,7 +1,9 @@
 // Benchmark of the C and C++ scanner: the sections of a C text of about one
 // megabyte, parsed whole and resumed near its end after an edit, and texts
-// of a long run of macro calls without ';' or '{' (as X-macro lists and
-// generated tables have them) before one function, whose parse time should
+// of long runs of shapes that the parser reads ahead over or passes over
+// whole (macro calls without ';' or '{' as X-macro lists and generated
+// tables have them, a raw string literal, long macro arguments, handlers,
+// open template arguments) before one function, whose parse time should
 // grow with the run's length.  Prints its figures; it sets no limit.
 #include "Scan/ScanC.h"
 
@@ -47,20 +49,52 @@ int TimedParse(ScanLineReader &reader, CStringChain &entries, CStringChain &decl
     return count;
 }
 
-// Parses a run of `calls` lines 'X(i)' followed by one function, whole.
-void MacroRun(int calls)
+// A shape of text: its first line, the line repeated after it (written
+// from the repetition's number) and the line that ends the run.
+struct Shape {
+    const char *what;
+    const char *first;
+    std::string (*line)(int i);
+    const char *last;
+};
+
+const Shape shapes[] = {
+    {"macro calls X(i) without ';'", "", [](int i) { return "X(" + std::to_string(i) + ")"; }, ""},
+    {"a raw string literal's near-closings", "const char *s = R\"x(",
+     [](int) { return std::string(")x )\" )y\" ) x\" )xx"); }, ")x\";"},
+    {"macro arguments", "TABLE(", [](int i) { return "  ROW(" + std::to_string(i) + ", \"a\")"; }, ")"},
+    {"a function-try-block's handlers", "void f() try { }",
+     [](int i) { return "catch (E" + std::to_string(i) + " &) { }"; }, ""},
+    {"parameters of open template arguments", "void f(",
+     [](int i) { return "A<b, " + std::to_string(i) + ", (c < d), X<{}>, "; }, ") {}"},
+    {"a specialisation head's braces", "template <class T> struct S<T,",
+     [](int) { return std::string("  decltype(f({}, {x})), {},"); }, "> {};"},
+    {"specialisation heads of 100 groups each", "",
+     [](int) {
+         std::string line = "template <> struct S<";
+         for (int group = 0; group < 100; ++group)
+             line += "decltype(f({})), ";
+         return line + "int> {};";
+     },
+     ""},
+};
+
+// Parses `count` lines of a shape followed by one function, whole.
+void ShapeRun(const Shape &shape, int count)
 {
     lines.clear();
-    for (int i = 0; i < calls; ++i)
-        lines.push_back("X(" + std::to_string(i) + ")");
+    lines.push_back(shape.first);
+    for (int i = 0; i < count; ++i)
+        lines.push_back(shape.line(i));
+    lines.push_back(shape.last);
     lines.push_back("void after(int a)");
     lines.push_back("{");
     lines.push_back("}");
     CStringChain entries(4), declarations(4), checkpoints(0);
     ScanLineReader reader = {nullptr, nullptr, &GetLine, -1, 0};
     double milliseconds;
-    int count = TimedParse(reader, entries, declarations, checkpoints, 0, milliseconds);
-    std::printf("%5d lines of macro calls X(i) then a function: %d entry in %.1f ms\n", calls, count,
+    const int entryCount = TimedParse(reader, entries, declarations, checkpoints, 0, milliseconds);
+    std::printf("%5d lines of %s then a function: %d entries in %.1f ms\n", count, shape.what, entryCount,
                 milliseconds);
 }
 
@@ -109,7 +143,9 @@ int main()
     std::printf("resumed parse after an edit near the end: %d entries in %.3f ms\n", count,
                 milliseconds);
 
-    for (int calls : {4000, 8000, 32000})
-        MacroRun(calls);
+    for (const Shape &shape : shapes) {
+        for (int count : {4000, 8000, 32000})
+            ShapeRun(shape, count);
+    }
     return 0;
 }
