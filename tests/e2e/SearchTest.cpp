@@ -239,22 +239,24 @@ TEST(Search, TypedCharactersAreSearchedAndReplacedAsTyped)
 
 namespace {
 
+// Keeps the first shown combo box list of the enumerated windows in *found.
+BOOL CALLBACK FindShownDropList(HWND window, LPARAM found)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, "ComboLBox") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND *>(found) = window;
+    return FALSE;
+}
+
 // The drop-down list of a combo box of the dialog while it shows (a window
 // of its own on the dialog's thread); null while none shows.
 HWND ShownDropList(HWND dialog)
 {
     HWND shown = nullptr;
-    EnumThreadWindows(
-        GetWindowThreadProcessId(dialog, nullptr),
-        [](HWND window, LPARAM found) -> BOOL {
-            char name[16] = "";
-            GetClassNameA(window, name, sizeof name);
-            if (lstrcmpiA(name, "ComboLBox") != 0 || !IsWindowVisible(window))
-                return TRUE;
-            *reinterpret_cast<HWND *>(found) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&shown));
+    EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), FindShownDropList,
+                      reinterpret_cast<LPARAM>(&shown));
     return shown;
 }
 
