@@ -1,7 +1,8 @@
 // The sections of a C file in the running editor: the format binds the C
 // scanner of Scan.dll, the next and previous section commands move the
 // caret through the functions, the section list shows, filters and chooses
-// one, and an edit shows in the next list.
+// one, its button opens it again after Escape, and an edit shows in the next
+// list.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
