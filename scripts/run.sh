@@ -14,6 +14,17 @@ if [ "$which" = x64 ]; then prefix+="-x64"; fi
 qw_use_wine "$which" "${QW_WINEPREFIX:-$prefix}"
 qw_ensure_prefix
 
+# Without a window manager on the display, Wine waits up to two seconds for
+# one each time a window the editor activated is hidden (a dialog, the
+# section list closed by Escape), and clicks and keys meanwhile are lost or
+# reach the window below: Wine then places the windows itself.  With a
+# window manager the windows are its again.
+managed=N
+if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then managed=Y; fi
+if ! grep -qx "\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg"; then
+  qw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 </dev/null || true
+fi
+
 args=()
 if [ $# -gt 0 ]; then
   args+=("$(qw_wine winepath -w "$(realpath "$1")")")

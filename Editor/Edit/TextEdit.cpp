@@ -136,6 +136,13 @@ void CTextEdit::Beep()
 
 void CTextEdit::PlaceCaret(int column, int line)
 {
+    // The rows of a selection dropped here are painted anew without it (an
+    // undo or redo may have changed other lines only).
+    if (m_selMode) {
+        unsigned selected = 0;
+        Dirty_MarkLines(selected, m_anchorY, m_caretY);
+        Dirty_Merge(m_dirty, selected);
+    }
     m_caretX = m_anchorX = column;
     m_caretY = m_anchorY = line;
     m_selMode = 0;

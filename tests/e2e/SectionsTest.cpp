@@ -1,7 +1,8 @@
 // The sections of a C file in the running editor: the format binds the C
 // scanner of Scan.dll, the next and previous section commands move the
 // caret through the functions, the section list shows, filters and chooses
-// one, and an edit shows in the next list.
+// one, its button opens it again after Escape, and an edit shows in the next
+// list.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
@@ -9,6 +10,7 @@
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
+#include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/FrameWnd.h"
@@ -314,5 +316,56 @@ TEST(Sections, An8051FileShowsTheCyclesOfTheSelectionInTheStatusBar)
     EXPECT_TRUE(WaitFor([&] { return anyPaneShows("5 Zyklen"); }));
     SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(0, 3));
     EXPECT_TRUE(WaitFor([&] { return anyPaneShows("6 Zyklen"); }));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The toolbar's "Abschnitte" button clicked again after Escape closed its
+// list opens the list anew at once: Home and Enter typed right after the
+// click choose the first section there and put no line break into the
+// text.
+TEST(Sections, TheButtonOpensTheListAgainAfterEscape)
+{
+    ASSERT_TRUE(EditorProcess::ImportShippedConfiguration());
+    TempDir dir;
+    const std::string path = dir.File("sections.c");
+    ASSERT_TRUE(CopyFileA(FixturePath("editor\\sections.c").c_str(), path.c_str(), FALSE));
+    std::string original;
+    ASSERT_TRUE(ReadFileBytes(path, original));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    HWND toolbar = ToolbarOf(frame);
+    SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+    const RECT rect = ToolbarButtonRect(editor.Process(), toolbar, ID_SCAN_SECTIONS);
+    ASSERT_FALSE(IsRectEmpty(&rect));
+    POINT button = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(toolbar, &button);
+    auto click = [](POINT point) {
+        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(point, MOUSEEVENTF_LEFTUP);
+    };
+
+    // A click into the third line of the text, then the button.
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    const int cellHeight = HIWORD(SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCELLSIZE, 0));
+    ASSERT_GT(cellHeight, 0);
+    POINT inText = {40, 2 * cellHeight + cellHeight / 2};
+    ClientToScreen(view, &inText);
+    click(inText);
+    ASSERT_TRUE(WaitFor([&] { return HIWORD(Caret(frame)) == 2; }));
+    click(button);
+    HWND popup = editor.WaitForDialog("");
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == popup; }));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); }));
+
+    click(button);
+    PressKey(VK_HOME);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return Caret(frame) == Cell(0, 5); })) << "the keys did not reach the list";
+    EXPECT_EQ(original, SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -1,8 +1,9 @@
 // What the running editor's text view shows on the screen after edits: the
 // colours of a C text after undo and after a line break inside a comment,
 // the whole line after redo, one caret after a line break or a paste, the
-// caret after pasting at the end, Ctrl read with the key it came with, and
-// the margin of a typed line.
+// caret after pasting at the end, the rows of a selection an undo or a redo
+// drops, Ctrl read with the key it came with, and the margin of a typed
+// line.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
@@ -245,6 +246,59 @@ TEST(ViewScreen, PastingAtTheEndLeavesTheCaretOnTheNextLine)
     screen.Command(ID_EDIT_PASTE);
     EXPECT_EQ(Cell(0, 6), screen.Caret());
     EXPECT_TRUE(screen.Saves(path, "eins\r\nzwei\r\nAAA\r\nBBB\r\nAAA\r\nBBB\r\n"));
+    EXPECT_TRUE(screen.Ends());
+}
+
+// An undo or a redo that drops a selection repaints its rows: once the
+// caret has gone to the start, the row that was selected looks as it did
+// before anything was selected there.
+TEST(ViewScreen, UndoAndRedoRepaintTheSelectionTheyDrop)
+{
+    TempDir dir;
+    const std::string path = dir.File("drop.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "first line\r\nsecond line\r\nlast line\r\n"));
+    ViewScreen screen;
+    ASSERT_TRUE(screen.Open(path));
+    auto rowPixels = [&](int line) {
+        const Screenshot shot = CaptureClient(screen.view);
+        std::vector<DWORD> pixels;
+        const RECT row = screen.Row(line);
+        for (int y = row.top; !shot.Empty() && y < row.bottom && y < shot.height; ++y)
+            for (int x = row.left; x < row.right; ++x)
+                pixels.push_back(shot.At(x, y));
+        return pixels;
+    };
+    const std::vector<DWORD> plainLast = rowPixels(2);
+    ASSERT_FALSE(plainLast.empty());
+    // Selects "last" with the keys and waits until the row shows it.
+    auto selectLast = [&] {
+        PressChord(VK_CONTROL, VK_END);
+        PressKey(VK_UP);
+        PressKey(VK_HOME);
+        PressChord(VK_SHIFT, VK_CONTROL, VK_RIGHT);
+        return WaitFor([&] { return screen.Caret() != Cell(0, 2) && rowPixels(2) != plainLast; });
+    };
+
+    // "first line" cut leaves its line empty: the lines below stay put.
+    PressChord(VK_CONTROL, VK_HOME);
+    PressChord(VK_SHIFT, VK_END);
+    ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(10, 0); }));
+    PressChord(VK_CONTROL, 'X');
+    ASSERT_TRUE(WaitFor([&] { return screen.Caret() == Cell(0, 0); }));
+    const struct {
+        WORD key;
+        const char *step;
+    } steps[] = {{'Z', "undo"}, {'Y', "redo"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        ASSERT_TRUE(selectLast());
+        PressChord(VK_CONTROL, step.key);
+        ASSERT_TRUE(WaitFor([&] { return HIWORD(screen.Caret()) == 0; }));
+        PressChord(VK_CONTROL, VK_HOME);
+        EXPECT_TRUE(WaitFor([&] { return screen.Caret() == Cell(0, 0) && rowPixels(2) == plainLast; }))
+            << "the row of the dropped selection still shows it";
+    }
+    EXPECT_TRUE(screen.Saves(path, "\r\nsecond line\r\nlast line\r\n"));
     EXPECT_TRUE(screen.Ends());
 }
 
