@@ -211,6 +211,10 @@ long Filter_ToUtf16Seek(INT_PTR context, long offset, int origin)
 {
     StreamFilterState &f = StreamFilterAccess::Stream(context)->m_filter;
     long position = f.seek(f.context, offset * 2, origin);
+    // The end counts in whole units: a seek from the end of data with a half
+    // unit after its last unit lands inside a unit, whose start it means.
+    if (origin == SEEK_END && position > 0 && (position & 1))
+        position = f.seek(f.context, position - 1, SEEK_SET);
     return position < 0 ? -1 : position / 2;
 }
 

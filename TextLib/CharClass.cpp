@@ -76,6 +76,19 @@ inline uint32_t SearchClassOf(unsigned u)
     return u < 256 ? CharClassTable[u] : 0xFFFFFFFFu;
 }
 
+// Whether the character ends a class-bounded scan before it is looked at
+// further.  Stop mode ends at a class that meets the stop class, and at a
+// unit above 255 whatever the mask: the stop class of the mask CC_NUL alone
+// is empty, which no class meets.  While mode ends at a class that misses
+// the mask.
+inline bool EndsScan(unsigned u, uint32_t mask, uint32_t stopClass, bool whileMode)
+{
+    const uint32_t cls = SearchClassOf(u);
+    if (whileMode)
+        return (cls & mask) == 0;
+    return u > 255 || (cls & stopClass) != 0;
+}
+
 // Forward span: `meets` selects whether characters whose class meets the
 // mask continue the span (positive span) or stop it (negative span).  The
 // negative span toggles CC_NUL so that NUL stops both kinds unless the mask
@@ -152,11 +165,8 @@ int FindCharClass(uint32_t mask, const C *text, int n, bool whileMarkAllowed, co
     while (i < n) {
         const unsigned u = Unit(text[i]);
         const bool wideTarget = u > 255 && u == target;
-        if (!wideTarget) {
-            const uint32_t cls = SearchClassOf(u);
-            if (whileMode ? (cls & mask) == 0 : (cls & stopClass) != 0)
-                return i;
-        }
+        if (!wideTarget && EndsScan(u, mask, stopClass, whileMode))
+            return i;
         if (s.hasEscape && u == escape) {
             if (i + 1 >= n)
                 return n;

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -180,9 +179,7 @@ int LoadHistory(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys
     void *data = nullptr;
     if (!keys.QueryValueAllocEx(&data, valueName, REG_MULTI_SZ | REGKEYS_TYPE_WIDE) || !data)
         return 0;
-    std::vector<std::wstring> entries;
-    for (const wchar_t *p = static_cast<const wchar_t *>(data); *p; p += wcslen(p) + 1)
-        entries.push_back(p);
+    const std::vector<std::wstring> entries = ComboHistory_Entries(data, keys.GetValueSize());
     std::free(data);
     const wchar_t marker = static_cast<wchar_t>(COMBO_HISTORY_MARKER);
     HWND combo = ComboOf(dialog, comboId);
@@ -214,6 +211,27 @@ int LoadHistory(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys
 }
 
 } // namespace
+
+std::vector<std::wstring> ComboHistory_Entries(const void *data, size_t size)
+{
+    const BYTE *bytes = static_cast<const BYTE *>(data);
+    std::vector<std::wstring> entries;
+    std::wstring entry;
+    for (size_t at = 0; at < size; at += 2) {
+        const wchar_t unit = static_cast<wchar_t>(bytes[at] | (at + 1 < size ? bytes[at + 1] << 8 : 0));
+        if (unit != 0) {
+            entry += unit;
+            continue;
+        }
+        if (entry.empty())
+            return entries;
+        entries.push_back(entry);
+        entry.clear();
+    }
+    if (!entry.empty())
+        entries.push_back(entry);
+    return entries;
+}
 
 int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,
                          int size)

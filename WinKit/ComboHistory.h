@@ -13,7 +13,10 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 #include <string>
+#include <vector>
 
 class CRegKeys;
 class CString;
@@ -32,6 +35,10 @@ int ComboHistory_LoadSpec(CWnd *dialog, int comboId, const char *valueName, cons
 // The loading core; 0 when the keys are not open or the value cannot be read.
 int ComboHistory_LoadBuf(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys, char *buffer,
                          int size);
+// The entries of a history value read in UTF-16 (`size` bytes of data), up
+// to its first empty entry or the end of the data, whichever comes first;
+// nothing after the data is read, and an odd last byte is a unit of its own.
+std::vector<std::wstring> ComboHistory_Entries(const void *data, size_t size);
 // The number of entries written, 0 when nothing was written.
 int ComboHistory_Save(CWnd *dialog, int comboId, const char *valueName, CRegKeys &keys);
 int ComboHistory_SaveSpec(CWnd *dialog, int comboId, const char *valueName, const char *keyPath);

@@ -42,13 +42,46 @@ bool MachineKeyWritable()
     return keys.Open(HKEY_LOCAL_MACHINE, text, REGKEYS_MODE_CREATE);
 }
 
-bool StartsNoCase(const std::string &text, size_t at, const char *word)
+template <class C> using Text = std::basic_string<C>;
+
+// 8-bit text (the ANSI code page) to the text type of a file and back, as
+// the registry's 8-bit interface converts.
+void Convert(const std::string &from, std::string &to) { to = from; }
+
+void Convert(const std::string &from, std::wstring &to)
 {
-    size_t length = strlen(word);
-    return text.size() - at >= length && Str_CompareNoCaseNA(text.c_str() + at, word, (int)length) == 0;
+    const int length = (int)from.size();
+    const int n = length ? MultiByteToWideChar(CP_ACP, 0, from.data(), length, nullptr, 0) : 0;
+    to.assign((size_t)std::max(n, 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, from.data(), length, &to[0], n);
 }
 
-size_t SkipBlanks(const std::string &text, size_t at)
+void Convert(const std::wstring &from, std::string &to)
+{
+    const int length = (int)from.size();
+    const int n = length ? WideCharToMultiByte(CP_ACP, 0, from.data(), length, nullptr, 0, nullptr, nullptr) : 0;
+    to.assign((size_t)std::max(n, 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, from.data(), length, &to[0], n, nullptr, nullptr);
+}
+
+template <class To, class From> To Converted(const From &from)
+{
+    To to;
+    Convert(from, to);
+    return to;
+}
+
+int CompareNoCaseN(const char *a, const char *b, int n) { return Str_CompareNoCaseNA(a, b, n); }
+int CompareNoCaseN(const wchar_t *a, const wchar_t *b, int n) { return Str_CompareNoCaseNW(a, b, n); }
+
+template <class C> bool StartsNoCase(const Text<C> &text, size_t at, const Text<C> &word)
+{
+    return text.size() - at >= word.size() && CompareNoCaseN(text.c_str() + at, word.c_str(), (int)word.size()) == 0;
+}
+
+template <class C> size_t SkipBlanks(const Text<C> &text, size_t at)
 {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == 0))
         ++at;
@@ -57,11 +90,12 @@ size_t SkipBlanks(const std::string &text, size_t at)
 
 // Calls visit(line start, start of its content after blanks, line end)
 // for each line of the text.
-template <class Visit> void ForEachLine(const std::string &text, Visit visit)
+template <class C, class Visit> void ForEachLine(const Text<C> &text, Visit visit)
 {
+    const C breaks[] = {'\r', '\n', 0};
     for (size_t start = 0; start < text.size();) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
+        size_t end = text.find_first_of(breaks, start);
+        if (end == Text<C>::npos)
             end = text.size();
         visit(start, SkipBlanks(text, start), end);
         start = end + 1;
@@ -71,12 +105,12 @@ template <class Visit> void ForEachLine(const std::string &text, Visit visit)
 // Whether the section header at `at` (a '[' on a line ending at `end`) is
 // closed on its line and names the key or a key below it.  Its path ends
 // where the reader ends it, so that what is checked is what is applied.
-bool HeaderWithin(const std::string &text, size_t at, size_t end, const std::string &key)
+template <class C> bool HeaderWithin(const Text<C> &text, size_t at, size_t end, const Text<C> &key)
 {
-    size_t close = Reg_SectionPathEnd(std::string_view(text.data(), end), at);
+    size_t close = Reg_SectionPathEnd(std::basic_string_view<C>(text.data(), end), at);
     size_t name = at + 1 + (at + 1 < end && text[at + 1] == '-' ? 1 : 0);
-    return close != std::string_view::npos && close >= name && close - name >= key.size() &&
-           StartsNoCase(text, name, key.c_str()) && (close - name == key.size() || text[name + key.size()] == '\\');
+    return close != std::basic_string_view<C>::npos && close >= name && close - name >= key.size() &&
+           StartsNoCase(text, name, key) && (close - name == key.size() || text[name + key.size()] == '\\');
 }
 
 // The parent of the application key with the sibling's name.
@@ -141,32 +175,41 @@ bool ReadFileBytes(const std::string &path, std::string &bytes)
     return ok;
 }
 
-// Applies the sections of one file that name the application key or the
-// dictionary key; the others are left out.
-ConfigFileResult ImportFile(const std::string &path, bool toUser)
+// Applies the sections of the text (8-bit or UTF-16, as read) that name
+// the application key or the dictionary key; the others are left out.
+template <class C> ConfigFileResult ImportText(Text<C> text, bool toUser)
 {
     ConfigFileResult result;
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes)) {
-        result.unreadable = true;
-        return result;
-    }
-    std::string text = ConfigImport_NarrowText(bytes);
     if (toUser)
         text = ConfigImport_RewriteToUser(text);
     char app[kPathCapacity];
     CRegKeys::GetAppKeyPath(app, sizeof app, nullptr);
     const std::string root = std::string(toUser ? kUserRoot : kMachineRoot) + "\\";
-    ConfigSections sections =
-        ConfigImport_KeepSections(text, {root + app, root + SiblingOfAppKey(kDictionarySibling)});
-    result.refused = std::move(sections.refused);
+    BasicConfigSections<C> sections = ConfigImport_KeepSections(
+        text, {Converted<Text<C>>(root + app), Converted<Text<C>>(root + SiblingOfAppKey(kDictionarySibling))});
+    for (const Text<C> &header : sections.refused)
+        result.refused.push_back(Converted<std::string>(header));
     CRegExportFile reader;
     // False with skipped lines: the other lines were applied.
-    const bool whole = reader.ImportMemory((int)sections.text.size(), sections.text.data(), 0);
+    const bool whole = reader.ImportMemory((int)(sections.text.size() * sizeof(C)), sections.text.data(),
+                                           sizeof(C) == sizeof(wchar_t) ? 1 : 0);
     result.skippedLines = reader.SkippedLines();
     result.unreadable = !whole && result.skippedLines.empty();
     result.applied = !result.unreadable && (sections.kept > 0 || result.refused.empty());
     return result;
+}
+
+ConfigFileResult ImportFile(const std::string &path, bool toUser)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        ConfigFileResult result;
+        result.unreadable = true;
+        return result;
+    }
+    std::wstring wide;
+    return ConfigImport_Utf16Text(bytes, wide) ? ImportText(std::move(wide), toUser)
+                                               : ImportText(std::move(bytes), toUser);
 }
 
 // Texts in a message are cut to a length a message box shows and a reader
@@ -223,46 +266,50 @@ std::string ConfigImport_ReportText(const std::string &path, const ConfigFileRes
 
 bool (*ConfigImport_MachineWritable)() = MachineKeyWritable;
 
-std::string ConfigImport_NarrowText(const std::string &bytes)
+bool ConfigImport_Utf16Text(const std::string &bytes, std::wstring &text)
 {
     if (!CRegExportFile::IsUtf16Text(bytes.data(), (int)bytes.size()))
-        return bytes;
+        return false;
     size_t start = (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE ? 2 : 0;
-    std::string text;
+    text.clear();
     text.reserve(bytes.size() / 2);
     for (size_t i = start; i + 1 < bytes.size(); i += 2)
-        text += bytes[i + 1] ? '\xFF' : bytes[i];
-    return text;
+        text += (wchar_t)((unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8);
+    return true;
 }
 
-std::string ConfigImport_RewriteToUser(const std::string &text)
+namespace {
+
+template <class C> Text<C> RewriteToUser(const Text<C> &text)
 {
-    std::string out;
+    const Text<C> machine = Converted<Text<C>>(std::string(kMachineHeader));
+    const Text<C> user = Converted<Text<C>>(std::string(kUserHeader));
+    Text<C> out;
     out.reserve(text.size());
     size_t copied = 0;
     ForEachLine(text, [&](size_t, size_t at, size_t) {
         if (at < text.size() && text[at] == '[') {
             size_t name = at + 1 + (at + 1 < text.size() && text[at + 1] == '-' ? 1 : 0);
-            if (StartsNoCase(text, name, kMachineHeader)) {
+            if (StartsNoCase(text, name, machine)) {
                 out.append(text, copied, name - copied);
-                out += kUserHeader;
-                copied = name + strlen(kMachineHeader);
+                out += user;
+                copied = name + machine.size();
             }
         }
     });
-    out.append(text, copied, std::string::npos);
+    out.append(text, copied, Text<C>::npos);
     return out;
 }
 
-ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vector<std::string> &keys)
+template <class C> BasicConfigSections<C> KeepSections(const Text<C> &text, const std::vector<Text<C>> &keys)
 {
-    ConfigSections sections;
+    BasicConfigSections<C> sections;
     sections.text.reserve(text.size());
     bool keep = true;
     ForEachLine(text, [&](size_t start, size_t at, size_t end) {
         if (at < end && text[at] == '[') {
             keep = std::any_of(keys.begin(), keys.end(),
-                               [&](const std::string &key) { return HeaderWithin(text, at, end, key); });
+                               [&](const Text<C> &key) { return HeaderWithin(text, at, end, key); });
             if (keep)
                 ++sections.kept;
             else
@@ -276,6 +323,21 @@ ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vec
             sections.text += text[end];
     });
     return sections;
+}
+
+} // namespace
+
+std::string ConfigImport_RewriteToUser(const std::string &text) { return RewriteToUser(text); }
+std::wstring ConfigImport_RewriteToUser(const std::wstring &text) { return RewriteToUser(text); }
+
+ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vector<std::string> &keys)
+{
+    return KeepSections(text, keys);
+}
+
+ConfigSectionsW ConfigImport_KeepSections(const std::wstring &text, const std::vector<std::wstring> &keys)
+{
+    return KeepSections(text, keys);
 }
 
 int ConfigImport_FromFolder(const char *folder, int show)

@@ -22,30 +22,36 @@ int ImportConfigurations(int show);
 // when it is not known).
 int ConfigImport_FromFolder(const char *folder, int show);
 
-// Text of a configuration file as the reader takes it: UTF-16 text (with or
-// without its mark) narrowed unit by unit to 8 bits, 8-bit text unchanged.
-std::string ConfigImport_NarrowText(const std::string &bytes);
+// Whether the bytes of a configuration file are UTF-16 text (with or
+// without its mark), as the reader tells it; if so, `text` receives its
+// units, every character whole, without the mark and without an odd last
+// byte.  8-bit text goes to the reader as it is.
+bool ConfigImport_Utf16Text(const std::string &bytes, std::wstring &text);
 
 // Section headers "[HKEY_LOCAL_MACHINE\SOFTWARE\QW..." and
 // "[-HKEY_LOCAL_MACHINE\SOFTWARE\QW..." at the start of a line (after
 // blanks), the 30 characters after the bracket in any letter case, become
-// the same headers below HKEY_CURRENT_USER.
+// the same headers below HKEY_CURRENT_USER.  8-bit or UTF-16 text.
 std::string ConfigImport_RewriteToUser(const std::string &text);
+std::wstring ConfigImport_RewriteToUser(const std::wstring &text);
 
 // The text of a configuration file with the sections it may apply.
-struct ConfigSections {
-    std::string text;                  // the lines kept
-    int kept = 0;                      // sections kept
-    std::vector<std::string> refused;  // header lines of the sections left out
+template <class C> struct BasicConfigSections {
+    std::basic_string<C> text;                  // the lines kept
+    int kept = 0;                               // sections kept
+    std::vector<std::basic_string<C>> refused;  // header lines of the sections left out
 };
+using ConfigSections = BasicConfigSections<char>;
+using ConfigSectionsW = BasicConfigSections<wchar_t>;
 
 // Keeps the lines before the first section header and the sections whose
 // header is closed by ']' and names one of `keys` ("ROOT\path") or a key
 // below it, in any letter case (the path read as the reader reads it, to
 // the line's last ']'); every other section, its header and the lines up to
 // the next header, is left out, but for its line breaks, so that lines keep
-// their numbers.
+// their numbers.  8-bit or UTF-16 text.
 ConfigSections ConfigImport_KeepSections(const std::string &text, const std::vector<std::string> &keys);
+ConfigSectionsW ConfigImport_KeepSections(const std::wstring &text, const std::vector<std::wstring> &keys);
 
 // What became of one configuration file.
 struct ConfigFileResult {

@@ -403,6 +403,7 @@ TEST(PathSystem, FullDirAndDriveLetter)
     EXPECT_EQ(Path_GetDriveLetterW(L"q:"), 'Q');
     EXPECT_EQ(Path_GetDriveLetterA("\\\\srv\\sh"), -1);
     EXPECT_EQ(Path_GetDriveLetterA("1:x"), -1);
+    EXPECT_EQ(Path_GetDriveLetterA("@:x"), -1);
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, cwd);
     EXPECT_EQ(Path_GetDriveLetterA("relative"), toupper(cwd[0]));

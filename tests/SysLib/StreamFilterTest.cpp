@@ -39,7 +39,8 @@ TEST(StreamFilter, Utf16FileReadsAsEightBitText)
 }
 
 // A half unit at the end of a UTF-16 file is no character: once the end was
-// read, positions still count whole units from the start.
+// read, positions still count whole units from the start, and a seek from
+// the end counts from the last whole unit.
 TEST(StreamFilter, Utf16FileWithAnOddLastByteSeeksByWholeUnits)
 {
     std::string wide;
@@ -48,15 +49,21 @@ TEST(StreamFilter, Utf16FileWithAnOddLastByteSeeksByWholeUnits)
     const struct {
         std::string bytes;
         long seek;
+        int origin;
     } cases[] = {
-        {std::string("a\0b\0c\0", 6), 1},
-        {std::string("a\0b\0c\0X", 7), 1},
-        {std::string("a\0b\0c\0X", 7), 0},
-        {std::string("a\0b\0c\0X", 7), 2},
-        {std::string("a\0b\0c\0X", 7), 3},
+        {std::string("a\0b\0c\0", 6), 1, SEEK_SET},
+        {std::string("a\0b\0c\0X", 7), 1, SEEK_SET},
+        {std::string("a\0b\0c\0X", 7), 0, SEEK_SET},
+        {std::string("a\0b\0c\0X", 7), 2, SEEK_SET},
+        {std::string("a\0b\0c\0X", 7), 3, SEEK_SET},
+        {std::string("a\0b\0c\0", 6), -1, SEEK_END},
+        {std::string("a\0b\0c\0X", 7), -1, SEEK_END},
+        {std::string("a\0b\0c\0X", 7), -3, SEEK_END},
+        {std::string("a\0b\0c\0X", 7), 0, SEEK_END},
         // Read past the stream's buffer, straight from the file.
-        {wide + "X", 1},
-        {wide + "X", 749},
+        {wide + "X", 1, SEEK_SET},
+        {wide + "X", 749, SEEK_SET},
+        {wide + "X", -700, SEEK_END},
     };
     TempDir dir;
     std::string path = dir.File("odd.txt");
@@ -69,11 +76,13 @@ TEST(StreamFilter, Utf16FileWithAnOddLastByteSeeksByWholeUnits)
         ASSERT_EQ(units, stream.Read(&all[0], units + 8)) << c.bytes.size();
         all.resize(units);
         EXPECT_EQ(units, stream.Tell()) << c.bytes.size();
-        EXPECT_EQ(units, stream.Seek(c.seek, SEEK_SET)) << c.bytes.size() << " " << c.seek;
+        const long target = c.origin == SEEK_END ? units + c.seek : c.seek;
+        EXPECT_EQ(units, stream.Seek(c.seek, c.origin)) << c.bytes.size() << " " << c.seek;
+        EXPECT_EQ(target, stream.Tell()) << c.bytes.size() << " " << c.seek;
         const int n = stream.Read(&rest[0], units + 8);
         ASSERT_GE(n, 0);
         rest.resize(n);
-        EXPECT_EQ(all.substr(c.seek), rest) << c.bytes.size() << " " << c.seek;
+        EXPECT_EQ(all.substr(target), rest) << c.bytes.size() << " " << c.seek;
         ASSERT_TRUE(stream.Close());
     }
 }

@@ -220,10 +220,14 @@ TEST(CharClassSearch, EscapeComesAfterTheClassTest)
 TEST(CharClassSearch, WideUnitsAbove255AreInEveryClass)
 {
     const wchar_t text[] = {L'a', L'b', 0x20AC, L'c', L' ', 0};
-    // Stop mode: the unit above 255 stops the scan whatever the mask.
-    EXPECT_EQ(Str_IndexOfCharClassW(CC_SPACE, text, L'c'), 2);
-    EXPECT_EQ(Str_IndexOfCharClassW(0, text, L'c'), 2);
-    EXPECT_EQ(Str_IndexOfCharClassNW(CC_DIGIT, text, L'c', 5), 2);
+    // Stop mode: the unit above 255 stops the scan whatever the mask, also
+    // a mask of CC_NUL alone, whose stop class is empty.
+    for (uint32_t mask : {CC_SPACE, 0u, CC_DIGIT, CC_NUL, CC_NUL | CC_DIGIT}) {
+        EXPECT_EQ(Str_IndexOfCharClassW(mask, text, L'c'), 2) << mask;
+        EXPECT_EQ(Str_IndexOfCharClassNW(mask, text, L'c', 5), 2) << mask;
+        EXPECT_EQ(Str_SkipPastCharClassNW(mask, text, L'c', 5), 2) << mask;
+        EXPECT_EQ(Str_IndexOfCharClassEscNW(mask, text, L'c', 5, L'\\'), 2) << mask;
+    }
     // While mode passes over it.
     EXPECT_EQ(Str_SkipPastCharClassW(CC_LOWER, text, L'c' | CLASS_WHILE_MARK), 4);
     EXPECT_EQ(Str_SkipPastCharClassNW(CC_LOWER, text, L' ' | CLASS_WHILE_MARK, 5), 4);

@@ -71,6 +71,7 @@ TEST(PatternMatch, WildcardsAndLiterals)
         {"**", "abc", PAT_MEASURE, 3},
         {"a*", "abc", PAT_MEASURE, 3},
         {"*a*b", "xaybab", 0, 0},
+        {"*a*b", "axb ab", 0, 0},
         {"*a*b", "abax", 0, 1},
         {"*x*.c", "x.c.c", 0, 0},
         {"*.c", "main.c.bak", 0, 1},

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -156,9 +155,7 @@ TEST_F(ComboHistoryTest, UnicodeComboKeepsEveryCharacter)
     EXPECT_EQ(2, ComboHistory_Save(dialog, kWideId, "Suffix", keys));
     void *data = nullptr;
     ASSERT_TRUE(keys.QueryValueAllocEx(&data, "Suffix", REG_MULTI_SZ | REGKEYS_TYPE_WIDE));
-    std::vector<std::wstring> stored;
-    for (const wchar_t *p = static_cast<const wchar_t *>(data); *p; p += wcslen(p) + 1)
-        stored.push_back(p);
+    const std::vector<std::wstring> stored = ComboHistory_Entries(data, keys.GetValueSize());
     free(data);
     EXPECT_EQ((std::vector<std::wstring>{lukasz, greek}), stored);
 
@@ -171,6 +168,31 @@ TEST_F(ComboHistoryTest, UnicodeComboKeepsEveryCharacter)
     SendMessageW(wide, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
     EXPECT_EQ(greek, item);
     DestroyWindow(wide);
+}
+
+// A value is read within its size.  Read from the registry, it lies in a
+// block with four zero bytes after it and then memory not its own (here
+// "QQ"); a value of odd size puts those zero bytes out of step with the
+// units, so that a walk to the first empty entry would read past the block.
+TEST(ComboHistoryEntries, StayWithinTheValue)
+{
+    const struct {
+        std::string data;
+        std::vector<std::wstring> entries;
+    } cases[] = {
+        {std::string("a\0b\0\0\0c\0\0\0\0\0", 12), {L"ab", L"c"}},
+        {std::string("x\0y\0z", 5), {L"xyz"}},
+        {std::string("x\0y", 3), {L"xy"}},
+        {std::string("x\0\0", 3), {L"x"}},
+        {std::string("x\0y\0", 4), {L"xy"}},
+        {std::string("\x41\x01\0\0", 4), {L"\u0141"}},
+        {std::string("\0\0x\0", 4), {}},
+        {std::string(), {}},
+    };
+    for (const auto &c : cases) {
+        const std::string block = c.data + std::string(4, '\0') + "QQ";
+        EXPECT_EQ(c.entries, ComboHistory_Entries(block.data(), c.data.size())) << c.data.size();
+    }
 }
 
 TEST_F(ComboHistoryTest, KeyPathsAndApplicationKey)

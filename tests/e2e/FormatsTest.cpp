@@ -112,6 +112,59 @@ TEST_F(Formats, SwitchAImportsSilentlyAndEnds)
     EXPECT_TRUE(MachineKeyExists("Colors\\10"));
 }
 
+// Configuration files beside the program reach the registry with every
+// character, in UTF-16 (as the registry editor writes them by default) and
+// in 8 bits.  The files lie beside a copy of the program, whose import
+// finds them alone; the values are read back in UTF-16.
+TEST(ConfigurationFiles, SwitchAAppliesEveryCharacter)
+{
+    const std::wstring app = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor";
+    const struct {
+        const char *file;
+        std::string bytes;
+        const wchar_t *key;  // below the application key
+        const wchar_t *value;
+    } cases[] = {
+        {"QW_Editor_Unicode.reg",
+         Utf16Bytes(L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[" + app +
+                        L"\\Probe\x20AC\x03C9]\r\n\"Probe\"=\"Preis 5\x20AC, \x03C9, \x00E4\x00F6\"\r\n",
+                    false),
+         L"Probe\x20AC\x03C9", L"Preis 5\x20AC, \x03C9, \x00E4\x00F6"},
+        {"QW_Editor_Ansi.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Probe\xC4]\r\n"
+                               "\"Probe\"=\"Preis 5\x80, \xE4\xF6\"\r\n",
+         L"Probe\x00C4", L"Preis 5\x20AC, \x00E4\x00F6"},
+    };
+    TempDir dir;
+    const std::string program = dir.File("Editor.exe");
+    ASSERT_TRUE(CopyFileA((BinDir() + "\\Editor.exe").c_str(), program.c_str(), FALSE));
+    for (const auto &c : cases)
+        ASSERT_TRUE(WriteFileBytes(dir.File(c.file), c.bytes)) << c.file;
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start("-A", program));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode));
+
+    for (const auto &c : cases) {
+        const std::wstring key = std::wstring(L"SOFTWARE\\QW\\Editor\\") + c.key;
+        // Below the machine's key, or the user's where the machine's cannot
+        // be written.
+        wchar_t value[64] = L"";
+        DWORD size = sizeof value;
+        LSTATUS read = ERROR_FILE_NOT_FOUND;
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            HKEY opened = nullptr;
+            if (read != ERROR_SUCCESS &&
+                RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened) == ERROR_SUCCESS) {
+                read = RegGetValueW(opened, nullptr, L"Probe", RRF_RT_REG_SZ, nullptr, value, &size);
+                RegCloseKey(opened);
+                RegDeleteKeyExW(root, key.c_str(), KEY_WOW64_64KEY, 0);
+            }
+        }
+        EXPECT_EQ(ERROR_SUCCESS, read) << c.file;
+        EXPECT_EQ(std::wstring(c.value), value) << c.file;
+    }
+}
+
 TEST_F(Formats, FilesOpenInTheFormatTheirNameSelects)
 {
     // The first start imports the configuration before the file is read.

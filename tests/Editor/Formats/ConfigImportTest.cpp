@@ -105,11 +105,42 @@ TEST(ConfigImportText, RewritesMachineHeadersToTheUser)
         EXPECT_EQ(c.rewritten, ConfigImport_RewriteToUser(c.text)) << c.text;
 }
 
-TEST(ConfigImportText, NarrowsUtf16AsTheReaderDoes)
+// UTF-16 text keeps every character, also in the headers that the
+// rewrite and the section filter read.
+TEST(ConfigImportText, Utf16TextStaysWhole)
 {
-    EXPECT_EQ("REGEDIT4\r\n", ConfigImport_NarrowText("REGEDIT4\r\n"));
-    EXPECT_EQ("RE\xE4\xFF", ConfigImport_NarrowText(Utf16Bytes(L"\xFEFFRE\x00E4\x20AC", false)));
-    EXPECT_EQ("REGEDIT4", ConfigImport_NarrowText(Utf16Bytes(L"REGEDIT4", false)));
+    std::wstring text;
+    EXPECT_FALSE(ConfigImport_Utf16Text("REGEDIT4\r\n", text));
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {Utf16Bytes(L"\xFEFFRE\x00E4\x20AC", false), L"RE\x00E4\x20AC"},
+        {Utf16Bytes(L"REGEDIT4", false), L"REGEDIT4"},
+        {Utf16Bytes(L"\xFEFFR\x03C9", false) + "Q", L"R\x03C9"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(ConfigImport_Utf16Text(c.bytes, text)) << c.bytes.size();
+        EXPECT_EQ(c.text, text) << c.bytes.size();
+    }
+
+    // A header naming a key below the application key with a character
+    // above U+00FF is rewritten and kept as it is; one beside the key, with
+    // such a character where the key's name ends, is left out.
+    const std::wstring app = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor";
+    const std::wstring user = L"HKEY_CURRENT_USER\\SOFTWARE\\QW\\Editor";
+    const std::wstring file = L"Windows Registry Editor Version 5.00\r\n[" + app +
+                              L"\\Text\\\x20AC\x03C9]\r\n\"Probe\"=\"5\x20AC\"\r\n[" + app +
+                              L"\x03C9]\r\n\"x\"=\"y\"\r\n";
+    const std::wstring rewritten = ConfigImport_RewriteToUser(file);
+    EXPECT_EQ(L"Windows Registry Editor Version 5.00\r\n[" + user + L"\\Text\\\x20AC\x03C9]\r\n\"Probe\"=\"5\x20AC\"\r\n[" +
+                  user + L"\x03C9]\r\n\"x\"=\"y\"\r\n",
+              rewritten);
+    ConfigSectionsW sections = ConfigImport_KeepSections(rewritten, {user});
+    EXPECT_EQ(L"Windows Registry Editor Version 5.00\r\n[" + user + L"\\Text\\\x20AC\x03C9]\r\n\"Probe\"=\"5\x20AC\"\r\n\r\n\r\n",
+              sections.text);
+    EXPECT_EQ(1, sections.kept);
+    EXPECT_EQ(std::vector<std::wstring>{L"[" + user + L"\x03C9]"}, sections.refused);
 }
 
 TEST(ConfigImportText, KeepsOnlySectionsBelowTheKeys)
@@ -233,11 +264,25 @@ TEST_F(ConfigImport, WithoutMachineRightsTheUserKeyGetsTheFiles)
     ConfigImport_MachineWritable = MachineReadOnly;
     ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_A.reg"), FormatFile("A")));
     ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_B.reg"), Utf16File(FormatFile("B"))));
-    EXPECT_EQ(2, ConfigImport_FromFolder((m_dir.Path() + "\\").c_str(), 0));
+    // Characters above U+00FF reach the user's key whole, in a key's name too.
+    const std::wstring wideApp(kMachineApp.begin(), kMachineApp.end());
+    const std::wstring probe = L"Preis 5\x20AC, \x03C9, \x00E4\x00F6";
+    ASSERT_TRUE(WriteFileBytes(m_dir.File("QW_Editor_C.reg"),
+                               Utf16Bytes(L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[" + wideApp +
+                                              L"\\Text\\C\x03C9]\r\n\"Probe\"=\"" + probe + L"\"\r\n",
+                                          false)));
+    EXPECT_EQ(3, ConfigImport_FromFolder((m_dir.Path() + "\\").c_str(), 0));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "A"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "B"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "A"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "B"));
+    const std::string app(kFormatTestApp);
+    const std::wstring format = std::wstring(app.begin(), app.end()) + L"\\Text\\C\x03C9";
+    wchar_t value[64] = L"";
+    DWORD size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegGetValueW(HKEY_CURRENT_USER, format.c_str(), L"Probe", RRF_RT_REG_SZ, nullptr, value, &size));
+    EXPECT_EQ(probe, value);
 }
 
 TEST_F(ConfigImport, ForeignSectionsAreLeftOutAndReported)
