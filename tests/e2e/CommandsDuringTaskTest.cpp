@@ -6,6 +6,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/HeldCommands.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/Messages/RequestCodes.h"
 #include "Editor/View/AnsiView.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace qwtest;
 
@@ -182,5 +186,50 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(RequestPath(frame, true).received);
     EXPECT_EQ(std::string(kBound, 'x') + "\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The bound is for other programs' commands: the user's "Speichern"
+// (Ctrl+S) that comes once the dialog has closed, while 1,000 of theirs
+// still wait and they keep sending more, is held behind those that came
+// before it and runs.
+TEST(CommandDuringTask, UsersCommandIsHeldBeyondTheBoundWhileOtherProgramsFillIt)
+{
+    const int kBound = 1000;
+    const WPARAM kNoCommand = 0x7FFE; // no window of the editor handles it
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartInFront("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(PutClipboardText("x"));
+
+    PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+    HWND dialog = editor.WaitForDialog("Konfiguration");
+    ASSERT_NE(nullptr, dialog);
+    bool answered = false;
+    for (int i = 0; i < kBound; ++i) {
+        SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
+        ASSERT_TRUE(answered) << "command " << i;
+    }
+    // Other programs keep the bound full with commands that do nothing,
+    // faster than the held ones run.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+        senders.emplace_back([&] {
+            while (!stop)
+                SendWithin(frame, WM_COMMAND, kNoCommand, 0);
+        });
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
+    PressChord(VK_CONTROL, 'S');
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; }))
+        << "the user's save did not run after the commands held before it: " << saved.size() << " bytes saved";
+    stop = true;
+    for (std::thread &sender : senders)
+        sender.join();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
