@@ -106,6 +106,8 @@ int CTextView::SelectContextWord()
 
 bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
 {
+    m_contextOffered = true;
+    m_contextMark = MarkSelection();
     int column = 0, line = 0;
     const bool onCell = PointToCell(x, y, column, line, 0) == 1;
     const ViewHook &hook = Hook(VIEWHOOK_CONTEXTMENU);
@@ -164,8 +166,6 @@ void CTextView::ShowContextMenu(int x, int y, CMenu *pMenu)
     if (!pMenu && !own.CreatePopupMenu())
         return;
     CMenu &menu = pMenu ? *pMenu : own;
-    m_contextOffered = true;
-    m_contextMark = MarkSelection();
     if (!FillContextMenu(menu, x, y, !pMenu))
         CAnsiView::ShowContextMenu(x, y, &menu);
     if (!pMenu)

@@ -17,10 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
 using namespace qwtest;
 
@@ -191,7 +188,7 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
 
 // The bound is for other programs' commands: the user's "Speichern"
 // (Ctrl+S) that comes once the dialog has closed, while 1,000 of theirs
-// still wait and they keep sending more, is held behind those that came
+// still wait and more of theirs keep coming, is held behind those that came
 // before it and runs.
 TEST(CommandDuringTask, UsersCommandIsHeldBeyondTheBoundWhileOtherProgramsFillIt)
 {
@@ -213,23 +210,19 @@ TEST(CommandDuringTask, UsersCommandIsHeldBeyondTheBoundWhileOtherProgramsFillIt
         SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
         ASSERT_TRUE(answered) << "command " << i;
     }
-    // Other programs keep the bound full with commands that do nothing,
-    // faster than the held ones run.
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 4; ++i)
-        senders.emplace_back([&] {
-            while (!stop)
-                SendWithin(frame, WM_COMMAND, kNoCommand, 0);
-        });
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
+    // Another program posts commands that do nothing: the editor takes one
+    // of them each time a held command has run, which keeps the bound full,
+    // and posted messages come before keys, so the user's Ctrl+S is taken
+    // while the bound is full.
+    for (int i = 0; i < kBound + kBound / 2; ++i)
+        ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kNoCommand, 0)) << "post " << i;
     PressChord(VK_CONTROL, 'S');
+    // Some 2,500 commands run before the save: a bound of its own.
     std::string saved;
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; }))
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; },
+                        4 * kEventWaitMs))
         << "the user's save did not run after the commands held before it: " << saved.size() << " bytes saved";
-    stop = true;
-    for (std::thread &sender : senders)
-        sender.join();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

@@ -59,17 +59,6 @@ bool StartReplaceRun(EditorProcess &editor, const char *find, const char *replac
     return question != nullptr;
 }
 
-// The box that tells the user why a command they gave did nothing (or a
-// run ended), waited for, checked for `words` and closed with "OK".
-void ExpectBoxSaying(EditorProcess &editor, const char *title, const char *words)
-{
-    HWND box = editor.WaitForDialog(title);
-    ASSERT_NE(box, nullptr) << "nothing told the user";
-    EXPECT_NE(std::string::npos, DialogTexts(box).find(words)) << DialogTexts(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-}
-
 } // namespace
 
 TEST(ModalRequest, OpenRequestLeavesTheOpenDialogInFrontAndWorking)
@@ -225,7 +214,7 @@ TEST(ModalRequest, ReplaceRunEndsAndSaysSoWhenTheTextOrSelectionChangesDuringThe
         const LRESULT anchor = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0);
         const LRESULT caret = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
         PostMessageA(question, WM_COMMAND, IDYES, 0);
-        ExpectBoxSaying(editor, "Editor", "während der Frage geändert");
+        EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während der Frage geändert"));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the run went on";
         EXPECT_EQ(anchor, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
         EXPECT_EQ(caret, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
@@ -254,7 +243,7 @@ TEST(ModalRequest, RecentFilePickedAfterAnOpenRequestUnderTheMenuOpensNothing)
     ASSERT_NE(nullptr, WaitForPopupMenu(editor));
     EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, third.data(), static_cast<DWORD>(third.size())));
     PressKey('2');
-    ExpectBoxSaying(editor, "Editor", "während das Menü offen war");
+    EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während das Menü offen war"));
     EXPECT_EQ(three, RequestPath(frame).text);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
@@ -348,10 +337,36 @@ TEST_F(TextDialogRequest, SpellCheckEndsAndSaysSoWhenTheTextChangesDuringTheQues
     SendWithin(view, WM_CHAR, 'Q', 0); // types over the selected "huas"
     SetDlgItemTextA(dialog, IDC_SPELL_REPLACEMENT, "haus");
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    ExpectBoxSaying(editor, "Rechtschreibprüfung", "Der Text wurde geändert");
+    EXPECT_TRUE(CloseBoxSaying(editor, "Rechtschreibprüfung", "Der Text wurde geändert"));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr, "Rechschreibprüfung")) << "the pass went on";
     EXPECT_EQ("int Q;\r\nint zwie;\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// While the section list is open, another program's character changes the
+// text: the section then chosen is not gone to (its line may be another
+// now), and a box says so.
+TEST_F(TextDialogRequest, SectionChosenAfterTheTextChangedLeavesTheCaretAndSaysSo)
+{
+    const std::string path = m_dir.File("one.c");
+    ASSERT_TRUE(WriteFileBytes(path, "void alpha(void)\r\n{\r\n}\r\nvoid beta(void)\r\n{\r\n}\r\n"));
+    EditorProcess editor;
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(StartInFront(editor, path, frame, view));
+
+    PressChord(VK_MENU, 'A'); // "&Ansicht", "&Abschnitte"
+    PressKey('A');
+    HWND list = editor.WaitForDialog("");
+    ASSERT_NE(list, nullptr);
+    SendWithin(view, WM_CHAR, 'Q', 0);
+    HWND entries = GetDlgItem(list, IDC_SECTION_LIST);
+    PostMessageA(entries, WM_KEYDOWN, VK_END, 1);
+    PostMessageA(entries, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während die Abschnittsliste offen war"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(list); }));
+    EXPECT_EQ(Cell(1, 0), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ("Qvoid alpha(void)\r\n{\r\n}\r\nvoid beta(void)\r\n{\r\n}\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -409,7 +424,7 @@ TEST_F(TextDialogRequest, ContextMenuCommandActsOnlyOnWhatTheMenuWasOpenedOn)
             each.change(view);
         }
         ASSERT_TRUE(ChooseMenuItem(editor, each.item)) << "the menu closed";
-        ExpectBoxSaying(editor, "Editor", "während das Menü offen war");
+        EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während das Menü offen war"));
         const std::string &path = each.openOther ? two : one;
         EXPECT_EQ(path, RequestPath(frame).text);
         EXPECT_EQ(each.after, SaveOver(frame, path));
