@@ -15,6 +15,7 @@
 #include "Framework/Menu.h"
 #include "Framework/NextMessage.h"
 #include "Framework/RecentFileList.h"
+#include "Framework/UserCommand.h"
 #include "Framework/View.h"
 
 #include <cstdlib>
@@ -101,6 +102,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     // Without the watcher the program runs as well; it only lacks the end
     // of a main thread lost to the system.
     WatchMainThread();
+    // Without it the user's commands are held within the bound of other
+    // programs' (CWinApp::HoldsCommand).
+    UserCommand_WatchQueue();
     app->m_hInstance = hInstance;
     app->m_nCmdShow = nCmdShow;
     if (!app->InitInstance()) {
@@ -174,7 +178,7 @@ bool CWinApp::IsBusyWithTask() const
     return m_nProgramWaits > 0 || m_nTasks > 0 || (main && !::IsWindowEnabled(main));
 }
 
-bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam)
+bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam, bool user)
 {
     const bool busy = IsBusyWithTask();
     // A command that comes while held ones still wait for their turn joins
@@ -182,10 +186,13 @@ bool CWinApp::HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam)
     if (!busy && !HasHeldCommands())
         return false;
     // Under a task the exit is dropped; after it, the exit has its turn
-    // even beyond the bound, since it was answered as taken.
+    // even beyond the bound, since it was answered as taken.  The user's
+    // commands are held however many wait: the bound keeps other programs
+    // from filling the memory, and a user's command that did nothing would
+    // be lost without a word.
     const bool exit = LOWORD(wParam) == ID_APP_EXIT;
     const bool dropped = busy && exit;
-    const bool room = m_heldCommands.size() < kHeldCommandsMax || (!busy && exit);
+    const bool room = m_heldCommands.size() < kHeldCommandsMax || user || (!busy && exit);
     if (!dropped && room)
         m_heldCommands.push_back({target, wParam, lParam});
     return true;

@@ -8,6 +8,7 @@
 #include "Framework/Menu.h"
 #include "Framework/OwnMessage.h"
 #include "Framework/PreviewView.h"
+#include "Framework/UserCommand.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
@@ -403,11 +404,22 @@ LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
         SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     } else if ((flags & (MF_POPUP | MF_SEPARATOR)) || nID >= 0xF000 || nID == 0) {
         m_nIDTracking = 0;
+        m_nMenuPick = 0;
         SetMessageText("");
     } else {
+        m_nMenuPick = nID;
         SendMessage(WM_SETMESSAGESTRING, nID);
     }
     return 0;
+}
+
+bool CFrameWnd::TakeMenuPick(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam || HIWORD(wParam) || !m_nMenuPick || LOWORD(wParam) != m_nMenuPick ||
+        ::InSendMessageEx(nullptr) != ISMEX_NOSEND)
+        return false;
+    m_nMenuPick = 0;
+    return true;
 }
 
 LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM)
@@ -535,7 +547,10 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // No command runs under a task (CWinApp::HoldsCommand).
     CWinApp *app = AfxGetApp();
-    if (app && app->HoldsCommand(m_hWnd, wParam, lParam))
+    const bool pick = TakeMenuPick(wParam, lParam);
+    if (pick && !MenuPickHolds(LOWORD(wParam)))
+        return TRUE;
+    if (app && app->HoldsCommand(m_hWnd, wParam, lParam, pick || UserCommand_FromInput()))
         return TRUE;
     // Any command ends the prompt of the menu item that sent it.
     if (!lParam && m_nIDTracking && m_nIDTracking == LOWORD(wParam))

@@ -180,6 +180,19 @@ protected:
 
     CView *m_pViewActive;
     UINT m_nIDTracking; // the id whose prompt the status bar shows
+    // The command item last selected in the frame's menus: the menu posts
+    // it once the user picks it.  A menu closed without a pick leaves it,
+    // so that a command of that id another program posts next counts as
+    // the user's, once.
+    UINT m_nMenuPick = 0;
+    // Whether the command (WM_COMMAND) is the pick of the frame's menu,
+    // which it then forgets.
+    bool TakeMenuPick(WPARAM wParam, LPARAM lParam);
+    // Whether what the pick of the frame's menu works on is still what the
+    // menu showed once its loop has ended (other programs' requests are
+    // answered while it is open); a pick that does not hold is not run, and
+    // the override tells the user why.
+    virtual bool MenuPickHolds(UINT /*id*/) { return true; }
     UINT m_nIdleFlags;
     enum { idleLayout = 1, idleNotify = 2, idleTitle = 4 };
     // Set when the program waited for a program it started (ReclaimKeys),

@@ -4,6 +4,7 @@
 #include "Framework/Document.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/PrintInfo.h"
+#include "Framework/UserCommand.h"
 #include "Framework/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -129,7 +130,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHan
 BOOL CView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     CWinApp *app = AfxGetApp();
-    if (app && app->HoldsCommand(m_hWnd, wParam, lParam))
+    if (app && app->HoldsCommand(m_hWnd, wParam, lParam, UserCommand_FromInput()))
         return TRUE;
     return CWnd::OnCommand(wParam, lParam);
 }

@@ -159,11 +159,13 @@ public:
     // program that ended once the user closed a dialog would surprise
     // more than it helps.  At most kHeldCommandsMax commands are held:
     // those that come beyond are dropped too, since every one held runs
-    // once the task has ended.  Once it has ended, a command that comes
+    // once the task has ended, unless `user` says that the user gave it
+    // (with a key, a click or a menu's pick), which is held however many
+    // wait.  Once it has ended, a command that comes
     // while held ones still wait joins them (the exit too), so that no
     // command overtakes one that came before it.  True when the command
     // was held or dropped.
-    bool HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam);
+    bool HoldsCommand(HWND target, WPARAM wParam, LPARAM lParam, bool user);
     static constexpr size_t kHeldCommandsMax = 1000;
     // Whether held commands wait to run (other than the one running now):
     // what depends on the text they work on, such as an open request,

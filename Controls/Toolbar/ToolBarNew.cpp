@@ -526,14 +526,15 @@ void CToolBarNew::OnContextMenu(CWnd *pWnd, CPoint pos)
         AppendMenuA(menu, flags, m_nMenuCommand[n], MenuText(n));
         anyBefore = true;
     }
-    // The bar's own hide command is answered here; the others go to the frame.
+    // The bar's own hide command is answered here; the others go to the
+    // frame, sent within the click that opened the menu, as the user's.
     UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, pos.x, pos.y,
                                                    0, frame->m_hWnd, nullptr));
     DestroyMenu(menu);
     if (chosen == kHideCommand)
         frame->ShowControlBar(this, FALSE, FALSE);
     else if (chosen)
-        frame->PostMessage(WM_COMMAND, chosen, 0);
+        frame->SendMessage(WM_COMMAND, chosen, 0);
 }
 
 void CToolBarNew::Relayout()

@@ -4,6 +4,7 @@
 #include "Editor/App/StartSwitches.h"
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/View/AnsiView.h"
+#include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
 #include "Framework/CmdUI.h"
@@ -59,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DRAWITEM()
     ON_WM_MEASUREITEM()
     ON_WM_INITMENUPOPUP()
+    ON_MESSAGE(WM_INITMENU, OnInitMenuBar)
     ON_MESSAGE(WM_MENUITEM_RELEASE, OnMenuItemRelease)
     ON_MESSAGE(WM_MENUCHAR, OnMenuChar)
 END_MESSAGE_MAP()
@@ -381,6 +383,35 @@ void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
     CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
     if (!bSysMenu && pPopupMenu)
         m_menuIcons.OnInitMenuPopup(pPopupMenu->m_hMenu);
+}
+
+LRESULT CMainFrame::OnInitMenuBar(WPARAM, LPARAM)
+{
+    const CTextView *view = GetTextView();
+    m_menuBarChanges = view ? view->GetTextChangeCount() : 0;
+    return Default();
+}
+
+// The recent files and the tool menus are read when the menu bar opens: an
+// open request answered while it is open brings in a text of its own (its
+// name first in the list, perhaps another format's tool menus), and a
+// change of the text is not what the user saw either.  A pick of those
+// then runs nothing.
+bool CMainFrame::MenuPickHolds(UINT id)
+{
+    const bool recent = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE16;
+    const bool tool = id >= ID_TOOL_MENU_FIRST && id <= ID_TOOL_MENU_LAST;
+    const CTextView *view = GetTextView();
+    if (!(recent || tool) || !view || view->GetTextChangeCount() == m_menuBarChanges)
+        return true;
+    CTextView::TellChangedUnderMenu(false);
+    return false;
+}
+
+CTextView *CMainFrame::GetTextView() const
+{
+    CView *view = GetActiveView();
+    return view && view->IsKindOf(RUNTIME_CLASS(CTextView)) ? static_cast<CTextView *>(view) : nullptr;
 }
 
 void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)

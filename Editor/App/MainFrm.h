@@ -15,6 +15,7 @@
 #include "Framework/String.h"
 
 class CAnsiView;
+class CTextView;
 class CCmdUI;
 
 // The menu look, flat (1) or classic (0); setting "MenuMode".
@@ -72,6 +73,8 @@ protected:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    LRESULT OnInitMenuBar(WPARAM wParam, LPARAM lParam);
+    bool MenuPickHolds(UINT id) override;
     LRESULT OnMenuItemRelease(WPARAM wParam, LPARAM lParam);
     LRESULT OnMenuChar(WPARAM wParam, LPARAM lParam);
 
@@ -83,6 +86,8 @@ private:
     CString ActivePath();
     // The active view as a character-cell view, or null.
     CAnsiView *GetCellView() const;
+    // The active view as a text view, or null.
+    CTextView *GetTextView() const;
 
     // The toolbar: made and loaded first, docked once the status bar exists.
     BOOL CreateToolBar();
@@ -102,6 +107,9 @@ private:
     LRESULT ChangePaneColors(int index, LONG background, LONG textColor, BOOL redraw);
     void FreePaneRecords();
 
+    // The text's change count when the menu bar opened: the recent files
+    // and the tool menus it shows are those of that text.
+    unsigned m_menuBarChanges = 0;
     CToolBarNew m_wndToolBar;
     CMenuIcons m_menuIcons;
     CStatusBar m_wndStatusBar;

@@ -106,7 +106,7 @@ void CReplaceDialog::OnOK()
     // that another program's open request brings in ends the question and
     // the run, and so does a selection or text that its requests or keys
     // changed while the question was open ("Ja" would replace what is
-    // selected then).
+    // selected then): the user is told that the run ended and why.
     const CDocument *document = m_view ? m_view->GetDocument() : nullptr;
     for (bool first = true;; first = false) {
         if (!m_view || !SendFind(scopeMode | skip)) {
@@ -116,8 +116,12 @@ void CReplaceDialog::OnOK()
         }
         const CTextView::SelectionMark asked = m_view->MarkSelection();
         const INT_PTR answer = CContentsDialogGuard::RunModal(document, m_confirm);
-        if (answer != IDCANCEL && m_view->MarkSelection() != asked)
+        if (answer != IDCANCEL && m_view->MarkSelection() != asked) {
+            Tell("Der Text oder die Auswahl wurde während der Frage geändert. Die Fundstelle wurde nicht ersetzt, "
+                 "das Ersetzen ist beendet.",
+                 MB_ICONEXCLAMATION);
             break;
+        }
         if (answer == IDYES) {
             SendReplace(REPLACE_CURRENT, replacement.c_str());
             skip = 0;

@@ -109,22 +109,27 @@ void CTextDoc::OnLookupAtCaret()
     if (!view)
         return;
     LookupCell = view->GetCursorPos();
-    OnLookupWord();
+    SendLookup(*view);
 }
 
 void CTextDoc::OnLookupWord()
 {
+    // The word or selection is that of the text the context menu was
+    // opened on: one that another program's requests or keys changed while
+    // it was open is not sent.
     CTextView *view = GetTextView();
-    if (!callerWindow || !::IsWindow(callerWindow) || !view)
-        return;
-    // A context menu still open when another program's request replaced
-    // the text points at no word of the new one.
-    if (LookupCell.y < 0)
+    if (view && view->ContextMenuHolds(true))
+        SendLookup(*view);
+}
+
+void CTextDoc::SendLookup(CTextView &view)
+{
+    if (!callerWindow || !::IsWindow(callerWindow))
         return;
     char text[kLookupTextSize];
-    const int length = view->GetSelectionMode() == 1
-                           ? view->GetTextToBuffer(text, sizeof text, 0, 0, 0, 0, TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR)
-                           : view->GetTextToBuffer(text, sizeof text, LookupCell.x, LookupCell.y, 0, 0, TEXTOP_WORD);
+    const int length = view.GetSelectionMode() == 1
+                           ? view.GetTextToBuffer(text, sizeof text, 0, 0, 0, 0, TEXTOP_AT_CARET | TEXTOP_TO_ANCHOR)
+                           : view.GetTextToBuffer(text, sizeof text, LookupCell.x, LookupCell.y, 0, 0, TEXTOP_WORD);
     if (length <= 0)
         return;
     COPYDATASTRUCT record = {};
@@ -134,11 +139,6 @@ void CTextDoc::OnLookupWord()
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutA(callerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(::GetActiveWindow()),
                           reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, kLookupTimeoutMs, &answer);
-}
-
-void CTextDoc::ForgetLookupCell()
-{
-    LookupCell = {-1, -1};
 }
 
 void CTextDoc::OfferLookup(CTextView &view, HMENU menu, int column, int line)

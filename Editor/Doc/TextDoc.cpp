@@ -256,7 +256,6 @@ INT_PTR CTextDoc::RunOnText(CDialog &dialog)
 void CTextDoc::EndWorkOnText()
 {
     CContentsDialogGuard::EndAll(this);
-    ForgetLookupCell();
     // The job stops before its next page, as its "Abbrechen" stops it.
     if (CPrintingDialog *printing = CPrintingDialog::Active())
         printing->OnCancel();

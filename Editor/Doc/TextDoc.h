@@ -195,7 +195,10 @@ public:
     void SetCallerWindow(HWND window);
     HACCEL GetDefaultAccelerator() override;
     void OnLookupAtCaret();
+    // The context menu's "Quellor Suche".
     void OnLookupWord();
+    // Sends the selection of one line, or else the word at LookupCell.
+    void SendLookup(CTextView &view);
     // The context menu's "Quellor Suche" (with a caller window, and a
     // selection within one line or a word of at most 32 bytes at the cell),
     // which sends the word at that cell.
@@ -265,9 +268,6 @@ private:
     // the text that replaces it (another program's open request is answered
     // while they are open).
     void EndWorkOnText();
-    // The text whose word the context menu's lookup would send went
-    // (Editor/Doc/CallerLink.cpp).
-    void ForgetLookupCell();
     // The scanner values of the format whose scheme the view holds now.
     void LoadScannerValues(CTextView &view);
     // Forgets the bound export and the capabilities (the library stays).

@@ -23,6 +23,15 @@
 
 namespace {
 
+const char SPELL_CHANGED_NOTE[] = "Der Text wurde geändert, während die Rechtschreibprüfung nach einem Wort fragte. "
+                                  "Die Prüfung ist beendet, das Wort wurde nicht geändert.";
+
+HWND NoteOwner()
+{
+    CWnd *main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
 // One pass over a range of lines.  Lines are read and written in their
 // UTF-8 form, so characters the 8-bit dialog cannot show survive a change of
 // their line, and the replacement goes in as the user typed it.
@@ -150,10 +159,15 @@ private:
             m_view.ScrollTo(first - (page.cx + first - last) / 2, line - page.cy / 2);
         // The word's place and the copy of its line are those of the text
         // before the dialog: a text that another program's requests or keys
-        // changed meanwhile ends the pass, with nothing more replaced.
+        // changed meanwhile ends the pass, with nothing more replaced, and
+        // the user is told so unless the dialog was cancelled anyway.
         const unsigned changes = m_view.GetTextChangeCount();
         const int result = (int)m_dialog.DoModal();
-        return m_view.GetTextChangeCount() == changes ? result : SPELL_RESULT_CANCEL;
+        if (m_view.GetTextChangeCount() == changes)
+            return result;
+        if (result != SPELL_RESULT_CANCEL)
+            ::MessageBoxA(NoteOwner(), SPELL_CHANGED_NOTE, SPELL_NOTE_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+        return SPELL_RESULT_CANCEL;
     }
 
     CTextView &m_view;
@@ -165,12 +179,6 @@ private:
     bool m_snapshot = false;    // the lines before the first change are kept for undo
     size_t m_ignoredCount = SpellSettings_Get().ignored.size();
 };
-
-HWND NoteOwner()
-{
-    CWnd *main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
 
 // Says which of the lists in use could not be loaded because the registry
 // names them by a path too long for a file name; whether the main list was

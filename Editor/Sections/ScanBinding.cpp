@@ -429,10 +429,13 @@ void CTextDoc::ShowSectionList(CTextView &view, const CStringChain &sections, bo
     // The lines listed are those of the text the list was read from: a
     // text that replaces it under the list closes the list, and a text that
     // changed while it was open (another program's requests and keys are
-    // answered meanwhile) leaves the caret where it is.
+    // answered meanwhile) leaves the caret where it is, as a box says.
     const unsigned changes = view.GetTextChangeCount();
-    if (CContentsDialogGuard::RunModal(this, dialog) == IDOK && view.GetTextChangeCount() == changes &&
-        dialog.chosen >= 0 && dialog.chosen < sections.GetCount()) {
+    const bool chosen = CContentsDialogGuard::RunModal(this, dialog) == IDOK;
+    if (chosen && view.GetTextChangeCount() != changes) {
+        AfxMessageBox("Der Text wurde geändert, während die Abschnittsliste offen war. Der Cursor wurde nicht versetzt.",
+                      MB_OK | MB_ICONEXCLAMATION);
+    } else if (chosen && dialog.chosen >= 0 && dialog.chosen < sections.GetCount()) {
         int line = sections.GetUserInt(dialog.chosen);
         int top = line - view.GetPageSize().cy / 2;
         view.ScrollTo(0, top < 0 ? 0 : top);

@@ -152,6 +152,9 @@ public:
     virtual int PrintLine(CDC *pDC, const RECT &rect, int line, int firstColumn, int columns, unsigned flags);
     virtual void DrawMargin(CDC *pDC, const RECT &rect, int line);
     virtual void ShowContextMenu(int x, int y, CMenu *pMenu);
+    // Runs the command picked in the context menu, once its loop has ended
+    // (other programs' requests and keys are answered while it is open).
+    virtual void RunContextCommand(UINT id);
     virtual int SetCursorPos(int x, int y, unsigned flags);
     virtual int GetLineLength(int line);
     virtual void OnScrolled();

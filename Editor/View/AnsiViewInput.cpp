@@ -754,9 +754,19 @@ void CAnsiView::ShowContextMenu(int x, int y, CMenu *pMenu)
     MenuBmp_SetItemBitmap(menu->GetSafeHmenu(), ID_VIEW_FONT, IDB_VIEW_MENU_IMAGES, 0, MENU_IMAGE_SIZE);
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
-    menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + x, window.top + y, this);
+    // The pick is run here, within the click that opened the menu, so that
+    // the view can check what it read for the menu before it acts.
+    const UINT chosen =
+        (UINT)menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, window.left + x, window.top + y, this);
     if (menu == &own)
         own.DestroyMenu();
+    if (chosen)
+        RunContextCommand(chosen);
+}
+
+void CAnsiView::RunContextCommand(UINT id)
+{
+    SendMessage(WM_COMMAND, id, 0);
 }
 
 LRESULT CAnsiView::OnViewRequest(WPARAM code, LPARAM lParam)

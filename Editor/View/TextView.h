@@ -278,8 +278,19 @@ public:
     // faster than painting.
     void OnKeysPainted() override;
     void ShowContextMenu(int x, int y, CMenu *pMenu) override;
-    // Selects the misspelt word the last context menu found; the
-    // selection mode, 0 when there is none.
+    void RunContextCommand(UINT id) override;
+    // Whether the text (and with `selectionToo` the selection) is still
+    // what the last context menu was offered for: other programs' requests
+    // and keys are answered while a menu is open, and a command held after
+    // it runs later still.  When not, the user is told that the command
+    // picked was not run.  False too when no context menu was opened.
+    bool ContextMenuHolds(bool selectionToo);
+    // Tells the user that the command picked in a menu was not run, since
+    // the text (or the selection) changed while the menu was open.
+    static void TellChangedUnderMenu(bool selectionToo);
+    // Selects the misspelt word the last context menu found, when the text
+    // is still the one it was found in; the selection mode, 0 when there
+    // is none.
     int SelectContextWord();
 
     // --- options and view requests (TextViewRequest.cpp) ---
@@ -512,6 +523,8 @@ protected:
     // The cell of the last context menu and the misspelt word found there
     // (bytes of m_contextWordLine; an empty range when none).
     CPoint m_contextCell = CPoint(-1, -1);
+    bool m_contextOffered = false;    // a context menu was opened
+    SelectionMark m_contextMark = {}; // the selection and text it was opened on
     int m_contextWordLine = -1;
     int m_contextWordStart = 0;
     int m_contextWordEnd = 0;

@@ -8,6 +8,7 @@
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/Menu.h"
+#include "Framework/WinApp.h"
 #include "WinKit/BitmapCutOut.h"
 
 #include <cstdlib>
@@ -66,8 +67,31 @@ bool CTextView::FindMisspeltWord(int column, int line, char word[CONTEXT_WORD_SI
     return true;
 }
 
+bool CTextView::ContextMenuHolds(bool selectionToo)
+{
+    if (!m_contextOffered)
+        return false;
+    const SelectionMark now = MarkSelection();
+    if (selectionToo ? now == m_contextMark : now.changes == m_contextMark.changes)
+        return true;
+    TellChangedUnderMenu(selectionToo);
+    return false;
+}
+
+void CTextView::TellChangedUnderMenu(bool selectionToo)
+{
+    AfxMessageBox(selectionToo ? "Der Text oder die Auswahl wurde geändert, während das Menü offen war. "
+                                 "Der gewählte Befehl wurde nicht ausgeführt."
+                               : "Der Text wurde geändert, während das Menü offen war. "
+                                 "Der gewählte Befehl wurde nicht ausgeführt.",
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
 int CTextView::SelectContextWord()
 {
+    // The word's place is a byte range of the line as it was.
+    if (!ContextMenuHolds(false))
+        return 0;
     if (m_contextWordLine < 0 || m_contextWordLine >= m_lines.GetCount() ||
         m_contextWordEnd > m_lines.GetLine(m_contextWordLine)->length)
         return 0;
@@ -82,6 +106,8 @@ int CTextView::SelectContextWord()
 
 bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
 {
+    m_contextOffered = true;
+    m_contextMark = MarkSelection();
     int column = 0, line = 0;
     const bool onCell = PointToCell(x, y, column, line, 0) == 1;
     const ViewHook &hook = Hook(VIEWHOOK_CONTEXTMENU);
@@ -144,4 +170,28 @@ void CTextView::ShowContextMenu(int x, int y, CMenu *pMenu)
         CAnsiView::ShowContextMenu(x, y, &menu);
     if (!pMenu)
         own.DestroyMenu();
+}
+
+void CTextView::RunContextCommand(UINT id)
+{
+    // These work on the selection or at the caret that the menu was opened
+    // on, or on the word at its cell; the suggestions and the lookup check
+    // what they were offered for themselves, also when they are held to
+    // run later, and the others read what they need once they run.
+    switch (id) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_CLEAR:
+        if (!ContextMenuHolds(true))
+            return;
+        break;
+    case ID_EDIT_COPY_WORD:
+        if (!ContextMenuHolds(false))
+            return;
+        break;
+    default:
+        break;
+    }
+    CAnsiView::RunContextCommand(id);
 }

@@ -6,6 +6,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/HeldCommands.h"
+#include "tests/e2e/KeyInput.h"
 
 #include "Editor/Messages/RequestCodes.h"
 #include "Editor/View/AnsiView.h"
@@ -182,5 +183,46 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(RequestPath(frame, true).received);
     EXPECT_EQ(std::string(kBound, 'x') + "\r\n", SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The bound is for other programs' commands: the user's "Speichern"
+// (Ctrl+S) that comes once the dialog has closed, while 1,000 of theirs
+// still wait and more of theirs keep coming, is held behind those that came
+// before it and runs.
+TEST(CommandDuringTask, UsersCommandIsHeldBeyondTheBoundWhileOtherProgramsFillIt)
+{
+    const int kBound = 1000;
+    const WPARAM kNoCommand = 0x7FFE; // no window of the editor handles it
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartInFront("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(PutClipboardText("x"));
+
+    PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+    HWND dialog = editor.WaitForDialog("Konfiguration");
+    ASSERT_NE(nullptr, dialog);
+    bool answered = false;
+    for (int i = 0; i < kBound; ++i) {
+        SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
+        ASSERT_TRUE(answered) << "command " << i;
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
+    // Another program posts commands that do nothing: the editor takes one
+    // of them each time a held command has run, which keeps the bound full,
+    // and posted messages come before keys, so the user's Ctrl+S is taken
+    // while the bound is full.
+    for (int i = 0; i < kBound + kBound / 2; ++i)
+        ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kNoCommand, 0)) << "post " << i;
+    PressChord(VK_CONTROL, 'S');
+    // Some 2,500 commands run before the save: a bound of its own.
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; },
+                        4 * kEventWaitMs))
+        << "the user's save did not run after the commands held before it: " << saved.size() << " bytes saved";
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

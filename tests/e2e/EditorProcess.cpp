@@ -455,6 +455,19 @@ std::string DialogTexts(HWND dialog)
     return all;
 }
 
+bool CloseBoxSaying(EditorProcess &editor, const char *title, const char *words)
+{
+    HWND box = editor.WaitForDialog(title);
+    if (!box) {
+        ADD_FAILURE() << "no box told the user";
+        return false;
+    }
+    const std::string texts = DialogTexts(box);
+    EXPECT_NE(std::string::npos, texts.find(words)) << texts;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return WaitFor([&] { return !IsWindow(box); }) && texts.find(words) != std::string::npos;
+}
+
 std::string PaneText(const EditorProcess &editor, HWND frame, int pane)
 {
     HWND bar = GetDlgItem(frame, AFX_IDW_STATUS_BAR);

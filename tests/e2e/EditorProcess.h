@@ -167,6 +167,10 @@ int FileDialogNameField(HWND dialog);
 
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);
+// Waits for the editor's box of that title, which tells the user why a
+// command did nothing or a run ended, and closes it with "OK"; false (with
+// a failure) when none came, it did not say `words` or it stayed open.
+bool CloseBoxSaying(EditorProcess &editor, const char *title, const char *words);
 
 // Whether the top-level window `upper` stands above `lower` on the screen.
 bool StandsAbove(HWND upper, HWND lower);

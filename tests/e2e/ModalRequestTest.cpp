@@ -178,30 +178,73 @@ TEST(ModalRequest, ReplaceRunEndsWithTheTextItAsksAbout)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// While "Text ändern ?" asks about a match, another program's requests
-// select other text: "Ja" then ends the run without replacing, neither the
-// text selected now nor the match asked about, and the selection stays
-// where the other program put it.
-TEST(ModalRequest, ReplaceRunEndsWhenTheSelectionMovesDuringTheQuestion)
+// While "Text ändern ?" asks about the first of three matches, another
+// program's requests select other text or its character types over the
+// match: "Ja" then ends the run without replacing, neither what is selected
+// now nor the match asked about, nor the matches after it, and a box says
+// that the run ended and why.  The selection stays where the change left it.
+TEST(ModalRequest, ReplaceRunEndsAndSaysSoWhenTheTextOrSelectionChangesDuringTheQuestion)
+{
+    struct Case {
+        const char *what;
+        void (*change)(HWND view);
+        const char *after;
+    };
+    const Case cases[] = {
+        {"selection moved",
+         [](HWND view) {
+             SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
+             SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(5, 2));
+         },
+         "alpha 1\r\nalpha 2\r\nalpha 3\r\n"},
+        {"character typed", [](HWND view) { SendWithin(view, WM_CHAR, 'Q', 0); }, "Q 1\r\nalpha 2\r\nalpha 3\r\n"},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        TempDir dir;
+        const std::string path = dir.File("abc.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "alpha 1\r\nalpha 2\r\nalpha 3\r\n"));
+        EditorProcess editor;
+        HWND frame = nullptr, view = nullptr;
+        ASSERT_TRUE(StartInFront(editor, path, frame, view));
+
+        HWND replace = nullptr, question = nullptr;
+        ASSERT_TRUE(StartReplaceRun(editor, "alpha", "OMEGA", replace, question));
+        each.change(view);
+        const LRESULT anchor = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0);
+        const LRESULT caret = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während der Frage geändert"));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the run went on";
+        EXPECT_EQ(anchor, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
+        EXPECT_EQ(caret, SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+        EXPECT_EQ(each.after, SaveOver(frame, path));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// The recent files the menu bar shows are those of the text it was opened
+// on: after another program's open request, answered while the menu is
+// open, the entry picked opens nothing (the list has moved on under it),
+// and a box says why.
+TEST(ModalRequest, RecentFilePickedAfterAnOpenRequestUnderTheMenuOpensNothing)
 {
     TempDir dir;
-    const std::string path = dir.File("abc.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "AAAA\r\nBBBB\r\nCCCC\r\n"));
+    const std::string one = dir.File("one.txt"), two = dir.File("two.txt"), three = dir.File("three.txt");
+    for (const std::string &path : {one, two, three})
+        ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
     EditorProcess editor;
     HWND frame = nullptr, view = nullptr;
-    ASSERT_TRUE(StartInFront(editor, path, frame, view));
+    ASSERT_TRUE(StartInFront(editor, one, frame, view));
+    const std::string second = two + '\0', third = three + '\0';
+    ASSERT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, second.data(), static_cast<DWORD>(second.size())));
 
-    HWND replace = nullptr, question = nullptr;
-    ASSERT_TRUE(StartReplaceRun(editor, "AAAA", "XXXX", replace, question));
-
-    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 2));
-    SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 2));
-    ASSERT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
-    PostMessageA(question, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(replace); })) << "the run went on";
-    EXPECT_EQ(Cell(0, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0));
-    EXPECT_EQ(Cell(4, 2), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
-    EXPECT_EQ("AAAA\r\nBBBB\r\nCCCC\r\n", SaveOver(frame, path));
+    PressChord(VK_MENU, 'D'); // "&Datei": "&1" two.txt, "&2" one.txt
+    ASSERT_NE(nullptr, WaitForPopupMenu(editor));
+    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, third.data(), static_cast<DWORD>(third.size())));
+    PressKey('2');
+    EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während das Menü offen war"));
+    EXPECT_EQ(three, RequestPath(frame).text);
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
@@ -276,11 +319,12 @@ TEST_F(TextDialogRequest, OpenRequestClosesTheSpellCheckAndTheSectionList)
 
 // While the spell check asks about a misspelt word, another program's
 // character changes the text: "Ändern" then writes nothing of the line as
-// the check read it, and the pass ends with the other program's change.
-TEST_F(TextDialogRequest, SpellCheckEndsWhenTheTextChangesDuringTheQuestion)
+// the check read it, and the pass ends with the other program's change and
+// a box that says so; the misspelt word after it is not asked about.
+TEST_F(TextDialogRequest, SpellCheckEndsAndSaysSoWhenTheTextChangesDuringTheQuestion)
 {
     const std::string path = m_dir.File("one.c");
-    ASSERT_TRUE(WriteFileBytes(path, "int huas;\r\n"));
+    ASSERT_TRUE(WriteFileBytes(path, "int huas;\r\nint zwie;\r\n"));
     EditorProcess editor;
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(StartInFront(editor, path, frame, view));
@@ -293,29 +337,97 @@ TEST_F(TextDialogRequest, SpellCheckEndsWhenTheTextChangesDuringTheQuestion)
     SendWithin(view, WM_CHAR, 'Q', 0); // types over the selected "huas"
     SetDlgItemTextA(dialog, IDC_SPELL_REPLACEMENT, "haus");
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(CloseBoxSaying(editor, "Rechtschreibprüfung", "Der Text wurde geändert"));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-    EXPECT_EQ("int Q;\r\n", SaveOver(frame, path));
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr, "Rechschreibprüfung")) << "the pass went on";
+    EXPECT_EQ("int Q;\r\nint zwie;\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// The context menu of a misspelt word offers suggestions for that word: one
-// chosen after a request replaced the text under the menu changes nothing
-// of the new text.
-TEST_F(TextDialogRequest, SuggestionChosenAfterAnOpenRequestLeavesTheNewTextAlone)
+// While the section list is open, another program's character changes the
+// text: the section then chosen is not gone to (its line may be another
+// now), and a box says so.
+TEST_F(TextDialogRequest, SectionChosenAfterTheTextChangedLeavesTheCaretAndSaysSo)
 {
-    const std::string one = m_dir.File("one.c"), two = m_dir.File("two.c");
-    ASSERT_TRUE(WriteFileBytes(one, "int hauss;\r\n"));
-    ASSERT_TRUE(WriteFileBytes(two, "int zwei, drei;\r\n"));
+    const std::string path = m_dir.File("one.c");
+    ASSERT_TRUE(WriteFileBytes(path, "void alpha(void)\r\n{\r\n}\r\nvoid beta(void)\r\n{\r\n}\r\n"));
     EditorProcess editor;
     HWND frame = nullptr, view = nullptr;
-    ASSERT_TRUE(StartInFront(editor, one, frame, view));
+    ASSERT_TRUE(StartInFront(editor, path, frame, view));
 
-    RightClickCell(view, 5, 0);
-    ASSERT_NE(nullptr, WaitForPopupMenu(editor));
-    const std::string name = two + '\0';
-    EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
-    ASSERT_TRUE(ChooseMenuItem(editor, 0)) << "the menu closed";
-    EXPECT_EQ(two, RequestPath(frame).text);
-    EXPECT_EQ("int zwei, drei;\r\n", SaveOver(frame, two));
+    PressChord(VK_MENU, 'A'); // "&Ansicht", "&Abschnitte"
+    PressKey('A');
+    HWND list = editor.WaitForDialog("");
+    ASSERT_NE(list, nullptr);
+    SendWithin(view, WM_CHAR, 'Q', 0);
+    HWND entries = GetDlgItem(list, IDC_SECTION_LIST);
+    PostMessageA(entries, WM_KEYDOWN, VK_END, 1);
+    PostMessageA(entries, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während die Abschnittsliste offen war"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(list); }));
+    EXPECT_EQ(Cell(1, 0), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0));
+    EXPECT_EQ("Qvoid alpha(void)\r\n{\r\n}\r\nvoid beta(void)\r\n{\r\n}\r\n", SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The context menu works on what it was opened on: the misspelt word under
+// it with its suggestions, the selection with "Ausschneiden".  Another
+// program changes the text or moves the selection while the menu is open
+// (its requests and keys are answered meanwhile): the command the user
+// then picks does nothing, and a box says why.
+TEST_F(TextDialogRequest, ContextMenuCommandActsOnlyOnWhatTheMenuWasOpenedOn)
+{
+    struct Case {
+        const char *what;
+        bool selectFirst; // "int" selected before the menu opens on it
+        int column;       // the cell clicked on the first line
+        int item;         // the item picked: the first suggestion, "&Ausschneiden"
+        bool openOther;   // the change is an open request of two.c
+        void (*change)(HWND view);
+        const char *after; // the text then
+    };
+    const Case cases[] = {
+        {"suggestion after characters typed before the word", false, 5, 0, false,
+         [](HWND view) {
+             SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+             for (char c : std::string("XYZ"))
+                 SendWithin(view, WM_CHAR, (WPARAM)c, 0);
+         },
+         "XYZint hauss;\r\n"},
+        {"suggestion after an open request", false, 5, 0, true, nullptr, "int zwei, drei;\r\n"},
+        {"cut after the selection moved", true, 1, 0, false,
+         [](HWND view) {
+             SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(4, 0));
+             SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(9, 0));
+         },
+         "int hauss;\r\n"},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        const std::string one = m_dir.File("one.c"), two = m_dir.File("two.c");
+        ASSERT_TRUE(WriteFileBytes(one, "int hauss;\r\n"));
+        ASSERT_TRUE(WriteFileBytes(two, "int zwei, drei;\r\n"));
+        EditorProcess editor;
+        HWND frame = nullptr, view = nullptr;
+        ASSERT_TRUE(StartInFront(editor, one, frame, view));
+        if (each.selectFirst) {
+            SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+            SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(3, 0));
+        }
+
+        RightClickCell(view, each.column, 0);
+        ASSERT_NE(nullptr, WaitForPopupMenu(editor));
+        if (each.openOther) {
+            const std::string name = two + '\0';
+            EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
+        } else {
+            each.change(view);
+        }
+        ASSERT_TRUE(ChooseMenuItem(editor, each.item)) << "the menu closed";
+        EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während das Menü offen war"));
+        const std::string &path = each.openOther ? two : one;
+        EXPECT_EQ(path, RequestPath(frame).text);
+        EXPECT_EQ(each.after, SaveOver(frame, path));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }

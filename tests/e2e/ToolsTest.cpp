@@ -347,7 +347,8 @@ TEST_F(Tools, F4AndTheContextMenuSendAWordToTheCaller)
 
 // "Quellor Suche" sends the word the context menu was opened on: chosen
 // after another program's open request replaced the text under the menu,
-// it sends nothing, no word of the new text at that place either.
+// it sends nothing, no word of the new text at that place either, and a
+// box says why.
 TEST_F(Tools, ContextMenuLookupAfterAnOpenRequestSendsNothing)
 {
     HWND caller = MakeCallerWindow();
@@ -365,8 +366,8 @@ TEST_F(Tools, ContextMenuLookupAfterAnOpenRequestSendsNothing)
     const std::string name = two + '\0';
     EXPECT_EQ(1, SendCopyData(frame, COPYDATA_OPEN_FILE, name.data(), static_cast<DWORD>(name.size())));
     ASSERT_TRUE(ChooseMenuItem(editor, 0)) << "the menu closed";
-    // Answered once the command the menu posted has run.
-    EXPECT_EQ(two, RequestPath(frame, true).text);
+    EXPECT_TRUE(CloseBoxSaying(editor, "Editor", "während das Menü offen war"));
+    EXPECT_EQ(two, RequestPath(frame).text);
     EXPECT_EQ(std::vector<std::string>(), Lookups);
     EXPECT_TRUE(editor.EndsByRequest(frame));
     DestroyWindow(caller);
