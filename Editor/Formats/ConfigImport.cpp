@@ -44,9 +44,10 @@ bool MachineKeyWritable()
 
 template <class C> using Text = std::basic_string<C>;
 
-// 8-bit text (the ANSI code page) to the text type of a file and back, as
+// 8-bit text (the ANSI code page) to the text type of a file, as
 // the registry's 8-bit interface converts.
 void Convert(const std::string &from, std::string &to) { to = from; }
+void Convert(const std::wstring &from, std::wstring &to) { to = from; }
 
 void Convert(const std::string &from, std::wstring &to)
 {
@@ -55,15 +56,6 @@ void Convert(const std::string &from, std::wstring &to)
     to.assign((size_t)std::max(n, 0), L'\0');
     if (n > 0)
         MultiByteToWideChar(CP_ACP, 0, from.data(), length, &to[0], n);
-}
-
-void Convert(const std::wstring &from, std::string &to)
-{
-    const int length = (int)from.size();
-    const int n = length ? WideCharToMultiByte(CP_ACP, 0, from.data(), length, nullptr, 0, nullptr, nullptr) : 0;
-    to.assign((size_t)std::max(n, 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, from.data(), length, &to[0], n, nullptr, nullptr);
 }
 
 template <class To, class From> To Converted(const From &from)
@@ -188,7 +180,7 @@ template <class C> ConfigFileResult ImportText(Text<C> text, bool toUser)
     BasicConfigSections<C> sections = ConfigImport_KeepSections(
         text, {Converted<Text<C>>(root + app), Converted<Text<C>>(root + SiblingOfAppKey(kDictionarySibling))});
     for (const Text<C> &header : sections.refused)
-        result.refused.push_back(Converted<std::string>(header));
+        result.refused.push_back(Converted<std::wstring>(header));
     CRegExportFile reader;
     // False with skipped lines: the other lines were applied.
     const bool whole = reader.ImportMemory((int)(sections.text.size() * sizeof(C)), sections.text.data(),
@@ -218,50 +210,50 @@ const size_t kListedPathChars = 120;
 const size_t kListedHeaderChars = 80;
 const size_t kListedHeaders = 10;
 const size_t kListedLines = 20;
-const char kCut[] = "...";
+const wchar_t kCut[] = L"...";
 
-std::string ShortPath(const std::string &path)
+std::wstring ShortPath(const std::wstring &path)
 {
     if (path.size() <= kListedPathChars)
         return path;
-    const size_t head = (kListedPathChars - strlen(kCut)) / 2;
-    const size_t tail = kListedPathChars - strlen(kCut) - head;
+    const size_t head = (kListedPathChars - wcslen(kCut)) / 2;
+    const size_t tail = kListedPathChars - wcslen(kCut) - head;
     return path.substr(0, head) + kCut + path.substr(path.size() - tail);
 }
 
-std::string ShortHeader(const std::string &header)
+std::wstring ShortHeader(const std::wstring &header)
 {
-    return header.size() <= kListedHeaderChars ? header : header.substr(0, kListedHeaderChars - strlen(kCut)) + kCut;
+    return header.size() <= kListedHeaderChars ? header : header.substr(0, kListedHeaderChars - wcslen(kCut)) + kCut;
 }
 
 // "(und 7 weitere)" after the listed items of a longer list.
-std::string MoreThanListed(size_t count, size_t listed)
+std::wstring MoreThanListed(size_t count, size_t listed)
 {
-    return count > listed ? " (und " + std::to_string(count - listed) + " weitere)" : std::string();
+    return count > listed ? L" (und " + std::to_wstring(count - listed) + L" weitere)" : std::wstring();
 }
 
 } // namespace
 
-std::string ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result)
+std::wstring ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result)
 {
-    const std::vector<std::string> &refused = result.refused;
+    const std::vector<std::wstring> &refused = result.refused;
     const std::vector<int> &skippedLines = result.skippedLines;
-    std::string message = "Die Konfigurationsdatei :\n\n      " + ShortPath(path) + "\n\n";
+    std::wstring message = L"Die Konfigurationsdatei :\n\n      " + ShortPath(Converted<std::wstring>(path)) + L"\n\n";
     if (result.unreadable)
-        return message + "ist fehlerhaft.\nSie wurde nicht geladen !";
+        return message + L"ist fehlerhaft.\nSie wurde nicht geladen !";
     if (!refused.empty()) {
-        message += "nennt fremde Schlüssel. Diese Abschnitte wurden nicht geladen :\n";
+        message += L"nennt fremde Schlüssel. Diese Abschnitte wurden nicht geladen :\n";
         for (size_t i = 0; i < refused.size() && i < kListedHeaders; ++i)
-            message += "\n" + ShortHeader(refused[i]);
-        message += MoreThanListed(refused.size(), kListedHeaders) + "\n\n";
+            message += L"\n" + ShortHeader(refused[i]);
+        message += MoreThanListed(refused.size(), kListedHeaders) + L"\n\n";
     }
     if (!skippedLines.empty()) {
-        message += "Diese Zeilen sind fehlerhaft und wurden übergangen :\n\n";
+        message += L"Diese Zeilen sind fehlerhaft und wurden übergangen :\n\n";
         for (size_t i = 0; i < skippedLines.size() && i < kListedLines; ++i)
-            message += (i ? ", " : "") + std::to_string(skippedLines[i]);
-        message += MoreThanListed(skippedLines.size(), kListedLines) + "\n\n";
+            message += (i ? L", " : L"") + std::to_wstring(skippedLines[i]);
+        message += MoreThanListed(skippedLines.size(), kListedLines) + L"\n\n";
     }
-    return message + (result.applied ? "Die übrigen Zeilen wurden geladen." : "Sonst wurde nichts geladen.");
+    return message + (result.applied ? L"Die übrigen Zeilen wurden geladen." : L"Sonst wurde nichts geladen.");
 }
 
 bool (*ConfigImport_MachineWritable)() = MachineKeyWritable;
@@ -374,8 +366,8 @@ int ConfigImport_FromFolder(const char *folder, int show)
 
     if (show) {
         for (const auto &[path, result] : reported) {
-            const std::string message = ConfigImport_ReportText(path, result);
-            ::MessageBoxA(AfxWorkingWindow(), message.c_str(), "Fehler", MB_OK | MB_ICONSTOP);
+            const std::wstring message = ConfigImport_ReportText(path, result);
+            ::MessageBoxW(AfxWorkingWindow(), message.c_str(), L"Fehler", MB_OK | MB_ICONSTOP);
         }
         char message[64];
         snprintf(message, sizeof message, "Es wurten %i Formate konfiguriert.", applied);

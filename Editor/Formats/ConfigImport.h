@@ -57,7 +57,7 @@ ConfigSectionsW ConfigImport_KeepSections(const std::wstring &text, const std::v
 struct ConfigFileResult {
     bool applied = false;              // read and accepted, not every section left out
     bool unreadable = false;           // not read, or its header not accepted: nothing applied
-    std::vector<std::string> refused;  // headers of the sections left out
+    std::vector<std::wstring> refused; // headers of the sections left out, every character kept
     std::vector<int> skippedLines;     // numbers of the lines the reader passed over (the file's own)
 
     bool Reported() const { return unreadable || !refused.empty() || !skippedLines.empty(); }
@@ -65,8 +65,9 @@ struct ConfigFileResult {
 
 // The text of the "Fehler" box that reports a file: that nothing was
 // applied, or which sections were left out and which lines passed over.
-// The path, the headers and the lists are cut to a readable length.
-std::string ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result);
+// The path, the headers and the lists are cut to a readable length; the
+// text is UTF-16, so that a header of a UTF-16 file shows as written.
+std::wstring ConfigImport_ReportText(const std::string &path, const ConfigFileResult &result);
 
 // Whether the machine's format key can be opened for writing (created when
 // missing).  A seam: tests put a function here that answers false.

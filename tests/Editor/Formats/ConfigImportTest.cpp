@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ std::vector<std::string> ImportShown(const std::string &folder, std::string &fai
 }
 
 bool Contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
+
+// A wide text as UTF-8, for a failure's message.
+std::string Narrow(const std::wstring &text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string bytes((size_t)std::max(n, 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
 
 // What stays of lines left out: their breaks.
 std::string BreaksOf(const std::string &text)
@@ -193,34 +204,42 @@ TEST(ConfigImportText, KeepsOnlySectionsBelowTheKeys)
 
 // What a box lists is cut to a length a message box shows: Wine's message
 // box failed on a header of 40,000 characters and took the editor with it.
+// A header of a UTF-16 file is named with every character, so that two
+// refused keys that differ only beyond the ANSI code page stay apart.
 TEST(ConfigImportText, ReportsAreCutToAReadableLength)
 {
-    const std::string longHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::string(40000, 'K') + "]";
+    const std::wstring longHeader = L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::wstring(40000, L'K') + L"]";
     const std::string longPath = "C:\\" + std::string(300, 'd') + "\\QW_Editor_lang.reg";
     ConfigFileResult refused;
     refused.applied = true;
-    refused.refused = std::vector<std::string>(25, longHeader);
+    refused.refused = std::vector<std::wstring>(25, longHeader);
     refused.skippedLines.resize(1000);
     for (int i = 0; i < 1000; ++i)
         refused.skippedLines[i] = 2 * i + 3;
     ConfigFileResult unreadable;
     unreadable.unreadable = true;
+    ConfigFileResult wide;
+    wide.refused = {L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\x03C9]",
+                    L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\x03C8]"};
     struct Case {
         const char *what;
         std::string path;
         ConfigFileResult result;
-        std::vector<const char *> shows;
+        std::vector<const wchar_t *> shows;
     } cases[] = {
-        {"long path", longPath, unreadable, {"QW_Editor_lang.reg", "C:\\ddd", "ist fehlerhaft"}},
+        {"long path", longPath, unreadable, {L"QW_Editor_lang.reg", L"C:\\ddd", L"ist fehlerhaft"}},
         {"long lists", "C:\\QW_Editor_a.reg", refused,
-         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\KKK", "...", "(und 15 weitere)", "3, 5, 7", "(und 980 weitere)",
-          "Die übrigen Zeilen wurden geladen."}},
+         {L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\KKK", L"...", L"(und 15 weitere)", L"3, 5, 7", L"(und 980 weitere)",
+          L"Die übrigen Zeilen wurden geladen."}},
+        {"headers beyond 8 bits", "C:\\QW_Editor_\xE4.reg", wide,
+         {L"QW_Editor_\x00E4.reg", L"nennt fremde Schlüssel", L"\\Editor\x03C9]", L"\\Editor\x03C8]",
+          L"Sonst wurde nichts geladen."}},
     };
     for (const Case &c : cases) {
-        const std::string text = ConfigImport_ReportText(c.path, c.result);
+        const std::wstring text = ConfigImport_ReportText(c.path, c.result);
         EXPECT_LT(text.size(), 2000u) << c.what;
-        for (const char *part : c.shows)
-            EXPECT_TRUE(Contains(text, part)) << c.what << ": " << part << "\n" << text;
+        for (const wchar_t *part : c.shows)
+            EXPECT_NE(std::wstring::npos, text.find(part)) << c.what << ": " << Narrow(part) << "\n" << Narrow(text);
     }
 }
 
