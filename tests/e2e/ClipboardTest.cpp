@@ -283,6 +283,157 @@ TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// The caret's cell in the view, asked of the running editor.
+LPARAM CaretOf(HWND view) { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
+
+// Text that its owner put on the clipboard itself is there for any reader:
+// "Einfügen" and the column paste insert it at once while the owner looks
+// at no message, and no box comes.
+TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
+{
+    const struct {
+        const char *name;
+        void (*paste)(HWND frame);
+        const char *saved;
+    } cases[] = {
+        {"Einfügen", [](HWND frame) { PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0); },
+         "vom BesitzerText\r\nZeile\r\n"},
+        {"column paste", [](HWND) { PressChord(VK_SHIFT, VK_CLEAR); }, "vom BesitzerText\r\nZeile\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "Text\r\nZeile\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ClipboardHolder owner(ClipboardHolder::kOwnBusy);
+        ASSERT_TRUE(owner.Holding());
+
+        c.paste(frame);
+        // The owner stays busy until the text is in.
+        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
+        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        owner.Release();
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// An owner that answers every message but never hands over its text ends
+// no read: "Einfügen" says within the clipboard's patience that the
+// clipboard does not answer, and the editor goes on as before: keys reach
+// the text, and a paste while that owner still keeps the read says so at
+// once.
+TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextEndsWithABox)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartInFront("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    ClipboardHolder owner(ClipboardHolder::kOwnNeverRenders);
+    ASSERT_TRUE(owner.Holding());
+
+    for (int paste = 0; paste < 2; ++paste) {
+        SCOPED_TRACE(paste == 0 ? "first paste" : "second paste");
+        PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    }
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+    TypeUnits(L"ab");
+    EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
+    EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// Keys typed while a cut or a paste waits for the clipboard that another
+// program holds reach the text in the order typed, and the box that says
+// the clipboard was busy comes after them: none of them answers it.
+TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
+{
+    const struct {
+        const char *name;
+        WORD key;
+        const char *saved;
+    } cases[] = {
+        {"cut", 'X', "hello\r\nworldB\r\n"},
+        {"paste", 'V', "hello\r\nworldAB\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "AB\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ASSERT_TRUE(PutClipboardText("clip"));
+        SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+        if (c.key == 'X')
+            SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(1, 0));
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding());
+
+        PressChord(VK_CONTROL, c.key);
+        TypeUnits(L"hello");
+        PressKey(VK_RETURN);
+        TypeUnits(L"world");
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("anderen Programm")) << DialogTexts(box);
+        EXPECT_EQ(Cell(5, 1), CaretOf(view)) << "the keys had not reached the text when the box came";
+        EXPECT_TRUE(IsWindow(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        holder.Release();
+        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        EXPECT_EQ("clip", ClipboardData(CF_TEXT));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// The copies of the selection in the exporters' forms and of the file's
+// path say so when another program holds the clipboard all along, as
+// "Kopieren" does, and the clipboard keeps what it held.
+TEST(Clipboard, TheExportsCopiesAndThePathCopySayWhenTheClipboardIsBusy)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 0));
+    for (WPARAM command : {ID_EDIT_COPY_RTF, ID_EDIT_COPY_HTML, ID_EDIT_COPY_PATH}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(PutClipboardText("older"));
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding());
+        PostMessageA(frame, WM_COMMAND, command, 0);
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr) << "the failed copy said nothing";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("anderen Programm")) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        holder.Release();
+        EXPECT_EQ("older", ClipboardData(CF_TEXT));
+    }
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 // Writes a text file of `size` bytes in lines of 100 characters, the last
 // one cut short and without a line end, a megabyte per write.
 bool WriteLargeText(const std::string &path, ULONGLONG size)
