@@ -253,36 +253,6 @@ TEST(Clipboard, ACommandWaitingForTheClipboardKeepsItsSelection)
     }
 }
 
-// A paste from a clipboard whose owner does not answer says so and inserts
-// nothing, and the editor stays usable: keys typed then reach the text.
-TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
-{
-    TempDir dir;
-    const std::string path = dir.File("a.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartInFront("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
-    ClipboardHolder owner(ClipboardHolder::kOwnFrozen);
-    ASSERT_TRUE(owner.Holding());
-
-    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
-    HWND box = editor.WaitForDialog("Fehler");
-    ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
-    EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    TypeUnits(L"ab");
-    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(2, 0); }));
-    EXPECT_EQ("abText\r\n", SaveOver(frame, path));
-    owner.Release();
-    EXPECT_TRUE(editor.EndsByRequest(frame));
-}
-
 // The caret's cell in the view, asked of the running editor.
 LPARAM CaretOf(HWND view) { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
 
@@ -294,11 +264,9 @@ TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
     const struct {
         const char *name;
         void (*paste)(HWND frame);
-        const char *saved;
     } cases[] = {
-        {"Einfügen", [](HWND frame) { PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0); },
-         "vom BesitzerText\r\nZeile\r\n"},
-        {"column paste", [](HWND) { PressChord(VK_SHIFT, VK_CLEAR); }, "vom BesitzerText\r\nZeile\r\n"},
+        {"Einfügen", [](HWND frame) { PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0); }},
+        {"column paste", [](HWND) { PressChord(VK_SHIFT, VK_CLEAR); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,45 +284,57 @@ TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
         // The owner stays busy until the text is in.
         EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
         EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
-        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        EXPECT_EQ("vom BesitzerText\r\nZeile\r\n", SaveOver(frame, path));
         owner.Release();
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }
 
-// An owner that answers every message but never hands over its text ends
-// no read: "Einfügen" says within the clipboard's patience that the
-// clipboard does not answer, and the editor goes on as before: keys reach
-// the text, and a paste while that owner still keeps the read says so at
-// once.
-TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextEndsWithABox)
+// An owner of text it hands over only on request that does not answer, or
+// that answers every message but never hands the text over, ends no read:
+// "Einfügen" says within the clipboard's patience that the clipboard does
+// not answer and inserts nothing, and the editor goes on as before: keys
+// reach the text, and a paste while that owner still keeps the read says
+// so at once.
+TEST(Clipboard, APasteFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
 {
-    TempDir dir;
-    const std::string path = dir.File("a.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartInFront("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
-    ClipboardHolder owner(ClipboardHolder::kOwnNeverRenders);
-    ASSERT_TRUE(owner.Holding());
+    const struct {
+        const char *name;
+        ClipboardHolder::Kind kind;
+    } cases[] = {
+        {"frozen owner", ClipboardHolder::kOwnFrozen},
+        {"owner that never renders", ClipboardHolder::kOwnNeverRenders},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ClipboardHolder owner(c.kind);
+        ASSERT_TRUE(owner.Holding());
 
-    for (int paste = 0; paste < 2; ++paste) {
-        SCOPED_TRACE(paste == 0 ? "first paste" : "second paste");
-        PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
-        HWND box = editor.WaitForDialog("Fehler");
-        ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
-        EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        for (const char *paste : {"first paste", "second paste"}) {
+            SCOPED_TRACE(paste);
+            PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+            HWND box = editor.WaitForDialog("Fehler");
+            ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
+            EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht"))
+                << DialogTexts(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        }
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        TypeUnits(L"ab");
+        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
+        EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+        owner.Release();
+        EXPECT_TRUE(editor.EndsByRequest(frame));
     }
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    TypeUnits(L"ab");
-    EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
-    EXPECT_EQ("abText\r\n", SaveOver(frame, path));
-    owner.Release();
-    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // Keys typed while a cut or a paste waits for the clipboard that another
