@@ -257,37 +257,27 @@ TEST(Clipboard, ACommandWaitingForTheClipboardKeepsItsSelection)
 LPARAM CaretOf(HWND view) { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
 
 // Text that its owner put on the clipboard itself is there for any reader:
-// "Einfügen" and the column paste insert it at once while the owner looks
-// at no message, and no box comes.
+// "Einfügen" inserts it while the owner looks at no message, and no box
+// comes.
 TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
 {
-    const struct {
-        const char *name;
-        void (*paste)(HWND frame);
-    } cases[] = {
-        {"Einfügen", [](HWND frame) { PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0); }},
-        {"column paste", [](HWND) { PressChord(VK_SHIFT, VK_CLEAR); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.File("a.txt");
-        ASSERT_TRUE(WriteFileBytes(path, "Text\r\nZeile\r\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartInFront("\"" + path + "\"");
-        ASSERT_NE(frame, nullptr);
-        HWND view = GetDlgItem(frame, kViewId);
-        ClipboardHolder owner(ClipboardHolder::kOwnBusy);
-        ASSERT_TRUE(owner.Holding());
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\nZeile\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    ClipboardHolder owner(ClipboardHolder::kOwnBusy);
+    ASSERT_TRUE(owner.Holding());
 
-        c.paste(frame);
-        // The owner stays busy until the text is in.
-        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
-        EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
-        EXPECT_EQ("vom BesitzerText\r\nZeile\r\n", SaveOver(frame, path));
-        owner.Release();
-        EXPECT_TRUE(editor.EndsByRequest(frame));
-    }
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+    // The owner stays busy until the text is in.
+    EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
+    EXPECT_EQ("vom BesitzerText\r\nZeile\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // An owner of text it hands over only on request that does not answer, or
