@@ -301,3 +301,44 @@ void Clip_ShowFailure(HWND owner, const char *text)
     if (!s_failureTimer)
         ShowPendingFailures(nullptr, 0, 0, 0);
 }
+
+namespace {
+
+// The last answer of the check for text, the clipboard's sequence number it
+// was found for (kNotChecked before the first), and whether a check runs
+// (shared by the window threads and the checking thread).
+const LONG kNotChecked = -1;
+volatile LONG s_hadText = 1;
+volatile LONG s_checkedSequence = kNotChecked;
+volatile LONG s_checking = 0;
+
+// Looks for text on the clipboard: a call that may wait for the clipboard's
+// owner.  Tells the asking thread by an empty message that its enable
+// states may be checked again.
+DWORD WINAPI CheckForText(void *parameter)
+{
+    const DWORD asking = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(parameter));
+    const LONG sequence = static_cast<LONG>(GetClipboardSequenceNumber());
+    const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+    InterlockedExchange(&s_hadText, text ? 1 : 0);
+    InterlockedExchange(&s_checkedSequence, sequence);
+    InterlockedExchange(&s_checking, 0);
+    PostThreadMessageA(asking, WM_NULL, 0, 0);
+    return 0;
+}
+
+} // namespace
+
+bool Clip_HasText()
+{
+    const LONG sequence = static_cast<LONG>(GetClipboardSequenceNumber());
+    if (sequence != s_checkedSequence && InterlockedCompareExchange(&s_checking, 1, 0) == 0) {
+        void *asking = reinterpret_cast<void *>(static_cast<UINT_PTR>(GetCurrentThreadId()));
+        HANDLE thread = CreateThread(nullptr, 0, CheckForText, asking, 0, nullptr);
+        if (thread)
+            CloseHandle(thread);
+        else
+            InterlockedExchange(&s_checking, 0);
+    }
+    return s_hadText != 0;
+}

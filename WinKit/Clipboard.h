@@ -63,6 +63,14 @@ ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader);
 // clipboard took is set to null in `blocks`; the caller frees the others.
 ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count);
 
+// Whether the clipboard holds text (either form), for enable states: it
+// never waits.  Asking the system may wait for the clipboard's owner (under
+// Wine up to 5 s for one that looks at no message), so the answer comes
+// from a thread of its own once the clipboard changed; until that thread
+// has it, the last answer stands (text at first), and the thread then
+// posts the asking thread an empty message.
+bool Clip_HasText();
+
 // A heap copy of the clipboard text (free with HeapFree on the process
 // heap) and its length; null and 0 when there is no text, it is empty, or
 // the read failed (Clip_Read).

@@ -9,6 +9,7 @@
 #include "Framework/AfxRes.h"
 #include "Framework/Menu.h"
 #include "WinKit/BitmapCutOut.h"
+#include "WinKit/Clipboard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +127,7 @@ bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
         if (!word)
             menu.EnableMenuItem(copyId, MF_BYCOMMAND | MF_GRAYED);
     }
-    const bool clipText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
+    const bool clipText = Clip_HasText();
     if (m_readOnly)
         menu.EnableMenuItem(ID_EDIT_REPLACE, MF_BYCOMMAND | MF_GRAYED);
     if (m_readOnly || !clipText)
