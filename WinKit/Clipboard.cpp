@@ -17,6 +17,14 @@ namespace {
 // moments far shorter.
 const DWORD kRetryPauseMs = 10;
 
+// How long the system itself may ask the clipboard's owner before it lets
+// a read look at the clipboard: Wine asks it each time a program opens the
+// clipboard or looks at its forms or data, and waits up to five seconds for
+// an owner that has not looked at its messages for less than that.  A read
+// waits that long beyond the patience, so that text an owner put on the
+// clipboard is not refused while that owner is busy.
+const DWORD kSystemOwnerQueryMs = 5000;
+
 // Whether a window of this thread owns the clipboard.
 bool OwnedHere()
 {
@@ -46,10 +54,19 @@ bool PatienceLeft(DWORD start)
 
 // Opens the clipboard, trying again until the patience ran out; false when
 // another program held it open all along.  Close it with CloseClipboard.
-bool OpenWithinPatience(HWND owner)
+// `inCall`, when given, is 1 while a try runs: under Wine a try may itself
+// wait for the clipboard's owner.
+bool OpenWithinPatience(HWND owner, volatile LONG *inCall = nullptr)
 {
     const DWORD start = GetTickCount();
-    while (!Clip_Calls.openClipboard(owner)) {
+    for (;;) {
+        if (inCall)
+            InterlockedExchange(inCall, 1);
+        const bool opened = Clip_Calls.openClipboard(owner) != FALSE;
+        if (inCall)
+            InterlockedExchange(inCall, 0);
+        if (opened)
+            break;
         if (!PatienceLeft(start))
             return false;
         PauseBetweenTries();
@@ -64,6 +81,7 @@ struct ReadJob {
     std::unique_ptr<ClipReader> reader;
     volatile LONG phase = kOpening;
     volatile LONG holders = 2;
+    volatile LONG openCallRuns = 0;
     bool opened = false;
 };
 
@@ -80,7 +98,7 @@ void LetGo(ReadJob *job)
 DWORD WINAPI ReadApart(void *parameter)
 {
     ReadJob *job = static_cast<ReadJob *>(parameter);
-    if (OpenWithinPatience(nullptr)) {
+    if (OpenWithinPatience(nullptr, &job->openCallRuns)) {
         // A read whose waiter has given up is not begun.
         if (InterlockedCompareExchange(&job->phase, ReadJob::kReading, ReadJob::kOpening) == ReadJob::kOpening) {
             job->reader->Read();
@@ -114,7 +132,7 @@ ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
         // thread's windows, or another program sends them something: the
         // whole read counts as a wait for another program.
         const CProgramWait waiting;
-        waited = Sys_WaitAnsweringSent(1, &thread, Clip_Calls.patienceMs);
+        waited = Sys_WaitAnsweringSent(1, &thread, Clip_Calls.patienceMs + kSystemOwnerQueryMs);
     }
     ClipReadResult result = CLIPREAD_OK;
     if (waited == WAIT_OBJECT_0) {
@@ -124,8 +142,9 @@ ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
         const LONG phase = InterlockedExchange(&job->phase, ReadJob::kLeft);
         if (phase == ReadJob::kReading)
             InterlockedIncrement(&s_readsLeftOpen);
+        // A try to open that has not returned waits for the owner.
         if (phase == ReadJob::kOpening)
-            result = CLIPREAD_BUSY;
+            result = job->openCallRuns ? CLIPREAD_NO_ANSWER : CLIPREAD_BUSY;
         else if (phase == ReadJob::kReading)
             result = CLIPREAD_NO_ANSWER;
     }
@@ -340,5 +359,7 @@ bool Clip_HasText()
         else
             InterlockedExchange(&s_checking, 0);
     }
-    return s_hadText != 0;
+    // Until the check has an answer for these contents the commands stay
+    // enabled: the paste itself reads what is there, within its patience.
+    return sequence != s_checkedSequence || s_hadText != 0;
 }

@@ -45,11 +45,12 @@ public:
 
 // Reads the clipboard through `reader` on a thread of its own, which opens
 // the clipboard (tried again as a put is), calls Read and closes it; the
-// calling thread waits for it up to the clipboard's patience, answering
+// calling thread waits for it up to the clipboard's patience and five
+// seconds more (the system's own query of the owner), answering
 // what other threads and programs send meanwhile (the owner may be one of
 // its windows).  A program may put data on the clipboard that it hands
 // over only when a reader asks for it, and the reader waits for it without
-// a limit: whatever the owner does, the read ends within the patience.  A
+// a limit: whatever the owner does, the read ends within that time.  A
 // read that has not ended then is left to its thread, which deletes the
 // reader once the owner answered or ended; the caller's `reader` is then
 // empty and the result CLIPREAD_NO_ANSWER.  While such a read still holds
@@ -67,8 +68,8 @@ ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, in
 // never waits.  Asking the system may wait for the clipboard's owner (under
 // Wine up to 5 s for one that looks at no message), so the answer comes
 // from a thread of its own once the clipboard changed; until that thread
-// has it, the last answer stands (text at first), and the thread then
-// posts the asking thread an empty message.
+// has it, the answer is true (the paste itself finds out), and the thread
+// then posts the asking thread an empty message.
 bool Clip_HasText();
 
 // A heap copy of the clipboard text (free with HeapFree on the process
