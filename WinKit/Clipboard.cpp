@@ -3,7 +3,11 @@
 #include "Framework/WinApp.h"
 #include "SysLib/SysFunctions.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 ClipCalls Clip_Calls = {OpenClipboard, EmptyClipboard, SetClipboardData, 2000};
 
@@ -12,6 +16,14 @@ namespace {
 // The pause between two tries: another program holds the clipboard for
 // moments far shorter.
 const DWORD kRetryPauseMs = 10;
+
+// How long the system itself may ask the clipboard's owner before it lets
+// a read look at the clipboard: Wine asks it each time a program opens the
+// clipboard or looks at its forms or data, and waits up to five seconds for
+// an owner that has not looked at its messages for less than that.  A read
+// waits that long beyond the patience, so that text an owner put on the
+// clipboard is not refused while that owner is busy.
+const DWORD kSystemOwnerQueryMs = 5000;
 
 // Whether a window of this thread owns the clipboard.
 bool OwnedHere()
@@ -40,40 +52,21 @@ bool PatienceLeft(DWORD start)
     return GetTickCount() - start < Clip_Calls.patienceMs;
 }
 
-// Calls `use(text, length)` with the clipboard text while the clipboard is
-// open; false when there is no text.
-template <typename Use>
-bool WithClipboardText(Use use)
-{
-    // Reading may wait for the owner, which answers what other programs
-    // send meanwhile: the whole read counts as a wait for another program.
-    const CProgramWait waiting;
-    if (!Clip_OwnerAnswers() || !Clip_Open(nullptr))
-        return false;
-    bool found = false;
-    HANDLE data = GetClipboardData(CF_TEXT);
-    const char *text = data ? static_cast<const char *>(GlobalLock(data)) : nullptr;
-    if (text) {
-        // The block may be larger than the text; stop at the NUL within it.
-        SIZE_T capacity = GlobalSize(data);
-        const void *end = std::memchr(text, 0, capacity);
-        int length = static_cast<int>(end ? static_cast<const char *>(end) - text : capacity);
-        if (length > 0) {
-            use(text, length);
-            found = true;
-        }
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return found;
-}
-
-} // namespace
-
-bool Clip_Open(HWND owner)
+// Opens the clipboard, trying again until the patience ran out; false when
+// another program held it open all along.  Close it with CloseClipboard.
+// `inCall`, when given, is 1 while a try runs: under Wine a try may itself
+// wait for the clipboard's owner.
+bool OpenWithinPatience(HWND owner, volatile LONG *inCall = nullptr)
 {
     const DWORD start = GetTickCount();
-    while (!Clip_Calls.openClipboard(owner)) {
+    for (;;) {
+        if (inCall)
+            InterlockedExchange(inCall, 1);
+        const bool opened = Clip_Calls.openClipboard(owner) != FALSE;
+        if (inCall)
+            InterlockedExchange(inCall, 0);
+        if (opened)
+            break;
         if (!PatienceLeft(start))
             return false;
         PauseBetweenTries();
@@ -81,13 +74,86 @@ bool Clip_Open(HWND owner)
     return true;
 }
 
-bool Clip_OwnerAnswers()
+// A read shared by the reading thread and the one waiting for it; the last
+// of the two to let go deletes it.
+struct ReadJob {
+    enum Phase : LONG { kOpening, kReading, kEnded, kLeft };
+    std::unique_ptr<ClipReader> reader;
+    volatile LONG phase = kOpening;
+    volatile LONG holders = 2;
+    volatile LONG openCallRuns = 0;
+    bool opened = false;
+};
+
+// The reads left to their threads that still hold the clipboard open
+// (changed by the waiting thread and the reading threads).
+volatile LONG s_readsLeftOpen = 0;
+
+void LetGo(ReadJob *job)
 {
-    HWND owner = GetClipboardOwner();
-    if (!owner || !IsWindow(owner) || OwnedHere())
-        return true;
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, Clip_Calls.patienceMs, &result) != 0;
+    if (InterlockedDecrement(&job->holders) == 0)
+        delete job;
+}
+
+DWORD WINAPI ReadApart(void *parameter)
+{
+    ReadJob *job = static_cast<ReadJob *>(parameter);
+    if (OpenWithinPatience(nullptr, &job->openCallRuns)) {
+        // A read whose waiter has given up is not begun.
+        if (InterlockedCompareExchange(&job->phase, ReadJob::kReading, ReadJob::kOpening) == ReadJob::kOpening) {
+            job->reader->Read();
+            job->opened = true;
+            if (InterlockedExchange(&job->phase, ReadJob::kEnded) == ReadJob::kLeft)
+                InterlockedDecrement(&s_readsLeftOpen);
+        }
+        CloseClipboard();
+    }
+    LetGo(job);
+    return 0;
+}
+
+} // namespace
+
+ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
+{
+    if (s_readsLeftOpen > 0)
+        return CLIPREAD_NO_ANSWER;
+    ReadJob *job = new ReadJob;
+    job->reader = std::move(reader);
+    HANDLE thread = CreateThread(nullptr, 0, ReadApart, job, 0, nullptr);
+    if (!thread) {
+        reader = std::move(job->reader);
+        delete job;
+        return CLIPREAD_NO_THREAD;
+    }
+    DWORD waited;
+    {
+        // The owner may hand over its data only after it asked this
+        // thread's windows, or another program sends them something: the
+        // whole read counts as a wait for another program.
+        const CProgramWait waiting;
+        waited = Sys_WaitAnsweringSent(1, &thread, Clip_Calls.patienceMs + kSystemOwnerQueryMs);
+    }
+    ClipReadResult result = CLIPREAD_OK;
+    if (waited == WAIT_OBJECT_0) {
+        if (!job->opened)
+            result = CLIPREAD_BUSY;
+    } else {
+        const LONG phase = InterlockedExchange(&job->phase, ReadJob::kLeft);
+        if (phase == ReadJob::kReading)
+            InterlockedIncrement(&s_readsLeftOpen);
+        // A try to open that has not returned waits for the owner.
+        if (phase == ReadJob::kOpening)
+            result = job->openCallRuns ? CLIPREAD_NO_ANSWER : CLIPREAD_BUSY;
+        else if (phase == ReadJob::kReading)
+            result = CLIPREAD_NO_ANSWER;
+    }
+    CloseHandle(thread);
+    // Read in time, or never opened: the reader goes back to the caller.
+    if (result != CLIPREAD_NO_ANSWER)
+        reader = std::move(job->reader);
+    LetGo(job);
+    return result;
 }
 
 ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count)
@@ -118,18 +184,49 @@ ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, in
     }
 }
 
+namespace {
+
+// The clipboard's CF_TEXT up to the NUL within its block.
+class Ansi8Reader : public ClipReader {
+public:
+    std::string text;
+    void Read() override
+    {
+        HANDLE data = GetClipboardData(CF_TEXT);
+        const char *bytes = data ? static_cast<const char *>(GlobalLock(data)) : nullptr;
+        if (bytes) {
+            // The block may be larger than the text; stop at the NUL within it.
+            const SIZE_T capacity = GlobalSize(data);
+            const void *end = std::memchr(bytes, 0, capacity);
+            text.assign(bytes, end ? static_cast<const char *>(end) - bytes : capacity);
+            GlobalUnlock(data);
+        }
+    }
+};
+
+// The clipboard's 8-bit text; empty when there is none or the read failed.
+std::string ClipboardAnsi()
+{
+    std::unique_ptr<ClipReader> reader(new Ansi8Reader);
+    if (Clip_Read(reader) != CLIPREAD_OK)
+        return std::string();
+    return std::move(static_cast<Ansi8Reader *>(reader.get())->text);
+}
+
+} // namespace
+
 char *Clip_GetText(int *length)
 {
+    const std::string text = ClipboardAnsi();
     char *copy = nullptr;
     int copied = 0;
-    WithClipboardText([&](const char *text, int size) {
-        copy = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, size + 1));
+    if (!text.empty() && text.size() < INT_MAX) {
+        copy = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, text.size() + 1));
         if (copy) {
-            std::memcpy(copy, text, size);
-            copy[size] = '\0';
-            copied = size;
+            std::memcpy(copy, text.c_str(), text.size() + 1);
+            copied = static_cast<int>(text.size());
         }
-    });
+    }
     if (length)
         *length = copied;
     return copy;
@@ -139,37 +236,130 @@ int Clip_GetTextInto(char *buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
-    buffer[0] = '\0';
-    int copied = 0;
-    WithClipboardText([&](const char *text, int length) {
-        copied = length < size - 1 ? length : size - 1;
-        std::memcpy(buffer, text, copied);
-        buffer[copied] = '\0';
-    });
+    const std::string text = ClipboardAnsi();
+    const int copied = text.size() < static_cast<size_t>(size) ? static_cast<int>(text.size()) : size - 1;
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
     return copied;
 }
 
-int Clip_SetText(HWND owner, const char *text, int length)
+ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t size)
 {
-    if (!text)
-        return 0;
-    if (length < 0)
-        length = static_cast<int>(std::strlen(text));
-    if (length == 0)
-        return 0;
-    HANDLE block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<SIZE_T>(length) + 1);
+    if (!format)
+        return CLIPPUT_REFUSED;
+    if (size >= SIZE_MAX)
+        return CLIPPUT_NO_MEMORY;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size + 1);
     char *target = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
     if (!target) {
         if (block)
             GlobalFree(block);
-        return 0;
+        return CLIPPUT_NO_MEMORY;
     }
-    std::memcpy(target, text, length);
-    target[length] = '\0';
+    std::memcpy(target, data, size);
+    target[size] = '\0';
     GlobalUnlock(block);
-    const UINT format = CF_TEXT;
-    if (Clip_PutBlocks(owner, &format, &block, 1) == CLIPPUT_OK)
-        return length;
-    GlobalFree(block);
+    HANDLE blocks[] = {block};
+    const ClipPutResult result = Clip_PutBlocks(owner, &format, blocks, 1);
+    if (blocks[0])
+        GlobalFree(blocks[0]);
+    return result;
+}
+
+const char *Clip_PutFailureText(ClipPutResult result)
+{
+    switch (result) {
+    case CLIPPUT_BUSY:
+        return "Die Zwischenablage wird von einem anderen Programm benutzt. Bitte versuchen Sie es noch einmal.";
+    case CLIPPUT_REFUSED:
+        return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
+    case CLIPPUT_NO_MEMORY:
+        return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
+    default:
+        return "";
+    }
+}
+
+namespace {
+
+struct PendingFailure {
+    HWND owner;
+    std::string text;
+};
+// The failures waiting for their box, oldest first (the window thread's).
+thread_local std::vector<PendingFailure> s_pendingFailures;
+thread_local UINT_PTR s_failureTimer = 0;
+
+// A timer comes only once no key, click or posted message waits: the keys
+// typed during the wait have been handled by then.
+void CALLBACK ShowPendingFailures(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, s_failureTimer);
+    s_failureTimer = 0;
+    std::vector<PendingFailure> pending;
+    pending.swap(s_pendingFailures);
+    for (const PendingFailure &failure : pending)
+        MessageBoxA(IsWindow(failure.owner) ? failure.owner : nullptr, failure.text.c_str(), "Fehler",
+                    MB_OK | MB_ICONSTOP);
+}
+
+} // namespace
+
+void Clip_ReportPut(HWND owner, ClipPutResult result)
+{
+    if (result != CLIPPUT_OK)
+        Clip_ShowFailure(owner, Clip_PutFailureText(result));
+}
+
+void Clip_ShowFailure(HWND owner, const char *text)
+{
+    s_pendingFailures.push_back({owner, text});
+    if (!s_failureTimer)
+        s_failureTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ShowPendingFailures);
+    // Without a timer the box comes at once.
+    if (!s_failureTimer)
+        ShowPendingFailures(nullptr, 0, 0, 0);
+}
+
+namespace {
+
+// The last answer of the check for text, the clipboard's sequence number it
+// was found for (kNotChecked before the first), and whether a check runs
+// (shared by the window threads and the checking thread).
+const LONG kNotChecked = -1;
+volatile LONG s_hadText = 1;
+volatile LONG s_checkedSequence = kNotChecked;
+volatile LONG s_checking = 0;
+
+// Looks for text on the clipboard: a call that may wait for the clipboard's
+// owner.  Tells the asking thread by an empty message that its enable
+// states may be checked again.
+DWORD WINAPI CheckForText(void *parameter)
+{
+    const DWORD asking = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(parameter));
+    const LONG sequence = static_cast<LONG>(GetClipboardSequenceNumber());
+    const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+    InterlockedExchange(&s_hadText, text ? 1 : 0);
+    InterlockedExchange(&s_checkedSequence, sequence);
+    InterlockedExchange(&s_checking, 0);
+    PostThreadMessageA(asking, WM_NULL, 0, 0);
     return 0;
+}
+
+} // namespace
+
+bool Clip_HasText()
+{
+    const LONG sequence = static_cast<LONG>(GetClipboardSequenceNumber());
+    if (sequence != s_checkedSequence && InterlockedCompareExchange(&s_checking, 1, 0) == 0) {
+        void *asking = reinterpret_cast<void *>(static_cast<UINT_PTR>(GetCurrentThreadId()));
+        HANDLE thread = CreateThread(nullptr, 0, CheckForText, asking, 0, nullptr);
+        if (thread)
+            CloseHandle(thread);
+        else
+            InterlockedExchange(&s_checking, 0);
+    }
+    // Until the check has an answer for these contents the commands stay
+    // enabled: the paste itself reads what is there, within its patience.
+    return sequence != s_checkedSequence || s_hadText != 0;
 }

@@ -1,4 +1,5 @@
-// The clipboard: putting data on it and reading 8-bit text (CF_TEXT).
+// The clipboard: putting data on it, reading it within a bounded time and
+// reading 8-bit text (CF_TEXT).
 // Another program may use the clipboard at the same moment: it may hold it
 // open, or empty it between this program's emptying and setting.  A put is
 // therefore tried again whole (open, empty, set, close), and an open for
@@ -6,6 +7,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include <memory>
 
 // The calls through which data reaches the clipboard, and how long a put
 // or an open is tried.  The program uses the system's own; tests put in
@@ -22,19 +25,37 @@ enum ClipPutResult : int {
     CLIPPUT_OK = 0,
     CLIPPUT_BUSY,    // another program held the clipboard open all along
     CLIPPUT_REFUSED, // the clipboard opened but did not take the data
+    CLIPPUT_NO_MEMORY, // the data's block could not be made (by the caller)
 };
 
-// Opens the clipboard for reading; false when another program held it open
-// all along.  Close it with CloseClipboard.
-bool Clip_Open(HWND owner);
+enum ClipReadResult : int {
+    CLIPREAD_OK = 0,
+    CLIPREAD_BUSY,      // another program held the clipboard open all along
+    CLIPREAD_NO_ANSWER, // the owner did not hand over its data in time
+    CLIPREAD_NO_THREAD, // no thread could be started for the read
+};
 
-// Whether the program that owns the clipboard answers (true without an
-// owner, and when a window of this thread owns it).  A program may put its
-// data on the clipboard only when a reader asks for it, and the reader
-// waits for that without a limit: one that no longer answers would hold
-// the reader until it ends.  Asked before data is read, with a message
-// that waits no longer than the clipboard's patience.
-bool Clip_OwnerAnswers();
+// What a read takes from the clipboard (Clip_Read), and where it keeps it.
+class ClipReader {
+public:
+    virtual ~ClipReader() = default;
+    // Runs on the reading thread while the clipboard is open there.
+    virtual void Read() = 0;
+};
+
+// Reads the clipboard through `reader` on a thread of its own, which opens
+// the clipboard (tried again as a put is), calls Read and closes it; the
+// calling thread waits for it up to the clipboard's patience and five
+// seconds more (the system's own query of the owner), answering
+// what other threads and programs send meanwhile (the owner may be one of
+// its windows).  A program may put data on the clipboard that it hands
+// over only when a reader asks for it, and the reader waits for it without
+// a limit: whatever the owner does, the read ends within that time.  A
+// read that has not ended then is left to its thread, which deletes the
+// reader once the owner answered or ended; the caller's `reader` is then
+// empty and the result CLIPREAD_NO_ANSWER.  While such a read still holds
+// the clipboard open, a new one gives that answer at once.
+ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader);
 
 // Replaces the clipboard's contents with `count` blocks in their formats,
 // `owner` (a window of this thread) owning the clipboard afterwards.  The
@@ -43,14 +64,32 @@ bool Clip_OwnerAnswers();
 // clipboard took is set to null in `blocks`; the caller frees the others.
 ClipPutResult Clip_PutBlocks(HWND owner, const UINT *formats, HANDLE *blocks, int count);
 
+// Whether the clipboard holds text (either form), for enable states: it
+// never waits.  Asking the system may wait for the clipboard's owner (under
+// Wine up to 5 s for one that looks at no message), so the answer comes
+// from a thread of its own once the clipboard changed; until that thread
+// has it, the answer is true (the paste itself finds out), and the thread
+// then posts the asking thread an empty message.
+bool Clip_HasText();
+
 // A heap copy of the clipboard text (free with HeapFree on the process
-// heap) and its length; null and 0 when there is no text, it is empty, the
-// clipboard cannot be opened or its owner does not answer.
+// heap) and its length; null and 0 when there is no text, it is empty, or
+// the read failed (Clip_Read).
 char *Clip_GetText(int *length);
 // Copies the clipboard text into `buffer`, cut to size - 1 bytes and
 // terminated; returns the length copied (0 for size <= 0 or no text).
 int Clip_GetTextInto(char *buffer, int size);
-// Replaces the clipboard's contents with a copy of `text` (length -1: up to
-// the NUL), `owner` owning the clipboard.  Returns the length, or 0 for
-// empty text or when the clipboard cannot be opened or refuses the data.
-int Clip_SetText(HWND owner, const char *text, int length);
+// Replaces the clipboard's contents by `size` bytes and a terminator in the
+// one format, `owner` owning the clipboard: CLIPPUT_OK, or why not (a
+// format of 0 counts as refused).
+ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t size);
+
+// The user's message for a put that failed (German).
+const char *Clip_PutFailureText(ClipPutResult result);
+// Shows a failure of the clipboard in a box ("Fehler") owned by `owner`'s
+// window, once the keys the user typed while the clipboard was waited for
+// have reached their windows: they neither answer the box nor get lost.
+// The box comes when nothing but timers waits in the thread's queue.
+void Clip_ShowFailure(HWND owner, const char *text);
+// Shows the failure of a put (Clip_ShowFailure); nothing for CLIPPUT_OK.
+void Clip_ReportPut(HWND owner, ClipPutResult result);

@@ -160,7 +160,8 @@ void CopyAll(HWND hwnd, ListState *state)
             all += "\r\n";
         all += line.text;
     }
-    Clip_SetText(hwnd, all.c_str(), static_cast<int>(all.size()));
+    if (!all.empty())
+        Clip_ReportPut(hwnd, Clip_PutBytes(hwnd, CF_TEXT, all.c_str(), all.size()));
 }
 
 void OnVScroll(HWND hwnd, ListState *state, WORD code)

@@ -537,7 +537,7 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             std::string ansi;
             InCodePage(folder, std::wcslen(folder), ansi);
             if (!ansi.empty())
-                Clip_SetText(frame, ansi.c_str(), -1);
+                Clip_ReportPut(frame, Clip_PutBytes(frame, CF_TEXT, ansi.c_str(), ansi.size()));
         } else if (id == OFN_POPUP_ID && g.popup) {
             OnPopupCommand(code);
         } else if (id == g.fieldId && code == EN_CHANGE && g.mode != OFNX_HISTORY_NONE) {

@@ -560,12 +560,16 @@ LRESULT CFolderTreeCtrl::OnCopy(WPARAM, LPARAM)
     if (!currentItem || GetFolderPath(currentItem, path, sizeof path, &state) <= 0 || (state & FTS_NETWORK))
         return 0;
     HGLOBAL block = DropFilesBlock(path);
-    if (!block)
+    if (!block) {
+        Clip_ReportPut(m_hWnd, CLIPPUT_NO_MEMORY);
         return 0;
+    }
     const UINT format = CF_HDROP;
     HANDLE blocks[] = {block};
-    if (Clip_PutBlocks(m_hWnd, &format, blocks, 1) != CLIPPUT_OK)
-        GlobalFree(block);
+    const ClipPutResult result = Clip_PutBlocks(m_hWnd, &format, blocks, 1);
+    if (blocks[0])
+        GlobalFree(blocks[0]);
+    Clip_ReportPut(m_hWnd, result);
     return 0;
 }
 

@@ -343,13 +343,7 @@ static HGLOBAL GlobalBlock(SIZE_T size, const void *head, SIZE_T headSize, const
 
 void CPathBarCombo::CopyToClipboard(const char *text, int length)
 {
-    HGLOBAL block = GlobalBlock(SIZE_T(length) + 1, "", 0, text, length);
-    if (!block)
-        return;
-    const UINT format = CF_TEXT;
-    HANDLE blocks[] = {block};
-    if (Clip_PutBlocks(m_hWnd, &format, blocks, 1) != CLIPPUT_OK)
-        GlobalFree(block);
+    Clip_ReportPut(m_hWnd, Clip_PutBytes(m_hWnd, CF_TEXT, text, static_cast<size_t>(length)));
 }
 
 void CPathBarCombo::DragPath()

@@ -1,8 +1,6 @@
 #include "Editor/Clip/ClipText.h"
 
-#include "Framework/WinApp.h"
 #include "TextLib/Utf.h"
-#include "WinKit/Clipboard.h"
 
 #include <climits>
 #include <cstdint>
@@ -110,7 +108,7 @@ ClipTextResult ClipText_Put(HWND owner, const wchar_t *text, int units)
     for (HANDLE block : blocks)
         if (block)
             GlobalFree(block);
-    return put == CLIPPUT_OK ? CLIPTEXT_OK : put == CLIPPUT_BUSY ? CLIPTEXT_BUSY : CLIPTEXT_REFUSED;
+    return ClipText_FromPutResult(put);
 }
 
 ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units)
@@ -159,49 +157,89 @@ wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units)
     return copy;
 }
 
-ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units)
+namespace {
+
+// The clipboard's text as UTF-16: the UTF-16 form where the clipboard has
+// it, else the 8-bit one.  The form is chosen while the clipboard is open,
+// so that it is the one of the contents read.
+class WideReader : public ClipReader {
+public:
+    ~WideReader() override { free(text); }
+    void Read() override
+    {
+        const UINT format = IsClipboardFormatAvailable(CF_UNICODETEXT) ? CF_UNICODETEXT
+                            : IsClipboardFormatAvailable(CF_TEXT)      ? CF_TEXT
+                                                                       : 0;
+        if (!format)
+            return;
+        found = true;
+        HANDLE data = GetClipboardData(format);
+        text = data ? ClipText_FromGlobalAlloc(data, format, &units) : nullptr;
+    }
+    bool found = false;
+    wchar_t *text = nullptr;
+    int units = 0;
+};
+
+ClipTextResult FromReadResult(ClipReadResult result)
+{
+    switch (result) {
+    case CLIPREAD_BUSY: return CLIPTEXT_BUSY;
+    case CLIPREAD_NO_ANSWER: return CLIPTEXT_NO_ANSWER;
+    case CLIPREAD_NO_THREAD: return CLIPTEXT_NO_READ;
+    default: return CLIPTEXT_OK;
+    }
+}
+
+} // namespace
+
+ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units)
 {
     *text = nullptr;
     *units = 0;
-    const UINT format = IsClipboardFormatAvailable(CF_UNICODETEXT) ? CF_UNICODETEXT
-                        : IsClipboardFormatAvailable(CF_TEXT)      ? CF_TEXT
-                                                                   : 0;
-    if (!format)
+    std::unique_ptr<ClipReader> reader(new WideReader);
+    const ClipReadResult read = Clip_Read(reader);
+    if (read != CLIPREAD_OK)
+        return FromReadResult(read);
+    WideReader &wide = *static_cast<WideReader *>(reader.get());
+    if (!wide.found)
         return CLIPTEXT_NO_TEXT;
-    // Reading may wait for the owner, which answers what other programs
-    // send meanwhile: the whole read counts as a wait for another program.
-    const CProgramWait waiting;
-    if (!Clip_OwnerAnswers())
-        return CLIPTEXT_NO_ANSWER;
-    if (!Clip_Open(owner))
-        return CLIPTEXT_BUSY;
-    HANDLE data = GetClipboardData(format);
-    *text = data ? ClipText_FromGlobalAlloc(data, format, units) : nullptr;
-    CloseClipboard();
-    if (!*text)
+    if (!wide.text)
         return CLIPTEXT_BAD_DATA;
-    if (*units == 0) {
-        free(*text);
-        *text = nullptr;
+    if (wide.units == 0)
         return CLIPTEXT_NO_TEXT;
-    }
+    *text = wide.text;
+    *units = wide.units;
+    wide.text = nullptr;
     return CLIPTEXT_OK;
+}
+
+ClipTextResult ClipText_FromPutResult(ClipPutResult result)
+{
+    switch (result) {
+    case CLIPPUT_OK: return CLIPTEXT_OK;
+    case CLIPPUT_BUSY: return CLIPTEXT_BUSY;
+    case CLIPPUT_NO_MEMORY: return CLIPTEXT_NO_MEMORY;
+    default: return CLIPTEXT_REFUSED;
+    }
 }
 
 const char *ClipText_ErrorText(ClipTextResult result)
 {
     switch (result) {
     case CLIPTEXT_BUSY:
-        return "Die Zwischenablage wird von einem anderen Programm benutzt. Bitte versuchen Sie es noch einmal.";
+        return Clip_PutFailureText(CLIPPUT_BUSY);
     case CLIPTEXT_BAD_DATA:
         return "Der Inhalt der Zwischenablage kann nicht als Text gelesen werden.";
     case CLIPTEXT_NO_MEMORY:
-        return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
+        return Clip_PutFailureText(CLIPPUT_NO_MEMORY);
     case CLIPTEXT_REFUSED:
-        return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
+        return Clip_PutFailureText(CLIPPUT_REFUSED);
     case CLIPTEXT_NO_ANSWER:
         return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
                "Es wurde nichts eingefügt.";
+    case CLIPTEXT_NO_READ:
+        return "Die Zwischenablage kann gerade nicht gelesen werden. Es wurde nichts eingefügt.";
     default:
         return "";
     }

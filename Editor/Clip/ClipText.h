@@ -3,6 +3,8 @@
 // editor writes both and reads UTF-16 where it is offered.
 #pragma once
 
+#include "WinKit/Clipboard.h"
+
 #include <windows.h>
 
 enum ClipTextResult : int {
@@ -12,7 +14,8 @@ enum ClipTextResult : int {
     CLIPTEXT_BAD_DATA,  // the text format's data cannot be read
     CLIPTEXT_NO_MEMORY, // the text's copies do not fit into memory
     CLIPTEXT_REFUSED,   // the clipboard did not take the data
-    CLIPTEXT_NO_ANSWER, // the program that owns the clipboard does not answer
+    CLIPTEXT_NO_ANSWER, // the clipboard's owner did not hand over its text in time
+    CLIPTEXT_NO_READ,   // no thread could be started to read the clipboard
 };
 
 // The allocations through which text reaches the clipboard.  The program
@@ -35,9 +38,10 @@ ClipTextResult ClipText_Put(HWND owner, const wchar_t *text, int units);
 ClipTextResult ClipText_Utf16FromUtf8Alloc(const char *utf8, int length, wchar_t **text, int *units);
 
 // A terminated UTF-16 copy (malloc) of the clipboard text and its units,
-// the clipboard opened for `owner`.  Nothing is read from an owner that
-// does not answer (Clip_OwnerAnswers).
-ClipTextResult ClipText_GetAlloc(HWND owner, wchar_t **text, int *units);
+// read within the clipboard's patience (Clip_Read).
+ClipTextResult ClipText_GetAlloc(wchar_t **text, int *units);
+// The result of a put on the clipboard as one of clipboard text.
+ClipTextResult ClipText_FromPutResult(ClipPutResult result);
 // A terminated UTF-16 copy (malloc) of a global block in CF_UNICODETEXT or
 // CF_TEXT, read no further than the block's size; null when unreadable.
 wchar_t *ClipText_FromGlobalAlloc(HGLOBAL block, UINT format, int *units);

@@ -22,10 +22,7 @@ const int SNIPPET_INDEX_LAST = PASTE_INDEX_SNIPPET + KEY_SNIPPET_SLOTS - 1;
 const char kMemoryFullText[] = "Für die Kopie in den Textspeicher ist nicht genug Arbeitsspeicher frei. "
                                "Der Text wurde nicht kopiert.";
 
-void __cdecl ShowClipError(HWND owner, const char *text)
-{
-    ::MessageBoxA(owner, text, "Fehler", MB_OK | MB_ICONSTOP);
-}
+void __cdecl ShowClipError(HWND owner, const char *text) { Clip_ShowFailure(owner, text); }
 
 } // namespace
 
@@ -115,40 +112,41 @@ int CTextView::CopyToMemory(int index)
     return ReportClipResult(result) ? units : 0;
 }
 
+int CTextView::PasteText(const void *text, int units, int form)
+{
+    if (!text || !AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified))
+        return 0;
+    std::wstring kept;
+    const TextAdmission admission =
+        form == TEXT_UTF16 ? AdmitUtf16((const wchar_t *)text, units, kept) : ADMIT_ALL;
+    if (admission == ADMIT_ALL)
+        return InsertAtCaret(text, form);
+    if (admission == ADMIT_WITHOUT_UNHELD && !kept.empty())
+        return InsertAtCaret(kept.c_str(), form);
+    return 0;
+}
+
 int CTextView::PasteFromMemory(int index)
 {
     if (m_readOnly) {
         m_edit.Beep();
         return 0;
     }
-    const void *text = nullptr;
-    wchar_t *clipText = nullptr;
-    int form = TEXT_UTF16;
-    int units = 0;
     // Snippets are 8-bit text: every character they hold is one of the
     // code page.  Memories and the clipboard may hold any, and a memory of
     // a single character pastes like any other text.
+    int units = 0;
     if (index >= 0 && index < TEXT_MEMORY_COUNT) {
-        text = m_memories.Get(index, &units);
-    } else if (index >= PASTE_INDEX_SNIPPET && index <= SNIPPET_INDEX_LAST) {
-        text = m_snippets.Get(index - PASTE_INDEX_SNIPPET);
-        form = 0;
-    } else {
-        if (!ReportClipResult(ClipText_GetAlloc(m_hWnd, &clipText, &units)))
-            return 0;
-        text = clipText;
+        const wchar_t *text = m_memories.Get(index, &units);
+        return PasteText(text, units, TEXT_UTF16);
     }
-    int inserted = 0;
-    std::wstring kept;
-    if (text && AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified)) {
-        const TextAdmission admission =
-            form == TEXT_UTF16 ? AdmitUtf16((const wchar_t *)text, units, kept) : ADMIT_ALL;
-        if (admission == ADMIT_ALL)
-            inserted = InsertAtCaret(text, form);
-        else if (admission == ADMIT_WITHOUT_UNHELD && !kept.empty())
-            inserted = InsertAtCaret(kept.c_str(), form);
-    }
-    free(clipText);
+    if (index >= PASTE_INDEX_SNIPPET && index <= SNIPPET_INDEX_LAST)
+        return PasteText(m_snippets.Get(index - PASTE_INDEX_SNIPPET), 0, 0);
+    wchar_t *clip = nullptr;
+    if (!ReportClipResult(ClipText_GetAlloc(&clip, &units)))
+        return 0;
+    const int inserted = PasteText(clip, units, TEXT_UTF16);
+    free(clip);
     return inserted;
 }
 
@@ -172,25 +170,31 @@ void CTextView::OnEditPaste() { PasteFromMemory(PASTE_INDEX_CLIPBOARD); }
 
 int CTextView::ColumnPaste(bool count)
 {
+    if (m_readOnly) {
+        m_edit.Beep();
+        return 1;
+    }
     const int line = m_caretLine;
     const int caretColumn = m_caretColumn;
     const int anchorColumn = GetAnchor().x;
+    // One read serves both the paste and the number counted up from it.
+    wchar_t *clip = nullptr;
+    int units = 0;
+    if (!ReportClipResult(ClipText_GetAlloc(&clip, &units)))
+        return 1;
     char next[COLUMN_PASTE_TEXT_MAX + 16] = "";
-    if (count && m_edit.GetSelectionMode() == 1) {
-        wchar_t *clip = nullptr;
-        int units = 0;
-        if (ClipText_GetAlloc(m_hWnd, &clip, &units) == CLIPTEXT_OK && units <= COLUMN_PASTE_TEXT_MAX) {
-            char narrow[COLUMN_PASTE_TEXT_MAX + 1];
-            int n = 0;
-            for (; n < units && clip[n] < 128; ++n)
-                narrow[n] = (char)clip[n];
-            narrow[n] = 0;
-            if (!ColumnPaste_NextNumber(narrow, next, sizeof(next)))
-                next[0] = 0;
-        }
-        free(clip);
+    if (count && m_edit.GetSelectionMode() == 1 && units <= COLUMN_PASTE_TEXT_MAX) {
+        char narrow[COLUMN_PASTE_TEXT_MAX + 1];
+        int n = 0;
+        for (; n < units && clip[n] < 128; ++n)
+            narrow[n] = (char)clip[n];
+        narrow[n] = 0;
+        if (!ColumnPaste_NextNumber(narrow, next, sizeof(next)))
+            next[0] = 0;
     }
-    if (!PasteFromMemory(PASTE_INDEX_CLIPBOARD))
+    const int inserted = PasteText(clip, units, TEXT_UTF16);
+    free(clip);
+    if (!inserted)
         return 1;
     const CPoint origin = GetScrollOrigin();
     const int rows = GetPageSize().cy;

@@ -11,6 +11,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/WinApp.h"
+#include "WinKit/Clipboard.h"
 #include "WinKit/NumberInputDialog.h"
 
 namespace {
@@ -87,7 +88,7 @@ void CTextDoc::OnAppendSuffixes()
 void CTextDoc::OnUpdateAppendSuffixes(CCmdUI *pCmdUI)
 {
     CTextView *view = GetTextView();
-    pCmdUI->Enable(view && view->GetSelectionMode() && IsClipboardFormatAvailable(CF_TEXT));
+    pCmdUI->Enable(view && view->GetSelectionMode() && Clip_HasText());
 }
 
 void CTextDoc::OnPackBlankLines()

@@ -12,6 +12,7 @@
 #include "Framework/WinApp.h"
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathNames_CStr.h"
+#include "WinKit/Clipboard.h"
 
 #include <cstdlib>
 
@@ -25,16 +26,25 @@ HWND MainWindow()
     return main ? main->m_hWnd : nullptr;
 }
 
+// Puts `size` bytes in the format onto the clipboard; a put that fails says
+// why, as the view's copies do.
+void PutOnClipboard(UINT format, const char *data, size_t size)
+{
+    Clip_ReportPut(MainWindow(), Clip_PutBytes(MainWindow(), format, data, size));
+}
+
 // Puts the selection of the view (if any) in the form `make` gives onto the
 // clipboard.
 void CopySelection(const CTextView *view, UINT format, char *(*make)(const CTextView &, size_t *))
 {
-    if (!view)
+    if (!view || !view->GetSelectionMode())
         return;
     size_t length = 0;
     char *data = make(*view, &length);
     if (data)
-        ViewExport_SetClipboard(MainWindow(), format, data, length);
+        PutOnClipboard(format, data, length);
+    else
+        Clip_ReportPut(MainWindow(), CLIPPUT_NO_MEMORY);
     free(data);
 }
 
@@ -95,7 +105,7 @@ void CTextDoc::OnCopyPath()
 {
     const CString &path = GetPathName();
     if (GetTextView() && !path.IsEmpty())
-        ViewExport_SetClipboard(MainWindow(), CF_TEXT, path, static_cast<size_t>(path.GetLength()));
+        PutOnClipboard(CF_TEXT, path, static_cast<size_t>(path.GetLength()));
 }
 
 void CTextDoc::OnUpdateCopyPath(CCmdUI *pCmdUI)

@@ -7,7 +7,6 @@
 #include "Editor/View/TextView.h"
 
 #include "SysLib/FileBuffer.h"
-#include "WinKit/Clipboard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -153,25 +152,4 @@ char *ViewExport_SelectionAsCLiteralAlloc(const CTextView &view, size_t *length)
     char *literal = CLiteral_FromTextAlloc(text, static_cast<size_t>(bytes), length);
     free(text);
     return literal;
-}
-
-bool ViewExport_SetClipboard(HWND owner, UINT format, const char *data, size_t size)
-{
-    if (!format)
-        return false;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size + 1);
-    char *target = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
-    if (!target) {
-        if (block)
-            GlobalFree(block);
-        return false;
-    }
-    memcpy(target, data, size);
-    target[size] = 0;
-    GlobalUnlock(block);
-    HANDLE blocks[] = {block};
-    if (Clip_PutBlocks(owner, &format, blocks, 1) == CLIPPUT_OK)
-        return true;
-    GlobalFree(block);
-    return false;
 }

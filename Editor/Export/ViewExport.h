@@ -43,9 +43,3 @@ char *ViewExport_SelectionAlloc(const CTextView &view, bool rtf, size_t *length)
 // The selection as C string literals (CLiteral_FromTextAlloc); null
 // without a selection or when memory is short.
 char *ViewExport_SelectionAsCLiteralAlloc(const CTextView &view, size_t *length);
-
-// Replaces the clipboard's contents by `size` bytes and a terminator in the
-// one format, the clipboard opened for the owner window; false when the
-// format is 0, memory is short, or the clipboard could not be opened or
-// refused the data.
-bool ViewExport_SetClipboard(HWND owner, UINT format, const char *data, size_t size);

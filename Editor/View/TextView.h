@@ -365,7 +365,8 @@ public:
     // columns of the next line (keypad 5 without NumLock); with `count` a
     // number on the clipboard is counted up for the next paste.
     int ColumnPaste(bool count);
-    // Where clipboard failures go: a message box by default (a seam for tests).
+    // Where clipboard failures go: a message box by default, shown once the
+    // keys typed meanwhile have been handled (a seam for tests).
     static void(__cdecl *s_reportClipError)(HWND owner, const char *text);
 
     // --- drag and drop (Clip/TextViewDragDrop.cpp) ---
@@ -547,6 +548,10 @@ private:
     // is left to the caret keys.
     int OnCtrlKeyDown(UINT virtualKey, bool shift);
     bool ReportClipResult(ClipTextResult result);
+    // Replaces the selection by `text` (UTF-16 of `units` units, or 8-bit
+    // text for form 0) as one undo step, once the veto allows it; 1 when
+    // text went in.
+    int PasteText(const void *text, int units, int form);
     // The settings key path of the view's own values and key snippets.
     bool SettingsKeyPath(char *buffer, int capacity) const;
     // The key path of a settings name, the view's own for null.

@@ -8,6 +8,7 @@
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 #include "Framework/CmdUI.h"
+#include "WinKit/Clipboard.h"
 
 BEGIN_MESSAGE_MAP(CTextView, CAnsiView)
     ON_WM_CREATE()
@@ -107,8 +108,7 @@ void CTextView::OnUpdateCommand(CCmdUI *pCmdUI)
         pCmdUI->Enable(m_edit.GetUndoRing().RedoCount() > 0);
         break;
     case ID_EDIT_PASTE:
-        pCmdUI->Enable(!m_readOnly && (::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
-                                       ::IsClipboardFormatAvailable(CF_TEXT)));
+        pCmdUI->Enable(!m_readOnly && Clip_HasText());
         break;
     case ID_EDIT_FIND_NEXT:
         pCmdUI->Enable(!m_lastFind.empty());

@@ -10,6 +10,7 @@
 #include "Framework/Menu.h"
 #include "Framework/WinApp.h"
 #include "WinKit/BitmapCutOut.h"
+#include "WinKit/Clipboard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +153,7 @@ bool CTextView::FillContextMenu(CMenu &menu, int x, int y, bool ownMenu)
         if (!word)
             menu.EnableMenuItem(copyId, MF_BYCOMMAND | MF_GRAYED);
     }
-    const bool clipText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
+    const bool clipText = Clip_HasText();
     if (m_readOnly)
         menu.EnableMenuItem(ID_EDIT_REPLACE, MF_BYCOMMAND | MF_GRAYED);
     if (m_readOnly || !clipText)

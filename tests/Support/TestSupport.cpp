@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace qwtest {
 
@@ -263,26 +264,92 @@ void ClipboardHolder::Release()
     m_thread = nullptr;
 }
 
+namespace {
+
+const char kReleaseProperty[] = "qwtest.release";
+
+// The window procedure of an owner that never renders: the request to
+// render waits for the holder's release.
+LRESULT CALLBACK NeverRendering(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_RENDERFORMAT || message == WM_RENDERALLFORMATS) {
+        WaitForSingleObject(GetPropA(window, kReleaseProperty), kEventWaitMs);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Makes `owner` the clipboard's owner with UTF-16 text: `text`, or null for
+// text rendered on request.  True when it owns it so.
+bool OwnWithText(HWND owner, const wchar_t *text)
+{
+    HGLOBAL block = nullptr;
+    if (text) {
+        const size_t size = (wcslen(text) + 1) * sizeof(wchar_t);
+        block = GlobalAlloc(GMEM_MOVEABLE, size);
+        if (!block)
+            return false;
+        memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+    }
+    bool owned = false;
+    if (OpenClipboard(owner)) {
+        if (EmptyClipboard() && (SetClipboardData(CF_UNICODETEXT, block) || !block)) {
+            block = nullptr;
+            owned = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == owner;
+        }
+        CloseClipboard();
+    }
+    if (block)
+        GlobalFree(block);
+    return owned;
+}
+
+// Answers every message sent or posted to the thread's windows until
+// `release` is set.
+void AnswerUntil(HANDLE release)
+{
+    while (MsgWaitForMultipleObjects(1, &release, FALSE, kEventWaitMs, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+}
+
+} // namespace
+
 DWORD WINAPI ClipboardHolder::Hold(void *self)
 {
     ClipboardHolder &holder = *static_cast<ClipboardHolder *>(self);
     HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    const bool opened = OpenClipboard(owner) != FALSE;
-    if (opened && holder.m_kind == kOwnFrozen) {
-        if (EmptyClipboard()) {
-            SetClipboardData(CF_UNICODETEXT, nullptr);
-            holder.m_holding = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == owner;
-        }
-        CloseClipboard();
-    } else {
-        holder.m_holding = opened;
+    bool heldOpen = false;
+    switch (holder.m_kind) {
+    case kHoldOpen:
+        holder.m_holding = heldOpen = OpenClipboard(owner) != FALSE;
+        break;
+    case kOwnFrozen:
+        holder.m_holding = OwnWithText(owner, nullptr);
+        break;
+    case kOwnNeverRenders:
+        SetPropA(owner, kReleaseProperty, holder.m_release);
+        SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NeverRendering));
+        holder.m_holding = OwnWithText(owner, nullptr);
+        break;
+    case kOwnBusy:
+        holder.m_holding = OwnWithText(owner, kOwnedText);
+        break;
     }
     SetEvent(holder.m_opened);
-    WaitForSingleObject(holder.m_release, kEventWaitMs);
-    if (opened && holder.m_kind == kHoldOpen)
+    if (holder.m_kind == kOwnNeverRenders)
+        AnswerUntil(holder.m_release);
+    else
+        WaitForSingleObject(holder.m_release, kEventWaitMs);
+    if (heldOpen)
         CloseClipboard();
-    if (owner)
+    if (owner) {
+        RemovePropA(owner, kReleaseProperty);
         DestroyWindow(owner);
+    }
     return 0;
 }
 

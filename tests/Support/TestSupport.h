@@ -108,12 +108,18 @@ bool PutClipboardWide(const std::wstring &text);
 
 // Another program's hold on the clipboard, on a thread of its own, from its
 // making until Release (or its end).  By default it holds the clipboard
-// open, which changes nothing of who owns it.  kOwnFrozen instead makes it
-// the clipboard's owner with text it renders only when a reader asks for
-// it, and then lets it stop answering: the thread looks at no message.
+// open, which changes nothing of who owns it.  The other kinds make it the
+// clipboard's owner:
+// - kOwnFrozen with text it renders only when a reader asks for it, and
+//   then lets it stop answering: the thread looks at no message;
+// - kOwnNeverRenders with such text too, answering every message but
+//   never returning from the request to render it;
+// - kOwnBusy with the text kOwnedText on the clipboard itself, and then
+//   looks at no message, as a program busy with a long load does.
 class ClipboardHolder {
 public:
-    enum Kind { kHoldOpen, kOwnFrozen };
+    enum Kind { kHoldOpen, kOwnFrozen, kOwnNeverRenders, kOwnBusy };
+    static constexpr const wchar_t *kOwnedText = L"vom Besitzer";
     explicit ClipboardHolder(Kind kind = kHoldOpen);
     ~ClipboardHolder() { Release(); }
     bool Holding() const { return m_holding; }

@@ -80,15 +80,13 @@ TEST(Monitors, RectangleVisibility)
 TEST(Clipboard, TextInAndOut)
 {
     HWND owner = wktest::HostWindow();
-    ASSERT_EQ(6, Clip_SetText(owner, "abcdef", -1));
+    ASSERT_EQ(CLIPPUT_OK, Clip_PutBytes(owner, CF_TEXT, "abcdef", 6));
     EXPECT_EQ(owner, GetClipboardOwner());
     char buffer[4];
     EXPECT_EQ(3, Clip_GetTextInto(buffer, sizeof buffer));
     EXPECT_STREQ("abc", buffer);
     EXPECT_EQ(0, Clip_GetTextInto(buffer, 0));
 
-    // Empty text leaves the clipboard as it is.
-    EXPECT_EQ(0, Clip_SetText(owner, "", -1));
     int length = 0;
     char *copy = Clip_GetText(&length);
     ASSERT_NE(nullptr, copy);
@@ -96,7 +94,7 @@ TEST(Clipboard, TextInAndOut)
     EXPECT_EQ(6, length);
     HeapFree(GetProcessHeap(), 0, copy);
 
-    EXPECT_EQ(3, Clip_SetText(owner, "xyz-ignored", 3));
+    EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(owner, CF_TEXT, "xyz-ignored", 3));
     char whole[16];
     EXPECT_EQ(3, Clip_GetTextInto(whole, sizeof whole));
     EXPECT_STREQ("xyz", whole);
@@ -138,7 +136,7 @@ TEST(Clipboard, APutIsTriedAgainWholeWhileTheClipboardIsInUse)
     const ClipCalls system = Clip_Calls;
     Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000};
     s_failures = ClipFailures{2, 1, 1};
-    EXPECT_EQ(3, Clip_SetText(owner, "new", -1));
+    EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(owner, CF_TEXT, "new", 3));
     EXPECT_EQ(5, s_failures.opens) << "two failed opens, then one open each for the failed empty, the "
                                       "failed set and the put";
     char text[16];
@@ -148,7 +146,7 @@ TEST(Clipboard, APutIsTriedAgainWholeWhileTheClipboardIsInUse)
     Clip_Calls.patienceMs = 100;
     for (const ClipFailures failing : {ClipFailures{1000, 0, 0}, ClipFailures{0, 1000, 0}}) {
         s_failures = failing;
-        EXPECT_EQ(0, Clip_SetText(owner, "lost", -1));
+        EXPECT_EQ(failing.open ? CLIPPUT_BUSY : CLIPPUT_REFUSED, Clip_PutBytes(owner, CF_TEXT, "lost", 4));
         EXPECT_GT(s_failures.opens, 1) << "not tried again";
         s_failures = ClipFailures{};
         EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text));
@@ -163,7 +161,7 @@ TEST(Clipboard, BusyClipboardIsReportedAsFailure)
     const ClipCalls system = Clip_Calls;
     Clip_Calls.patienceMs = 100;
     ASSERT_TRUE(OpenClipboard(wktest::HostWindow()));
-    EXPECT_EQ(0, Clip_SetText(nullptr, "abc", -1));
+    EXPECT_EQ(CLIPPUT_BUSY, Clip_PutBytes(nullptr, CF_TEXT, "abc", 3));
     CloseClipboard();
     Clip_Calls = system;
 }

@@ -253,33 +253,154 @@ TEST(Clipboard, ACommandWaitingForTheClipboardKeepsItsSelection)
     }
 }
 
-// A paste from a clipboard whose owner does not answer says so and inserts
-// nothing, and the editor stays usable: keys typed then reach the text.
-TEST(Clipboard, APasteFromAClipboardOwnerThatDoesNotAnswerLeavesTheEditorUsable)
+// The caret's cell in the view, asked of the running editor.
+LPARAM CaretOf(HWND view) { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0); }
+
+// Text that its owner put on the clipboard itself is there for any reader:
+// "Einfügen" inserts it while the owner looks at no message, and no box
+// comes.
+TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\nZeile\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    ClipboardHolder owner(ClipboardHolder::kOwnBusy);
+    ASSERT_TRUE(owner.Holding());
+
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+    // The owner stays busy until the text is in.
+    EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
+    EXPECT_EQ("vom BesitzerText\r\nZeile\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// An owner of text it hands over only on request that does not answer, or
+// that answers every message but never hands the text over, ends no read:
+// "Einfügen" says within the clipboard's patience that the clipboard does
+// not answer and inserts nothing, and the editor goes on as before: keys
+// reach the text, and a paste while that owner still keeps the read says
+// so at once.
+TEST(Clipboard, APasteFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
+{
+    const struct {
+        const char *name;
+        ClipboardHolder::Kind kind;
+    } cases[] = {
+        {"frozen owner", ClipboardHolder::kOwnFrozen},
+        {"owner that never renders", ClipboardHolder::kOwnNeverRenders},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ClipboardHolder owner(c.kind);
+        ASSERT_TRUE(owner.Holding());
+
+        for (const char *paste : {"first paste", "second paste"}) {
+            SCOPED_TRACE(paste);
+            PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+            HWND box = editor.WaitForDialog("Fehler");
+            ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
+            EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht"))
+                << DialogTexts(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        }
+        SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        TypeUnits(L"ab");
+        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
+        EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+        owner.Release();
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// Keys typed while a cut or a paste waits for the clipboard that another
+// program holds reach the text in the order typed, and the box that says
+// the clipboard was busy comes after them: none of them answers it.
+TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
+{
+    const struct {
+        const char *name;
+        WORD key;
+        const char *saved;
+    } cases[] = {
+        {"cut", 'X', "hello\r\nworldB\r\n"},
+        {"paste", 'V', "hello\r\nworldAB\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "AB\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        ASSERT_TRUE(PutClipboardText("clip"));
+        SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+        if (c.key == 'X')
+            SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(1, 0));
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding());
+
+        PressChord(VK_CONTROL, c.key);
+        TypeUnits(L"hello");
+        PressKey(VK_RETURN);
+        TypeUnits(L"world");
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("anderen Programm")) << DialogTexts(box);
+        EXPECT_EQ(Cell(5, 1), CaretOf(view)) << "the keys had not reached the text when the box came";
+        EXPECT_TRUE(IsWindow(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        holder.Release();
+        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        EXPECT_EQ("clip", ClipboardData(CF_TEXT));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// The copies of the selection in the exporters' forms and of the file's
+// path say so when another program holds the clipboard all along, as
+// "Kopieren" does, and the clipboard keeps what it held.
+TEST(Clipboard, TheExportsCopiesAndThePathCopySayWhenTheClipboardIsBusy)
 {
     TempDir dir;
     const std::string path = dir.File("a.txt");
     ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
     EditorProcess editor;
-    HWND frame = editor.StartInFront("\"" + path + "\"");
+    HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
-    ClipboardHolder owner(ClipboardHolder::kOwnFrozen);
-    ASSERT_TRUE(owner.Holding());
-
-    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
-    HWND box = editor.WaitForDialog("Fehler");
-    ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
-    EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-
-    SetForegroundWindow(frame);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-    TypeUnits(L"ab");
-    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == Cell(2, 0); }));
-    EXPECT_EQ("abText\r\n", SaveOver(frame, path));
-    owner.Release();
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
+    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_SELECTTO, Cell(4, 0));
+    for (WPARAM command : {ID_EDIT_COPY_RTF, ID_EDIT_COPY_HTML, ID_EDIT_COPY_PATH}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(PutClipboardText("older"));
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding());
+        PostMessageA(frame, WM_COMMAND, command, 0);
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr) << "the failed copy said nothing";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("anderen Programm")) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        holder.Release();
+        EXPECT_EQ("older", ClipboardData(CF_TEXT));
+    }
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

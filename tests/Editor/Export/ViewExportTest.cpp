@@ -3,6 +3,7 @@
 // and C literals onto the clipboard.
 #include "Editor/Export/ViewExport.h"
 #include "Editor/View/TextView.h"
+#include "WinKit/Clipboard.h"
 
 #include "tests/Editor/SchemeTestSupport.h"
 
@@ -158,19 +159,19 @@ TEST_F(ViewExport, SelectionsInEitherDirection)
 
 TEST_F(ViewExport, TheClipboardHoldsOnlyTheFormatCopied)
 {
-    ASSERT_TRUE(ViewExport_SetClipboard(parent, CF_TEXT, "old", 3));
+    ASSERT_EQ(CLIPPUT_OK, Clip_PutBytes(parent, CF_TEXT, "old", 3));
     Select(0, 1, 0, 2);
     size_t length = 0;
     char *rtf = ViewExport_SelectionAlloc(*view, true, &length);
     ASSERT_NE(nullptr, rtf);
     const UINT format = RegisterClipboardFormatA(RTF_CLIPBOARD_FORMAT);
-    EXPECT_TRUE(ViewExport_SetClipboard(parent, format, rtf, length));
+    EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(parent, format, rtf, length));
     EXPECT_EQ(1, ClipboardFormatCount());
     EXPECT_EQ(std::string(rtf, length), ClipboardData(format));
     free(rtf);
 
-    EXPECT_FALSE(ViewExport_SetClipboard(parent, 0, "x", 1));
-    EXPECT_TRUE(ViewExport_SetClipboard(parent, CF_TEXT, "path", 4));
+    EXPECT_EQ(CLIPPUT_REFUSED, Clip_PutBytes(parent, 0, "x", 1));
+    EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(parent, CF_TEXT, "path", 4));
     EXPECT_EQ("path", ClipboardData(CF_TEXT));
 }
 
