@@ -77,7 +77,7 @@ bool OpenWithinPatience(HWND owner, volatile LONG *inCall = nullptr)
 // A read shared by the reading thread and the one waiting for it; the last
 // of the two to let go deletes it.
 struct ReadJob {
-    enum Phase : LONG { kOpening, kReading, kEnded, kLeft };
+    enum Phase : LONG { kOpening, kFetching, kCopying, kEnded, kLeft };
     std::unique_ptr<ClipReader> reader;
     volatile LONG phase = kOpening;
     volatile LONG holders = 2;
@@ -99,9 +99,12 @@ DWORD WINAPI ReadApart(void *parameter)
 {
     ReadJob *job = static_cast<ReadJob *>(parameter);
     if (OpenWithinPatience(nullptr, &job->openCallRuns)) {
-        // A read whose waiter has given up is not begun.
-        if (InterlockedCompareExchange(&job->phase, ReadJob::kReading, ReadJob::kOpening) == ReadJob::kOpening) {
-            job->reader->Read();
+        // A read whose waiter has given up is not begun, nor copied.
+        if (InterlockedCompareExchange(&job->phase, ReadJob::kFetching, ReadJob::kOpening) == ReadJob::kOpening) {
+            HANDLE data = job->reader->Fetch();
+            if (data && InterlockedCompareExchange(&job->phase, ReadJob::kCopying, ReadJob::kFetching) ==
+                            ReadJob::kFetching)
+                job->reader->Take(data);
             job->opened = true;
             if (InterlockedExchange(&job->phase, ReadJob::kEnded) == ReadJob::kLeft)
                 InterlockedDecrement(&s_readsLeftOpen);
@@ -135,19 +138,24 @@ ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
         waited = Sys_WaitAnsweringSent(1, &thread, Clip_Calls.patienceMs + kSystemOwnerQueryMs);
     }
     ClipReadResult result = CLIPREAD_OK;
-    if (waited == WAIT_OBJECT_0) {
-        if (!job->opened)
-            result = CLIPREAD_BUSY;
-    } else {
-        const LONG phase = InterlockedExchange(&job->phase, ReadJob::kLeft);
-        if (phase == ReadJob::kReading)
-            InterlockedIncrement(&s_readsLeftOpen);
-        // A try to open that has not returned waits for the owner.
-        if (phase == ReadJob::kOpening)
+    if (waited != WAIT_OBJECT_0) {
+        LONG phase = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, ReadJob::kOpening);
+        if (phase != ReadJob::kOpening)
+            phase = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, ReadJob::kFetching);
+        if (phase == ReadJob::kOpening) {
+            // A try to open that has not returned waits for the owner.
             result = job->openCallRuns ? CLIPREAD_NO_ANSWER : CLIPREAD_BUSY;
-        else if (phase == ReadJob::kReading)
+        } else if (phase == ReadJob::kFetching) {
+            InterlockedIncrement(&s_readsLeftOpen);
             result = CLIPREAD_NO_ANSWER;
+        } else {
+            // The owner handed its data over: the copy ends by itself.
+            const CProgramWait waiting;
+            waited = Sys_WaitAnsweringSent(1, &thread, INFINITE);
+        }
     }
+    if (waited == WAIT_OBJECT_0 && !job->opened)
+        result = CLIPREAD_BUSY;
     CloseHandle(thread);
     // Read in time, or never opened: the reader goes back to the caller.
     if (result != CLIPREAD_NO_ANSWER)
@@ -190,10 +198,10 @@ namespace {
 class Ansi8Reader : public ClipReader {
 public:
     std::string text;
-    void Read() override
+    HANDLE Fetch() override { return GetClipboardData(CF_TEXT); }
+    void Take(HANDLE data) override
     {
-        HANDLE data = GetClipboardData(CF_TEXT);
-        const char *bytes = data ? static_cast<const char *>(GlobalLock(data)) : nullptr;
+        const char *bytes = static_cast<const char *>(GlobalLock(data));
         if (bytes) {
             // The block may be larger than the text; stop at the NUL within it.
             const SIZE_T capacity = GlobalSize(data);

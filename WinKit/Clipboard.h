@@ -39,19 +39,25 @@ enum ClipReadResult : int {
 class ClipReader {
 public:
     virtual ~ClipReader() = default;
-    // Runs on the reading thread while the clipboard is open there.
-    virtual void Read() = 0;
+    // Both run on the reading thread while the clipboard is open there.
+    // Fetch asks the clipboard for the block to read, which its owner may
+    // still have to hand over; null when there is none.
+    virtual HANDLE Fetch() = 0;
+    // Take copies what Fetch handed back (never null); the block is there,
+    // so this waits for no program, however large it is.
+    virtual void Take(HANDLE data) = 0;
 };
 
 // Reads the clipboard through `reader` on a thread of its own, which opens
-// the clipboard (tried again as a put is), calls Read and closes it; the
-// calling thread waits for it up to the clipboard's patience and five
-// seconds more (the system's own query of the owner), answering
-// what other threads and programs send meanwhile (the owner may be one of
-// its windows).  A program may put data on the clipboard that it hands
-// over only when a reader asks for it, and the reader waits for it without
-// a limit: whatever the owner does, the read ends within that time.  A
-// read that has not ended then is left to its thread, which deletes the
+// the clipboard (tried again as a put is), calls Fetch and Take and closes
+// it; the calling thread waits for the open and the fetch up to the
+// clipboard's patience and five seconds more (the system's own query of
+// the owner), and for the copy as long as it takes, answering what other
+// threads and programs send meanwhile (the owner may be one of its
+// windows).  A program may put data on the clipboard that it hands over
+// only when a reader asks for it, and the reader waits for it without a
+// limit: whatever the owner does, the read ends within that time.  A read
+// whose fetch has not ended then is left to its thread, which deletes the
 // reader once the owner answered or ended; the caller's `reader` is then
 // empty and the result CLIPREAD_NO_ANSWER.  While such a read still holds
 // the clipboard open, a new one gives that answer at once.

@@ -165,17 +165,18 @@ namespace {
 class WideReader : public ClipReader {
 public:
     ~WideReader() override { free(text); }
-    void Read() override
+    HANDLE Fetch() override
     {
-        const UINT format = IsClipboardFormatAvailable(CF_UNICODETEXT) ? CF_UNICODETEXT
-                            : IsClipboardFormatAvailable(CF_TEXT)      ? CF_TEXT
-                                                                       : 0;
+        format = IsClipboardFormatAvailable(CF_UNICODETEXT) ? CF_UNICODETEXT
+                 : IsClipboardFormatAvailable(CF_TEXT)      ? CF_TEXT
+                                                            : 0;
         if (!format)
-            return;
+            return nullptr;
         found = true;
-        HANDLE data = GetClipboardData(format);
-        text = data ? ClipText_FromGlobalAlloc(data, format, &units) : nullptr;
+        return GetClipboardData(format);
     }
+    void Take(HANDLE data) override { text = ClipText_FromGlobalAlloc(data, format, &units); }
+    UINT format = 0;
     bool found = false;
     wchar_t *text = nullptr;
     int units = 0;

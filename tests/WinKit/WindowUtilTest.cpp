@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using wktest::RecordingParent;
@@ -164,6 +165,41 @@ TEST(Clipboard, BusyClipboardIsReportedAsFailure)
     EXPECT_EQ(CLIPPUT_BUSY, Clip_PutBytes(nullptr, CF_TEXT, "abc", 3));
     CloseClipboard();
     Clip_Calls = system;
+}
+
+// A reader whose copy of the fetched block lasts `copyMs`, as the copy of
+// a text of many megabytes may on a busy machine.
+class SlowCopyReader : public ClipReader {
+public:
+    explicit SlowCopyReader(DWORD copyMs) : m_copyMs(copyMs) {}
+    HANDLE Fetch() override { return GetClipboardData(CF_TEXT); }
+    void Take(HANDLE data) override
+    {
+        Sleep(m_copyMs);
+        taken = GlobalSize(data);
+    }
+    SIZE_T taken = 0;
+
+private:
+    DWORD m_copyMs;
+};
+
+// The read's bound is for the owner's answer: once the block is handed
+// over, a copy that lasts longer than the bound still gives the text, and
+// the owner is not said to be silent.
+TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
+{
+    ASSERT_EQ(CLIPPUT_OK, Clip_PutBytes(wktest::HostWindow(), CF_TEXT, "abc", 3));
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 0;
+    // Beyond the patience and the system's own query of the owner (5 s).
+    std::unique_ptr<ClipReader> reader(new SlowCopyReader(6000));
+    EXPECT_EQ(CLIPREAD_OK, Clip_Read(reader));
+    Clip_Calls = system;
+    ASSERT_NE(nullptr, reader);
+    EXPECT_GE(static_cast<SlowCopyReader *>(reader.get())->taken, 4u);
+    char text[8];
+    EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text)) << "a later read waits for no read left open";
 }
 
 TEST(ShellRecycle, DeletesOnlyTheNamedFile)

@@ -7,6 +7,7 @@
 
 #include "Framework/CmdUI.h"
 #include "Framework/WinApp.h"
+#include "WinKit/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,8 @@ TEST_F(TextViewWindow, CommandStates)
     ASSERT_TRUE(OpenClipboard(host.Parent()));
     EmptyClipboard();
     CloseClipboard();
+    // The paste stays enabled until a look of its own found no text.
+    ASSERT_TRUE(qwtest::WaitFor([] { return !Clip_HasText(); }));
     paste.DoUpdate(view, FALSE);
     EXPECT_EQ(FALSE, paste.enabled);
 

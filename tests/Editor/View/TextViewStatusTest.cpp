@@ -9,8 +9,10 @@
 #include "Framework/AfxRes.h"
 #include "Framework/Menu.h"
 #include "Framework/WinApp.h"
+#include "WinKit/Clipboard.h"
 
 #include "tests/Editor/ViewHost.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,8 @@ TEST_F(StatusView, ContextMenuItemsImagesAndStates)
 
     // Paste needs text on the clipboard.
     PutClipboardText(host.Parent(), nullptr);
+    // The paste stays enabled until a look of its own found no text.
+    ASSERT_TRUE(qwtest::WaitFor([] { return !Clip_HasText(); }));
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     menuView->FillContextMenu(menu, 0, 0, false);
