@@ -379,7 +379,7 @@ std::string SaveOver(HWND frame, const std::string &path, WPARAM command)
     DeleteFileA(path.c_str());
     SendWithin(frame, WM_COMMAND, command, 0);
     std::string bytes;
-    ReadFileBytes(path, bytes);
+    WaitFor([&] { return ReadFileBytes(path, bytes); });
     return bytes;
 }
 

@@ -121,8 +121,10 @@ const WPARAM kFileSaveCommand = ID_FILE_SAVE;
 // Deletes the file behind the editor's back, so that what it holds next
 // shows whether the command saved (a file deleted meanwhile holds nothing
 // a save could lose: the save asks nothing and makes it again), runs the
-// save command and returns what the file then holds.  The save runs inside
-// the sent command, so the file is not read while the editor writes it.
+// save command and returns what the file holds once the save made it.  A
+// save sent while the editor waits for another program (the clipboard's
+// owner during a paste) is held and runs after that wait: waiting for its
+// file keeps a caller that asks again from deleting the file under it.
 std::string SaveOver(HWND frame, const std::string &path, WPARAM command = kFileSaveCommand);
 
 // The last write time and the size of a file, read without opening it;
