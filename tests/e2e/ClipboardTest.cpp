@@ -337,8 +337,8 @@ TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
         WORD key;
         const char *saved;
     } cases[] = {
-        {"cut", 'X', "hello\r\nworldB\r\n"},
-        {"paste", 'V', "hello\r\nworldAB\r\n"},
+        {"cut", 'X', "hello\r\nworld!B\r\n"},
+        {"paste", 'V', "hello\r\nworld!AB\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,8 +365,12 @@ TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
         EXPECT_NE(std::string::npos, DialogTexts(box).find("anderen Programm")) << DialogTexts(box);
         EXPECT_EQ(Cell(5, 1), CaretOf(view)) << "the keys had not reached the text when the box came";
         EXPECT_TRUE(IsWindow(box));
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        // The user's Return closes the box, and the next key goes into the
+        // text again, without a click.
+        PressKey(VK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        TypeUnits(L"!");
+        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(6, 1); })) << "the key after the box was lost";
         holder.Release();
         EXPECT_EQ(c.saved, SaveOver(frame, path));
         EXPECT_EQ("clip", ClipboardData(CF_TEXT));
