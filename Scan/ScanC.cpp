@@ -128,16 +128,33 @@ bool EndsWithOperator(const std::string &head)
     return head.compare(start, end - start, "operator") == 0;
 }
 
+// True when the '<' at `at` belongs to an operator ('<=', '<<', '<=>'):
+// no template argument list begins with '<' or '=', so such a '<' is a
+// comparison or a shift and opens nothing ('trait<A>::value <= 3').
+bool IsLessOperator(const std::string &text, size_t at)
+{
+    return (at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '<')) ||
+           (at > 0 && text[at - 1] == '<');
+}
+
 // Start of the balanced template argument list '<...>' that ends at `end`
-// (the character before it is '>'), or npos when none ends there.
+// (the character before it is '>'), or npos when none ends there.  Angle
+// brackets count only outside parentheses and brackets ('fn<A,
+// X<(sizeof(A) > 2)>>').
 size_t TemplateArgumentsStart(const std::string &text, size_t end)
 {
-    int depth = 0;
+    int depth = 0, parens = 0;
     for (size_t i = end; i > 0; --i) {
-        char c = text[i - 1];
-        if (c == '>')
+        const char c = text[i - 1];
+        if (c == ')' || c == ']')
+            ++parens;
+        else if ((c == '(' || c == '[') && parens > 0)
+            --parens;
+        else if (parens > 0)
+            continue;
+        else if (c == '>')
             ++depth;
-        else if (c == '<' && --depth == 0)
+        else if (c == '<' && !IsLessOperator(text, i - 1) && --depth == 0)
             return i - 1;
     }
     return std::string::npos;
@@ -168,13 +185,15 @@ bool IsWordAt(const std::string &text, size_t at, const char *word)
 
 // Follows a group that opens with '(' or '<' through a text that may
 // grow, so that what is appended is read only once.  Angle brackets count
-// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
+// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>'), and a
+// '<' of an operator opens nothing (IsLessOperator).
 class GroupScan {
 public:
     GroupScan(char open, size_t from) : open(open), read(from) {}
 
     // Reads on to the end of the text: the end of the group, npos while it
-    // is still open.
+    // is still open.  A '<' that ends the text is read again once the text
+    // has grown, since what follows it tells whether it opens arguments.
     size_t ReadOn(const std::string &text)
     {
         for (; read < text.size(); ++read) {
@@ -183,7 +202,9 @@ public:
                 ++parens;
             else if ((c == ')' || c == ']') && parens > 0)
                 --parens;
-            else if (open == '<' && parens == 0 && c == '<')
+            else if (open == '<' && parens == 0 && c == '<' && read + 1 == text.size())
+                return std::string::npos;
+            else if (open == '<' && parens == 0 && c == '<' && !IsLessOperator(text, read))
                 ++depth;
             else if (open == '<' && parens == 0 && c == '>')
                 --depth;
