@@ -902,7 +902,7 @@ private:
     void SkipBrackets();
     void SkipParens();
     bool SkipMacroArguments();
-    bool SkipArgumentBraces(bool statementsAllowed);
+    bool SkipArgumentBraces(bool statementsAllowed, bool inTemplateArguments = false);
     void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops, size_t limit = std::string::npos);
@@ -1255,9 +1255,14 @@ bool CParser::SkipMacroArguments()
 // Braces inside parentheses that a ',' or ')' follows hold a default
 // argument ('locale_ref loc = {}'), an initialiser ('tag<3> {}'), a
 // lambda's body or a braced list ('f({1, 2})'): passes over them and true.
-// Otherwise, or when they hold a ';' and `statementsAllowed` is false, the
-// '{' begins a body after a list left open, and the position stays.
-bool CParser::SkipArgumentBraces(bool statementsAllowed)
+// Inside template arguments or parameters (`inTemplateArguments`) braces
+// after a name or a '>' initialise a value also when a '>' or an operator
+// follows them ('S<T{}>', 'is_enum<T>{} && ...'); neither follows a
+// class's or a function's body (a '*' or a single '&' may, as a
+// declarator's).  Otherwise, or when they hold a ';' and
+// `statementsAllowed` is false, the '{' begins a body after a list left
+// open, and the position stays.
+bool CParser::SkipArgumentBraces(bool statementsAllowed, bool inTemplateArguments)
 {
     const Mark start = Here();
     bool closed = true;
@@ -1266,7 +1271,11 @@ bool CParser::SkipArgumentBraces(bool statementsAllowed)
     else
         closed = SkipGroup('{', '}', ";", false, true, bracketSet);
     SkipBlanksAndComments();
-    if (closed && (Cur() == ',' || Cur() == ')'))
+    const int c = Cur();
+    const bool goesOn = c == ',' || c == ')' ||
+                        (inTemplateArguments && c > 0 &&
+                         (std::strchr(">?.|=!+-/%^<", c) != nullptr || (c == '&' && NextChar() == '&')));
+    if (closed && goesOn)
         return true;
     Rewind(start);
     return false;
@@ -1490,8 +1499,8 @@ private:
 // initializer, which stays in the head: inside parentheses
 // ('decltype(f({}))', `parens` of them are open) or right after ',' or '<'
 // (`last`, as in 'S<T, {}>').  After a name, '>' or ')' a class's body may
-// begin, and does where a '<' counted open was a comparison
-// ('bool_constant<sizeof(T) <= 256> {').
+// begin, and does where a '<' counted open was a comparison ('Base<A < 4>
+// {'); what follows the braces tells (SkipArgumentBraces).
 bool BraceBeginsInitializer(char last, int parens)
 {
     return parens > 0 || last == ',' || last == '<';
@@ -1508,7 +1517,7 @@ bool BraceBeginsInitializer(char last, int parens)
 // (with the body of a requires-expression), of template arguments ('class
 // Fn<R(A...)>', 'struct S<T, decltype(f({}))>') and of "decltype(...)"
 // belong to the head; of braces only those where an initializer stands
-// (BraceBeginsInitializer).
+// (BraceBeginsInitializer) or that the arguments go on after ('S<T{}>').
 int CParser::CollectHead(std::string &head)
 {
     // What the head's text tells, read again only when the text changed:
@@ -1535,9 +1544,11 @@ int CParser::CollectHead(std::string &head)
             facts = HeadFacts();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' &&
-                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(lastCollected, parens)))) {
-            SkipBlock();
+        } else if (stop == '{' && (facts.inRequiresClause ||
+                                   (facts.open && (BraceBeginsInitializer(lastCollected, parens) ||
+                                                   SkipArgumentBraces(false, true))))) {
+            if (Cur() == '{') // not yet passed over by SkipArgumentBraces
+                SkipBlock();
             lastCollected = '}';
             if (head.size() < maxStatementText)
                 head += "{}";
