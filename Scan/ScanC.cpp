@@ -776,8 +776,10 @@ bool EndsWithSpecifier(const std::string &head)
 
 // 'class DLLAPI CView : public CBase {': the name is the identifier before
 // the first single ':' (or the end of the head), which starts at nameFrom.
-// A "final" after it is passed over, and a specialisation keeps its
-// template arguments ('Hash<Key>').  Empty when no name stands there.
+// A "final" after it is passed over, also right after a specialisation's
+// '>' ('C<T*> final', where no blank stays between them), and a
+// specialisation keeps its template arguments ('Hash<Key>').  Empty when
+// no name stands there.
 // Where a statement text's bound cut the head before any such ':', the
 // name's end is not in the text: a specialisation's name then stands
 // before the first '<', and its arguments are shortened ('Big<...>').
@@ -789,11 +791,13 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
         end = std::min(head.find('<', nameFrom), head.size());
     while (end > nameFrom && head[end - 1] == ' ')
         --end;
-    const char finalWord[] = " final";
+    const char finalWord[] = "final";
     const size_t finalLength = sizeof finalWord - 1;
-    if (end >= nameFrom + finalLength && head.compare(end - finalLength, finalLength, finalWord) == 0 &&
-        end - finalLength > nameFrom)
+    if (end > nameFrom + finalLength && IsWordAt(head, end - finalLength, finalWord)) {
         end -= finalLength;
+        while (end > nameFrom && head[end - 1] == ' ')
+            --end;
+    }
     size_t start = NameStart(head, end);
     if (start == end || start < nameFrom || (cut && end == head.size()))
         return std::string();
