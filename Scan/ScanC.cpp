@@ -927,7 +927,9 @@ private:
     bool HeadStatement(std::string &head);
     int TakeOperatorBrackets(std::string &head, int stop);
     bool AtMacroLine();
-    bool MacroNameAloneOnLine();
+    // What a name alone on its line is written as.
+    enum NameAlone { NAME_NONE, NAME_MACRO, NAME_WORD };
+    NameAlone NameAloneOnLine();
     bool HeadGoesOn();
     bool FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group);
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
@@ -2009,7 +2011,9 @@ void CParser::Statement()
     if (TakeAccessLabel())
         return;
     if (AtMacroLine()) {
-        ToLineEnd();
+        // What follows the name on its line is a comment, which may go on
+        // over lines: the parse passes over it as between statements.
+        SkipIdentifier();
         return;
     }
     std::string head;
@@ -2150,18 +2154,23 @@ int CParser::TakeOperatorBrackets(std::string &head, int stop)
 // with nothing but blanks or a comment after it on its line, followed by a
 // word that begins a declaration, perhaps after more such lines, or by a
 // directive or an empty line ('WARNINGS_BEGIN' above '#include <cmath>'),
-// which no head spans.  Other names alone on a line ('BOOL' above 'WINAPI
-// Start(...)') stay part of the statement.  Reads ahead and returns to the
-// position.
+// which no head spans.  Before a directive or an empty line any other name
+// alone on its line ends there too, such as a word being typed ('x' above
+// '#include <a>'), except a type name or a word that begins a declaration
+// ('int' above '#if A' and 'main(...)').  Other names alone on a line
+// ('BOOL' above 'WINAPI Start(...)') stay part of the statement.  Reads
+// ahead and returns to the position.
 bool CParser::AtMacroLine()
 {
     const Mark start = Here();
     bool macro = false;
-    while (MacroNameAloneOnLine()) {
+    for (NameAlone name; (name = NameAloneOnLine()) != NAME_NONE;) {
         if (!HeadGoesOn()) {
             macro = true;
             break;
         }
+        if (name != NAME_MACRO)
+            break;
         SkipBlanksAndComments();
         const int wordStart = pos;
         if (!SkipIdentifier())
@@ -2177,26 +2186,22 @@ bool CParser::AtMacroLine()
     return macro;
 }
 
-// Passes over a name in capitals, digits and '_' that stands alone on the
-// rest of its line (blanks and a comment may follow); false, with the
-// position anywhere on the line, when none stands there.
-bool CParser::MacroNameAloneOnLine()
+// Passes over a name that stands alone on the rest of its line (blanks
+// and a comment may follow) and tells what it is written as; NAME_NONE,
+// with the position anywhere on the line, when none stands there or it is
+// a type name.
+CParser::NameAlone CParser::NameAloneOnLine()
 {
     const int nameStart = pos;
-    bool letter = false;
-    for (; pos < rd.length; ++pos) {
-        const char c = rd.text[pos];
-        if (c >= 'A' && c <= 'Z')
-            letter = true;
-        else if (!(c == '_' || (c >= '0' && c <= '9')))
-            break;
-    }
+    if (!SkipIdentifier() || (rd.text[nameStart] >= '0' && rd.text[nameStart] <= '9'))
+        return NAME_NONE;
     const int nameLength = pos - nameStart;
-    if (!letter || (pos < rd.length && IsIdent((unsigned char)rd.text[pos])) ||
-        IsTypeName(rd.text + nameStart, nameLength))
-        return false;
     pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
-    return pos >= rd.length || AtComment();
+    if ((pos < rd.length && !AtComment()) || IsTypeName(rd.text + nameStart, nameLength))
+        return NAME_NONE;
+    if (IsMacroName(std::string(rd.text + nameStart, nameLength)))
+        return NAME_MACRO;
+    return IsWordOf(rd.text + nameStart, nameLength, macroLineFollowers) ? NAME_NONE : NAME_WORD;
 }
 
 // True when the head goes on after the position: a name or symbol follows
