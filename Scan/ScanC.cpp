@@ -947,7 +947,8 @@ private:
     int32_t statementLine = -1;
     // The last character that Collect took in (blanks, comments and
     // directives aside), also past a statement text's bound, where it is
-    // no longer appended; CollectHead sets it for what it takes in itself.
+    // no longer appended; CollectHead and CollectRest set it for what they
+    // take in themselves.
     char lastCollected = 0;
     // The furthest line that a look-ahead read before it was taken back.
     int32_t lookaheadLine = -1;
@@ -1723,9 +1724,9 @@ bool EndsInLambdaDeclarator(const std::string &rest)
     return true;
 }
 
-// The first `length` bytes of a rest whose first group is longer than the
-// statement texts keep, with the literal, braces and groups that are open
-// there closed: what follows the group then still finds room in the text.
+// The first `length` bytes of a rest whose first group is longer than
+// that, with the literal, braces and groups that are open there closed:
+// what follows the group then still finds room in the text.
 std::string ClosedPrefix(const std::string &rest, size_t length)
 {
     std::string prefix = rest.substr(0, length);
@@ -1790,14 +1791,20 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
                 state.parametersRead = true;
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
+            lastCollected = (char)stop;
             ++pos;
-            if (closesParameters && rest.size() >= maxStatementText) {
+            // A first group that leaves less than half of a statement
+            // text's room is shortened to that half: the words after it
+            // tell a macro call from a declaration, also where the group
+            // ends just short of the bound (a table of braced rows).
+            if (closesParameters && rest.size() > maxStatementText / 2) {
                 rest = ClosedPrefix(rest, maxStatementText / 2);
                 state.colonsRead = rest.size();
             }
         } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
+            lastCollected = '}';
         } else {
             return stop;
         }
@@ -1806,7 +1813,9 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
 
 // Passes over the braces at the position when they belong to the rest
 // collected so far (see CollectRest); true then.  Otherwise the position
-// stays.
+// stays.  Whether they begin an argument is told by the last character
+// read, which past a statement text's bound is no longer the text's last
+// (a table of braced rows longer than the bound).
 bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state)
 {
     if (state.initialisers && (state.depth > 0 || EndsInMemberInitialiserName(rest))) {
@@ -1817,7 +1826,7 @@ bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state
         return false;
     if (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest) || EndsInLambdaDeclarator(rest))
         return SkipArgumentBraces(true);
-    return !rest.empty() && (rest.back() == '(' || rest.back() == ',') && SkipArgumentBraces(false);
+    return (lastCollected == '(' || lastCollected == ',') && SkipArgumentBraces(false);
 }
 
 // 'class LIB_VISIBILITY("default") parse_error': passes over the arguments
