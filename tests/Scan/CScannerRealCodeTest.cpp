@@ -208,6 +208,7 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
         "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
         "raw-strings.cpp",   "function-try-blocks.cpp", "template-argument-lists.cpp",
+        "template-head-initializers.cpp", "template-head-comparisons.cpp", "word-before-directive.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {
