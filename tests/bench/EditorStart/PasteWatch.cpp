@@ -10,7 +10,8 @@
 //       short lines on the clipboard; the editor, started on `file`
 //       (emptied first), gets one "Einfügen", posted; figure: until the caret stands
 //       behind the text ("large_ms"); then the text is saved and compared
-//       with what was put on the clipboard ("whole 1", or an error).
+//       with what was put on the clipboard ("whole 1", or an error).  A box
+//       instead is reported with the time until it came ("large_box_ms").
 //   PasteWatch owner <bytes> <event>   the other program: puts the text
 //       (`bytes` of lines, 0: the short line) on the clipboard with its
 //       data, not to be rendered on request, sets the event and answers
@@ -175,14 +176,18 @@ bool ReportBox(const PROCESS_INFORMATION &editor)
 
 // Waits until the caret stands at `expected`; the time then, negative
 // (reported) when a box came, the editor ended or nothing came in time.
-double WaitForCaret(HWND view, const PROCESS_INFORMATION &editor, DWORD expected, double start)
+// The time until a box came is reported too, as `<name>_box_ms`.
+double WaitForCaret(HWND view, const PROCESS_INFORMATION &editor, DWORD expected, double start, const char *name)
 {
     DWORD cell = 0;
     while (NowMs() - start < kGiveUpMs) {
         if (Caret(view, cell) && cell == expected)
             return NowMs();
-        if (ReportBox(editor))
+        const double seen = NowMs();
+        if (ReportBox(editor)) {
+            printf("%s_box_ms %.0f\n", name, seen - start);
             return -1;
+        }
         Sleep(5);
     }
     printf("error caret-at-%lu,%lu-not-%lu,%lu\n", cell & 0xFFFF, cell >> 16, expected & 0xFFFF, expected >> 16);
@@ -271,9 +276,10 @@ int RunPaste(const char *editorPath, const char *file, int count, size_t bytes)
             }
             if (sent < count && !ReportBox(editor))
                 printf("error paste-%d-unanswered\n", sent + 1);
-            const double end = sent < count ? -1 : WaitForCaret(view, editor, CaretAfter(text, count), start);
+            const char *name = bytes ? "large" : "repeat";
+            const double end = sent < count ? -1 : WaitForCaret(view, editor, CaretAfter(text, count), start, name);
             if (end >= 0) {
-                printf("%s_ms %.0f\n", bytes ? "large" : "repeat", end - start);
+                printf("%s_ms %.0f\n", name, end - start);
                 if (bytes)
                     CheckWhole(frame, editor, file, text);
                 result = 0;
