@@ -330,6 +330,21 @@ const char *Clip_PutFailureText(ClipPutResult result)
     }
 }
 
+const char *Clip_ReadFailureText(ClipReadResult result)
+{
+    switch (result) {
+    case CLIPREAD_BUSY:
+        return Clip_PutFailureText(CLIPPUT_BUSY);
+    case CLIPREAD_NO_ANSWER:
+        return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
+               "Es wurde nichts eingefügt.";
+    case CLIPREAD_NO_THREAD:
+        return "Die Zwischenablage kann gerade nicht gelesen werden. Es wurde nichts eingefügt.";
+    default:
+        return "";
+    }
+}
+
 namespace {
 
 struct PendingFailure {

@@ -102,6 +102,9 @@ int Clip_SetText(const char *text, int length, ClipPutResult *why = nullptr);
 
 // The user's message for a put that failed (German).
 const char *Clip_PutFailureText(ClipPutResult result);
+// The user's message for a paste whose read failed (German): nothing was
+// pasted.
+const char *Clip_ReadFailureText(ClipReadResult result);
 // Shows a failure of the clipboard in a box ("Fehler") owned by `owner`'s
 // window, once the keys the user typed while the clipboard was waited for
 // have reached their windows: they neither answer the box nor get lost.
