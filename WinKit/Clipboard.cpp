@@ -403,6 +403,48 @@ ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t si
     return result;
 }
 
+namespace {
+
+const char kTextOwnerClass[] = "QwClipboardTextOwner";
+
+// The hidden window of the calling thread that owns what Clip_SetText puts
+// on the clipboard: emptying the clipboard needs an owner window, or the
+// system takes no data after it.  Made on first use; the system destroys
+// it with its thread.
+HWND TextOwnerWindow()
+{
+    static thread_local HWND window = nullptr;
+    if (window && IsWindow(window))
+        return window;
+    static const ATOM registered = [] {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kTextOwnerClass;
+        return RegisterClassA(&windowClass);
+    }();
+    window = registered ? CreateWindowExA(0, kTextOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr)
+                        : nullptr;
+    return window;
+}
+
+} // namespace
+
+int Clip_SetText(const char *text, int length, ClipPutResult *why)
+{
+    if (why)
+        *why = CLIPPUT_OK;
+    if (text && length < 0)
+        length = static_cast<int>(strnlen(text, INT_MAX));
+    if (!text || length <= 0)
+        return 0;
+    const ClipPutResult result = Clip_PutBytes(TextOwnerWindow(), CF_TEXT, text, static_cast<size_t>(length));
+    if (why)
+        *why = result;
+    return result == CLIPPUT_OK ? length : 0;
+}
+
 const char *Clip_PutFailureText(ClipPutResult result)
 {
     switch (result) {
@@ -412,6 +454,21 @@ const char *Clip_PutFailureText(ClipPutResult result)
         return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
     case CLIPPUT_NO_MEMORY:
         return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
+    default:
+        return "";
+    }
+}
+
+const char *Clip_ReadFailureText(ClipReadResult result)
+{
+    switch (result) {
+    case CLIPREAD_BUSY:
+        return Clip_PutFailureText(CLIPPUT_BUSY);
+    case CLIPREAD_NO_ANSWER:
+        return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
+               "Es wurde nichts eingefügt.";
+    case CLIPREAD_NO_THREAD:
+        return "Die Zwischenablage kann gerade nicht gelesen werden. Es wurde nichts eingefügt.";
     default:
         return "";
     }

@@ -97,9 +97,22 @@ int Clip_GetTextInto(char *buffer, int size);
 // one format, `owner` owning the clipboard: CLIPPUT_OK, or why not (a
 // format of 0 counts as refused).
 ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t size);
+// Replaces the clipboard's contents by a copy of `text` as CF_TEXT: `length`
+// bytes, or up to the NUL for a negative length.  A hidden window of the
+// calling thread owns the clipboard afterwards.  Returns the length put;
+// 0 for empty text (the clipboard is left as it is) and for every put that
+// failed (Clip_PutBytes): another program held the clipboard all along, no
+// memory for the copy, or a clipboard that refused the text once it had
+// been emptied, which is a failure too, not a success with the length.
+// `why`, when given, receives the put's result (CLIPPUT_OK for empty text)
+// for the caller's report (Clip_ReportPut).
+int Clip_SetText(const char *text, int length, ClipPutResult *why = nullptr);
 
 // The user's message for a put that failed (German).
 const char *Clip_PutFailureText(ClipPutResult result);
+// The user's message for a paste whose read failed (German): nothing was
+// pasted.
+const char *Clip_ReadFailureText(ClipReadResult result);
 // Shows a failure of the clipboard in a box ("Fehler") owned by `owner`'s
 // window, once the keys the user typed while the clipboard was waited for
 // have reached their windows: they neither answer the box nor get lost.

@@ -536,8 +536,9 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             ReadFolderPath(folder);
             std::string ansi;
             InCodePage(folder, std::wcslen(folder), ansi);
-            if (!ansi.empty())
-                Clip_ReportPut(frame, Clip_PutBytes(frame, CF_TEXT, ansi.c_str(), ansi.size()));
+            ClipPutResult why = CLIPPUT_OK;
+            if (!ansi.empty() && !Clip_SetText(ansi.c_str(), static_cast<int>(ansi.size()), &why))
+                Clip_ReportPut(frame, why);
         } else if (id == OFN_POPUP_ID && g.popup) {
             OnPopupCommand(code);
         } else if (id == g.fieldId && code == EN_CHANGE && g.mode != OFNX_HISTORY_NONE) {
