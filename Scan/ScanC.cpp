@@ -146,6 +146,10 @@ size_t TemplateArgumentsStart(const std::string &text, size_t end)
     int depth = 0, parens = 0;
     for (size_t i = end; i > 0; --i) {
         const char c = text[i - 1];
+        // What stands above ']' (small letters, '_', braces), most of a
+        // text, is none of the brackets and is passed over at once.
+        if ((unsigned char)c > ']')
+            continue;
         if (c == ')' || c == ']')
             ++parens;
         else if ((c == '(' || c == '[') && parens > 0)
@@ -198,16 +202,23 @@ public:
     {
         for (; read < text.size(); ++read) {
             const char c = text[read];
-            if (c == '(' || c == '[')
+            // What stands above ']' (small letters, '_', braces), most of
+            // a text, is none of the brackets and changes nothing.
+            if ((unsigned char)c > ']')
+                continue;
+            if (c == '(' || c == '[') {
                 ++parens;
-            else if ((c == ')' || c == ']') && parens > 0)
-                --parens;
-            else if (open == '<' && parens == 0 && c == '<' && read + 1 == text.size())
-                return std::string::npos;
-            else if (open == '<' && parens == 0 && c == '<' && !IsLessOperator(text, read))
-                ++depth;
-            else if (open == '<' && parens == 0 && c == '>')
+            } else if (c == ')' || c == ']') {
+                if (parens > 0)
+                    --parens;
+            } else if (c == '<' && open == '<' && parens == 0) {
+                if (read + 1 == text.size())
+                    return std::string::npos;
+                if (!IsLessOperator(text, read))
+                    ++depth;
+            } else if (c == '>' && open == '<' && parens == 0) {
                 --depth;
+            }
             if ((open == '(' ? parens : depth) == 0)
                 return read + 1;
         }
@@ -2201,11 +2212,16 @@ bool CParser::AtMacroLine()
 // a type name.
 CParser::NameAlone CParser::NameAloneOnLine()
 {
+    // Read here rather than through the library's span functions, since
+    // every statement begins with this look.
     const int nameStart = pos;
-    if (!SkipIdentifier() || (rd.text[nameStart] >= '0' && rd.text[nameStart] <= '9'))
-        return NAME_NONE;
+    while (pos < rd.length && IsIdent((unsigned char)rd.text[pos]))
+        ++pos;
     const int nameLength = pos - nameStart;
-    pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
+    if (nameLength == 0 || (rd.text[nameStart] >= '0' && rd.text[nameStart] <= '9'))
+        return NAME_NONE;
+    while (pos < rd.length && (CharClassTable[(unsigned char)rd.text[pos]] & SCAN_BLANK))
+        ++pos;
     if ((pos < rd.length && !AtComment()) || IsTypeName(rd.text + nameStart, nameLength))
         return NAME_NONE;
     if (IsMacroName(std::string(rd.text + nameStart, nameLength)))
