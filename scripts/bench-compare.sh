@@ -8,7 +8,8 @@
 #   burst    PaintWatch: 100 characters typed at once into the generated
 #            100 MB C++ file, until painted
 #   repeat   PasteWatch: 300 "Einfügen" sent by another program as
-#            WM_COMMAND, a short line on the clipboard, until the caret
+#            WM_COMMAND, a short line on the clipboard (put without an owner
+#            window, so that no other program answers), until the caret
 #            stands behind the 300th
 #   open     PaintWatch: start with the 100 MB file until it is painted
 #   large    PasteWatch: one "Einfügen" of 200 MB of text that another
@@ -162,7 +163,7 @@ bench_compare() {
     for figure in open repeat large; do errors+="${bench_compare_errors["$label $figure"]:-}"; done
   done
   if [ -n "$errors" ]; then
-    echo "Runs without a figure:"
+    echo "Errors of the runs (how many):"
     printf '%s' "$errors" | sort | uniq -c
   fi
   bench_compare_cleanup

@@ -17,9 +17,13 @@
 //       data, not to be rendered on request, sets the event and answers
 //       its messages until it is ended.
 //
-// The clipboard's owner is a process of its own that answers whatever the
-// system or the editor asks it meanwhile, as a program does whose user
-// copied text.  The caret is asked of the view with the editor's own view
+// The large text's owner is a process of its own with a window that
+// answers whatever the system or the editor asks it meanwhile, as a
+// program does whose user copied text.  The short line is put by that
+// process without an owner window, so that the 300 pastes time the
+// editor's own reads: under Wine the system asks an owner window at every
+// open of the clipboard, which would add another program's answer to each
+// paste.  The caret is asked of the view with the editor's own view
 // request; a box of the editor (such as "Die Zwischenablage antwortet
 // nicht ...") ends the run and is reported with its text.  Figures and
 // errors go to stdout as "name value" lines.
@@ -31,6 +35,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +50,7 @@ const double kGiveUpMs = 600000;   // 200 MB on a loaded machine
 const DWORD kCommandWaitMs = 60000; // one command that has not returned by then waits on a box
 const char kShortText[] = "Einfuegen\r\n";
 
-// `bytes` of text in lines of 72 bytes with CR LF, each numbered; the last
+// `bytes` of text in lines of 71 bytes with CR LF, each numbered; the last
 // one is cut off where the size ends.
 std::string LinesText(size_t bytes)
 {
@@ -104,7 +109,7 @@ int RunOwner(size_t bytes, const char *eventName)
     // Another program may hold the clipboard open for a moment.
     bool put = false;
     for (int tries = 0; !put && tries < 500; ++tries) {
-        if (!OpenClipboard(window)) {
+        if (!OpenClipboard(bytes ? window : nullptr)) {
             Sleep(10);
             continue;
         }
@@ -208,8 +213,16 @@ bool ReadFileBytes(const char *path, std::string &bytes)
     return true;
 }
 
-// Saves the text and compares the file with `text`: "whole 1", or an error
-// that says how it differs.
+// `text` without its CRs: the save writes the line ends of the file's
+// format, which for a new file need not be the clipboard's CR LF.
+std::string WithoutCr(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Saves the text and compares the file with `text`, line ends aside:
+// "whole 1", or an error that says how it differs.
 void CheckWhole(HWND frame, const PROCESS_INFORMATION &editor, const char *path, const std::string &text)
 {
     DWORD_PTR answer = 0;
@@ -225,14 +238,16 @@ void CheckWhole(HWND frame, const PROCESS_INFORMATION &editor, const char *path,
         printf("error saved-file-unreadable\n");
         return;
     }
-    if (saved == text) {
+    saved = WithoutCr(std::move(saved));
+    const std::string wanted = WithoutCr(text);
+    if (saved == wanted) {
         printf("whole 1\n");
         return;
     }
     size_t same = 0;
-    while (same < saved.size() && same < text.size() && saved[same] == text[same])
+    while (same < saved.size() && same < wanted.size() && saved[same] == wanted[same])
         ++same;
-    printf("error saved-%zu-bytes-of-%zu-same-up-to-%zu\n", saved.size(), text.size(), same);
+    printf("error saved-%zu-bytes-of-%zu-same-up-to-%zu(without-CR)\n", saved.size(), wanted.size(), same);
 }
 
 // The run of "repeat" (`count` pastes of the short line) or "large" (one
