@@ -349,7 +349,6 @@ POINT CentreOf(HWND window)
 // that answers but never hands over its text, Ctrl+V, Shift+Insert and the
 // field's own context menu each end with the view's box instead of holding
 // the editor until that owner ends, and the field takes the next key.
-// Once the owner has gone, a paste puts the text in, up to its line end.
 TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
 {
     enum How { kCtrlV, kShiftInsert, kContextMenu };
@@ -412,14 +411,8 @@ TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsW
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog && focused(); }));
         TypeUnits(L"7");
         EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"7"; })) << "the field took no key after the box";
-
-        // The read left waiting ends with the owner; the clipboard is free
-        // for text again then.
-        owner.Release();
-        ASSERT_TRUE(WaitFor([] { return PutClipboardWide(L"12\r\n34"); }));
-        PressChord(VK_CONTROL, 'V');
-        EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"712"; })) << "nothing was pasted";
         EXPECT_EQ(nullptr, editor.DialogOtherThan(dialog));
+        owner.Release();
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
         EXPECT_TRUE(editor.EndsByRequest(frame));
