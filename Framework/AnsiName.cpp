@@ -1,5 +1,7 @@
 #include "Framework/AnsiName.h"
 
+#include "TextLib/Utf.h"
+
 #include <windows.h>
 
 bool AfxAnsiNameFromWide(const wchar_t *text, int length, std::string &ansi)
@@ -22,3 +24,21 @@ bool AfxAnsiNameFromWide(const wchar_t *text, int length, std::string &ansi)
     }
     return !usedDefault;
 }
+
+std::wstring AfxWideFromAnsi(const std::string &ansi)
+{
+    const int length = static_cast<int>(ansi.size());
+    const int units = length > 0 ? MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0) : 0;
+    std::wstring wide(static_cast<size_t>(units > 0 ? units : 0), L'\0');
+    if (units > 0 && MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, &wide[0], units) != units)
+        wide.clear();
+    return wide;
+}
+
+bool AfxAnsiFromUtf8(const std::string &utf8, std::string &ansi)
+{
+    const std::wstring wide = Utf8_ToUtf16String(utf8);
+    return AfxAnsiNameFromWide(wide.c_str(), static_cast<int>(wide.size()), ansi);
+}
+
+std::string AfxUtf8FromAnsi(const std::string &ansi) { return Utf8_FromUtf16String(AfxWideFromAnsi(ansi)); }

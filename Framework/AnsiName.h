@@ -11,3 +11,10 @@
 // each character the code page cannot hold becomes '?'.  True when every
 // character came through as it is.
 bool AfxAnsiNameFromWide(const wchar_t *text, int length, std::string &ansi);
+
+// Converts text in the ANSI code page to UTF-16 (every character of the
+// code page has its own).
+std::wstring AfxWideFromAnsi(const std::string &ansi);
+// The same between UTF-8 and the code page.
+bool AfxAnsiFromUtf8(const std::string &utf8, std::string &ansi);
+std::string AfxUtf8FromAnsi(const std::string &ansi);

@@ -102,9 +102,10 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     // Without the watcher the program runs as well; it only lacks the end
     // of a main thread lost to the system.
     WatchMainThread();
-    // Without it the user's commands are held within the bound of other
-    // programs' (CWinApp::HoldsCommand).
-    UserCommand_WatchQueue();
+    // Without it a command that another program posts while a box or a
+    // menu of the system is open counts by the key or click that opened it
+    // (CWinApp::HoldsCommand).
+    UserCommand_WatchModalLoops();
     app->m_hInstance = hInstance;
     app->m_nCmdShow = nCmdShow;
     if (!app->InitInstance()) {
@@ -141,6 +142,8 @@ int CWinApp::Run()
         m_bAtQueue = true;
         const BOOL taken = ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_REMOVE);
         m_bAtQueue = false;
+        if (taken)
+            UserCommand_NoteTaken(m_msgCur);
         if (!taken && ranHeld)
             continue;
         if (!taken && idle) {
@@ -238,8 +241,10 @@ BOOL AfxGetNextMessage(MSG *pMsg)
 {
     for (;;) {
         const BOOL got = ::GetMessageA(pMsg, nullptr, 0, 0);
-        if (got != -1)
+        if (got != -1) {
+            UserCommand_NoteTaken(*pMsg);
             return got;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Framework/FrameWnd.h"
 #include "Framework/PrintDialog.h"
 #include "Framework/PrintInfo.h"
+#include "Framework/UserCommand.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 
@@ -422,8 +423,8 @@ void CPreviewView::OnPreviewClose()
 void CPreviewView::OnPreviewPrint()
 {
     // The print command goes to the frame's active view once the preview
-    // has gone.
+    // has gone, as the user's when the user pressed the button.
     CFrameWnd *frame = m_pFrame;
     Close();
-    frame->PostMessage(WM_COMMAND, ID_FILE_PRINT);
+    UserCommand_Post(frame->m_hWnd, ID_FILE_PRINT, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "Framework/AfxRes.h"
 #include "Framework/String.h"
+#include "Framework/UserCommand.h"
 
 CPrintingDialog *CPrintingDialog::s_pActive = nullptr;
 
@@ -49,6 +50,7 @@ BOOL CALLBACK CPrintingDialog::AbortProc(HDC, int)
 {
     MSG msg;
     while ((!s_pActive || !s_pActive->m_bUserAbort) && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        UserCommand_NoteTaken(msg);
         if (msg.message == WM_QUIT) {
             // The application's loop still has to see it.
             ::PostQuitMessage((int)msg.wParam);

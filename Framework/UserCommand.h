@@ -5,18 +5,44 @@
 
 #include <windows.h>
 
-// Starts noting the last message the calling thread takes from its queue,
-// in every loop (the program's, a dialog's, a box's, a menu's); false when
-// the system refuses the watch, and every command then counts as another
-// program's.
-bool UserCommand_WatchQueue();
+// Notes the message the calling thread has just taken from its queue.  Every
+// message loop of the framework calls it for each message it takes; the
+// loops of the system (boxes, menus, the system's dialogs) are watched by
+// UserCommand_WatchModalLoops.  No hook looks at every message: under Wine a
+// hook on the thread's queue costs a trip to the system for each message.
+void UserCommand_NoteTaken(const MSG &msg);
 
-// Whether a command (WM_COMMAND) that a window of the watching thread gets
+// What the thread noted last (UserCommand_NoteTaken).
+struct UserCommandNote {
+    UINT message;
+    bool userPost;
+};
+// Notes that no message of the user's is being handled, and returns what
+// was noted before, to be put back with UserCommand_Restore: a loop that
+// neither the framework runs nor asks the message filter (the system's loop
+// of a drag) may dispatch another program's posted command meanwhile.
+UserCommandNote UserCommand_Forget();
+void UserCommand_Restore(const UserCommandNote &note);
+
+// Starts noting what the system's modal loops take (they ask the thread's
+// message filter for each message, and nothing else does); false when the
+// system refuses the filter: a command that one of them dispatches then
+// counts by the key or click that opened it.
+bool UserCommand_WatchModalLoops();
+
+// Whether a command (WM_COMMAND) that a window of the calling thread gets
 // now is the user's: sent within the thread while it handles a key or a
-// click it took from its queue (an accelerator, a toolbar button, the pick
-// of a context menu run by the click that opened it).  A command sent by
-// another thread, or posted to the window (by another program, or by the
-// system for the pick of a menu bar, which only its frame can tell), is not.
-// Keys and clicks that another program posts into the queue are input like
-// the user's own: the program cannot tell them apart.
+// click it took from its queue (an accelerator, the pick of a context menu
+// run by the click that opened it), or posted by UserCommand_Post for one.
+// A command sent by another thread, or posted to the window otherwise (by
+// another program, or by the system for the pick of a menu bar, which only
+// its frame can tell), is not.  Keys and clicks that another program posts
+// into the queue are input like the user's own: the program cannot tell
+// them apart.
 bool UserCommand_FromInput();
+
+// Posts a command to `target`, a window of the calling thread, that counts
+// as the user's when it arrives if the user gave it: called while the
+// thread handles the user's key or click (UserCommand_FromInput), as a
+// toolbar's button does.  Returns what PostMessage returns.
+BOOL UserCommand_Post(HWND target, WPARAM wParam, LPARAM lParam);

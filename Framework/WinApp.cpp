@@ -329,7 +329,7 @@ bool CWinApp::RefusesSentInput(UINT message) const
     return input && ::InSendMessageEx(nullptr) != ISMEX_NOSEND;
 }
 
-CProgramWait::CProgramWait()
+CProgramWait::CProgramWait() : m_noted(UserCommand_Forget())
 {
     if (g_pApp)
         ++g_pApp->m_nProgramWaits;
@@ -337,6 +337,7 @@ CProgramWait::CProgramWait()
 
 CProgramWait::~CProgramWait()
 {
+    UserCommand_Restore(m_noted);
     if (g_pApp)
         --g_pApp->m_nProgramWaits;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Framework/String.h"
+#include "Framework/UserCommand.h"
 #include "Framework/WinThread.h"
 
 #include <commdlg.h>
@@ -273,13 +274,18 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 void AfxDoWaitCursor(int nCode);
 
 // Marks the application as waiting for another program for the lifetime
-// of the object (CWinApp::IsWaitingForProgram).
+// of the object (CWinApp::IsWaitingForProgram).  Meanwhile no command that
+// reaches the program counts as the user's (UserCommand_FromInput): what
+// the wait takes in is what other programs send, and the drag of text,
+// which counts as such a wait, runs a loop of the system.
 class CProgramWait {
 public:
     CProgramWait();
     ~CProgramWait();
 
 private:
+    const UserCommandNote m_noted;
+
     CProgramWait(const CProgramWait &) = delete;
     CProgramWait &operator=(const CProgramWait &) = delete;
 };

@@ -128,16 +128,37 @@ bool EndsWithOperator(const std::string &head)
     return head.compare(start, end - start, "operator") == 0;
 }
 
+// True when the '<' at `at` belongs to an operator ('<=', '<<', '<=>'):
+// no template argument list begins with '<' or '=', so such a '<' is a
+// comparison or a shift and opens nothing ('trait<A>::value <= 3').
+bool IsLessOperator(const std::string &text, size_t at)
+{
+    return (at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '<')) ||
+           (at > 0 && text[at - 1] == '<');
+}
+
 // Start of the balanced template argument list '<...>' that ends at `end`
-// (the character before it is '>'), or npos when none ends there.
+// (the character before it is '>'), or npos when none ends there.  Angle
+// brackets count only outside parentheses and brackets ('fn<A,
+// X<(sizeof(A) > 2)>>').
 size_t TemplateArgumentsStart(const std::string &text, size_t end)
 {
-    int depth = 0;
+    int depth = 0, parens = 0;
     for (size_t i = end; i > 0; --i) {
-        char c = text[i - 1];
-        if (c == '>')
+        const char c = text[i - 1];
+        // What stands above ']' (small letters, '_', braces), most of a
+        // text, is none of the brackets and is passed over at once.
+        if ((unsigned char)c > ']')
+            continue;
+        if (c == ')' || c == ']')
+            ++parens;
+        else if ((c == '(' || c == '[') && parens > 0)
+            --parens;
+        else if (parens > 0)
+            continue;
+        else if (c == '>')
             ++depth;
-        else if (c == '<' && --depth == 0)
+        else if (c == '<' && !IsLessOperator(text, i - 1) && --depth == 0)
             return i - 1;
     }
     return std::string::npos;
@@ -168,25 +189,36 @@ bool IsWordAt(const std::string &text, size_t at, const char *word)
 
 // Follows a group that opens with '(' or '<' through a text that may
 // grow, so that what is appended is read only once.  Angle brackets count
-// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>').
+// only outside parentheses and brackets ('C<(N > 1)>', 'Ptr<T[]>'), and a
+// '<' of an operator opens nothing (IsLessOperator).
 class GroupScan {
 public:
     GroupScan(char open, size_t from) : open(open), read(from) {}
 
     // Reads on to the end of the text: the end of the group, npos while it
-    // is still open.
+    // is still open.  A '<' that ends the text is read again once the text
+    // has grown, since what follows it tells whether it opens arguments.
     size_t ReadOn(const std::string &text)
     {
         for (; read < text.size(); ++read) {
             const char c = text[read];
-            if (c == '(' || c == '[')
+            // What stands above ']' (small letters, '_', braces), most of
+            // a text, is none of the brackets and changes nothing.
+            if ((unsigned char)c > ']')
+                continue;
+            if (c == '(' || c == '[') {
                 ++parens;
-            else if ((c == ')' || c == ']') && parens > 0)
-                --parens;
-            else if (open == '<' && parens == 0 && c == '<')
-                ++depth;
-            else if (open == '<' && parens == 0 && c == '>')
+            } else if (c == ')' || c == ']') {
+                if (parens > 0)
+                    --parens;
+            } else if (c == '<' && open == '<' && parens == 0) {
+                if (read + 1 == text.size())
+                    return std::string::npos;
+                if (!IsLessOperator(text, read))
+                    ++depth;
+            } else if (c == '>' && open == '<' && parens == 0) {
                 --depth;
+            }
             if ((open == '(' ? parens : depth) == 0)
                 return read + 1;
         }
@@ -755,8 +787,10 @@ bool EndsWithSpecifier(const std::string &head)
 
 // 'class DLLAPI CView : public CBase {': the name is the identifier before
 // the first single ':' (or the end of the head), which starts at nameFrom.
-// A "final" after it is passed over, and a specialisation keeps its
-// template arguments ('Hash<Key>').  Empty when no name stands there.
+// A "final" after it is passed over, also right after a specialisation's
+// '>' ('C<T*> final', where no blank stays between them), and a
+// specialisation keeps its template arguments ('Hash<Key>').  Empty when
+// no name stands there.
 // Where a statement text's bound cut the head before any such ':', the
 // name's end is not in the text: a specialisation's name then stands
 // before the first '<', and its arguments are shortened ('Big<...>').
@@ -768,11 +802,13 @@ std::string ClassHeadName(const std::string &head, size_t nameFrom)
         end = std::min(head.find('<', nameFrom), head.size());
     while (end > nameFrom && head[end - 1] == ' ')
         --end;
-    const char finalWord[] = " final";
+    const char finalWord[] = "final";
     const size_t finalLength = sizeof finalWord - 1;
-    if (end >= nameFrom + finalLength && head.compare(end - finalLength, finalLength, finalWord) == 0 &&
-        end - finalLength > nameFrom)
+    if (end > nameFrom + finalLength && IsWordAt(head, end - finalLength, finalWord)) {
         end -= finalLength;
+        while (end > nameFrom && head[end - 1] == ' ')
+            --end;
+    }
     size_t start = NameStart(head, end);
     if (start == end || start < nameFrom || (cut && end == head.size()))
         return std::string();
@@ -881,7 +917,7 @@ private:
     void SkipBrackets();
     void SkipParens();
     bool SkipMacroArguments();
-    bool SkipArgumentBraces(bool statementsAllowed);
+    bool SkipArgumentBraces(bool statementsAllowed, bool inTemplateArguments = false);
     void SkipInitialiser(Initialiser kind = INITIALISER_OF_DECLARATOR);
     void SkipFunctionRest();
     int Collect(std::string &out, const char *stops, size_t limit = std::string::npos);
@@ -902,7 +938,9 @@ private:
     bool HeadStatement(std::string &head);
     int TakeOperatorBrackets(std::string &head, int stop);
     bool AtMacroLine();
-    bool MacroNameAloneOnLine();
+    // What a name alone on its line is written as.
+    enum NameAlone { NAME_NONE, NAME_MACRO, NAME_WORD };
+    NameAlone NameAloneOnLine();
     bool HeadGoesOn();
     bool FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group);
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
@@ -920,7 +958,8 @@ private:
     int32_t statementLine = -1;
     // The last character that Collect took in (blanks, comments and
     // directives aside), also past a statement text's bound, where it is
-    // no longer appended; CollectHead sets it for what it takes in itself.
+    // no longer appended; CollectHead and CollectRest set it for what they
+    // take in themselves.
     char lastCollected = 0;
     // The furthest line that a look-ahead read before it was taken back.
     int32_t lookaheadLine = -1;
@@ -1234,9 +1273,14 @@ bool CParser::SkipMacroArguments()
 // Braces inside parentheses that a ',' or ')' follows hold a default
 // argument ('locale_ref loc = {}'), an initialiser ('tag<3> {}'), a
 // lambda's body or a braced list ('f({1, 2})'): passes over them and true.
-// Otherwise, or when they hold a ';' and `statementsAllowed` is false, the
-// '{' begins a body after a list left open, and the position stays.
-bool CParser::SkipArgumentBraces(bool statementsAllowed)
+// Inside template arguments or parameters (`inTemplateArguments`) braces
+// after a name or a '>' initialise a value also when a '>' or an operator
+// follows them ('S<T{}>', 'is_enum<T>{} && ...'); neither follows a
+// class's or a function's body (a '*' or a single '&' may, as a
+// declarator's).  Otherwise, or when they hold a ';' and
+// `statementsAllowed` is false, the '{' begins a body after a list left
+// open, and the position stays.
+bool CParser::SkipArgumentBraces(bool statementsAllowed, bool inTemplateArguments)
 {
     const Mark start = Here();
     bool closed = true;
@@ -1245,7 +1289,11 @@ bool CParser::SkipArgumentBraces(bool statementsAllowed)
     else
         closed = SkipGroup('{', '}', ";", false, true, bracketSet);
     SkipBlanksAndComments();
-    if (closed && (Cur() == ',' || Cur() == ')'))
+    const int c = Cur();
+    const bool goesOn = c == ',' || c == ')' ||
+                        (inTemplateArguments && c > 0 &&
+                         (std::strchr(">?.|=!+-/%^<", c) != nullptr || (c == '&' && NextChar() == '&')));
+    if (closed && goesOn)
         return true;
     Rewind(start);
     return false;
@@ -1469,8 +1517,8 @@ private:
 // initializer, which stays in the head: inside parentheses
 // ('decltype(f({}))', `parens` of them are open) or right after ',' or '<'
 // (`last`, as in 'S<T, {}>').  After a name, '>' or ')' a class's body may
-// begin, and does where a '<' counted open was a comparison
-// ('bool_constant<sizeof(T) <= 256> {').
+// begin, and does where a '<' counted open was a comparison ('Base<A < 4>
+// {'); what follows the braces tells (SkipArgumentBraces).
 bool BraceBeginsInitializer(char last, int parens)
 {
     return parens > 0 || last == ',' || last == '<';
@@ -1487,7 +1535,7 @@ bool BraceBeginsInitializer(char last, int parens)
 // (with the body of a requires-expression), of template arguments ('class
 // Fn<R(A...)>', 'struct S<T, decltype(f({}))>') and of "decltype(...)"
 // belong to the head; of braces only those where an initializer stands
-// (BraceBeginsInitializer).
+// (BraceBeginsInitializer) or that the arguments go on after ('S<T{}>').
 int CParser::CollectHead(std::string &head)
 {
     // What the head's text tells, read again only when the text changed:
@@ -1514,9 +1562,11 @@ int CParser::CollectHead(std::string &head)
             facts = HeadFacts();
         } else if (stop == '[' && NextChar() == '[') {
             SkipBrackets();
-        } else if (stop == '{' &&
-                   (facts.inRequiresClause || (facts.open && BraceBeginsInitializer(lastCollected, parens)))) {
-            SkipBlock();
+        } else if (stop == '{' && (facts.inRequiresClause ||
+                                   (facts.open && (BraceBeginsInitializer(lastCollected, parens) ||
+                                                   SkipArgumentBraces(false, true))))) {
+            if (Cur() == '{') // not yet passed over by SkipArgumentBraces
+                SkipBlock();
             lastCollected = '}';
             if (head.size() < maxStatementText)
                 head += "{}";
@@ -1685,9 +1735,9 @@ bool EndsInLambdaDeclarator(const std::string &rest)
     return true;
 }
 
-// The first `length` bytes of a rest whose first group is longer than the
-// statement texts keep, with the literal, braces and groups that are open
-// there closed: what follows the group then still finds room in the text.
+// The first `length` bytes of a rest whose first group is longer than
+// that, with the literal, braces and groups that are open there closed:
+// what follows the group then still finds room in the text.
 std::string ClosedPrefix(const std::string &rest, size_t length)
 {
     std::string prefix = rest.substr(0, length);
@@ -1752,14 +1802,20 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
                 state.parametersRead = true;
             if (rest.size() < maxStatementText)
                 rest += (char)stop;
+            lastCollected = (char)stop;
             ++pos;
-            if (closesParameters && rest.size() >= maxStatementText) {
+            // A first group that leaves less than half of a statement
+            // text's room is shortened to that half: the words after it
+            // tell a macro call from a declaration, also where the group
+            // ends just short of the bound (a table of braced rows).
+            if (closesParameters && rest.size() > maxStatementText / 2) {
                 rest = ClosedPrefix(rest, maxStatementText / 2);
                 state.colonsRead = rest.size();
             }
         } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
                 rest += "{}";
+            lastCollected = '}';
         } else {
             return stop;
         }
@@ -1768,7 +1824,9 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
 
 // Passes over the braces at the position when they belong to the rest
 // collected so far (see CollectRest); true then.  Otherwise the position
-// stays.
+// stays.  Whether they begin an argument is told by the last character
+// read, which past a statement text's bound is no longer the text's last
+// (a table of braced rows longer than the bound).
 bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state)
 {
     if (state.initialisers && (state.depth > 0 || EndsInMemberInitialiserName(rest))) {
@@ -1779,7 +1837,7 @@ bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state
         return false;
     if (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest) || EndsInLambdaDeclarator(rest))
         return SkipArgumentBraces(true);
-    return !rest.empty() && (rest.back() == '(' || rest.back() == ',') && SkipArgumentBraces(false);
+    return (lastCollected == '(' || lastCollected == ',') && SkipArgumentBraces(false);
 }
 
 // 'class LIB_VISIBILITY("default") parse_error': passes over the arguments
@@ -1973,7 +2031,9 @@ void CParser::Statement()
     if (TakeAccessLabel())
         return;
     if (AtMacroLine()) {
-        ToLineEnd();
+        // What follows the name on its line is a comment, which may go on
+        // over lines: the parse passes over it as between statements.
+        SkipIdentifier();
         return;
     }
     std::string head;
@@ -2114,18 +2174,23 @@ int CParser::TakeOperatorBrackets(std::string &head, int stop)
 // with nothing but blanks or a comment after it on its line, followed by a
 // word that begins a declaration, perhaps after more such lines, or by a
 // directive or an empty line ('WARNINGS_BEGIN' above '#include <cmath>'),
-// which no head spans.  Other names alone on a line ('BOOL' above 'WINAPI
-// Start(...)') stay part of the statement.  Reads ahead and returns to the
-// position.
+// which no head spans.  Before a directive or an empty line any other name
+// alone on its line ends there too, such as a word being typed ('x' above
+// '#include <a>'), except a type name or a word that begins a declaration
+// ('int' above '#if A' and 'main(...)').  Other names alone on a line
+// ('BOOL' above 'WINAPI Start(...)') stay part of the statement.  Reads
+// ahead and returns to the position.
 bool CParser::AtMacroLine()
 {
     const Mark start = Here();
     bool macro = false;
-    while (MacroNameAloneOnLine()) {
+    for (NameAlone name; (name = NameAloneOnLine()) != NAME_NONE;) {
         if (!HeadGoesOn()) {
             macro = true;
             break;
         }
+        if (name != NAME_MACRO)
+            break;
         SkipBlanksAndComments();
         const int wordStart = pos;
         if (!SkipIdentifier())
@@ -2141,26 +2206,27 @@ bool CParser::AtMacroLine()
     return macro;
 }
 
-// Passes over a name in capitals, digits and '_' that stands alone on the
-// rest of its line (blanks and a comment may follow); false, with the
-// position anywhere on the line, when none stands there.
-bool CParser::MacroNameAloneOnLine()
+// Passes over a name that stands alone on the rest of its line (blanks
+// and a comment may follow) and tells what it is written as; NAME_NONE,
+// with the position anywhere on the line, when none stands there or it is
+// a type name.
+CParser::NameAlone CParser::NameAloneOnLine()
 {
+    // Read here rather than through the library's span functions, since
+    // every statement begins with this look.
     const int nameStart = pos;
-    bool letter = false;
-    for (; pos < rd.length; ++pos) {
-        const char c = rd.text[pos];
-        if (c >= 'A' && c <= 'Z')
-            letter = true;
-        else if (!(c == '_' || (c >= '0' && c <= '9')))
-            break;
-    }
+    while (pos < rd.length && IsIdent((unsigned char)rd.text[pos]))
+        ++pos;
     const int nameLength = pos - nameStart;
-    if (!letter || (pos < rd.length && IsIdent((unsigned char)rd.text[pos])) ||
-        IsTypeName(rd.text + nameStart, nameLength))
-        return false;
-    pos += Str_SpanClassNA(rd.text + pos, SCAN_BLANK, rd.length - pos);
-    return pos >= rd.length || AtComment();
+    if (nameLength == 0 || (rd.text[nameStart] >= '0' && rd.text[nameStart] <= '9'))
+        return NAME_NONE;
+    while (pos < rd.length && (CharClassTable[(unsigned char)rd.text[pos]] & SCAN_BLANK))
+        ++pos;
+    if ((pos < rd.length && !AtComment()) || IsTypeName(rd.text + nameStart, nameLength))
+        return NAME_NONE;
+    if (IsMacroName(std::string(rd.text + nameStart, nameLength)))
+        return NAME_MACRO;
+    return IsWordOf(rd.text + nameStart, nameLength, macroLineFollowers) ? NAME_NONE : NAME_WORD;
 }
 
 // True when the head goes on after the position: a name or symbol follows

@@ -5,6 +5,7 @@
 #include "SysLib/FileSystem.h"
 #include "SysLib/PathNames.h"
 #include "SysLib/SysFunctions.h"
+#include "TextLib/Utf.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -77,6 +78,18 @@ std::string StartProg_QuoteArgument(const std::string &text, bool forInterpreter
 namespace {
 
 bool FileExists(const std::string &path) { return File_PathKindA(path.c_str()) == FILE_KIND_FILE; }
+
+std::wstring WideFromAnsi(const char *text)
+{
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(units > 0 ? static_cast<size_t>(units) : 1, L'\0');
+    if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units) != units)
+        return std::wstring();
+    wide.resize(static_cast<size_t>(units) - 1);
+    return wide;
+}
+
+std::string Utf8FromAnsi(const char *text) { return Utf8_FromUtf16String(WideFromAnsi(text)); }
 
 // The command interpreter from the system folder.
 std::string Interpreter()
@@ -229,6 +242,7 @@ void CStartProg::Init()
     m_cancel = 0;
     m_running = false;
     m_argCount = 0;
+    m_utf8Args = false;
     m_program[0] = 0;
     m_directory[0] = 0;
     m_mainWindow = nullptr;
@@ -288,6 +302,7 @@ void CStartProg::Reset(bool closeStreams)
     for (std::string &arg : m_args)
         arg.clear();
     m_argCount = 0;
+    m_utf8Args = false;
     ClearProcess();
     if (m_envBlock)
         HeapFree(GetProcessHeap(), 0, m_envBlock);
@@ -663,9 +678,11 @@ void CStartProg::SetEnvBlock(char *block)
 
 std::string CStartProg::CommandLine(const std::string &interpreter) const
 {
+    // The line is in the arguments' encoding: the paths come from the code page.
+    const std::string program = m_utf8Args ? Utf8FromAnsi(m_program) : std::string(m_program);
     std::string line = "\"";
     if (interpreter.empty()) {
-        line += m_program;
+        line += program;
         line += '"';
         for (int i = 0; i < m_argCount; ++i)
             line += " " + QuoteArgument(m_args[i], false);
@@ -673,9 +690,9 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
     }
     // /S: the interpreter drops exactly the outer pair of quotes and runs
     // the rest, whatever it holds; /V:OFF: no '!' expansion.
-    line += interpreter + "\" /V:OFF /S /C \"\"";
-    for (const char *c = m_program; *c; ++c)
-        AppendForInterpreter(line, *c);
+    line += (m_utf8Args ? Utf8FromAnsi(interpreter.c_str()) : interpreter) + "\" /V:OFF /S /C \"\"";
+    for (char c : program)
+        AppendForInterpreter(line, c);
     line += '"';
     for (int i = 0; i < m_argCount; ++i)
         line += " " + QuoteArgument(m_args[i], true);
@@ -726,8 +743,7 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     DWORD binaryType = 0;
     const bool foreign = !GetBinaryTypeA(executable, &binaryType);
     const std::vector<HANDLE> handlesBefore = foreign ? OpenHandles() : std::vector<HANDLE>();
-    if (!CreateProcessA(executable, &commandLine[0], nullptr, nullptr, inherit,
-                        CREATE_DEFAULT_ERROR_MODE, m_envBlock, directory, &m_startup, &m_process)) {
+    if (!CreateChild(executable, commandLine, inherit, directory)) {
         std::memset(&m_process, 0, sizeof m_process);
         return false;
     }
@@ -749,6 +765,32 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     else
         SetLastError(0);
     return true;
+}
+
+bool CStartProg::CreateChild(const char *executable, std::string &commandLine, BOOL inherit, const char *directory)
+{
+    if (!m_utf8Args)
+        return CreateProcessA(executable, &commandLine[0], nullptr, nullptr, inherit, CREATE_DEFAULT_ERROR_MODE,
+                              m_envBlock, directory, &m_startup, &m_process) != FALSE;
+    std::wstring line = Utf8_ToUtf16String(commandLine);
+    const std::wstring program = WideFromAnsi(executable);
+    const std::wstring folder = directory ? WideFromAnsi(directory) : std::wstring();
+    // The same record; its texts (desktop, title) are never set here.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwX = m_startup.dwX;
+    startup.dwY = m_startup.dwY;
+    startup.dwXSize = m_startup.dwXSize;
+    startup.dwYSize = m_startup.dwYSize;
+    startup.dwFlags = m_startup.dwFlags;
+    startup.wShowWindow = m_startup.wShowWindow;
+    startup.hStdInput = m_startup.hStdInput;
+    startup.hStdOutput = m_startup.hStdOutput;
+    startup.hStdError = m_startup.hStdError;
+    // An environment block without CREATE_UNICODE_ENVIRONMENT is read in
+    // the code page, as the one the object keeps is.
+    return CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, inherit, CREATE_DEFAULT_ERROR_MODE, m_envBlock,
+                          directory ? folder.c_str() : nullptr, &startup, &m_process) != FALSE;
 }
 
 // Wine starts a Linux program given by its Unix path without process

@@ -59,6 +59,11 @@ public:
                  const char *suffix, int suffixLength);
     // Splits at blanks and tabs; a piece in double quotes keeps its blanks.
     int AddArgs(const char *commandLine, int length);
+    // Takes the arguments as UTF-8 text: they reach the child with every
+    // character, also those the ANSI code page lacks, since the start then
+    // goes through the system's UTF-16 interface.  The program, its folder
+    // and the environment stay in the code page.  Cleared by Reset.
+    void SetUtf8Args(bool utf8) { m_utf8Args = utf8; }
     int AddArgsV(const char *format, va_list args);
     int AddArgsF(const char *format, ...);
 
@@ -159,11 +164,14 @@ private:
     bool StreamSpent() const;
     int AddSplit(const char *text, int length, bool stopAtRefusal);
     std::string CommandLine(const std::string &interpreter) const;
+    // CreateProcess through the interface the arguments need.
+    bool CreateChild(const char *executable, std::string &commandLine, BOOL inherit, const char *directory);
 
     volatile LONG m_cancel;
     bool m_running;
     int m_argCount;
     std::string m_args[kMaxArgs]; // as given; quoted for the chosen start
+    bool m_utf8Args;              // the arguments are UTF-8 (SetUtf8Args)
     char m_program[MAX_PATH];
     char m_directory[MAX_PATH];
     HWND m_mainWindow;

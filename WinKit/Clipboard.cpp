@@ -85,9 +85,23 @@ struct ReadJob {
     bool opened = false;
 };
 
-// The reads left to their threads that still hold the clipboard open
-// (changed by the waiting thread and the reading threads).
-volatile LONG s_readsLeftOpen = 0;
+// The reading thread, started by the first read and kept for every later
+// one: a thread started for each read costs a paste more than the read
+// itself.  It takes one read at a time: s_readJob, handed over by
+// s_jobReady, its end told by s_jobDone unless the waiter has left it.
+HANDLE s_readThread = nullptr;
+HANDLE s_jobReady = nullptr;
+HANDLE s_jobDone = nullptr;
+ReadJob *volatile s_readJob = nullptr;
+
+// While a read left to the reading thread has not ended, the answer its
+// waiter gave (0 when there is none): a new read gives it at once, since
+// it would wait for the same owner (changed by the waiting thread and the
+// reading thread).
+volatile LONG s_leftResult = 0;
+
+// Set while a read waits.
+volatile LONG s_readRuns = 0;
 
 void LetGo(ReadJob *job)
 {
@@ -95,9 +109,8 @@ void LetGo(ReadJob *job)
         delete job;
 }
 
-DWORD WINAPI ReadApart(void *parameter)
+void RunRead(ReadJob *job)
 {
-    ReadJob *job = static_cast<ReadJob *>(parameter);
     if (OpenWithinPatience(nullptr, &job->openCallRuns)) {
         // A read whose waiter has given up is not begun, nor copied.
         if (InterlockedCompareExchange(&job->phase, ReadJob::kFetching, ReadJob::kOpening) == ReadJob::kOpening) {
@@ -106,61 +119,177 @@ DWORD WINAPI ReadApart(void *parameter)
                             ReadJob::kFetching)
                 job->reader->Take(data);
             job->opened = true;
-            if (InterlockedExchange(&job->phase, ReadJob::kEnded) == ReadJob::kLeft)
-                InterlockedDecrement(&s_readsLeftOpen);
         }
         CloseClipboard();
     }
+    if (InterlockedExchange(&job->phase, ReadJob::kEnded) == ReadJob::kLeft)
+        InterlockedExchange(&s_leftResult, 0);
+    else
+        SetEvent(s_jobDone);
     LetGo(job);
+}
+
+DWORD WINAPI ReadThread(void *)
+{
+    while (WaitForSingleObject(s_jobReady, INFINITE) == WAIT_OBJECT_0)
+        RunRead(s_readJob);
     return 0;
 }
 
-} // namespace
-
-ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
+// Starts the reading thread unless it runs; false when it cannot.
+bool ReadThreadRuns()
 {
-    if (s_readsLeftOpen > 0)
-        return CLIPREAD_NO_ANSWER;
+    if (s_readThread)
+        return true;
+    if (!s_jobReady)
+        s_jobReady = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!s_jobDone)
+        s_jobDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (s_jobReady && s_jobDone)
+        s_readThread = CreateThread(nullptr, 0, ReadThread, nullptr, 0, nullptr);
+    return s_readThread != nullptr;
+}
+
+// The processor time the reading thread has used, in 100 ns units; 0 where
+// the system does not tell.
+ULONGLONG ReadThreadTime()
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(s_readThread, &created, &ended, &kernel, &user))
+        return 0;
+    const auto units = [](const FILETIME &time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return units(kernel) + units(user);
+}
+
+// How often the waiting thread looks whether a read still makes progress.
+const DWORD kProgressLookMs = 250;
+
+// Waits for the end of the read handed to the reading thread, answering
+// what is sent meanwhile; WAIT_TIMEOUT once the read has waited for the
+// clipboard's owner beyond the bound: the reading thread neither ended the
+// read nor used processor time for the clipboard's patience and the
+// system's own query of the owner.  A thread that waits for another
+// program uses none; one that copies the data does, and is waited for as
+// long as it takes: under Wine the system itself copies the block before
+// the fetch returns, many megabytes of it for a while on a busy machine.
+DWORD AwaitRead(const ReadJob *job)
+{
+    const DWORD bound = Clip_Calls.patienceMs + kSystemOwnerQueryMs;
+    // The thread's time is first read when a look finds the read still
+    // running: asking for it costs a trip to the system, and most reads
+    // end long before.
+    bool timeRead = false;
+    ULONGLONG used = 0;
+    DWORD stillSince = GetTickCount();
+    for (;;) {
+        const DWORD waited = Sys_WaitAnsweringSent(1, &s_jobDone, kProgressLookMs);
+        if (waited != WAIT_TIMEOUT || job->phase == ReadJob::kCopying)
+            return waited == WAIT_TIMEOUT ? Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE) : waited;
+        const ULONGLONG now = ReadThreadTime();
+        if (!timeRead) {
+            timeRead = true;
+            used = now;
+        } else if (now != used) {
+            used = now;
+            stillSince = GetTickCount();
+        } else if (GetTickCount() - stillSince >= bound) {
+            return WAIT_TIMEOUT;
+        }
+    }
+}
+
+// Hands the read to the reading thread and waits for it (Clip_Read).
+ClipReadResult ReadOnThread(std::unique_ptr<ClipReader> &reader)
+{
+    if (!ReadThreadRuns())
+        return CLIPREAD_NO_THREAD;
     ReadJob *job = new ReadJob;
     job->reader = std::move(reader);
-    HANDLE thread = CreateThread(nullptr, 0, ReadApart, job, 0, nullptr);
-    if (!thread) {
-        reader = std::move(job->reader);
-        delete job;
-        return CLIPREAD_NO_THREAD;
-    }
+    s_readJob = job;
+    SetEvent(s_jobReady);
     DWORD waited;
     {
         // The owner may hand over its data only after it asked this
         // thread's windows, or another program sends them something: the
         // whole read counts as a wait for another program.
         const CProgramWait waiting;
-        waited = Sys_WaitAnsweringSent(1, &thread, Clip_Calls.patienceMs + kSystemOwnerQueryMs);
+        waited = AwaitRead(job);
     }
     ClipReadResult result = CLIPREAD_OK;
     if (waited != WAIT_OBJECT_0) {
-        LONG phase = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, ReadJob::kOpening);
-        if (phase != ReadJob::kOpening)
-            phase = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, ReadJob::kFetching);
-        if (phase == ReadJob::kOpening) {
-            // A try to open that has not returned waits for the owner.
-            result = job->openCallRuns ? CLIPREAD_NO_ANSWER : CLIPREAD_BUSY;
-        } else if (phase == ReadJob::kFetching) {
-            InterlockedIncrement(&s_readsLeftOpen);
-            result = CLIPREAD_NO_ANSWER;
-        } else {
-            // The owner handed its data over: the copy ends by itself.
+        // A try to open that has not returned waits for the owner, as a
+        // fetch does; the answer stands for every read until this one ends.
+        result = job->phase == ReadJob::kOpening && !job->openCallRuns ? CLIPREAD_BUSY : CLIPREAD_NO_ANSWER;
+        InterlockedExchange(&s_leftResult, result);
+        LONG phase = job->phase;
+        while ((phase == ReadJob::kOpening || phase == ReadJob::kFetching) &&
+               InterlockedCompareExchange(&job->phase, ReadJob::kLeft, phase) != phase)
+            phase = job->phase;
+        if (phase != ReadJob::kOpening && phase != ReadJob::kFetching) {
+            // It ended, or began its copy, in the meantime: its end is told.
+            InterlockedExchange(&s_leftResult, 0);
+            result = CLIPREAD_OK;
             const CProgramWait waiting;
-            waited = Sys_WaitAnsweringSent(1, &thread, INFINITE);
+            waited = Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE);
         }
     }
     if (waited == WAIT_OBJECT_0 && !job->opened)
         result = CLIPREAD_BUSY;
-    CloseHandle(thread);
     // Read in time, or never opened: the reader goes back to the caller.
     if (result != CLIPREAD_NO_ANSWER)
         reader = std::move(job->reader);
     LetGo(job);
+    return result;
+}
+
+// Whether no other thread owns the clipboard: it has no owner, or a window
+// of this thread owns it.  Nobody else then has to hand its data over, and
+// nobody else is asked by the system.
+bool NobodyElseOwns()
+{
+    return !GetClipboardOwner() || OwnedHere();
+}
+
+// Reads the clipboard on the calling thread when nobody else has to hand
+// its data over: a read handed to the reading thread costs two wakes of a
+// thread more, which a busy machine makes many times as long as the read.
+// False, with nothing read, when the reading thread must read: another
+// thread owns the clipboard, or another program holds it open.
+bool ReadHere(ClipReader &reader)
+{
+    if (!NobodyElseOwns())
+        return false;
+    // The owner may change before the open: the system may then ask it, and
+    // this thread answers what is sent meanwhile.
+    const CProgramWait waiting;
+    if (!Clip_Calls.openClipboard(nullptr))
+        return false;
+    // Once open the clipboard keeps its owner until it is closed.
+    const bool here = NobodyElseOwns();
+    if (here) {
+        HANDLE data = reader.Fetch();
+        if (data)
+            reader.Take(data);
+    }
+    CloseClipboard();
+    return here;
+}
+
+} // namespace
+
+ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader)
+{
+    const LONG left = s_leftResult;
+    if (left)
+        return static_cast<ClipReadResult>(left);
+    // A read asked for while another waits (by what another program sends
+    // meanwhile) would find the clipboard open on the reading thread.
+    if (InterlockedCompareExchange(&s_readRuns, 1, 0) != 0)
+        return CLIPREAD_BUSY;
+    const ClipReadResult result = ReadHere(*reader) ? CLIPREAD_OK : ReadOnThread(reader);
+    InterlockedExchange(&s_readRuns, 0);
     return result;
 }
 
@@ -274,6 +403,48 @@ ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t si
     return result;
 }
 
+namespace {
+
+const char kTextOwnerClass[] = "QwClipboardTextOwner";
+
+// The hidden window of the calling thread that owns what Clip_SetText puts
+// on the clipboard: emptying the clipboard needs an owner window, or the
+// system takes no data after it.  Made on first use; the system destroys
+// it with its thread.
+HWND TextOwnerWindow()
+{
+    static thread_local HWND window = nullptr;
+    if (window && IsWindow(window))
+        return window;
+    static const ATOM registered = [] {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kTextOwnerClass;
+        return RegisterClassA(&windowClass);
+    }();
+    window = registered ? CreateWindowExA(0, kTextOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr)
+                        : nullptr;
+    return window;
+}
+
+} // namespace
+
+int Clip_SetText(const char *text, int length, ClipPutResult *why)
+{
+    if (why)
+        *why = CLIPPUT_OK;
+    if (text && length < 0)
+        length = static_cast<int>(strnlen(text, INT_MAX));
+    if (!text || length <= 0)
+        return 0;
+    const ClipPutResult result = Clip_PutBytes(TextOwnerWindow(), CF_TEXT, text, static_cast<size_t>(length));
+    if (why)
+        *why = result;
+    return result == CLIPPUT_OK ? length : 0;
+}
+
 const char *Clip_PutFailureText(ClipPutResult result)
 {
     switch (result) {
@@ -283,6 +454,21 @@ const char *Clip_PutFailureText(ClipPutResult result)
         return "Die Zwischenablage hat den Text nicht angenommen. Der Text wurde nicht kopiert.";
     case CLIPPUT_NO_MEMORY:
         return "Für die Zwischenablage ist nicht genug Speicher frei. Der Text wurde nicht kopiert.";
+    default:
+        return "";
+    }
+}
+
+const char *Clip_ReadFailureText(ClipReadResult result)
+{
+    switch (result) {
+    case CLIPREAD_BUSY:
+        return Clip_PutFailureText(CLIPPUT_BUSY);
+    case CLIPREAD_NO_ANSWER:
+        return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
+               "Es wurde nichts eingefügt.";
+    case CLIPREAD_NO_THREAD:
+        return "Die Zwischenablage kann gerade nicht gelesen werden. Es wurde nichts eingefügt.";
     default:
         return "";
     }

@@ -32,7 +32,7 @@ enum ClipReadResult : int {
     CLIPREAD_OK = 0,
     CLIPREAD_BUSY,      // another program held the clipboard open all along
     CLIPREAD_NO_ANSWER, // the owner did not hand over its data in time
-    CLIPREAD_NO_THREAD, // no thread could be started for the read
+    CLIPREAD_NO_THREAD, // the reading thread could not be started
 };
 
 // What a read takes from the clipboard (Clip_Read), and where it keeps it.
@@ -48,19 +48,27 @@ public:
     virtual void Take(HANDLE data) = 0;
 };
 
-// Reads the clipboard through `reader` on a thread of its own, which opens
-// the clipboard (tried again as a put is), calls Fetch and Take and closes
-// it; the calling thread waits for the open and the fetch up to the
+// Reads the clipboard through `reader`: it opens the clipboard, calls Fetch
+// and Take and closes it.  When the clipboard has no owner or a window of
+// the calling thread owns it, nobody else has to hand the data over, and
+// the read runs on the calling thread when the first try to open succeeds.
+// Otherwise it runs on the reading thread (one for the process, started by
+// the first such read), which tries to open as a put does.  The calling
+// thread waits, answering what other threads and programs send meanwhile
+// (the owner may be one of its windows).  A program may put data on the
+// clipboard that it hands over only when a reader asks for it, and the
+// reader waits for it without a limit: the calling thread gives up once
+// the reading thread has neither ended nor used processor time for the
 // clipboard's patience and five seconds more (the system's own query of
-// the owner), and for the copy as long as it takes, answering what other
-// threads and programs send meanwhile (the owner may be one of its
-// windows).  A program may put data on the clipboard that it hands over
-// only when a reader asks for it, and the reader waits for it without a
-// limit: whatever the owner does, the read ends within that time.  A read
-// whose fetch has not ended then is left to its thread, which deletes the
-// reader once the owner answered or ended; the caller's `reader` is then
-// empty and the result CLIPREAD_NO_ANSWER.  While such a read still holds
-// the clipboard open, a new one gives that answer at once.
+// the owner).  A thread that waits for another program uses none; one that
+// copies data does, so a copy is waited for however long it takes, also
+// where the system copies the block inside the fetch (Wine).  A read given
+// up is left to the reading thread, which deletes the reader once the
+// owner answered or ended; the caller's `reader` is then empty and the
+// result CLIPREAD_NO_ANSWER (CLIPREAD_BUSY while the open was only
+// refused).  Until that read has ended, a new one gives the same answer at
+// once; a read asked for while another one waits (by what is sent
+// meanwhile) gives CLIPREAD_BUSY at once.
 ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader);
 
 // Replaces the clipboard's contents with `count` blocks in their formats,
@@ -89,9 +97,22 @@ int Clip_GetTextInto(char *buffer, int size);
 // one format, `owner` owning the clipboard: CLIPPUT_OK, or why not (a
 // format of 0 counts as refused).
 ClipPutResult Clip_PutBytes(HWND owner, UINT format, const char *data, size_t size);
+// Replaces the clipboard's contents by a copy of `text` as CF_TEXT: `length`
+// bytes, or up to the NUL for a negative length.  A hidden window of the
+// calling thread owns the clipboard afterwards.  Returns the length put;
+// 0 for empty text (the clipboard is left as it is) and for every put that
+// failed (Clip_PutBytes): another program held the clipboard all along, no
+// memory for the copy, or a clipboard that refused the text once it had
+// been emptied, which is a failure too, not a success with the length.
+// `why`, when given, receives the put's result (CLIPPUT_OK for empty text)
+// for the caller's report (Clip_ReportPut).
+int Clip_SetText(const char *text, int length, ClipPutResult *why = nullptr);
 
 // The user's message for a put that failed (German).
 const char *Clip_PutFailureText(ClipPutResult result);
+// The user's message for a paste whose read failed (German): nothing was
+// pasted.
+const char *Clip_ReadFailureText(ClipReadResult result);
 // Shows a failure of the clipboard in a box ("Fehler") owned by `owner`'s
 // window, once the keys the user typed while the clipboard was waited for
 // have reached their windows: they neither answer the box nor get lost.

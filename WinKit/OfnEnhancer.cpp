@@ -371,6 +371,28 @@ void RememberWide(const wchar_t *name)
         Remember(ansi.c_str());
 }
 
+// A name typed or picked in the dialog names a file of the folder the
+// dialog shows, not of the program's current directory: a bare file name
+// or a relative path is taken from that folder, so that the history gets
+// the folder the file is in.
+std::wstring InShownFolder(const wchar_t *name)
+{
+    const bool rooted = name[0] == L'\\' || name[0] == L'/' || (name[0] && name[1] == L':');
+    if (!name[0] || rooted)
+        return name;
+    wchar_t folder[kTextSize] = L"";
+    ReadFolderPath(folder);
+    if (!folder[0])
+        return name;
+    std::wstring joined = folder;
+    if (joined.back() != L'\\' && joined.back() != L'/')
+        joined += L'\\';
+    joined += name;
+    wchar_t full[kTextSize] = L"";
+    const DWORD length = GetFullPathNameW(joined.c_str(), kTextSize, full, nullptr);
+    return length > 0 && length < kTextSize ? std::wstring(full, length) : joined;
+}
+
 void OnPopupCommand(WORD code)
 {
     HWND list = PopupListBox();
@@ -536,8 +558,9 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             ReadFolderPath(folder);
             std::string ansi;
             InCodePage(folder, std::wcslen(folder), ansi);
-            if (!ansi.empty())
-                Clip_ReportPut(frame, Clip_PutBytes(frame, CF_TEXT, ansi.c_str(), ansi.size()));
+            ClipPutResult why = CLIPPUT_OK;
+            if (!ansi.empty() && !Clip_SetText(ansi.c_str(), static_cast<int>(ansi.size()), &why))
+                Clip_ReportPut(frame, why);
         } else if (id == OFN_POPUP_ID && g.popup) {
             OnPopupCommand(code);
         } else if (id == g.fieldId && code == EN_CHANGE && g.mode != OFNX_HISTORY_NONE) {
@@ -565,7 +588,7 @@ LRESULT HandleFrameMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, 
             wchar_t text[kTextSize + 1] = L"";
             if (HWND combo = Combo())
                 GetWindowTextW(combo, text, kTextSize + 1);
-            RememberWide(text);
+            RememberWide(InShownFolder(text).c_str());
         }
         break;
     }

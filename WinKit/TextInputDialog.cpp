@@ -2,6 +2,7 @@
 
 #include "Framework/DataExchange.h"
 #include "WinKit/InputDialogLayout.h"
+#include "WinKit/WideField.h"
 
 #include <cstring>
 
@@ -9,7 +10,7 @@ BEGIN_MESSAGE_MAP(CTextInputDialog, CDialog)
 END_MESSAGE_MAP()
 
 CTextInputDialog::CTextInputDialog(CWnd *parent, BOOL password)
-    : m_passwordRecreate(0), m_focus(0), m_widthAdjust(0)
+    : m_wide(0), m_passwordRecreate(0), m_focus(0), m_widthAdjust(0)
 {
     InitModalIndirect(InputDialog_Template(password != FALSE), parent);
 }
@@ -29,7 +30,12 @@ int CTextInputDialog::GetTextInto(char *buffer, int size) const
 void CTextInputDialog::DoDataExchange(CDataExchange *pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, INPUT_DIALOG_EDIT, m_text);
+    if (!m_wide)
+        DDX_Text(pDX, INPUT_DIALOG_EDIT, m_text);
+    else if (pDX->m_bSaveAndValidate)
+        m_textUtf8 = WideField_GetUtf8(m_hWnd, INPUT_DIALOG_EDIT);
+    else
+        WideField_SetUtf8(m_hWnd, INPUT_DIALOG_EDIT, m_textUtf8);
 }
 
 void CTextInputDialog::RecreateAsPassword()
@@ -58,5 +64,7 @@ BOOL CTextInputDialog::OnInitDialog()
 {
     if (m_passwordRecreate)
         RecreateAsPassword();
+    if (m_wide)
+        WideField_Make(m_hWnd, INPUT_DIALOG_EDIT);
     return InputDialog_Init(*this, TEXT_INPUT_DIALOG_MARK, m_focus, m_widthAdjust, true, m_caption, m_prompt);
 }

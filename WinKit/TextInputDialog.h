@@ -5,6 +5,8 @@
 #include "Framework/Dialog.h"
 #include "Framework/String.h"
 
+#include <string>
+
 // Window user data of a running text input dialog.
 constexpr LONG_PTR TEXT_INPUT_DIALOG_MARK = 195;
 
@@ -22,6 +24,10 @@ public:
     int GetTextInto(char *buffer, int size) const;
 
     CString m_text;
+    // With m_wide set, the edit keeps every character typed (a wide field)
+    // and the text is exchanged here, in UTF-8, instead of m_text.
+    int m_wide;
+    std::string m_textUtf8;
     CString m_caption;
     CString m_prompt;
     // Replace the edit by one with ES_PASSWORD when the dialog opens.

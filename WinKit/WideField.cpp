@@ -91,7 +91,7 @@ bool WideField_Make(HWND dialog, int id)
     wchar_t className[32] = L"";
     GetClassNameW(old, className, sizeof(className) / sizeof(className[0]));
     const bool combo = _wcsicmp(className, L"ComboBox") == 0;
-    if (!combo && _wcsicmp(className, L"Edit") != 0)
+    if (!combo && _wcsicmp(className, L"Edit") != 0 && _wcsicmp(className, L"ListBox") != 0)
         return false;
     const RECT place = CreationPlace(dialog, old, combo);
     const std::wstring text = WideField_GetText(dialog, id);
@@ -120,7 +120,8 @@ bool WideField_Make(HWND dialog, int id)
     DestroyWindow(old);
     if (focused)
         SetFocus(wide);
-    HWND edit = combo ? FindWindowExW(wide, nullptr, L"Edit", nullptr) : wide;
+    HWND edit = combo ? FindWindowExW(wide, nullptr, L"Edit", nullptr)
+                      : _wcsicmp(className, L"Edit") == 0 ? wide : nullptr;
     return !edit || InstallTypedCharacters(edit);
 }
 

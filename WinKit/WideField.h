@@ -10,10 +10,11 @@
 
 #include <string>
 
-// Makes the edit control, or the combo box with an edit, `id` of the dialog
+// Makes the edit control, the combo box or the list box `id` of the dialog
 // a wide field: a Unicode control made anew with the old one's place (a
 // combo box's dropped size), styles, font, text and place in the tab
-// order.  Called while the dialog starts, before anything subclasses the
+// order (list items are not taken over: they are added afterwards, in
+// UTF-16).  Called while the dialog starts, before anything subclasses the
 // control; a Unicode control is left as it is.  False when the control is
 // missing or could not be made (the old one then stays).
 bool WideField_Make(HWND dialog, int id);

@@ -58,18 +58,26 @@ bench_paint_cleanup() {
   return 0
 }
 
-# Opens `file` (none: an empty start) in the Windows program `program` (a
-# Windows path); prints PaintWatch's "name value" lines.  A hung run is
-# killed with all of the prefix's programs and says so.
-bench_paint_windows() {
-  local watch="$dir/bin/PaintWatch.exe" args=() status=0
-  [ -n "${2:-}" ] && args=("$(qw_wine winepath -w "$2" 2>/dev/null)")
+# Runs one of this build's watchers (PaintWatch.exe, PasteWatch.exe) with
+# its arguments; prints its "name value" lines.  A hung run is killed with
+# all of the prefix's programs and says so.
+bench_watch() {
+  local watch="$dir/bin/$1" status=0
+  shift
   env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 timeout -k 10 "$bench_hang_s" \
-    "$WINELOADER" "$watch" open "$1" "${args[@]}" 2>/dev/null </dev/null || status=$?
+    "$WINELOADER" "$watch" "$@" 2>/dev/null </dev/null || status=$?
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "error hung-and-killed"
     "$WINESERVER" -k 2>/dev/null || true
   fi
+}
+
+# Opens `file` (none: an empty start) in the Windows program `program` (a
+# Windows path) under PaintWatch.
+bench_paint_windows() {
+  local args=()
+  [ -n "${2:-}" ] && args=("$(qw_wine winepath -w "$2" 2>/dev/null)")
+  bench_watch PaintWatch.exe open "$1" "${args[@]}"
 }
 
 # Opens `file` (none: an empty start) in Editor.exe.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: scripts/bench.sh [paint | longline | scan | soak [cycles] [hold seconds]]
+# Usage: scripts/bench.sh [paint | longline | scan | soak [cycles] [hold seconds]
+#                          | compare <commit> [<commit> ...]]
 # Builds and runs the benchmark programs (tests/bench/*) under Wine and prints
 # their figures: the Win32 build where 32-bit programs start, else the x64
 # build; "paint" measures the x64 build, the editor of 64-bit Windows, and
@@ -18,8 +19,30 @@
 # open, type and save with dialogs between them and "Drucken" held open 60 s
 # in the middle) with Wine's exception messages on (WINEDEBUG=+seh, or
 # QW_SOAK_WINEDEBUG), and sums up what they show.
+# "compare" builds each given commit's x64 Editor.exe and Scan.dll with that
+# commit's own scripts (exported into build/compare/<commit>/) and the
+# current tree's, and measures them all in one run, build after build,
+# three rounds (QW_BENCH_RUNS): 100 characters typed into a 100 MB file,
+# 300 "Einfügen" sent by another program, opening 100 MB, and one paste of
+# 200 MB that another program put on the clipboard; it prints each build's
+# medians and the ratios current / older (scripts/bench-compare.sh).
+# QW_BENCH_BUSY=1 takes them on a busy machine: everything under
+# `taskset -c 0,1` with `stress-ng --cpu 2 --taskset 0,1` beside it.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
+if [ "${1:-}" = compare ]; then
+  shift
+  which=x64
+  echo "bench.sh: using the x64 build"
+  qw_build x64 Editor Scan PaintWatch PasteWatch
+  dir="$(qw_build_dir x64)"
+  qw_use_wine x64 "$dir/wineprefix"
+  qw_ensure_prefix
+  source "$root/scripts/bench-paint.sh"
+  source "$root/scripts/bench-compare.sh"
+  bench_compare "$@"
+  exit
+fi
 if [ "${1:-}" = paint ] || [ "${1:-}" = longline ] || [ "${1:-}" = soak ]; then
   which="${QW_BENCH_BUILD:-x64}"
 else

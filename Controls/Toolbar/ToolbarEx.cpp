@@ -5,6 +5,7 @@
 #include "Controls/Toolbar/ToolbarExModel.h"
 #include "Controls/Toolbar/ToolbarExMouse.h"
 #include "Controls/Toolbar/ToolbarExStrip.h"
+#include "Framework/UserCommand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,12 +168,12 @@ LRESULT ForwardChild(ToolbarExState *state, UINT msg, WPARAM wParam, LPARAM lPar
             SendMessageW(target, WM_NOTIFY, wParam, lParam);
             continue;
         }
-        PostMessageW(target, WM_COMMAND, wParam, lParam);
+        UserCommand_Post(target, wParam, lParam);
         if (HIWORD(wParam) == CBN_SELCHANGE) {
             LRESULT selection = SendMessageW(sender, CB_GETCURSEL, 0, 0);
             LRESULT data = SendMessageW(sender, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0);
             WPARAM command = data >= 1 ? static_cast<WPARAM>(data) : static_cast<WPARAM>(LOWORD(wParam) + selection);
-            PostMessageW(target, WM_COMMAND, command, reinterpret_cast<LPARAM>(state->hwnd));
+            UserCommand_Post(target, command, reinterpret_cast<LPARAM>(state->hwnd));
         }
     }
     return 0;

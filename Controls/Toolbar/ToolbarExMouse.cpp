@@ -2,6 +2,7 @@
 
 #include "Controls/Toolbar/ToolbarExLayout.h"
 #include "Controls/Toolbar/ToolbarExModel.h"
+#include "Framework/UserCommand.h"
 
 #include <cstring>
 
@@ -29,8 +30,7 @@ void SetLook(ToolbarExState *state, int index, int look)
 
 void PostCommand(ToolbarExState *state, int id)
 {
-    PostMessageW(state->owner[0], WM_COMMAND, static_cast<WPARAM>(LOWORD(id)),
-                 reinterpret_cast<LPARAM>(state->hwnd));
+    UserCommand_Post(state->owner[0], static_cast<WPARAM>(LOWORD(id)), reinterpret_cast<LPARAM>(state->hwnd));
 }
 
 bool Enabled(const ToolbarExButton *button)

@@ -17,6 +17,7 @@
 #include "Framework/RecentFileList.h"
 #include "Framework/View.h"
 #include "SysLib/PathNames.h"
+#include "WinKit/FieldPaste.h"
 #include "WinKit/OfnEnhancer.h"
 
 #include <ole2.h>
@@ -41,9 +42,12 @@ BOOL CEditorApp::InitInstance()
 {
     // 1. Process set-up and the application key "Software\QW\Editor".  The
     // file dialog enhancer serves every open and save dialog of the program,
-    // the framework's included.
+    // the framework's included.  Every edit field the program makes pastes
+    // within a bounded time, as the view does: the system's own paste waits
+    // for the clipboard's owner without a limit.
     AfxEnableControlContainer();
     Ofn_InstallHooks(nullptr);
+    FieldPaste_Watch();
     OleInitialize(nullptr);
     Enable3dControls();
     SetRegistryKey("QW");

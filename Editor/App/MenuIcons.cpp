@@ -2,14 +2,16 @@
 
 #include "Editor/Tools/MenuBarPopup.h"
 
+#include "Framework/AnsiName.h"
+
 #include "WinKit/BitmapPixels.h"
 #include "WinKit/ControlFaces.h"
 #include "WinKit/DibObject.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -22,7 +24,7 @@ const int kMaxPending = 64;
 // widest label column as it is.
 const int kColumnMargin = 16;
 const int kMinAccelWidth = 24;
-const char kNoIconMark = '\xA0';  // a label ending in a non-breaking space has no icon
+const wchar_t kNoIconMark = L'\x00A0';  // a label ending in a non-breaking space has no icon
 // Bit 0 of an item's data marks a record's address.
 const ULONG_PTR kRecordTag = 1;
 
@@ -84,10 +86,10 @@ bool SetOwnerDraw(HMENU menu, UINT position, UINT type, ULONG_PTR data)
     return SetMenuItemInfoA(menu, position, TRUE, &mii) != FALSE;
 }
 
-char UpperOf(char c)
+wchar_t UpperOf(wchar_t c)
 {
-    char text[2] = {c, 0};
-    CharUpperA(text);
+    wchar_t text[2] = {c, 0};
+    CharUpperW(text);
     return text[0];
 }
 
@@ -231,9 +233,9 @@ int CMenuIcons::AddImages(HBITMAP bitmap, COLORREF mask)
     return -1;
 }
 
-int CMenuIcons::ImageOf(UINT id, const char *label) const
+int CMenuIcons::ImageOf(UINT id, const wchar_t *label) const
 {
-    size_t length = label ? std::strcspn(label, "\t") : 0;
+    size_t length = label ? std::wcscspn(label, L"\t") : 0;
     if (length && label[length - 1] == kNoIconMark)
         return -1;
     for (size_t i = m_ids.size(); i-- > 0;)
@@ -242,7 +244,7 @@ int CMenuIcons::ImageOf(UINT id, const char *label) const
     return -1;
 }
 
-int CMenuIcons::TextWidth(const char *text, int length) const
+int CMenuIcons::TextWidth(const wchar_t *text, int length) const
 {
     if (!m_measureDc)
         m_measureDc = CreateCompatibleDC(nullptr);
@@ -250,7 +252,7 @@ int CMenuIcons::TextWidth(const char *text, int length) const
     if (!m_measureDc)
         return 0;
     HGDIOBJ old = m_font ? SelectObject(m_measureDc, m_font) : nullptr;
-    GetTextExtentPoint32A(m_measureDc, text, length, &size);
+    GetTextExtentPoint32W(m_measureDc, text, length, &size);
     if (old)
         SelectObject(m_measureDc, old);
     return size.cx;
@@ -261,22 +263,22 @@ int CMenuIcons::ItemHeight() const
     return std::max(GetSystemMetrics(SM_CYMENU), static_cast<int>(m_image.cy));
 }
 
-int CMenuIcons::LabelColumn(const char *text) const
+int CMenuIcons::LabelColumn(const wchar_t *text) const
 {
-    return TextWidth(text, static_cast<int>(std::strcspn(text, "\t"))) + m_image.cx + 4;
+    return TextWidth(text, static_cast<int>(std::wcscspn(text, L"\t"))) + m_image.cx + 4;
 }
 
-MenuItemRecord *CMenuIcons::MakeRecord(const char *text, UINT id) const
+MenuItemRecord *CMenuIcons::MakeRecord(const wchar_t *text, UINT id) const
 {
     auto *record = new MenuItemRecord();
-    lstrcpynA(record->text, text, sizeof record->text);
-    const char *tab = std::strchr(record->text, '\t');
-    int labelLength = tab ? static_cast<int>(tab - record->text) : static_cast<int>(std::strlen(record->text));
+    lstrcpynW(record->text, text, sizeof record->text / sizeof record->text[0]);
+    const wchar_t *tab = std::wcschr(record->text, L'\t');
+    int labelLength = tab ? static_cast<int>(tab - record->text) : static_cast<int>(std::wcslen(record->text));
     int labelWidth = LabelColumn(record->text);
     int accelWidth = 0;
     record->tabPos = -1;
     if (tab) {
-        accelWidth = std::max(TextWidth(tab + 1, static_cast<int>(std::strlen(tab + 1))) + 2, kMinAccelWidth);
+        accelWidth = std::max(TextWidth(tab + 1, static_cast<int>(std::wcslen(tab + 1))) + 2, kMinAccelWidth);
         record->tabPos = labelLength;
     }
     record->image = static_cast<short>(ImageOf(id, record->text));
@@ -313,9 +315,9 @@ void CMenuIcons::PreparePopup(HMENU popup, std::vector<HMENU> *pending, int marg
         } else if (IsRecentId(info.mii.wID)) {
             // The class library rewrites these items on every update: their
             // texts live in the frame's slots.
-            char *slot = m_recent[info.mii.wID - kFirstRecent];
-            lstrcpynA(slot, info.text, sizeof m_recent[0]);
-            int width = TextWidth(slot, static_cast<int>(std::strlen(slot))) + m_image.cx + 5;
+            wchar_t *slot = m_recent[info.mii.wID - kFirstRecent];
+            lstrcpynW(slot, info.text, sizeof m_recent[0] / sizeof m_recent[0][0]);
+            int width = TextWidth(slot, static_cast<int>(std::wcslen(slot))) + m_image.cx + 5;
             SetOwnerDraw(popup, static_cast<UINT>(i), info.mii.fType, PackedRecent(width, ItemHeight(), info.mii.wID));
         } else {
             MenuItemRecord *record = MakeRecord(info.text, info.mii.wID);
@@ -409,8 +411,8 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
         RECT cell = {x, y, x + m_image.cx, y + m_image.cy};
         Gdi_DrawMarlettGlyph(dc, &cell, GLYPH_MENU_MARK | (disabled ? 2 : 1), 0);
     }
-    const char *text = TextOf(data);
-    int labelLength = record && record->tabPos >= 0 ? record->tabPos : static_cast<int>(std::strlen(text));
+    const wchar_t *text = TextOf(data);
+    int labelLength = record && record->tabPos >= 0 ? record->tabPos : static_cast<int>(std::wcslen(text));
     HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = GetTextColor(dc);
@@ -421,10 +423,10 @@ bool CMenuIcons::Draw(const DRAWITEMSTRUCT *item, int menuMode) const
     auto drawText = [&](int dx, int dy, COLORREF colour) {
         SetTextColor(dc, colour);
         RECT r = {label.left + dx, label.top + dy, label.right + dx, label.bottom + dy};
-        DrawTextA(dc, text, labelLength, &r, DT_SINGLELINE | DT_VCENTER);
+        DrawTextW(dc, text, labelLength, &r, DT_SINGLELINE | DT_VCENTER);
         if (record && record->tabPos >= 0) {
             RECT a = {accel.left + dx, accel.top + dy, accel.right + dx, accel.bottom + dy};
-            DrawTextA(dc, text + record->tabPos + 1, -1, &a, DT_SINGLELINE | DT_VCENTER);
+            DrawTextW(dc, text + record->tabPos + 1, -1, &a, DT_SINGLELINE | DT_VCENTER);
         }
     };
     if (disabled) {
@@ -444,6 +446,7 @@ int CMenuIcons::SetItemText(HMENU menu, UINT id, const char *text)
 {
     if (!text)
         return 0;
+    const std::wstring wide = AfxWideFromAnsi(text);
     int result = 0;
     VisitItems(menu, [&](HMENU popup, UINT position, const MenuItemInfo &info) {
         MenuItemRecord *record = (info.mii.fType & MFT_OWNERDRAW) && info.mii.wID == id
@@ -451,18 +454,16 @@ int CMenuIcons::SetItemText(HMENU menu, UINT id, const char *text)
                                      : nullptr;
         if (!record)
             return false;
-        char changed[sizeof record->text];
-        if (text[0] == '\t') {
-            const int labelLength = static_cast<int>(std::strcspn(record->text, "\t"));
-            snprintf(changed, sizeof changed, "%.*s%s", labelLength, record->text, text);
-        } else {
-            lstrcpynA(changed, text, sizeof changed);
-        }
-        if (std::strcmp(changed, record->text) == 0) {
+        const size_t size = sizeof record->text / sizeof record->text[0];
+        std::wstring changed = wide;
+        if (wide[0] == L'\t')
+            changed = std::wstring(record->text, std::wcscspn(record->text, L"\t")) + wide;
+        changed = changed.substr(0, size - 1);
+        if (changed == record->text) {
             result = 1;
             return true;
         }
-        MenuItemRecord *measured = MakeRecord(changed, id);
+        MenuItemRecord *measured = MakeRecord(changed.c_str(), id);
         *record = *measured;
         delete measured;
         // The popup's label column follows its widest label now.
@@ -561,7 +562,7 @@ int CMenuIcons::AddIcon(HMENU menu, HICON icon, UINT id)
 
 // The system finds no mnemonics in owner-drawn items: the labels' '&'
 // letters are matched here.
-const char *CMenuIcons::TextOf(ULONG_PTR data) const
+const wchar_t *CMenuIcons::TextOf(ULONG_PTR data) const
 {
     if (const MenuItemRecord *record = RecordOf(data))
         return record->text;
@@ -570,16 +571,18 @@ const char *CMenuIcons::TextOf(ULONG_PTR data) const
 
 LRESULT CMenuIcons::MenuChar(HMENU popup, char key) const
 {
+    const std::wstring keyText = AfxWideFromAnsi(std::string(1, key));
+    const wchar_t typed = keyText.empty() ? L'\0' : keyText[0];
     int count = popup ? GetMenuItemCount(popup) : 0;
     for (int i = 0; i < count; ++i) {
         MenuItemInfo info;
         if (!ReadMenuItem(popup, static_cast<UINT>(i), &info) || (info.mii.fState & MFS_DISABLED))
             continue;
-        const char *text = (info.mii.fType & MFT_OWNERDRAW) ? TextOf(info.mii.dwItemData) : nullptr;
-        const char *amp = text ? std::strchr(text, '&') : nullptr;
-        while (amp && amp[1] == '&')
-            amp = std::strchr(amp + 2, '&');
-        if (amp && amp[1] && UpperOf(amp[1]) == UpperOf(key))
+        const wchar_t *text = (info.mii.fType & MFT_OWNERDRAW) ? TextOf(info.mii.dwItemData) : nullptr;
+        const wchar_t *amp = text ? std::wcschr(text, L'&') : nullptr;
+        while (amp && amp[1] == L'&')
+            amp = std::wcschr(amp + 2, L'&');
+        if (amp && amp[1] && UpperOf(amp[1]) == UpperOf(typed))
             return MAKELRESULT(i, MNC_EXECUTE);
     }
     return MAKELRESULT(0, MNC_IGNORE);

@@ -10,9 +10,10 @@
 
 #include <vector>
 
-// One owner-drawn command item.
+// One owner-drawn command item.  Its text is UTF-16: a tool menu's name
+// may hold characters the code page lacks.
 struct MenuItemRecord {
-    char text[64];      // label, then optionally a TAB and the accelerator text
+    wchar_t text[64];   // label, then optionally a TAB and the accelerator text
     int tabPos;         // index of the TAB, -1 without accelerator text
     short image;        // index into the image lists, -1 = no icon
     WORD height;
@@ -38,7 +39,7 @@ public:
     bool IsLoaded() const { return m_normal != nullptr; }
     // The image of a command for a label (-1: none; a label ending in a
     // non-breaking space gets none).
-    int ImageOf(UINT id, const char *label) const;
+    int ImageOf(UINT id, const wchar_t *label) const;
     SIZE ImageSize() const { return m_image; }
 
     // After the framework's update of a popup: new items become owner-drawn.
@@ -47,18 +48,19 @@ public:
     bool Measure(MEASUREITEMSTRUCT *item, int menuMode) const;
     bool Draw(const DRAWITEMSTRUCT *item, int menuMode) const;
     // WM_MENUCHAR of a popup: the owner-drawn item whose label has the
-    // mnemonic, as MNC_EXECUTE (MNC_IGNORE when none has it).
+    // mnemonic, as MNC_EXECUTE (MNC_IGNORE when none has it); the key is a
+    // character of the code page.
     LRESULT MenuChar(HMENU popup, char key) const;
     // WM_MENUITEM_RELEASE: frees the record of an owner-drawn item.
     static LRESULT ReleaseItem(HMENU menu, UINT position);
     // The record behind an item's data, or null.
     static MenuItemRecord *RecordOf(ULONG_PTR data);
 
-    // Sets the text of the owner-drawn item of the command in the menu (and
-    // its nested popups); a text starting with a TAB replaces only the
-    // accelerator text.  2 when the text changed (the item is measured
-    // again and its popup gets the widest label column + 16), 1 when it was
-    // the same, 0 when the command has no record.
+    // Sets the text (in the code page) of the owner-drawn item of the
+    // command in the menu (and its nested popups); a text starting with a
+    // TAB replaces only the accelerator text.  2 when the text changed (the
+    // item is measured again and its popup gets the widest label column +
+    // 16), 1 when it was the same, 0 when the command has no record.
     int SetItemText(HMENU menu, UINT id, const char *text);
     // The image of a command, -1 when it has none.
     int GetCommandImage(UINT id) const { return ImageOf(id, nullptr); }
@@ -86,16 +88,16 @@ private:
     // image from the command-id list again.
     void RefreshImages(HMENU menu) const;
     // The label column width of an item text (label up to the TAB).
-    int LabelColumn(const char *text) const;
+    int LabelColumn(const wchar_t *text) const;
     // Makes the items of a popup owner-drawn; queues submenus when given.
     // When it made new records, every record of the popup gets the widest
     // label column plus the margin.
     void PreparePopup(HMENU popup, std::vector<HMENU> *pending, int margin);
-    MenuItemRecord *MakeRecord(const char *text, UINT id) const;
-    int TextWidth(const char *text, int length) const;
+    MenuItemRecord *MakeRecord(const wchar_t *text, UINT id) const;
+    int TextWidth(const wchar_t *text, int length) const;
     int ItemHeight() const;
     // The text an owner-drawn item shows: its record's or its recent-file slot's.
-    const char *TextOf(ULONG_PTR data) const;
+    const wchar_t *TextOf(ULONG_PTR data) const;
 
     HIMAGELIST m_normal = nullptr;
     HIMAGELIST m_grey = nullptr;
@@ -106,5 +108,5 @@ private:
     // first measure: fetching the screen's DC for each label (about 80 at
     // start) cost under Wine more than the measuring.
     mutable HDC m_measureDc = nullptr;
-    char m_recent[16][64] = {};
+    wchar_t m_recent[16][64] = {};
 };

@@ -237,10 +237,9 @@ const char *ClipText_ErrorText(ClipTextResult result)
     case CLIPTEXT_REFUSED:
         return Clip_PutFailureText(CLIPPUT_REFUSED);
     case CLIPTEXT_NO_ANSWER:
-        return "Die Zwischenablage antwortet nicht: das Programm, dem ihr Inhalt gehört, reagiert nicht. "
-               "Es wurde nichts eingefügt.";
+        return Clip_ReadFailureText(CLIPREAD_NO_ANSWER);
     case CLIPTEXT_NO_READ:
-        return "Die Zwischenablage kann gerade nicht gelesen werden. Es wurde nichts eingefügt.";
+        return Clip_ReadFailureText(CLIPREAD_NO_THREAD);
     default:
         return "";
     }

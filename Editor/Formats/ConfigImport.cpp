@@ -4,6 +4,7 @@
 #include "SysLib/RegKeys.h"
 #include "SysLib/PathNames.h"
 #include "TextLib/CaseMap.h"
+#include "TextLib/Utf.h"
 
 #include "Framework/Dialog.h"
 #include "Framework/WinApp.h"
@@ -212,18 +213,39 @@ const size_t kListedHeaders = 10;
 const size_t kListedLines = 20;
 const wchar_t kCut[] = L"...";
 
+// Whether the unit at `at` is the second half of a surrogate pair.
+bool InPair(const std::wstring &text, size_t at)
+{
+    return at > 0 && at < text.size() && Utf16_SequenceLength(&text[at - 1]) == 2;
+}
+
+// The first `units` units of the text, or one less where the last would be
+// the first half of a pair.
+std::wstring Head(const std::wstring &text, size_t units)
+{
+    return text.substr(0, InPair(text, units) ? units - 1 : units);
+}
+
+// The last `units` units of the text, or one less where the first would be
+// the second half of a pair.
+std::wstring Tail(const std::wstring &text, size_t units)
+{
+    const size_t start = text.size() - units;
+    return text.substr(InPair(text, start) ? start + 1 : start);
+}
+
 std::wstring ShortPath(const std::wstring &path)
 {
     if (path.size() <= kListedPathChars)
         return path;
     const size_t head = (kListedPathChars - wcslen(kCut)) / 2;
     const size_t tail = kListedPathChars - wcslen(kCut) - head;
-    return path.substr(0, head) + kCut + path.substr(path.size() - tail);
+    return Head(path, head) + kCut + Tail(path, tail);
 }
 
 std::wstring ShortHeader(const std::wstring &header)
 {
-    return header.size() <= kListedHeaderChars ? header : header.substr(0, kListedHeaderChars - wcslen(kCut)) + kCut;
+    return header.size() <= kListedHeaderChars ? header : Head(header, kListedHeaderChars - wcslen(kCut)) + kCut;
 }
 
 // "(und 7 weitere)" after the listed items of a longer list.

@@ -28,8 +28,8 @@ bool ReadMenuItem(HMENU menu, UINT position, MenuItemInfo *info)
     info->mii.cbSize = sizeof info->mii;
     info->mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
     info->mii.dwTypeData = info->text;
-    info->mii.cch = sizeof info->text;
-    return GetMenuItemInfoA(menu, position, TRUE, &info->mii) != FALSE;
+    info->mii.cch = sizeof info->text / sizeof info->text[0];
+    return GetMenuItemInfoW(menu, position, TRUE, &info->mii) != FALSE;
 }
 
 LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
@@ -75,7 +75,7 @@ int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position)
         if (!ReadMenuItem(popup, static_cast<UINT>(i), &info))
             continue;
         info.mii.dwTypeData = info.text;
-        InsertMenuItemA(copy, static_cast<UINT>(i), TRUE, &info.mii);
+        InsertMenuItemW(copy, static_cast<UINT>(i), TRUE, &info.mii);
     }
     int count = GetMenuItemCount(bar);
     // The last menu stays last.

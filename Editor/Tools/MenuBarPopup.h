@@ -15,10 +15,11 @@ int InsertMenuBarPopup(UINT id, HMENU popup, const char *caption, int position);
 // there is no main window.
 LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);
 
-// An item's type, state, id, submenu and data, with its text.
+// An item's type, state, id, submenu and data, with its text in UTF-16:
+// a tool menu's name may hold characters the code page lacks.
 struct MenuItemInfo {
-    MENUITEMINFOA mii;
-    char text[64];
+    MENUITEMINFOW mii;
+    wchar_t text[64];
 };
 
 // Reads the item at a position; false when the menu has none there.

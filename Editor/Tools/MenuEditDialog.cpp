@@ -4,11 +4,14 @@
 #include "Editor/resource.h"
 
 #include "Controls/PathDialog/PathDlg.h"
+#include "Framework/AnsiName.h"
 #include "Framework/DataExchange.h"
 #include "Framework/FileDialog.h"
 #include "Framework/Menu.h"
 #include "Framework/WinApp.h"
+#include "TextLib/Utf.h"
 #include "WinKit/TextInputDialog.h"
+#include "WinKit/WideField.h"
 
 #include <string>
 
@@ -24,6 +27,10 @@ const int kStepControls[] = {IDC_MENU_PROGRAM_BROWSE, IDC_MENU_DIR_BROWSE, IDC_M
                              IDC_MENU_SHOW_MAXIMIZED, IDC_MENU_SHOW_MINIMIZED, IDC_MENU_SHOW_NOACTIVATE};
 
 const int kTextFields[] = {IDC_MENU_PROGRAM, IDC_MENU_PARAM, IDC_MENU_DIR, IDC_MENU_STREAM};
+// The controls that show the texts of menus and steps: they keep every
+// character, also those the code page lacks.
+const int kWideControls[] = {IDC_MENU_PROGRAM, IDC_MENU_PARAM, IDC_MENU_DIR, IDC_MENU_STREAM, IDC_MENU_COMBO,
+                             IDC_MENU_STEPS};
 
 // The placeholder menu: its items and the codes they insert.
 struct CodeItem {
@@ -38,16 +45,26 @@ const CodeItem kCodes[] = {
 };
 const int kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
-const char kNewStepLine[] = "<neuer Eintrag>";
+const wchar_t kNewStepLine[] = L"<neuer Eintrag>";
 const int kProgramFileBuffer = 8192;
 
-std::string WithoutAmpersands(const char *name)
+// A UTF-8 name as the combo box shows it: in UTF-16, without its '&'.
+std::wstring ShownName(const char *name)
 {
-    std::string text;
-    for (const char *c = name; *c; ++c)
-        if (*c != '&')
-            text += *c;
+    std::wstring text;
+    for (wchar_t c : Utf8_ToUtf16String(name))
+        if (c != L'&')
+            text += c;
     return text;
+}
+
+// Exchanges a UTF-8 member with a wide field.
+void ExchangeUtf8(CDataExchange *pDX, HWND dialog, int id, CString &value)
+{
+    if (pDX->m_bSaveAndValidate)
+        value = WideField_GetUtf8(dialog, id).c_str();
+    else
+        WideField_SetUtf8(dialog, id, static_cast<const char *>(value));
 }
 
 } // namespace
@@ -136,10 +153,10 @@ void CMenuEditDialog::DoDataExchange(CDataExchange *pDX)
     DDX_Check(pDX, IDC_MENU_NOWAIT, noWait);
     DDX_Check(pDX, IDC_MENU_NOSAVE, noSave);
     DDX_Check(pDX, IDC_MENU_RELOAD, reload);
-    DDX_Text(pDX, IDC_MENU_PROGRAM, program);
-    DDX_Text(pDX, IDC_MENU_PARAM, param);
-    DDX_Text(pDX, IDC_MENU_DIR, dir);
-    DDX_Text(pDX, IDC_MENU_STREAM, stream);
+    ExchangeUtf8(pDX, m_hWnd, IDC_MENU_PROGRAM, program);
+    ExchangeUtf8(pDX, m_hWnd, IDC_MENU_PARAM, param);
+    ExchangeUtf8(pDX, m_hWnd, IDC_MENU_DIR, dir);
+    ExchangeUtf8(pDX, m_hWnd, IDC_MENU_STREAM, stream);
     DDX_CBIndex(pDX, IDC_MENU_COMBO, menuIndex);
     DDX_LBIndex(pDX, IDC_MENU_STEPS, stepIndex);
     DDX_Radio(pDX, IDC_MENU_SHOW_HIDDEN, show);
@@ -148,8 +165,10 @@ void CMenuEditDialog::DoDataExchange(CDataExchange *pDX)
 BOOL CMenuEditDialog::OnInitDialog()
 {
     formatKey = format;
+    for (int control : kWideControls)
+        WideField_Make(m_hWnd, control);
     for (int field : kTextFields)
-        SendDlgItemMessageA(m_hWnd, field, EM_LIMITTEXT, TOOL_TEXT_MAX, 0);
+        SendDlgItemMessageW(m_hWnd, field, EM_LIMITTEXT, TOOL_TEXT_MAX, 0);
     LoadMenuList();
     CDialog::OnInitDialog();
     EnableStepControls();
@@ -163,8 +182,8 @@ void CMenuEditDialog::LoadMenuList()
     SendDlgItemMessageA(m_hWnd, IDC_MENU_COMBO, CB_RESETCONTENT, 0, 0);
     for (const std::string &name : CToolMenuStore(std::string(formatKey)).ReadNames()) {
         menuNames.Insert(name.c_str());
-        SendDlgItemMessageA(m_hWnd, IDC_MENU_COMBO, CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(WithoutAmpersands(name.c_str()).c_str()));
+        SendDlgItemMessageW(m_hWnd, IDC_MENU_COMBO, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(ShownName(name.c_str()).c_str()));
     }
     if (menuNames.GetCount() > 0) {
         LoadSteps(0);
@@ -186,8 +205,8 @@ void CMenuEditDialog::LoadSteps(int menu)
     CToolMenuStore(std::string(formatKey)).ReadMenu(menu, record);
     for (const ToolStep &step : record.steps) {
         steps[stepCount] = step;
-        SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(step.shell ? TOOL_SHELL : step.execute.c_str()));
+        const std::wstring line = Utf8_ToUtf16String(step.shell ? TOOL_SHELL : step.execute);
+        SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         ++stepCount;
     }
     currentStep = -1;
@@ -211,7 +230,7 @@ void CMenuEditDialog::ShowStep(int step)
         record.reload = reload;
         record.show = show;
         if (!program.IsEmpty() || shell)
-            SetStepLine(currentStep, shell ? TOOL_SHELL : static_cast<const char *>(program));
+            SetStepLine(currentStep, Utf8_ToUtf16String(shell ? TOOL_SHELL : static_cast<const char *>(program)));
     }
     currentStep = step;
     const ToolStep shown = step >= 0 ? steps[step] : ToolStep();
@@ -239,10 +258,10 @@ void CMenuEditDialog::EnableStepControls()
             ::EnableWindow(control, enable);
 }
 
-void CMenuEditDialog::SetStepLine(int step, const char *text)
+void CMenuEditDialog::SetStepLine(int step, const std::wstring &text)
 {
-    SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_DELETESTRING, step, 0);
-    SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_INSERTSTRING, step, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_DELETESTRING, step, 0);
+    SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_INSERTSTRING, step, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void CMenuEditDialog::WriteMenu(int menu)
@@ -264,12 +283,35 @@ void CMenuEditDialog::Report(const char *text, UINT type)
     AfxMessageBox(text, type);
 }
 
+bool CMenuEditDialog::StepsInCodePage()
+{
+    const int shown = currentStep;
+    ShowStep(-1); // the fields go into the records first
+    for (int i = 0; i < stepCount; ++i) {
+        if (!ToolStep_InCodePage(steps[i], nullptr, nullptr, nullptr)) {
+            ShowStep(i);
+            Report(CString(TOOL_CODE_PAGE_RULE) +
+                       "\nDas Menü wurde nicht gespeichert: bitte den gezeigten Eintrag ändern.",
+                   MB_OK | MB_ICONSTOP);
+            return false;
+        }
+    }
+    ShowStep(shown);
+    return true;
+}
+
 void CMenuEditDialog::OnMenuSelected()
 {
     UpdateData(TRUE);
     if (menuIndex == currentMenu || menuIndex < 0)
         return;
     const int chosen = menuIndex;
+    if (!StepsInCodePage()) {
+        // The menu with the step to change stays chosen.
+        menuIndex = currentMenu;
+        SendDlgItemMessageW(m_hWnd, IDC_MENU_COMBO, CB_SETCURSEL, currentMenu, 0);
+        return;
+    }
     WriteMenu(currentMenu);
     LoadSteps(chosen);
     ShowStep(0);
@@ -287,19 +329,24 @@ void CMenuEditDialog::OnNewMenu()
         Report("Es gibt zu viele Menüs.", MB_OK);
         return;
     }
+    if (!StepsInCodePage())
+        return;
+    // The name keeps every character typed.
     CTextInputDialog input(this, FALSE);
+    input.m_wide = 1;
     input.SetCaption("Neuer Menüeintrag");
     input.SetPrompt("Menüname (&& für Hotkey) :");
     if (input.DoModal() != IDOK)
         return;
-    if (!*input.GetText()) {
+    const std::string name = input.m_textUtf8;
+    if (name.empty()) {
         Report("Es wurde kein Menüname angegeben !", MB_OK);
         return;
     }
     WriteMenu(currentMenu);
-    menuNames.Insert(input.GetText());
-    SendDlgItemMessageA(m_hWnd, IDC_MENU_COMBO, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(WithoutAmpersands(input.GetText()).c_str()));
+    menuNames.Insert(name.c_str());
+    SendDlgItemMessageW(m_hWnd, IDC_MENU_COMBO, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(ShownName(name.c_str()).c_str()));
     ShowStep(-1);
     const int created = menuNames.GetCount() - 1;
     LoadSteps(created);
@@ -346,7 +393,8 @@ void CMenuEditDialog::OnNewStep()
         return;
     }
     steps[stepCount] = ToolStep();
-    SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kNewStepLine));
+    SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(kNewStepLine));
     ++stepCount;
     ShowStep(stepCount - 1);
 }
@@ -369,11 +417,11 @@ void CMenuEditDialog::SwapSteps(int a, int b)
 {
     ShowStep(-1);
     std::swap(steps[a], steps[b]);
-    char lineA[TOOL_TEXT_MAX + 1] = "", lineB[TOOL_TEXT_MAX + 1] = "";
-    if (SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_GETTEXTLEN, a, 0) <= TOOL_TEXT_MAX)
-        SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_GETTEXT, a, reinterpret_cast<LPARAM>(lineA));
-    if (SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_GETTEXTLEN, b, 0) <= TOOL_TEXT_MAX)
-        SendDlgItemMessageA(m_hWnd, IDC_MENU_STEPS, LB_GETTEXT, b, reinterpret_cast<LPARAM>(lineB));
+    wchar_t lineA[TOOL_TEXT_MAX + 1] = L"", lineB[TOOL_TEXT_MAX + 1] = L"";
+    if (SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_GETTEXTLEN, a, 0) <= TOOL_TEXT_MAX)
+        SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_GETTEXT, a, reinterpret_cast<LPARAM>(lineA));
+    if (SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_GETTEXTLEN, b, 0) <= TOOL_TEXT_MAX)
+        SendDlgItemMessageW(m_hWnd, IDC_MENU_STEPS, LB_GETTEXT, b, reinterpret_cast<LPARAM>(lineB));
     SetStepLine(a, lineB);
     SetStepLine(b, lineA);
     ShowStep(b);
@@ -394,16 +442,21 @@ void CMenuEditDialog::OnStepDown()
 void CMenuEditDialog::OnBrowseProgram()
 {
     UpdateData(TRUE);
+    // The file dialog takes names in the code page: a program text with
+    // other characters is not offered as the start.
+    std::string start;
+    if (!AfxAnsiFromUtf8(static_cast<const char *>(program), start))
+        start.clear();
     // One program: a choice of several files would give their folder.
-    CFileDialog dialog(TRUE, "*.exe", program, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+    CFileDialog dialog(TRUE, "*.exe", start.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                        "Programme|*.exe;*.com;*.bat|Alle Dateien (*.*)|*.*|", this);
     char name[kProgramFileBuffer];
-    lstrcpynA(name, program, sizeof name);
+    lstrcpynA(name, start.c_str(), sizeof name);
     dialog.m_ofn.lpstrFile = name;
     dialog.m_ofn.nMaxFile = sizeof name;
     if (dialog.DoModal() != IDOK)
         return;
-    program = dialog.GetPathName();
+    program = AfxUtf8FromAnsi(static_cast<const char *>(dialog.GetPathName())).c_str();
     shell = 0;
     UpdateData(FALSE);
 }
@@ -411,11 +464,14 @@ void CMenuEditDialog::OnBrowseProgram()
 void CMenuEditDialog::OnBrowseDir()
 {
     UpdateData(TRUE);
+    std::string start;
+    if (!AfxAnsiFromUtf8(static_cast<const char *>(dir), start))
+        start.clear();
     CPathDlg dialog(this);
-    dialog.SetPath(dir);
+    dialog.SetPath(start.c_str());
     if (dialog.DoModal() != IDOK)
         return;
-    dir = dialog.GetPath(0);
+    dir = AfxUtf8FromAnsi(static_cast<const char *>(dialog.GetPath(0))).c_str();
     UpdateData(FALSE);
 }
 
@@ -451,17 +507,19 @@ void CMenuEditDialog::OnInsertCode(UINT id)
     UpdateData(TRUE);
     CString &text = m_codeField == IDC_MENU_STREAM ? stream : param;
     HWND field = ::GetDlgItem(m_hWnd, m_codeField);
+    // The field counts its selection in UTF-16 units.
     DWORD start = 0;
-    ::SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    const std::string before = static_cast<const char *>(text);
-    const size_t at = start < before.size() ? start : before.size();
-    const std::string code = kCodes[index].code;
-    text = (before.substr(0, at) + code + before.substr(at)).c_str();
+    ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    std::wstring wide = Utf8_ToUtf16String(static_cast<const char *>(text));
+    const size_t at = start < wide.size() ? start : wide.size();
+    const std::wstring code = Utf8_ToUtf16String(kCodes[index].code);
+    wide.insert(at, code);
+    text = Utf8_FromUtf16String(wide).c_str();
     UpdateData(FALSE);
     ::SetFocus(field);
     // The caret after the code, for "%()" between its parentheses.
-    const int caret = static_cast<int>(at + code.size()) - (code == "%()" ? 1 : 0);
-    ::SendMessageA(field, EM_SETSEL, caret, caret);
+    const int caret = static_cast<int>(at + code.size()) - (code == L"%()" ? 1 : 0);
+    ::SendMessageW(field, EM_SETSEL, caret, caret);
 }
 
 void CMenuEditDialog::KeepOneOf(int &kept, int &other)
@@ -485,6 +543,8 @@ void CMenuEditDialog::OnReload()
 void CMenuEditDialog::OnOK()
 {
     ShowStep(-1);
+    if (!StepsInCodePage())
+        return;
     WriteMenu(currentMenu);
     CDialog::OnOK();
 }

@@ -12,6 +12,8 @@
 #include "Framework/String.h"
 #include "TextLib/StringChain.h"
 
+#include <string>
+
 class CMenuEditDialog : public CDialog {
 public:
     explicit CMenuEditDialog(CWnd *pParent = nullptr);
@@ -19,7 +21,7 @@ public:
 
     INT_PTR DoModal() override;
 
-    // Data exchange with the controls.
+    // Data exchange with the controls; the texts in UTF-8.
     int save;
     int shell;
     int noWait;
@@ -36,7 +38,7 @@ public:
     CString format;    // in: the format key whose menus are edited
     CString formatKey; // the key that is opened
 
-    CStringChain menuNames; // the menus' names with their '&'
+    CStringChain menuNames; // the menus' names with their '&', in UTF-8
     int stepCount;
     int currentStep; // the step shown in the fields, -1 none
     int currentMenu; // the menu whose steps are loaded, -1 none
@@ -72,7 +74,11 @@ private:
     void WriteMenu(int menu);
     void EnableStepControls();
     // Puts the step's list line: "SHELL" or its program.
-    void SetStepLine(int step, const char *text);
+    void SetStepLine(int step, const std::wstring &text);
+    // Whether the program, folder and input texts of every step are in the
+    // code page; otherwise the first other step is shown, a box says why,
+    // and nothing is written.
+    bool StepsInCodePage();
     void SwapSteps(int a, int b);
     // The no-wait / reload exclusion: `kept` stays set, the other is cleared.
     void KeepOneOf(int &kept, int &other);

@@ -13,12 +13,14 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
+#include "Framework/AnsiName.h"
 #include "Framework/Dialog.h"
 #include "Framework/FrameWnd.h"
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
 #include "SysLib/StartProg.h"
 #include "SysLib/SysFunctions.h"
+#include "TextLib/Utf.h"
 
 #include <shellapi.h>
 
@@ -56,7 +58,8 @@ int ShowCommand(int show)
 class ToolRun {
 public:
     ToolRun(CTextDoc &doc, CTextView *view)
-        : m_doc(doc), m_view(view), m_values(ToolPlaceholders_FromPath(doc.GetPathName()))
+        : m_doc(doc), m_view(view), m_values(ToolPlaceholders_FromPath(doc.GetPathName())),
+          m_utf8Values(ToolPlaceholders_InUtf8(m_values))
     {
     }
 
@@ -66,30 +69,44 @@ public:
         for (int number = 1; number <= TOOL_STEP_MAX && !m_cancelled; ++number) {
             ToolStep step;
             if (ToolStep_Read(menu, number, step))
-                RunStep(step);
+                RunStep(number, step);
         }
         return m_success;
     }
 
+    // Why steps failed, when the run knows it: lines for the error box.
+    const CString &Reasons() const { return m_reasons; }
+
 private:
-    void RunStep(const ToolStep &step)
+    void RunStep(int number, const ToolStep &step)
     {
+        // The parameters reach the program or the shell with every
+        // character; a step whose program, folder or input would not is
+        // not run.
+        std::string program, dirText, streamText;
+        if (!ToolStep_InCodePage(step, &program, &dirText, &streamText)) {
+            CString reason;
+            reason.Format("\nSchritt %i wurde nicht ausgeführt: %s", number, TOOL_CODE_PAGE_RULE);
+            m_reasons += reason;
+            m_success = false;
+            return;
+        }
         std::vector<std::string> args;
         std::string stream;
         // A text that does not expand whole is not run cut.
-        if (!ToolArgs_Expand(step.param.c_str(), m_values, CStartProg::kMaxArgs, args) ||
-            !ToolText_Expand(step.stream.c_str(), m_values, TOOL_EXPAND_ESCAPES, stream)) {
+        if (!ToolArgs_Expand(step.param.c_str(), m_utf8Values, CStartProg::kMaxArgs, args) ||
+            !ToolText_Expand(streamText.c_str(), m_values, TOOL_EXPAND_ESCAPES, stream)) {
             m_success = false;
             return;
         }
         if (!SaveBefore(step))
             return;
-        const std::string dir = ToolDir_Expand(step.dir.c_str(), m_values);
+        const std::string dir = ToolDir_Expand(dirText.c_str(), m_values);
         if (step.shell) {
             RunShell(step, args, dir);
             return;
         }
-        if (RunProgram(step, args, dir, stream) && step.reload)
+        if (RunProgram(step, program, args, dir, stream) && step.reload)
             Reload();
     }
 
@@ -121,32 +138,37 @@ private:
         return true;
     }
 
+    // The shell takes the file and its parameters (UTF-8 here) in UTF-16,
+    // every character as written.
     void RunShell(const ToolStep &step, const std::vector<std::string> &args, const std::string &dir)
     {
-        const char *verb = step.execute.empty() || _stricmp(step.execute.c_str(), TOOL_SHELL) == 0
-                               ? TOOL_SHELL_VERB_DEFAULT
-                               : step.execute.c_str();
+        const std::string verb = step.execute.empty() || _stricmp(step.execute.c_str(), TOOL_SHELL) == 0
+                                     ? std::string(TOOL_SHELL_VERB_DEFAULT)
+                                     : step.execute;
         const std::string file = args.empty() ? std::string() : args[0];
-        const std::string parameters =
+        const std::wstring parameters = Utf8_ToUtf16String(
             args.size() > 1 ? ToolProgram_ShellParameters(file.c_str(), &args[1], static_cast<int>(args.size()) - 1)
-                            : std::string();
-        HINSTANCE result = ShellExecuteA(nullptr, verb, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                                         dir.empty() ? nullptr : dir.c_str(), ShowCommand(step.show));
+                            : std::string());
+        const std::wstring folder = AfxWideFromAnsi(dir);
+        HINSTANCE result = ShellExecuteW(nullptr, Utf8_ToUtf16String(verb).c_str(), Utf8_ToUtf16String(file).c_str(),
+                                         parameters.empty() ? nullptr : parameters.c_str(),
+                                         folder.empty() ? nullptr : folder.c_str(), ShowCommand(step.show));
         if (reinterpret_cast<INT_PTR>(result) <= kShellExecuteFailed)
             m_success = false;
     }
 
     // Starts the program (and waits for it unless "NoWait"); true when it
     // ran and was waited for.
-    bool RunProgram(const ToolStep &step, const std::vector<std::string> &args, const std::string &dir,
-                    const std::string &stream)
+    bool RunProgram(const ToolStep &step, const std::string &text, const std::vector<std::string> &args,
+                    const std::string &dir, const std::string &stream)
     {
         m_runner.Reset(true);
-        const std::string program = ToolProgram_Resolve(step.execute.c_str());
+        const std::string program = ToolProgram_Resolve(text.c_str());
         if (program.empty()) {
             m_success = false;
             return false;
         }
+        m_runner.SetUtf8Args(true);
         m_runner.SetProgram(("?" + program).c_str());
         for (const std::string &arg : args)
             m_runner.AddArg(arg.c_str(), static_cast<int>(arg.size()));
@@ -255,8 +277,10 @@ private:
 
     CTextDoc &m_doc;
     CTextView *m_view;
-    ToolPlaceholders m_values;
+    ToolPlaceholders m_values;     // in the code page
+    ToolPlaceholders m_utf8Values; // the same in UTF-8, for the parameters
     CStartProg m_runner;
+    CString m_reasons;
     bool m_success = true;
     bool m_answered = false;  // the save question was answered in this run
     bool m_cancelled = false; // the run ends
@@ -280,16 +304,22 @@ int CTextDoc::LoadFormatMenu(const char *format)
     for (int number = 1; number <= TOOL_MENU_MAX; ++number) {
         if (!keys.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
             continue;
-        char name[TOOL_NAME_MAX + 1] = "";
-        if (!keys.QueryStringBuf(name, sizeof name, "Name")) {
+        // The name is shown in UTF-16, with every character it was written with.
+        std::string utf8;
+        std::wstring name;
+        if (ToolMenu_QueryText(keys, "Name", utf8)) {
+            name = Utf8_ToUtf16String(utf8);
+        } else {
             CString fallback;
             fallback.Format("Menü %i", number);
-            lstrcpynA(name, fallback, sizeof name);
+            name = AfxWideFromAnsi(static_cast<const char *>(fallback));
         }
-        if (_stricmp(name, "SEPARATOR") == 0)
+        if (name.size() > static_cast<size_t>(TOOL_NAME_MAX))
+            name.resize(Utf16_SequenceLength(&name[TOOL_NAME_MAX - 1]) == 2 ? TOOL_NAME_MAX - 1 : TOOL_NAME_MAX);
+        if (_wcsicmp(name.c_str(), L"SEPARATOR") == 0)
             ExtrasMenu.AppendMenu(MF_SEPARATOR);
         else
-            ExtrasMenu.AppendMenu(MF_STRING, ID_TOOL_MENU_FIRST + number - 1, name);
+            ::AppendMenuW(ExtrasMenu.GetSafeHmenu(), MF_STRING, ID_TOOL_MENU_FIRST + number - 1, name.c_str());
         if (!keys.CloseKey())
             break;
     }
@@ -332,8 +362,12 @@ void CTextDoc::OnRunToolMenu(UINT id)
     const BusyScope busy(textBusy);
     const CTaskScope task;
     ToolRun run(*this, GetTextView());
-    if (!run.Run(menu))
-        ToolMessageBox(MessageOwner(), "Fehler bei der Menüausführung !", "Fehler", MB_OK);
+    if (run.Run(menu))
+        return;
+    CString text = "Fehler bei der Menüausführung !";
+    if (!run.Reasons().IsEmpty())
+        text += "\n" + run.Reasons();
+    ToolMessageBox(MessageOwner(), text, "Fehler", MB_OK);
 }
 
 void CTextDoc::OnEditMenus()

@@ -2,7 +2,9 @@
 
 #include "Editor/Formats/FormatList.h"
 
+#include "Framework/AnsiName.h"
 #include "SysLib/RegKeys.h"
+#include "TextLib/Utf.h"
 
 #include <windows.h>
 
@@ -10,6 +12,8 @@
 
 const char TOOL_SHELL[] = "SHELL";
 const char TOOL_SHELL_VERB_DEFAULT[] = "open";
+const char TOOL_CODE_PAGE_RULE[] =
+    "Programmname, Verzeichnis und Out-Stream dürfen nur Zeichen des ANSI-Zeichensatzes (Windows-1252) enthalten.";
 
 namespace {
 
@@ -17,7 +21,8 @@ const char kMenuKey[] = "Menu";
 
 std::string Numbered(const char *name, int number) { return name + std::to_string(number); }
 
-// A string value of the top level of any length; false when it is missing.
+// A string value of the top level of any length, in the code page as the
+// key names it leads to; false when it is missing.
 bool QueryText(CRegKeys &keys, const std::string &name, std::string &text)
 {
     void *data = nullptr;
@@ -26,6 +31,26 @@ bool QueryText(CRegKeys &keys, const std::string &name, std::string &text)
     text = static_cast<const char *>(data);
     free(data);
     return true;
+}
+
+// A text of a menu or step in UTF-8, read through the registry's UTF-16
+// interface: a text written with characters the code page lacks comes back
+// with them; false when it is missing.
+bool QueryUtf8(CRegKeys &keys, const std::string &name, std::string &text)
+{
+    void *data = nullptr;
+    if (!keys.QueryValueAllocEx(&data, name.c_str(), REG_SZ | REGKEYS_TYPE_WIDE))
+        return false;
+    text = data ? Utf8_FromUtf16String(static_cast<const wchar_t *>(data)) : std::string();
+    free(data);
+    return true;
+}
+
+bool SetUtf8(CRegKeys &keys, const std::string &text, const std::string &name)
+{
+    const std::wstring wide = Utf8_ToUtf16String(text);
+    return keys.SetValueEx(wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)), name.c_str(),
+                           REG_SZ | REGKEYS_TYPE_WIDE);
 }
 
 int QueryNumber(CRegKeys &keys, const std::string &name, int fallback)
@@ -41,6 +66,11 @@ const char *const kNumberValues[] = {"NoWait", "Save", "NoSave", "Show", "Reload
 } // namespace
 
 std::string ToolMenu_KeyName(int number) { return Numbered(kMenuKey, number); }
+
+bool ToolMenu_QueryText(CRegKeys &keys, const char *name, std::string &text)
+{
+    return QueryUtf8(keys, name, text);
+}
 
 bool ToolMenu_OpenMenus(CRegKeys &keys, const char *format, bool write)
 {
@@ -60,11 +90,11 @@ bool ToolMenu_OpenMenus(CRegKeys &keys, const char *format, bool write)
 bool ToolStep_Read(CRegKeys &menu, int number, ToolStep &step)
 {
     step = ToolStep();
-    if (!QueryText(menu, Numbered("Execute", number), step.execute))
+    if (!QueryUtf8(menu, Numbered("Execute", number), step.execute))
         return false;
-    QueryText(menu, Numbered("Param", number), step.param);
-    QueryText(menu, Numbered("Dir", number), step.dir);
-    QueryText(menu, Numbered("Stream", number), step.stream);
+    QueryUtf8(menu, Numbered("Param", number), step.param);
+    QueryUtf8(menu, Numbered("Dir", number), step.dir);
+    QueryUtf8(menu, Numbered("Stream", number), step.stream);
     step.noWait = QueryNumber(menu, Numbered("NoWait", number), 1);
     step.save = QueryNumber(menu, Numbered("Save", number), 0);
     step.noSave = QueryNumber(menu, Numbered("NoSave", number), 0);
@@ -73,7 +103,7 @@ bool ToolStep_Read(CRegKeys &menu, int number, ToolStep &step)
     if (_stricmp(step.execute.c_str(), TOOL_SHELL) == 0) {
         step.shell = 1;
         step.execute.clear();
-        QueryText(menu, Numbered("ShellMode", number), step.execute);
+        QueryUtf8(menu, Numbered("ShellMode", number), step.execute);
     }
     return true;
 }
@@ -81,18 +111,34 @@ bool ToolStep_Read(CRegKeys &menu, int number, ToolStep &step)
 bool ToolStep_Write(CRegKeys &menu, int number, const ToolStep &step)
 {
     const std::string *texts[] = {nullptr, &step.param, &step.dir, &step.stream};
-    bool ok = menu.SetString(step.shell ? TOOL_SHELL : step.execute.c_str(), Numbered("Execute", number).c_str());
+    bool ok = SetUtf8(menu, step.shell ? TOOL_SHELL : step.execute, Numbered("Execute", number));
     for (int i = 1; i < 4; ++i)
-        ok = menu.SetString(texts[i]->c_str(), Numbered(kTextValues[i], number).c_str()) && ok;
+        ok = SetUtf8(menu, *texts[i], Numbered(kTextValues[i], number)) && ok;
     const std::string verbName = Numbered("ShellMode", number);
     if (step.shell)
-        ok = menu.SetString(step.execute.c_str(), verbName.c_str()) && ok;
+        ok = SetUtf8(menu, step.execute, verbName) && ok;
     else if (menu.QueryValueInfo(verbName.c_str()) >= 0)
         ok = menu.DeleteValue(verbName.c_str()) && ok;
     const int numbers[] = {step.noWait, step.save, step.noSave, step.show, step.reload};
     for (int i = 0; i < 5; ++i)
         ok = menu.SetDword(static_cast<DWORD>(numbers[i]), Numbered(kNumberValues[i], number).c_str()) && ok;
     return ok;
+}
+
+bool ToolStep_InCodePage(const ToolStep &step, std::string *program, std::string *dir, std::string *stream)
+{
+    const std::string *texts[] = {step.shell ? nullptr : &step.execute, &step.dir, &step.stream};
+    std::string *out[] = {program, dir, stream};
+    for (int i = 0; i < 3; ++i) {
+        if (!texts[i])
+            continue;
+        std::string ansi;
+        if (!AfxAnsiFromUtf8(*texts[i], ansi))
+            return false;
+        if (out[i])
+            *out[i] = ansi;
+    }
+    return true;
 }
 
 std::vector<std::string> CToolMenuStore::ReadNames() const
@@ -105,7 +151,7 @@ std::vector<std::string> CToolMenuStore::ReadNames() const
         std::string name;
         if (!keys.OpenSubKey(ToolMenu_KeyName(number).c_str(), true))
             break;
-        const bool named = QueryText(keys, "Name", name);
+        const bool named = QueryUtf8(keys, "Name", name);
         if (!keys.CloseKey() || !named)
             break;
         names.push_back(name);
@@ -120,7 +166,7 @@ bool CToolMenuStore::ReadMenu(int index, ToolMenuRecord &menu) const
     if (!ToolMenu_OpenMenus(keys, m_formatKey.c_str(), false) ||
         !keys.OpenSubKey(ToolMenu_KeyName(index + 1).c_str(), true))
         return false;
-    QueryText(keys, "Name", menu.name);
+    QueryUtf8(keys, "Name", menu.name);
     ToolStep step;
     for (int number = 1; number <= TOOL_STEP_MAX && ToolStep_Read(keys, number, step); ++number)
         menu.steps.push_back(step);
@@ -133,7 +179,7 @@ bool CToolMenuStore::WriteMenu(int index, const ToolMenuRecord &menu)
     // The key is written over, not deleted first: when writing fails, what
     // was stored before is still there.
     bool ok = ToolMenu_OpenMenus(keys, m_formatKey.c_str(), true) &&
-              keys.OpenSubKey(ToolMenu_KeyName(index + 1).c_str()) && keys.SetString(menu.name.c_str(), "Name");
+              keys.OpenSubKey(ToolMenu_KeyName(index + 1).c_str()) && SetUtf8(keys, menu.name, "Name");
     for (size_t i = 0; ok && i < menu.steps.size(); ++i)
         ok = ToolStep_Write(keys, static_cast<int>(i) + 1, menu.steps[i]);
     // The values of steps that no longer exist.

@@ -4,6 +4,10 @@
 // of its steps 1, 2, ...: "Execute<i>" (a program, or "SHELL" for a shell
 // action), "Param<i>", "Dir<i>", "Stream<i>", "ShellMode<i>" (the shell
 // verb), "NoWait<i>", "Save<i>", "NoSave<i>", "Show<i>", "Reload<i>".
+//
+// The texts of the menus and steps are read and written through the
+// registry's UTF-16 interface and held in UTF-8, so that a name or a
+// parameter with characters the ANSI code page lacks stays whole.
 #pragma once
 
 #include <string>
@@ -30,7 +34,8 @@ const int TOOL_NAME_MAX = 63;
 extern const char TOOL_SHELL[];
 extern const char TOOL_SHELL_VERB_DEFAULT[];
 
-// One step.  For a shell step `execute` holds the shell verb.
+// One step, its texts in UTF-8.  For a shell step `execute` holds the
+// shell verb.
 struct ToolStep {
     int shell = 0;
     int noWait = 0;
@@ -47,6 +52,9 @@ struct ToolStep {
 // "Menu<number>".
 std::string ToolMenu_KeyName(int number);
 
+// A text value of the open key in UTF-8; false when it is missing.
+bool ToolMenu_QueryText(CRegKeys &keys, const char *name, std::string &text);
+
 // Opens the format's "Menu" key below HKEY_LOCAL_MACHINE: for reading (a
 // format name beginning with '.' is an extension alias whose value names
 // the format's key), or for writing, creating what is missing (the name is
@@ -60,7 +68,17 @@ bool ToolStep_Read(CRegKeys &menu, int number, ToolStep &step);
 // Writes every value of step `number`, defaults included.
 bool ToolStep_Write(CRegKeys &menu, int number, const ToolStep &step);
 
-// One menu as the menu editor keeps it.
+// The program and the folder of a step are names for the file calls, and
+// its input text goes to the program as bytes: they take only characters of
+// the ANSI code page, where one it lacks would become a look-alike (another
+// program, another folder, other input).  False when one of them holds such
+// a character (a shell step's verb is not one of them: the shell takes it
+// whole); otherwise the texts in the code page, for the pointers given.
+bool ToolStep_InCodePage(const ToolStep &step, std::string *program, std::string *dir, std::string *stream);
+// The rule in the words of the boxes that refuse such a step.
+extern const char TOOL_CODE_PAGE_RULE[];
+
+// One menu as the menu editor keeps it, its name in UTF-8.
 struct ToolMenuRecord {
     std::string name;
     std::vector<ToolStep> steps;
@@ -74,7 +92,7 @@ class CToolMenuStore {
 public:
     explicit CToolMenuStore(const std::string &formatKey) : m_formatKey(formatKey) {}
 
-    // The names of the menus (with their '&').
+    // The names of the menus (with their '&'), in UTF-8.
     std::vector<std::string> ReadNames() const;
     // Menu `index` (0 = "Menu1"); false when its key is missing.
     bool ReadMenu(int index, ToolMenuRecord &menu) const;

@@ -1,6 +1,8 @@
 #include "Editor/Tools/ToolText.h"
 
+#include "Framework/AnsiName.h"
 #include "TextLib/Literal.h"
+#include "TextLib/Utf.h"
 
 #include <windows.h>
 
@@ -16,25 +18,46 @@ bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 // How an environment value is inserted.
 enum EnvForm { ENV_QUOTED, ENV_BARE };
 
-// The environment value of name, quoted or bare; false when it is longer
-// than TOOL_ENV_VALUE_MAX (a missing variable gives an empty value).
-bool EnvValue(const std::string &name, EnvForm form, std::string &value)
+// The environment value of name, quoted or bare, in the code page or, with
+// TOOL_EXPAND_UTF8, in UTF-8; false when it is longer than
+// TOOL_ENV_VALUE_MAX (a missing variable gives an empty value).
+bool EnvValue(const std::string &name, EnvForm form, unsigned flags, std::string &value)
 {
-    char buffer[TOOL_ENV_VALUE_MAX + 1];
-    SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name.c_str(), buffer, sizeof buffer);
-    if (n >= sizeof buffer)
-        return false;
-    value.assign(buffer, n);
+    if (flags & TOOL_EXPAND_UTF8) {
+        wchar_t buffer[TOOL_ENV_VALUE_MAX + 1];
+        const DWORD n = GetEnvironmentVariableW(Utf8_ToUtf16String(name).c_str(), buffer, TOOL_ENV_VALUE_MAX + 1);
+        if (n > TOOL_ENV_VALUE_MAX)
+            return false;
+        value = Utf8_FromUtf16String(std::wstring(buffer, n));
+    } else {
+        char buffer[TOOL_ENV_VALUE_MAX + 1];
+        SetLastError(0);
+        const DWORD n = GetEnvironmentVariableA(name.c_str(), buffer, sizeof buffer);
+        if (n >= sizeof buffer)
+            return false;
+        value.assign(buffer, n);
+    }
     if (form == ENV_QUOTED)
         value = '"' + value + '"';
     return true;
 }
 
+// The length the limits count: bytes of a text in the code page, characters
+// of a UTF-8 text, so that a text holds as many characters in either.
+size_t Length(const std::string &text, unsigned flags)
+{
+    if (!(flags & TOOL_EXPAND_UTF8))
+        return text.size();
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++characters)
+        i += static_cast<size_t>(Utf8_SequenceLengthN(&text[i], static_cast<int>(text.size() - i)));
+    return characters;
+}
+
 // The value of the code at text (the character after '%' and an optional
 // '-'); `used` receives the characters read for it.  False for a character
 // that is no code.
-bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values, EnvForm form,
+bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values, EnvForm form, unsigned flags,
                std::string &value, int &used, bool &tooLong)
 {
     used = 1;
@@ -50,7 +73,7 @@ bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values
         while (close < end && *close != ')')
             ++close;
         used = static_cast<int>(close - text) + (close < end ? 1 : 0);
-        tooLong = !EnvValue(std::string(text + 1, close), form, value);
+        tooLong = !EnvValue(std::string(text + 1, close), form, flags, value);
         return true;
     }
     default:
@@ -79,7 +102,7 @@ bool ExpandRange(const char *text, const char *end, const ToolPlaceholders &valu
             std::string value;
             int used = 0;
             bool tooLong = false;
-            if (!CodeValue(code, end, values, form, value, used, tooLong)) {
+            if (!CodeValue(code, end, values, form, flags, value, used, tooLong)) {
                 // No code: the '%' is ordinary text, and so is what follows.
                 out += *text++;
                 continue;
@@ -91,10 +114,10 @@ bool ExpandRange(const char *text, const char *end, const ToolPlaceholders &valu
             out += value;
             text = code + used;
         }
-        if (out.size() > limit)
+        if (Length(out, flags) > limit)
             return false;
     }
-    return out.size() <= limit;
+    return Length(out, flags) <= limit;
 }
 
 } // namespace
@@ -115,6 +138,17 @@ ToolPlaceholders ToolPlaceholders_FromPath(const char *path)
     values.base = dot == std::string::npos ? values.name : values.name.substr(0, dot);
     values.extension = dot == std::string::npos ? std::string() : values.name.substr(dot + 1);
     return values;
+}
+
+ToolPlaceholders ToolPlaceholders_InUtf8(const ToolPlaceholders &values)
+{
+    ToolPlaceholders utf8;
+    std::string ToolPlaceholders::*const fields[] = {&ToolPlaceholders::path, &ToolPlaceholders::name,
+                                                      &ToolPlaceholders::base, &ToolPlaceholders::extension,
+                                                      &ToolPlaceholders::dir, &ToolPlaceholders::dirNoSeparator};
+    for (std::string ToolPlaceholders::*field : fields)
+        utf8.*field = AfxUtf8FromAnsi(values.*field);
+    return utf8;
 }
 
 bool ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned flags, std::string &out)
@@ -150,12 +184,12 @@ bool ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxAr
             end = c;
         }
         std::string arg;
-        if (!ExpandRange(start, end, values, 0, ENV_BARE, TOOL_EXPANDED_MAX, arg))
+        if (!ExpandRange(start, end, values, TOOL_EXPAND_UTF8, ENV_BARE, TOOL_EXPANDED_MAX, arg))
             return false;
         if (arg.empty())
             continue;
         // The arguments count as joined by one blank.
-        joined += (args.empty() ? 0 : 1) + arg.size();
+        joined += (args.empty() ? 0 : 1) + Length(arg, TOOL_EXPAND_UTF8);
         if (joined > static_cast<size_t>(TOOL_EXPANDED_MAX) || static_cast<int>(args.size()) >= maxArgs)
             return false;
         args.push_back(arg);

@@ -24,16 +24,88 @@ unsigned short WithBackground(unsigned short attribute, unsigned char background
     return static_cast<unsigned short>((attribute & 0xFF) | (background << 8));
 }
 
-// Marks the bytes of every occurrence of the mark in the line, leaving bytes
-// that already carry a mark.
-void MarkBytes(const LineMark *mark, unsigned char background, const char *text, int length,
-               unsigned char *backgrounds)
+// How far before the bytes a row shows the pass for the word marks begins
+// at most: a line of megabytes gets its marks where it is shown, at the
+// cost of a short one.
+const int kMarkReachBack = 4 * CELLS_MAX;
+
+// The backgrounds of the word marks over bytes [from, to) of a line (at
+// most 4 * CELLS_MAX of them), as a pass over the whole line finds them:
+// from the line's start each mark is found left to right, a found mark's
+// bytes are passed over, and the caret word starts only at bytes outside
+// explicit marks.  The pass begins where no earlier occurrence reaches
+// into the bytes asked for; only a mark whose occurrences overlap each
+// other without a gap for more than kMarkReachBack bytes (a mark "aa" in
+// a long run of 'a') begins there, and may then mark other occurrences of
+// that run than a pass from the line's start.
+class MarkBackgrounds {
+public:
+    MarkBackgrounds(const LineCellsInput &in, int from, int to);
+    // The background of byte `at` of the line, 0 for none.
+    unsigned char At(int at) const { return at >= m_start && at < m_end ? m_bytes[at - m_start] : 0; }
+
+private:
+    // Where a pass for the mark may begin so that it finds at `at` and after
+    // what a pass from the line's start finds: a byte that no occurrence
+    // starting in the mark's length before it could cover.
+    int FreeStart(const LineMark *mark, int at) const;
+    void Find(const LineMark *mark, unsigned char background, int from);
+
+    const LineCellsInput &m_in;
+    int m_floor = 0; // the first byte a pass may begin at
+    int m_start = 0; // the line's byte that m_bytes[0] stands for
+    int m_end = 0;   // the end of the bytes asked for
+    unsigned char m_bytes[kMarkReachBack + 4 * CELLS_MAX];
+};
+
+bool Active(const LineMark *mark)
 {
-    if (!mark || !mark->first || mark->length <= 0)
+    return mark && mark->first && mark->length > 0;
+}
+
+MarkBackgrounds::MarkBackgrounds(const LineCellsInput &in, int from, int to) : m_in(in)
+{
+    const LineMark *word = Active(in.wordMark) ? in.wordMark : nullptr;
+    const LineMark *caret = Active(in.caretMark) ? in.caretMark : nullptr;
+    if ((!word && !caret) || from >= to)
         return;
-    for (int at = 0; at + mark->length <= length;) {
-        if (!backgrounds[at] && LineCells_MarkAt(*mark, text, length, at)) {
-            memset(backgrounds + at, background, mark->length);
+    m_floor = from > kMarkReachBack ? from - kMarkReachBack : 0;
+    // The caret word's pass reads the explicit marks from where it begins.
+    const int caretStart = FreeStart(caret, from);
+    m_start = FreeStart(word, caretStart);
+    m_end = to - m_start <= static_cast<int>(sizeof m_bytes) ? to : m_start + static_cast<int>(sizeof m_bytes);
+    memset(m_bytes, 0, m_end - m_start);
+    Find(word, kWordMarkBackground, m_start);
+    Find(caret, kCaretMarkBackground, caretStart);
+}
+
+int MarkBackgrounds::FreeStart(const LineMark *mark, int at) const
+{
+    if (!mark)
+        return at;
+    for (;;) {
+        int earlier = -1;
+        for (int start = at - mark->length + 1 > m_floor ? at - mark->length + 1 : m_floor; start < at; ++start) {
+            if (LineCells_MarkAt(*mark, m_in.text, m_in.length, start)) {
+                earlier = start;
+                break;
+            }
+        }
+        if (earlier < 0)
+            return at;
+        at = earlier;
+    }
+}
+
+void MarkBackgrounds::Find(const LineMark *mark, unsigned char background, int from)
+{
+    if (!mark)
+        return;
+    for (int at = from; at < m_end;) {
+        unsigned char *here = m_bytes + (at - m_start);
+        if (!*here && LineCells_MarkAt(*mark, m_in.text, m_in.length, at)) {
+            const int covered = m_end - at < mark->length ? m_end - at : mark->length;
+            memset(here, background, covered);
             at += mark->length;
         } else {
             ++at;
@@ -80,16 +152,6 @@ int BuildCells(const LineCellsInput &in, LineCells &out)
     int tab = in.tabWidth >= 1 && in.tabWidth <= 32 ? in.tabWidth : 4;
     int rowEnd = in.firstColumn + in.columnCount;
 
-    unsigned char backgrounds[4 * CELLS_MAX + 4];
-    unsigned char *markBytes = nullptr;
-    int markLength = in.length < static_cast<int>(sizeof backgrounds) ? in.length : 0;
-    if ((in.wordMark || in.caretMark) && markLength > 0) {
-        markBytes = backgrounds;
-        memset(markBytes, 0, markLength);
-        MarkBytes(in.wordMark, kWordMarkBackground, in.text, markLength, markBytes);
-        MarkBytes(in.caretMark, kCaretMarkBackground, in.text, markLength, markBytes);
-    }
-
     // Characters left of the first visible column are passed over; a tab
     // that reaches into the visible part becomes the first cell.
     int column = 0;
@@ -104,6 +166,14 @@ int BuildCells(const LineCellsInput &in, LineCells &out)
     }
     out.firstColumn = column;
 
+    // The marks of the bytes the row can show: a character of up to four
+    // bytes takes a column or more.
+    const int shownCharacters = rowEnd - column < CELLS_MAX ? rowEnd - column : CELLS_MAX;
+    int shownEnd = pos;
+    if (shownCharacters > 0)
+        shownEnd = in.length - pos > 4 * shownCharacters ? pos + 4 * shownCharacters : in.length;
+    const MarkBackgrounds marks(in, pos, shownEnd);
+
     while (pos < in.length && column < rowEnd && out.count < CELLS_MAX) {
         int n = Utf8_SequenceLengthN(in.text + pos, in.length - pos);
         if (n < 1)
@@ -117,8 +187,8 @@ int BuildCells(const LineCellsInput &in, LineCells &out)
             unsigned char colour = in.colours && pos < in.colourCount ? in.colours[pos] : in.defaultColour;
             out.marked = out.marked || (colour & 0x80);
             attribute = colour;
-            if (markBytes && pos < markLength && markBytes[pos])
-                attribute = WithBackground(attribute, markBytes[pos]);
+            if (const unsigned char background = marks.At(pos))
+                attribute = WithBackground(attribute, background);
             if (in.pairColumns[0] == column || in.pairColumns[1] == column)
                 attribute = WithBackground(attribute, in.pairColour);
             if (in.rangeFrom >= 0 && column <= in.rangeTo && last >= in.rangeFrom)

@@ -76,17 +76,27 @@ TEST(CScannerRealCode, MacrosAnnotationsTemplatesAndNames)
 }
 
 // A macro call whose arguments are longer than a statement text keeps
-// ('TABLE(' over thousands of rows) still ends at the declaration after it.
+// ('TABLE(' over thousands of rows, calls or braced rows) still ends at the
+// declaration after it, wherever the bound falls among the rows.
 TEST(CScannerRealCode, MacroArgumentsLongerThanAStatementText)
 {
-    std::vector<std::string> lines = {"TABLE("};
-    for (int row = 0; row < 1600; ++row)
-        lines.push_back("    ROW(" + std::to_string(row) + ", \"name\")");
-    lines.push_back(")");
-    lines.push_back("void After(int a)");
-    lines.push_back("{");
-    lines.push_back("}");
-    EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", 1602}}));
+    std::string (*const shapes[])(int row) = {
+        [](int row) { return "    ROW(" + std::to_string(row) + ", \"name\")"; },
+        [](int row) { return "    {" + std::to_string(row) + ", \"name\"},"; },
+    };
+    for (const auto shape : shapes) {
+        for (int rows : {1600, 2729, 2730, 2731, 2732, 6000}) {
+            std::vector<std::string> lines = {"TABLE("};
+            for (int row = 0; row < rows; ++row)
+                lines.push_back(shape(row));
+            lines.push_back(")");
+            lines.push_back("void After(int a)");
+            lines.push_back("{");
+            lines.push_back("}");
+            EXPECT_EQ(ListText("ScanProcC", lines), (std::vector<Section>{{"After", rows + 2}}))
+                << shape(0) << " " << rows << " rows";
+        }
+    }
 }
 
 // Specialisation heads whose template arguments run past a statement
@@ -198,6 +208,7 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "attributes.cpp",    "operators.cpp",        "annotation-macro.cpp", "static-assert.cpp",
         "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
         "raw-strings.cpp",   "function-try-blocks.cpp", "template-argument-lists.cpp",
+        "template-head-initializers.cpp", "template-head-comparisons.cpp", "word-before-directive.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {

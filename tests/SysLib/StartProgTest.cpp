@@ -82,6 +82,33 @@ TEST(StartProg, ArgumentsReachTheChildExactlyDirectAndThroughTheInterpreter)
     }
 }
 
+// UTF-8 arguments keep the characters the code page lacks (the system's
+// 8-bit start would hand over look-alikes, 'L' for the Polish 'Ł'), and
+// the quoting still holds for them, directly and through the interpreter.
+TEST(StartProg, Utf8ArgumentsReachTheChildWithEveryCharacter)
+{
+    const char *const args[] = {u8"\u0141\u00F3d\u017A", u8"two \u03A9 words", u8"\u20AC&echo INJECTED",
+                                u8"C:\\\u0141\u00F3d\u017A dir\\", u8"\U0001F600"};
+    for (DWORD flags : {DWORD(0), DWORD(PROG_START_SHELL)}) {
+        CStartProg prog(Helper().c_str());
+        prog.SetUtf8Args(true);
+        ASSERT_EQ(prog.AddArg("uargs", 5), 0);
+        std::string expected;
+        for (const char *a : args) {
+            ASSERT_GE(prog.AddArg(a, int(strlen(a))), 0);
+            expected += std::string("<") + a + ">\n";
+        }
+        EXPECT_EQ(RunCaptured(prog, flags), expected) << (flags ? "through the interpreter" : "direct");
+    }
+    // Reset returns to the code page.
+    CStartProg prog(Helper().c_str());
+    prog.SetUtf8Args(true);
+    prog.Reset(true);
+    ASSERT_EQ(prog.AddArg("args", 4), 0);
+    ASSERT_GE(prog.AddArg("\xE4", 1), 0);
+    EXPECT_EQ(RunCaptured(prog), "<\xE4>\n");
+}
+
 TEST(StartProg, BatchFileUnderAPathWithBlanksGetsItsArgumentsAsTokens)
 {
     TempDir temp;

@@ -235,6 +235,38 @@ TEST_F(OfnEnhancerTest, HistoryComboReplacesTheFileNameField)
     EXPECT_EQ(static_cast<DWORD>(OFN_EXPLORER | OFN_HIDEREADONLY), ofn.Flags & ~OFN_READONLY);
 }
 
+// A name typed without its folder names a file of the folder the dialog
+// shows: the history gets that folder, never the name, also where the
+// program's current directory holds a file of the same name.
+TEST_F(OfnEnhancerTest, ANameWithoutFolderPutsTheShownFolderIntoTheHistory)
+{
+    qwtest::TempDir other;
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    for (const qwtest::TempDir *folder : {&dir, &other}) {
+        CreateDirectoryA(folder->File("sub").c_str(), nullptr);
+        ASSERT_TRUE(qwtest::WriteFileBytes(folder->File("brief.txt"), "x"));
+        ASSERT_TRUE(qwtest::WriteFileBytes(folder->File("sub\\brief.txt"), "x"));
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA(other.Path().c_str()));
+    const struct {
+        const char *typed;
+        std::string folder;
+    } cases[] = {{"brief.txt", dir.Path() + "\\"}, {"sub\\brief.txt", dir.File("sub") + "\\"}};
+    for (const auto &c : cases) {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kHistoryKey);
+        file[0] = '\0';
+        qwtest::DialogDriver driver(qwtest::OnNextDialog([&](HWND dialog) {
+            SetWindowTextA(HistoryCombo(dialog), c.typed);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            CancelLater(dialog);
+        }));
+        EXPECT_TRUE(GetOpenFileNameA(&ofn)) << c.typed;
+        EXPECT_EQ(std::vector<std::string>{c.folder}, StoredHistory()) << c.typed;
+    }
+    SetCurrentDirectoryA(previous);
+}
+
 TEST_F(OfnEnhancerTest, TypingShowsMatchingNamesOfTheFolder)
 {
     for (const char *name : {"readme.txt", "Report.doc", "x.txt"})

@@ -167,6 +167,56 @@ TEST(Clipboard, BusyClipboardIsReportedAsFailure)
     Clip_Calls = system;
 }
 
+// Clip_SetText answers the length it put, or 0: for empty text, which
+// leaves the clipboard as it was, and for a put that failed, also one the
+// clipboard refused after it had been emptied.
+TEST(Clipboard, SetTextAnswersTheLengthPutOrZero)
+{
+    enum Clipboard { kFree, kHeldOpen, kRefusing };
+    const struct {
+        const char *name;
+        const char *text;
+        int length;
+        Clipboard clipboard;
+        int answer;
+        ClipPutResult why;
+        const char *holds; // the clipboard's CF_TEXT afterwards
+    } cases[] = {
+        {"up to the NUL", "C:\\Pfad\\", -1, kFree, 8, CLIPPUT_OK, "C:\\Pfad\\"},
+        {"explicit length", "abcdef", 3, kFree, 3, CLIPPUT_OK, "abc"},
+        {"empty text", "", -1, kFree, 0, CLIPPUT_OK, "before"},
+        {"no text", nullptr, 4, kFree, 0, CLIPPUT_OK, "before"},
+        {"held by another program", "lost", -1, kHeldOpen, 0, CLIPPUT_BUSY, "before"},
+        {"refused once emptied", "lost", -1, kRefusing, 0, CLIPPUT_REFUSED, ""},
+    };
+    const ClipCalls system = Clip_Calls;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CLIPPUT_OK, Clip_PutBytes(wktest::HostWindow(), CF_TEXT, "before", 6));
+        Clip_Calls.patienceMs = 100;
+        if (c.clipboard == kRefusing) {
+            Clip_Calls.setClipboardData = SetUnlessFailing;
+            s_failures = ClipFailures{0, 0, 1000};
+        }
+        std::unique_ptr<qwtest::ClipboardHolder> holder;
+        if (c.clipboard == kHeldOpen) {
+            holder.reset(new qwtest::ClipboardHolder);
+            ASSERT_TRUE(holder->Holding());
+        }
+        ClipPutResult why = CLIPPUT_NO_MEMORY;
+        EXPECT_EQ(c.answer, Clip_SetText(c.text, c.length, &why));
+        EXPECT_EQ(c.why, why);
+        holder.reset();
+        Clip_Calls = system;
+        s_failures = ClipFailures{};
+        EXPECT_EQ(c.holds, qwtest::ClipboardData(CF_TEXT));
+        if (c.answer) {
+            EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(GetClipboardOwner(), nullptr))
+                << "a window of this thread owns the text";
+        }
+    }
+}
+
 // A reader whose copy of the fetched block lasts `copyMs`, as the copy of
 // a text of many megabytes may on a busy machine.
 class SlowCopyReader : public ClipReader {

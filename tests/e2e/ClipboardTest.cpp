@@ -4,6 +4,7 @@
 // drops text and a file onto the editor's view through OLE.
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/MenuInput.h"
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -447,6 +448,97 @@ TEST(Clipboard, APasteFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
         EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
         EXPECT_EQ("abText\r\n", SaveOver(frame, path));
         owner.Release();
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// What a field of the editor's dialogs holds, in UTF-16 (empty when it does
+// not answer).
+std::wstring FieldTextOf(HWND field)
+{
+    wchar_t text[64] = L"";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(field, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kEventWaitMs, &result);
+    return text;
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The fields of the editor's dialogs paste as its view does: from an owner
+// that answers but never hands over its text, Ctrl+V, Shift+Insert and the
+// field's own context menu each end with the view's box instead of holding
+// the editor until that owner ends, and the field takes the next key.
+TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
+{
+    enum How { kCtrlV, kShiftInsert, kContextMenu };
+    const int kFileName = -1, kOnlyEdit = 0;
+    const struct {
+        const char *name;
+        WPARAM command;
+        const char *title;
+        int field; // its id, the file dialog's name field or the dialog's only edit field
+        How how;
+    } cases[] = {
+        {"Suche Nach", ID_EDIT_FIND, "Text suchen", IDC_FIND_TEXT, kCtrlV},
+        {"replacement", ID_EDIT_REPLACE, "Ändern", IDC_REPLACE_TEXT, kShiftInsert},
+        {"file name", ID_FILE_OPEN, "Öffnen", kFileName, kCtrlV},
+        {"line number", ID_GOTO_LINE, "Springe zu Zeile", kOnlyEdit, kContextMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, c.command, 0);
+        HWND dialog = editor.WaitForDialog(c.title);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+        HWND field = c.field == kFileName ? GetDlgItem(dialog, FileDialogNameField(dialog))
+                     : c.field == kOnlyEdit ? FindWindowExA(dialog, nullptr, "Edit", nullptr)
+                                            : GetDlgItem(dialog, c.field);
+        ASSERT_NE(field, nullptr);
+        SendWithin(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        const POINT centre = CentreOf(field);
+        SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(centre, MOUSEEVENTF_LEFTUP);
+        const auto focused = [&] {
+            HWND focus = FocusOf(dialog);
+            return focus == field || IsChild(field, focus);
+        };
+        ASSERT_TRUE(WaitFor(focused));
+
+        ClipboardHolder owner(ClipboardHolder::kOwnNeverRenders);
+        ASSERT_TRUE(owner.Holding());
+        switch (c.how) {
+        case kCtrlV: PressChord(VK_CONTROL, 'V'); break;
+        case kShiftInsert: PressChord(VK_SHIFT, VK_INSERT); break;
+        case kContextMenu:
+            SendMouse(centre, MOUSEEVENTF_RIGHTDOWN);
+            SendMouse(centre, MOUSEEVENTF_RIGHTUP);
+            // Undo, Cut, Copy, Paste: the fourth item.
+            ASSERT_TRUE(ChooseMenuItem(editor, 3));
+            break;
+        }
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
+        EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog && focused(); }));
+        TypeUnits(L"7");
+        EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"7"; })) << "the field took no key after the box";
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(dialog));
+        owner.Release();
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }

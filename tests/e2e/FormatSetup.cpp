@@ -18,6 +18,14 @@ bool SetValue(const std::string &sub, const char *name, DWORD type, const void *
     return set;
 }
 
+// A path of the code page in UTF-16.
+std::wstring Widened(const std::string &ansi)
+{
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, MAX_PATH);
+    return wide;
+}
+
 } // namespace
 
 HKEY OpenMachineKey(const std::string &sub, bool create)
@@ -41,6 +49,17 @@ bool SetMachineNumber(const std::string &sub, const char *name, DWORD value)
     return SetValue(sub, name, REG_DWORD, &value, sizeof value);
 }
 
+bool SetMachineWideText(const std::string &sub, const wchar_t *name, const std::wstring &value)
+{
+    HKEY key = OpenMachineKey(sub, true);
+    if (!key)
+        return false;
+    const bool set = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
 OwnFormat::OwnFormat(const char *name, const char *extension) : m_name(name), m_extension(extension)
 {
     Remove();
@@ -55,6 +74,16 @@ bool OwnFormat::SetLoggingMenu(int number, const char *title, const std::string 
     return SetMachineText(menu, "Name", title) &&
            SetMachineText(menu, "Execute1", BinDir() + "\\ChildProgram.exe") &&
            SetMachineText(menu, "Param1", "log \"" + log + "\" " + params) && SetMachineNumber(menu, "NoWait1", 0);
+}
+
+bool OwnFormat::SetWideLoggingMenu(int number, const std::wstring &title, const std::string &log,
+                                   const std::wstring &params) const
+{
+    const std::string menu = m_name + "\\Menu\\Menu" + std::to_string(number);
+    return SetMachineWideText(menu, L"Name", title) &&
+           SetMachineText(menu, "Execute1", BinDir() + "\\ChildProgram.exe") &&
+           SetMachineWideText(menu, L"Param1", L"ulog \"" + Widened(log) + L"\" " + params) &&
+           SetMachineNumber(menu, "NoWait1", 0);
 }
 
 void OwnFormat::Remove() const

@@ -17,6 +17,8 @@ HKEY OpenMachineKey(const std::string &sub, bool create);
 // key; false when that failed.
 bool SetMachineText(const std::string &sub, const char *name, const std::string &value);
 bool SetMachineNumber(const std::string &sub, const char *name, DWORD value);
+// The same for a text in UTF-16, as a configuration file in UTF-16 brings it.
+bool SetMachineWideText(const std::string &sub, const wchar_t *name, const std::wstring &value);
 
 // The format while the object lives: files with the extension have it.  Its
 // scheme value makes it the file's own format, not the standard one, whose
@@ -35,6 +37,11 @@ public:
     // <log> <params>", waited for: it appends the arguments to the log,
     // which LoggedArgs reads.  False when the registry did not take it.
     bool SetLoggingMenu(int number, const char *title, const std::string &log, const std::string &params) const;
+    // The same with a title and parameters in UTF-16, run with "ulog",
+    // which logs the arguments as the program's UTF-16 command line holds
+    // them, in UTF-8.
+    bool SetWideLoggingMenu(int number, const std::wstring &title, const std::string &log,
+                            const std::wstring &params) const;
 
 private:
     void Remove() const;

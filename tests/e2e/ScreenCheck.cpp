@@ -144,6 +144,88 @@ std::vector<POINT> CaretBarsSeen(HWND window, const RECT &rect, DWORD colour, in
     return seen;
 }
 
+InkMask MenuTextInk(const std::wstring &text)
+{
+    InkMask mask;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return mask;
+    HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+    const int width = size.cx + 8, height = size.cy + 8;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        RECT label = {4, 4, width, height - 4};
+        DrawTextW(dc, text.c_str(), (int)text.size(), &label, DT_SINGLELINE | DT_VCENTER);
+        GdiFlush();
+        const DWORD *pixels = static_cast<const DWORD *>(bits);
+        RECT box = {width, height, 0, 0};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    box = {std::min(box.left, (LONG)x), std::min(box.top, (LONG)y), std::max(box.right, (LONG)x + 1),
+                           std::max(box.bottom, (LONG)y + 1)};
+                }
+        if (box.right > box.left) {
+            mask.width = box.right - box.left;
+            mask.height = box.bottom - box.top;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x)
+                    mask.ink.push_back((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF);
+        }
+        SelectObject(dc, oldBitmap);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return mask;
+}
+
+int MaskMismatch(const Screenshot &shot, DWORD background, const InkMask &mask)
+{
+    const int all = mask.width * mask.height;
+    int best = all;
+    for (int top = 0; top + mask.height <= shot.height; ++top)
+        for (int left = 0; left + mask.width <= shot.width; ++left) {
+            int differ = 0;
+            for (int y = 0; y < mask.height && differ < best; ++y)
+                for (int x = 0; x < mask.width; ++x)
+                    differ += (shot.At(left + x, top + y) != background) != mask.At(x, y);
+            best = std::min(best, differ);
+        }
+    return best;
+}
+
+int MaskDifference(const InkMask &a, const InkMask &b)
+{
+    int differ = 0;
+    for (int y = 0; y < std::max(a.height, b.height); ++y)
+        for (int x = 0; x < std::max(a.width, b.width); ++x) {
+            const bool inA = x < a.width && y < a.height && a.At(x, y);
+            const bool inB = x < b.width && y < b.height && b.At(x, y);
+            differ += inA != inB;
+        }
+    return differ;
+}
+
 bool OpenShownText(EditorProcess &editor, const std::string &path, ShownText &shown)
 {
     shown.frame = editor.StartShown("\"" + path + "\"");

@@ -54,6 +54,27 @@ std::vector<POINT> CaretBars(const Screenshot &shot, const RECT &rect, DWORD col
 std::vector<POINT> CaretBarsSeen(HWND window, const RECT &rect, DWORD colour, int minHeight, int maxWidth,
                                  DWORD spanMs = 1500);
 
+// The ink of a text: the pixels that differ from the background, cut to
+// their box.
+struct InkMask {
+    int width = 0;
+    int height = 0;
+    std::vector<char> ink;
+
+    bool At(int x, int y) const { return ink[(size_t)y * width + x] != 0; }
+};
+
+// The text drawn as the editor draws a menu item's label (the system's menu
+// font, one line, the UTF-16 interface), black on white.
+InkMask MenuTextInk(const std::wstring &text);
+// The fewest pixels by which the mask differs from the ink of the shot
+// (its pixels of another colour than `background`) over the mask's box,
+// at the place where it fits best; the mask's size when it fits nowhere.
+int MaskMismatch(const Screenshot &shot, DWORD background, const InkMask &mask);
+// The pixels by which two masks differ, laid over each other at their top
+// left corners.
+int MaskDifference(const InkMask &a, const InkMask &b);
+
 // The editor's frame and text view, and the height of a line of it.
 struct ShownText {
     HWND frame = nullptr;

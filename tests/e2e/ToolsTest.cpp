@@ -9,6 +9,7 @@
 #include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/XInput.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,65 @@ TEST_F(Tools, ExtrasMenuRunsTheToolWithThePathWhole)
     ASSERT_NE(nullptr, frame);
     EXPECT_TRUE(ExtrasItems(frame, {}).empty());
     EXPECT_TRUE(second.EndsByRequest(frame));
+}
+
+// A tool menu whose name and parameter hold characters the ANSI code page
+// lacks, as a configuration file in UTF-16 brings them: the "Extras" popup
+// shows the name with them (not with look-alikes of the code page, 'O' for
+// the Omega), and the program gets the parameter with them ("Łódź", not
+// "Lodz").  Wine keeps menus inside their process: what the popup shows is
+// read from the screen, against the name drawn here in the menu font.
+TEST_F(Tools, NamesAndParametersBeyondTheCodePageAreShownAndPassedWhole)
+{
+    const std::wstring name = L"Z\u00E4hlen \u03A9\u20AC \u0141\u00F3d\u017A";
+    ASSERT_TRUE(format.SetWideLoggingMenu(2, name, log, L"\u0141\u00F3d\u017A %f"));
+    const std::string path = dir.File("x.qwt");
+    ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    Foreground(frame);
+
+    // What the code page would make of the name: the two must look apart.
+    char narrow[64] = "";
+    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    wchar_t lookAlike[64] = L"";
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, lookAlike, 64);
+    const InkMask expected = MenuTextInk(name);
+    const int apart = MaskDifference(expected, MenuTextInk(lookAlike));
+    ASSERT_GE(apart, 20);
+
+    // "Extras" stands before "&?": its popup opens from that one's with the
+    // key Left.  Under Wine a popup opened by its key now and then stays
+    // undrawn: it is opened again then.
+    int mismatch = expected.width * expected.height;
+    for (int attempt = 0; attempt < 2 && mismatch > apart / 4; ++attempt) {
+        PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, '?');
+        HWND help = WaitForPopupMenu(editor);
+        ASSERT_NE(nullptr, help);
+        PostMessageA(help, WM_KEYDOWN, VK_LEFT, 0);
+        WaitFor([&] {
+            for (HWND popup = FindWindowExA(nullptr, nullptr, "#32768", nullptr); popup;
+                 popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(popup, &pid);
+                if (pid != editor.ProcessId() || !IsWindowVisible(popup))
+                    continue;
+                const Screenshot shot = CaptureClient(popup);
+                if (!shot.Empty()) {
+                    const RECT all = {0, 0, shot.width, shot.height};
+                    mismatch = std::min(mismatch, MaskMismatch(shot, DominantInk(shot, all, kNoInk), expected));
+                }
+            }
+            return mismatch <= apart / 4;
+        });
+        ASSERT_TRUE(CloseMenus(frame));
+    }
+    EXPECT_LE(mismatch, apart / 4) << "pixels apart from the name: " << mismatch << ", from its look-alike: " << apart;
+
+    SendWithin(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + 1, 0);
+    EXPECT_EQ(std::vector<std::string>({u8"\u0141\u00F3d\u017A", "x.qwt"}), LoggedArgs(log));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)

@@ -59,7 +59,7 @@ TEST_F(MenuFixture, ItemsGetRecordsWithTheToolbarImages)
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(6, copy->image);
     EXPECT_EQ(9, copy->tabPos);
-    EXPECT_STREQ("&Kopieren\tStrg+Einf", copy->text);
+    EXPECT_STREQ(L"&Kopieren\tStrg+Einf", copy->text);
     const MenuItemRecord *cut = CMenuIcons::RecordOf(DataAt(1));
     ASSERT_NE(nullptr, cut);
     EXPECT_EQ(-1, cut->image);  // the non-breaking space suppresses it
@@ -197,6 +197,16 @@ TEST_F(MenuFixture, MnemonicsOfOwnerDrawnItemsAreFound)
     EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'q')));
     EnableMenuItem(edit, 0, MF_BYPOSITION | MF_GRAYED);
     EXPECT_EQ(MNC_IGNORE, HIWORD(icons.MenuChar(edit, 'k')));
+
+    // A label with letters the code page lacks (a tool menu's name) keeps
+    // them, and its mnemonic is found from the key in the code page.
+    AppendMenuW(edit, MF_STRING, kForeign + 1, L"&\u00C4ndern \u03A9\u0141");
+    icons.OnInitMenuPopup(edit);
+    const MenuItemRecord *wide = CMenuIcons::RecordOf(DataAt(5));
+    ASSERT_NE(nullptr, wide);
+    EXPECT_STREQ(L"&\u00C4ndern \u03A9\u0141", wide->text);
+    EXPECT_EQ(MAKELRESULT(5, MNC_EXECUTE), icons.MenuChar(edit, '\xE4'));
+    CMenuIcons::ReleaseItem(edit, 5);
 }
 
 TEST_F(MenuFixture, ReleaseMakesAPlainItem)
@@ -218,12 +228,12 @@ TEST_F(MenuFixture, ItemTextIsSetByCommandId)
     const WORD column = foreign->labelWidth;
     EXPECT_EQ(1, icons.SetItemText(bar, kCopy, "&Kopieren\tStrg+Einf"));
     EXPECT_EQ(2, icons.SetItemText(bar, kCopy, "\tStrg+C")); // the accelerator alone
-    EXPECT_STREQ("&Kopieren\tStrg+C", copy->text);
+    EXPECT_STREQ(L"&Kopieren\tStrg+C", copy->text);
     EXPECT_EQ(9, copy->tabPos);
     EXPECT_EQ(6, copy->image);
     // The widest label made short: the popup's column narrows for all.
     EXPECT_EQ(2, icons.SetItemText(bar, kForeign, "Kurz"));
-    EXPECT_STREQ("Kurz", foreign->text);
+    EXPECT_STREQ(L"Kurz", foreign->text);
     EXPECT_EQ(-1, foreign->tabPos);
     EXPECT_LT(foreign->labelWidth, column);
     EXPECT_EQ(foreign->labelWidth, copy->labelWidth);

@@ -221,6 +221,12 @@ TEST(ConfigImportText, ReportsAreCutToAReadableLength)
     ConfigFileResult wide;
     wide.refused = {L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\x03C9]",
                     L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\x03C8]"};
+    // Characters of two units each from the one where the cut falls inside.
+    ConfigFileResult pairs;
+    std::wstring pairHeader = L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + std::wstring(47, L'K');
+    for (int i = 0; i < 40; ++i)
+        pairHeader += L"\xD83D\xDE00";
+    pairs.refused = {pairHeader + L"]"};
     struct Case {
         const char *what;
         std::string path;
@@ -234,10 +240,18 @@ TEST(ConfigImportText, ReportsAreCutToAReadableLength)
         {"headers beyond 8 bits", "C:\\QW_Editor_\xE4.reg", wide,
          {L"QW_Editor_\x00E4.reg", L"nennt fremde Schlüssel", L"\\Editor\x03C9]", L"\\Editor\x03C8]",
           L"Sonst wurde nichts geladen."}},
+        {"a cut inside a pair of units", "C:\\QW_Editor_b.reg", pairs, {L"KKK...", L"nennt fremde Schlüssel"}},
     };
     for (const Case &c : cases) {
         const std::wstring text = ConfigImport_ReportText(c.path, c.result);
         EXPECT_LT(text.size(), 2000u) << c.what;
+        // Every character is whole: no half of a pair stands alone.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF, low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+            const bool paired = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+            EXPECT_FALSE(low || (high && !paired)) << c.what << " at " << i;
+            i += paired ? 1 : 0;
+        }
         for (const wchar_t *part : c.shows)
             EXPECT_NE(std::wstring::npos, text.find(part)) << c.what << ": " << Narrow(part) << "\n" << Narrow(text);
     }

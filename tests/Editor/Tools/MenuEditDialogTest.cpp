@@ -56,6 +56,25 @@ protected:
     CWinApp app{"Editor"}; // the editor's message boxes carry the program's title
 };
 
+// A value of the key "Menu<menu>" in UTF-16.
+std::wstring WideMenuValue(int menu, const wchar_t *name)
+{
+    const std::string key = std::string(kFormatTestApp) + "\\Text\\Tools\\Menu\\Menu" + std::to_string(menu);
+    wchar_t text[300] = L"";
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, std::wstring(key.begin(), key.end()).c_str(), name, RRF_RT_REG_SZ, nullptr,
+                     text, &size) != ERROR_SUCCESS)
+        return L"(missing)";
+    return text;
+}
+
+std::wstring WideText(HWND window)
+{
+    wchar_t text[300] = L"";
+    GetWindowTextW(window, text, 300);
+    return text;
+}
+
 std::string ListLine(HWND dialog, int line)
 {
     char text[300] = "";
@@ -234,4 +253,58 @@ TEST_F(MenuEdit, DeletingAMenuRenumbersAllMenusBeyondThePopupsLimit)
         EXPECT_EQ("p" + std::to_string(was) + ".exe", MenuValue(n, "Execute1")) << n;
     }
     EXPECT_EQ("(missing)", MenuValue(menus, "Name"));
+}
+
+// Names and parameters keep every character typed, also those the code
+// page lacks, in the fields, the list of menus and the registry; a code
+// goes in at the caret counted in UTF-16 units.  A program (or folder, or
+// input) with such a character is refused with a box, the menu's steps are
+// not written, and the step is shown to be changed.
+TEST_F(MenuEdit, NamesAndParametersKeepEveryCharacterProgramsOnlyTheCodePage)
+{
+    Import("HKLM:Tools\\Menu\\Menu1\n\"Name\"=\"Eins\"\n\"Execute1\"=\"tool.exe\"\n");
+    const std::wstring name = L"Z\u00E4hlen \u03A9\u20AC", param = L"\u0141\xD83D\xDE00x";
+    std::wstring listed, shownParam, refusedProgram;
+    std::string refusal;
+    bool refusedOpen = false;
+    EXPECT_EQ("", Run([&](DialogDriver &d, HWND dialog) {
+        HWND field = GetDlgItem(dialog, IDC_MENU_PARAM);
+        d.OnTestThread([&] {
+            SetWindowTextW(field, param.c_str());
+            SendMessageW(field, EM_SETSEL, 3, 3); // after the pair of units
+            SendMessageW(dialog, WM_COMMAND, ID_MENU_CODE_FIRST + 1, 0); // "%f"
+        });
+        shownParam = WideText(field);
+        d.Click(dialog, IDC_MENU_NEW);
+        HWND input = d.WaitDialog("Neuer Menüeintrag");
+        d.OnTestThread([&] { SetWindowTextW(GetDlgItem(input, 1008), (L"&" + name).c_str()); });
+        d.Click(input, IDOK);
+        d.WaitGone(input);
+        d.OnTestThread([&] {
+            wchar_t text[64] = L"";
+            SendDlgItemMessageW(dialog, IDC_MENU_COMBO, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+            listed = text;
+        });
+        d.Click(dialog, IDC_MENU_NEW_STEP);
+        d.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_MENU_PROGRAM)) != FALSE; });
+        d.OnTestThread([&] { SetWindowTextW(GetDlgItem(dialog, IDC_MENU_PROGRAM), L"\u03A9.exe"); });
+        d.Click(dialog, IDOK);
+        HWND box = d.WaitDialog("Editor");
+        refusal = d.AllTexts(box);
+        d.Click(box, IDOK);
+        d.WaitGone(box);
+        refusedOpen = IsWindow(dialog) != FALSE;
+        refusedProgram = WideText(GetDlgItem(dialog, IDC_MENU_PROGRAM));
+        d.SetText(dialog, IDC_MENU_PROGRAM, "tool.exe");
+        d.Click(dialog, IDOK);
+        d.WaitGone(dialog);
+    }));
+    EXPECT_EQ(L"\u0141\xD83D\xDE00%fx", shownParam);
+    EXPECT_EQ(name, listed);
+    EXPECT_NE(std::string::npos, refusal.find("Programmname, Verzeichnis und Out-Stream")) << refusal;
+    EXPECT_TRUE(refusedOpen);
+    EXPECT_EQ(L"\u03A9.exe", refusedProgram);
+    EXPECT_EQ(L"\u0141\xD83D\xDE00%fx", WideMenuValue(1, L"Param1"));
+    EXPECT_EQ(L"&" + name, WideMenuValue(2, L"Name"));
+    EXPECT_EQ(L"tool.exe", WideMenuValue(2, L"Execute1"));
 }

@@ -35,6 +35,17 @@ protected:
         ASSERT_TRUE(keys.SetString(program, "Execute1"));
     }
 
+    // The same with a name in UTF-16.
+    static void WriteWideMenu(int number, const std::wstring &name)
+    {
+        WriteMenu(number, nullptr);
+        CRegKeys keys;
+        std::string path = std::string(kFormatTestApp) + "\\Text\\" + kFormat + "\\Menu\\Menu" + std::to_string(number);
+        ASSERT_TRUE(keys.Open(HKEY_LOCAL_MACHINE, path.c_str(), REGKEYS_MODE_CREATE));
+        ASSERT_TRUE(keys.SetValueEx(name.c_str(), static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)), "Name",
+                                    REG_SZ | REGKEYS_TYPE_WIDE));
+    }
+
     static std::vector<std::string> Programs(const ToolMenuRecord &menu)
     {
         std::vector<std::string> programs;
@@ -53,6 +64,13 @@ std::string ItemText(HMENU menu, int index)
     return text;
 }
 
+std::wstring WideItemText(HMENU menu, int index)
+{
+    wchar_t text[80] = L"";
+    GetMenuStringW(menu, index, text, 80, MF_BYPOSITION);
+    return text;
+}
+
 } // namespace
 
 TEST_F(ToolMenu, PopupShowsNamesSeparatorsAndNumbersInOrder)
@@ -61,18 +79,26 @@ TEST_F(ToolMenu, PopupShowsNamesSeparatorsAndNumbersInOrder)
     WriteMenu(2, "separator");
     WriteMenu(3, nullptr);
     WriteMenu(5, "Fünf");
+    // Names with characters the code page lacks are shown with them; a name
+    // longer than the popup takes is cut on a character.
+    WriteWideMenu(6, L"Z\u00E4hlen \u03A9\u20AC \u0141\u00F3d\u017A");
+    const std::wstring pairs = std::wstring(TOOL_NAME_MAX - 1, L'x') + L"\xD83D\xDE00\xD83D\xDE00";
+    WriteWideMenu(7, pairs);
     WriteMenu(TOOL_MENU_MAX + 1, "beyond the commands");
     Import("HKLM:\n\".tl\"=\"Tools\"\n");
     CTextDoc doc;
     ASSERT_EQ(1, doc.LoadFormatMenu(".tl"));
     EXPECT_EQ(".tl", std::string(doc.menuFormat));
     HMENU menu = doc.ExtrasMenu;
-    ASSERT_EQ(4, GetMenuItemCount(menu));
+    ASSERT_EQ(6, GetMenuItemCount(menu));
     EXPECT_EQ("&Build", ItemText(menu, 0));
     EXPECT_EQ(ID_TOOL_MENU_FIRST, (int)GetMenuItemID(menu, 0));
     EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ("Menü 3", ItemText(menu, 2));
+    EXPECT_EQ("Fünf", ItemText(menu, 3));
     EXPECT_EQ(ID_TOOL_MENU_FIRST + 4, (int)GetMenuItemID(menu, 3));
+    EXPECT_EQ(L"Z\u00E4hlen \u03A9\u20AC \u0141\u00F3d\u017A", WideItemText(menu, 4));
+    EXPECT_EQ(pairs.substr(0, TOOL_NAME_MAX - 1), WideItemText(menu, 5));
 
     // A format without menus empties nothing it cannot replace and says so.
     EXPECT_EQ(0, doc.LoadFormatMenu("NoSuchFormat"));
@@ -113,6 +139,33 @@ TEST_F(ToolMenu, ShellStepsReadAndWriteBack)
         ASSERT_TRUE(keys.QueryDword(&value, name)) << name;
         EXPECT_EQ(0, value) << name;
     }
+}
+
+// Names and texts are stored in UTF-16 as they were written, and read back
+// whole: none becomes a look-alike of the code page.
+TEST_F(ToolMenu, TextsKeepCharactersTheCodePageLacks)
+{
+    ToolMenuRecord menu;
+    menu.name = u8"Z\u00E4hlen \u03A9\u20AC";
+    menu.steps.resize(1);
+    menu.steps[0].execute = "tool.exe";
+    menu.steps[0].param = u8"\u0141\u00F3d\u017A %f \U0001F600";
+    ASSERT_TRUE(store.WriteMenu(0, menu));
+    const std::string key = std::string(kFormatTestApp) + "\\Text\\" + kFormat + "\\Menu\\Menu1";
+    for (const auto &value : {std::make_pair(L"Name", L"Z\u00E4hlen \u03A9\u20AC"),
+                              std::make_pair(L"Param1", L"\u0141\u00F3d\u017A %f \xD83D\xDE00")}) {
+        wchar_t stored[64] = L"";
+        DWORD size = sizeof stored;
+        EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, std::wstring(key.begin(), key.end()).c_str(),
+                                              value.first, RRF_RT_REG_SZ, nullptr, stored, &size));
+        EXPECT_STREQ(value.second, stored);
+    }
+    ToolMenuRecord read;
+    ASSERT_TRUE(store.ReadMenu(0, read));
+    EXPECT_EQ(menu.name, read.name);
+    ASSERT_EQ(1u, read.steps.size());
+    EXPECT_EQ(menu.steps[0].param, read.steps[0].param);
+    EXPECT_EQ(std::vector<std::string>({menu.name}), store.ReadNames());
 }
 
 TEST_F(ToolMenu, WritingFewerStepsRemovesTheRest)

@@ -10,6 +10,7 @@
 
 #include "Framework/WinApp.h"
 #include "SysLib/RegKeys.h"
+#include "TextLib/Utf.h"
 
 #include "tests/Editor/Formats/FormatRegistry.h"
 #include "tests/Support/TestSupport.h"
@@ -56,6 +57,7 @@ struct StepValues {
     int noSave = -1;
     int reload = -1;
     int show = 0;
+    bool utf8 = false; // the texts are UTF-8, written in UTF-16
 };
 
 class ToolRun : public FormatRegistry {
@@ -91,7 +93,11 @@ protected:
         const char *texts[] = {v.execute, v.param, v.dir, v.stream};
         const char *textNames[] = {"Execute", "Param", "Dir", "Stream"};
         for (int i = 0; i < 4; ++i) {
-            if (texts[i]) {
+            if (texts[i] && v.utf8) {
+                const std::wstring wide = Utf8_ToUtf16String(texts[i]);
+                ASSERT_TRUE(keys.SetValueEx(wide.c_str(), DWORD((wide.size() + 1) * sizeof(wchar_t)),
+                                            (textNames[i] + n).c_str(), REG_SZ | REGKEYS_TYPE_WIDE));
+            } else if (texts[i]) {
                 ASSERT_TRUE(keys.SetString(texts[i], (textNames[i] + n).c_str()));
             }
         }
@@ -278,6 +284,66 @@ TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)
     WriteStep(1, 1, missing);
     Run(1);
     EXPECT_EQ(std::vector<std::string>({"Fehler"}), boxes.captions);
+}
+
+// A parameter with characters the ANSI code page lacks reaches the program
+// with them, started directly, through the interpreter of a batch file and
+// through the shell, beside a path of the code page ('Ł' would arrive as
+// 'L' through the 8-bit start).  A step whose program, folder or input
+// holds such a character is not run, since it would run with look-alikes:
+// the box says so, and the other steps run.
+TEST_F(ToolRun, ParametersReachTheProgramWithEveryCharacter)
+{
+    Open(dir.File("Gr\xFC\xDF" "e.txt"));
+    const std::string args = u8"\u0141\u00F3d\u017A %f \"\u03A9 \U0001F600\"";
+    const std::vector<std::string> expected = {u8"\u0141\u00F3d\u017A", u8"Gr\u00FC\u00DFe.txt", u8"\u03A9 \U0001F600"};
+    const std::string program = ChildProgram();
+    const std::string batch = dir.File("tool.bat");
+    ASSERT_TRUE(WriteFileBytes(batch, "@\"" + program + "\" ulog \"" + log + "\" %*\r\n"));
+    const std::string direct = "ulog \"" + log + "\" " + args, shell = "\"" + program + "\" " + direct;
+    const struct {
+        const char *what, *execute;
+        const std::string &param;
+    } cases[] = {{"direct", program.c_str(), direct}, {"batch file", batch.c_str(), args}, {"shell", "SHELL", shell}};
+    for (const auto &c : cases) {
+        RemoveLog();
+        StepValues v;
+        v.utf8 = true;
+        v.execute = c.execute;
+        v.param = c.param.c_str();
+        WriteStep(1, 1, v);
+        Run(1);
+        // The shell does not wait.
+        EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == expected; })) << c.what;
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+
+    const std::string omega = u8"\u03A9";
+    const struct {
+        const char *what;
+        std::string program, dir, stream;
+    } refused[] = {{"program", dir.File(omega + ".exe"), "", ""},
+                   {"folder", program, dir.Path() + "\\" + omega, ""},
+                   {"input", program, "", u8"\u0141\u00F3d\u017A"}};
+    for (const auto &r : refused) {
+        RemoveLog();
+        boxes = Boxes();
+        StepValues v;
+        v.utf8 = true;
+        v.execute = r.program.c_str();
+        v.param = direct.c_str();
+        v.dir = r.dir.c_str();
+        v.stream = r.stream.c_str();
+        WriteStep(1, 1, v);
+        WriteLogStep(1, 2, "second");
+        Run(1);
+        EXPECT_EQ(std::vector<std::string>({"second"}), OnlyRunArgs()) << r.what;
+        EXPECT_EQ(std::vector<std::string>({"Fehler bei der Menüausführung !\n\nSchritt 1 wurde nicht ausgeführt: "
+                                            "Programmname, Verzeichnis und Out-Stream dürfen nur Zeichen des "
+                                            "ANSI-Zeichensatzes (Windows-1252) enthalten."}),
+                  boxes.texts)
+            << r.what;
+    }
 }
 
 TEST_F(ToolRun, ProgramsAreFoundBesideTheEditorAndAlongPathOnly)

@@ -93,6 +93,27 @@ TEST_F(ToolText, RefusesWhatDoesNotFit)
     EXPECT_FALSE(ToolArgs_Expand("a b c", kMain, 2, args));
 }
 
+// Arguments are UTF-8: the path's values come over from the code page,
+// an environment value keeps the characters the code page lacks, and the
+// limit counts characters, as many as a text of the code page holds.
+TEST_F(ToolText, ArgumentsAreUtf8WithEveryCharacter)
+{
+    const ToolPlaceholders values = ToolPlaceholders_InUtf8(ToolPlaceholders_FromPath("C:\\Gr\xFC\xDF" "e\\\xC4.cpp"));
+    EXPECT_EQ(u8"\u00C4.cpp", values.name);
+    EXPECT_EQ(u8"C:\\Gr\u00FC\u00DFe", values.dirNoSeparator);
+    SetEnvironmentVariableW(L"QW_TOOL_W", L"\u0141\u00F3d\u017A \U0001F600");
+    const std::vector<std::string> expected = {u8"\u03A9", u8"\u0141\u00F3d\u017A \U0001F600", u8"-o\u00C4.obj"};
+    EXPECT_EQ(expected, Args(u8"\u03A9 %(QW_TOOL_W) -o%b.obj", values));
+    SetEnvironmentVariableW(L"QW_TOOL_W", nullptr);
+
+    std::vector<std::string> args;
+    std::string full;
+    for (int i = 0; i < TOOL_EXPANDED_MAX; ++i)
+        full += u8"\u00E4";
+    EXPECT_TRUE(ToolArgs_Expand(full.c_str(), values, 32, args));
+    EXPECT_FALSE(ToolArgs_Expand((full + "x").c_str(), values, 32, args));
+}
+
 // File names that a split at blanks or a command interpreter would take
 // apart stay one argument each, wherever their placeholder stands.
 TEST_F(ToolText, ValuesStayInsideTheirArgument)

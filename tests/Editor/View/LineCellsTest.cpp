@@ -175,6 +175,79 @@ TEST(LineCells, WordMarks)
     EXPECT_EQ("200 200 0 0 0 0 300 300 0|0", Attributes(cells));
 }
 
+namespace {
+
+// The backgrounds of the two marks by byte of the whole line, found from
+// its start: each mark left to right, a found mark's bytes passed over, the
+// caret word only from bytes outside explicit marks.
+std::vector<unsigned char> WholeLineMarks(const std::string &line, const LineMark *word, const LineMark *caret)
+{
+    std::vector<unsigned char> backgrounds(line.size() + 64, 0);
+    const int length = static_cast<int>(line.size());
+    const struct {
+        const LineMark *mark;
+        unsigned char background;
+    } passes[] = {{word, 2}, {caret, 3}};
+    for (const auto &pass : passes) {
+        for (int at = 0; pass.mark && at < length;) {
+            if (!backgrounds[at] && LineCells_MarkAt(*pass.mark, line.data(), length, at)) {
+                for (int i = 0; i < pass.mark->length; ++i)
+                    backgrounds[at + i] = pass.background;
+                at += pass.mark->length;
+            } else {
+                ++at;
+            }
+        }
+    }
+    return backgrounds;
+}
+
+} // namespace
+
+// A row shows the marks of its bytes wherever it stands in a line of any
+// length, the same that a pass over the whole line finds, also where the
+// row begins inside a run of occurrences that overlap each other.
+TEST(LineCells, MarksReachEveryRowOfALongLine)
+{
+    std::string line;
+    while (line.size() < 20000)
+        line += "ab cd abab aaaaaaa cdcd ";
+    line += std::string(3000, 'a') + " ab";
+    const int length = static_cast<int>(line.size());
+    LineMark ab = Mark("ab", true, false), cd = Mark("CD", true, true), aa = Mark("aa", false, false),
+             aba = Mark("aba", false, false);
+    const struct {
+        const char *name;
+        const LineMark *word;
+        const LineMark *caret;
+    } marks[] = {
+        {"both, whole words", &ab, &cd},
+        {"overlapping occurrences", &aa, &aba},
+        {"caret word only", nullptr, &aa},
+    };
+    for (const auto &m : marks) {
+        SCOPED_TRACE(m.name);
+        const std::vector<unsigned char> expected = WholeLineMarks(line, m.word, m.caret);
+        int markedRows = 0;
+        for (int first : {0, 5, 4099, 4100, 12001, 12002, 20000, 21000, length - 20}) {
+            SCOPED_TRACE(first);
+            LineCellsInput in = Input(line.c_str(), first, 120);
+            in.wordMark = m.word;
+            in.caretMark = m.caret;
+            const int count = LineCells_Build(in, cells);
+            ASSERT_GT(count, 0);
+            std::string shown, wanted;
+            for (int i = 0; i < count; ++i) {
+                shown += static_cast<char>('0' + (cells.attributes[i] >> 8));
+                wanted += static_cast<char>('0' + expected[first + i]);
+            }
+            EXPECT_EQ(wanted, shown);
+            markedRows += wanted.find_first_not_of('0') != std::string::npos;
+        }
+        EXPECT_GE(markedRows, 7);
+    }
+}
+
 TEST(LineCells, BracketPairAndRange)
 {
     LineCellsInput in = Input("(a)b");

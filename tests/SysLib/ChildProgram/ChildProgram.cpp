@@ -1,6 +1,8 @@
 // A small console program that the child-runner tests start.  The first
 // argument picks what it does:
 //   args ...       prints each further argument as <argument> on its own line
+//   uargs ...      the same, each argument as the UTF-16 command line holds
+//                  it, in UTF-8
 //   cwd            prints the current directory
 //   env NAME ...   prints each variable's value, or (unset), on its own line
 //   cat            copies standard input to standard output until its end
@@ -13,6 +15,8 @@
 //   log FILE ...   appends a record of this run to FILE: "run", "cwd=" and
 //                  the current directory, "arg=" and each further argument,
 //                  and when standard input is a pipe "stdin=" and what it held
+//   ulog FILE ...  the same, the arguments as the UTF-16 command line holds
+//                  them, in UTF-8
 //   post WINDOW MESSAGE WPARAM [READY GO]
 //                  posts the message to the window (numbers in C notation,
 //                  lParam 0), as another program's click would reach it;
@@ -21,12 +25,16 @@
 //                  with code 4 when it could not post, 5 when GO did not
 //                  come within a minute
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,8 +65,29 @@ int RunWindow(const char *title)
     return int(msg.wParam);
 }
 
+// The arguments from `first` on: as the C runtime read them in the code
+// page, or, with `utf8`, read from the UTF-16 command line in UTF-8.
+std::vector<std::string> Arguments(int argc, char **argv, int first, bool utf8)
+{
+    std::vector<std::string> args;
+    if (!utf8) {
+        for (int i = first; i < argc; ++i)
+            args.push_back(argv[i]);
+        return args;
+    }
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = first; wide && i < count; ++i) {
+        char text[8192] = "";
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text, sizeof text, nullptr, nullptr);
+        args.push_back(text);
+    }
+    LocalFree(wide);
+    return args;
+}
+
 // Appends the record of the "log" command; 0 when it was written.
-int AppendLog(const char *file, int argc, char **argv)
+int AppendLog(const char *file, int argc, char **argv, bool utf8)
 {
     FILE *log = fopen(file, "ab");
     if (!log)
@@ -66,8 +95,8 @@ int AppendLog(const char *file, int argc, char **argv)
     char dir[MAX_PATH] = "";
     GetCurrentDirectoryA(MAX_PATH, dir);
     fprintf(log, "run\ncwd=%s\n", dir);
-    for (int i = 3; i < argc; ++i)
-        fprintf(log, "arg=%s\n", argv[i]);
+    for (const std::string &arg : Arguments(argc, argv, 3, utf8))
+        fprintf(log, "arg=%s\n", arg.c_str());
     if (GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE) {
         fputs("stdin=", log);
         char buffer[4096];
@@ -108,9 +137,9 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 1;
     const char *command = argv[1];
-    if (!strcmp(command, "args")) {
-        for (int i = 2; i < argc; ++i)
-            printf("<%s>\n", argv[i]);
+    if (!strcmp(command, "args") || !strcmp(command, "uargs")) {
+        for (const std::string &arg : Arguments(argc, argv, 2, command[0] == 'u'))
+            printf("<%s>\n", arg.c_str());
     } else if (!strcmp(command, "cwd")) {
         char dir[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, dir);
@@ -144,8 +173,8 @@ int main(int argc, char **argv)
             return 3;
         while (GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES)
             Sleep(20);
-    } else if (!strcmp(command, "log") && argc > 2) {
-        return AppendLog(argv[2], argc, argv);
+    } else if ((!strcmp(command, "log") || !strcmp(command, "ulog")) && argc > 2) {
+        return AppendLog(argv[2], argc, argv, command[0] == 'u');
     } else if (!strcmp(command, "window") && argc > 2) {
         return RunWindow(argv[2]);
     } else if (!strcmp(command, "post") && argc > 4) {

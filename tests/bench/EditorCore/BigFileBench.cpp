@@ -2,7 +2,8 @@
 // 10 MB one first, for the growth) into a line store the way the document
 // does, with the time (beside the file reader's alone) and the memory it
 // takes; saving it again beside a plain copy of the file; and typing at the
-// end of a line of one megabyte: the edit and the cells of the caret's row.
+// end of a line of one megabyte: the edit and the cells of the caret's row;
+// and the cells of rows along a long line with the caret word marked.
 // Times are the middle of three runs.  Prints figures; never fails on a
 // time.
 #define PSAPI_VERSION 2
@@ -197,6 +198,43 @@ void TypingBench()
     printf("typing at the end of a 1 MB line: %.2f ms a key (slowest %.2f ms)\n", perKey * 1e3, slowest * 1e3);
 }
 
+// The cells of rows with the caret word marked, as the view paints them
+// scrolled along a line of 3 KB and one of 1 MB of words: the time a row.
+void MarkedRowsBench()
+{
+    const char kWords[] = "alpha beta gamma delta ";
+    const char kCaretWord[] = "beta";
+    const LineMark mark = {'b', 0xFF, 4, true, kCaretWord};
+    LineCells cells;
+    for (const int bytes : {3 * 1024, 1024 * 1024}) {
+        std::string line;
+        while (static_cast<int>(line.size()) < bytes)
+            line += kWords;
+        // A row far along the long line first passes over the bytes before it.
+        const int rows = bytes > 64 * 1024 ? 300 : 20000;
+        double runs[3];
+        for (double &run : runs) {
+            LARGE_INTEGER start = BenchNow();
+            for (int row = 0; row < rows; ++row) {
+                LineCellsInput in = {};
+                in.text = line.data();
+                in.length = static_cast<int>(line.size());
+                in.width = in.length;
+                in.firstColumn = static_cast<int>((static_cast<long long>(row) * 7919) % (in.length - 100));
+                in.columnCount = 120;
+                in.tabWidth = 4;
+                in.selectFrom = in.selectTo = -1;
+                in.pairColumns[0] = in.pairColumns[1] = in.rangeFrom = in.rangeTo = -1;
+                in.caretMark = &mark;
+                LineCells_Build(in, cells);
+            }
+            run = SecondsSince(start) / rows;
+        }
+        printf("a row of a %4d KB line with the caret word marked: %.2f us\n", bytes / 1024,
+               Median(runs[0], runs[1], runs[2]) * 1e6);
+    }
+}
+
 } // namespace
 
 int main()
@@ -209,5 +247,6 @@ int main()
     printf("open 100 MB / 10 x open 10 MB: %.2f\n", large / (10 * small));
     DeleteFileA(path);
     TypingBench();
+    MarkedRowsBench();
     return 0;
 }

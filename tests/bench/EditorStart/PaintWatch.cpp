@@ -22,6 +22,7 @@
 // to stdout as "name value" lines.
 #include "tests/Editor/Spell/DictionaryRegistry.h"
 #include "tests/Support/ScreenPixels.h"
+#include "tests/bench/EditorStart/EditorWindow.h"
 #include "tests/bench/EditorStart/PaintSettle.h"
 
 #include <windows.h>
@@ -30,13 +31,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using namespace editorwindow;
 using Look = paintsettle::Look<DWORD>;
 
 const int kBurstLength = 100;
@@ -45,87 +46,9 @@ const double kQuietMs = 400;     // unchanged this long after the last change
 const double kGiveUpMs = 600000; // the 1 GB file under a loaded machine
 const double kShownQuietMs = 300; // the long-line run: the window shown
 
-double NowMs()
-{
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
 void Pause()
 {
     Sleep(2);
-}
-
-struct Search {
-    DWORD processId;
-    std::wstring title; // a part of the main window's title
-    HWND found;
-    HWND dialog;
-};
-
-// Notes the process's shown main window (titled with `title`) and any
-// dialog it shows instead.
-BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
-{
-    auto *search = reinterpret_cast<Search *>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != search->processId || !IsWindowVisible(hwnd))
-        return TRUE;
-    wchar_t name[64] = L"";
-    GetClassNameW(hwnd, name, 64);
-    if (wcscmp(name, L"#32770") == 0) {
-        search->dialog = hwnd;
-    } else if (!GetWindow(hwnd, GW_OWNER)) {
-        wchar_t title[512] = L"";
-        GetWindowTextW(hwnd, title, 512);
-        if (wcsstr(title, search->title.c_str()))
-            search->found = hwnd;
-    }
-    return TRUE;
-}
-
-std::string Utf8(const wchar_t *text)
-{
-    char utf8[1024] = "";
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-    std::string line = utf8;
-    for (char &c : line)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return line;
-}
-
-BOOL CALLBACK FindDialogText(HWND child, LPARAM param)
-{
-    auto *text = reinterpret_cast<std::string *>(param);
-    wchar_t name[64] = L"", line[512] = L"";
-    GetClassNameW(child, name, 64);
-    if (_wcsicmp(name, L"Static") != 0 || !GetWindowTextW(child, line, 512))
-        return TRUE;
-    *text = Utf8(line);
-    return FALSE;
-}
-
-// Tells what a dialog that the editor shows says, as an error: a run
-// that ends in a message is no figure.
-void ReportDialog(HWND dialog)
-{
-    wchar_t title[256] = L"";
-    GetWindowTextW(dialog, title, 256);
-    std::string text;
-    EnumChildWindows(dialog, FindDialogText, reinterpret_cast<LPARAM>(&text));
-    printf("error dialog \"%s\": %s\n", Utf8(title).c_str(), text.c_str());
-}
-
-bool Answers(HWND window)
-{
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result) != 0;
 }
 
 // The window that has the keyboard focus in the thread of `frame`.
@@ -154,7 +77,7 @@ bool Grab(HWND window, Look &look)
 // neither its frame nor its focused view waits for a paint message.
 bool Idle(HWND frame)
 {
-    if (!Answers(frame) || GetUpdateRect(frame, nullptr, FALSE))
+    if (!Answers(frame, kAnswerMs) || GetUpdateRect(frame, nullptr, FALSE))
         return false;
     HWND view = FocusOf(frame);
     return !view || !GetUpdateRect(view, nullptr, FALSE);
@@ -309,38 +232,6 @@ void MeasureEdits(HWND frame, const char *file)
     MeasureKeys(frame, "end", ControlKey(VK_END));
 }
 
-// The CPU time the process has used, in ms.
-double CpuMs(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return -1;
-    const ULONGLONG k = (ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime;
-    const ULONGLONG u = (ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime;
-    return (k + u) / 10000.0;
-}
-
-// Waits until the process has used no CPU time for a second (it has
-// nothing left to do in the background); false when it never stands still.
-bool WaitCpuQuiet(HANDLE process)
-{
-    const double start = NowMs();
-    double last = CpuMs(process), since = NowMs();
-    while (NowMs() - start < kGiveUpMs) {
-        Sleep(100);
-        const double now = CpuMs(process);
-        if (now < 0)
-            return false;
-        if (now - last > 20) {
-            last = now;
-            since = NowMs();
-        } else if (NowMs() - since >= 1000) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Spell checking on with Debian's German list for the long-line run, in
 // the editor's settings of the prefix; what was there before comes back
 // at the end.
@@ -413,7 +304,7 @@ void MeasureLongLine(HWND frame, HANDLE process)
     }
     if (!MeasureKeys(frame, "early_keys", std::move(keys)))
         return;
-    if (!WaitCpuQuiet(process)) {
+    if (!WaitCpuQuiet(process, kGiveUpMs)) {
         printf("error never-quiet\n");
         return;
     }
@@ -427,11 +318,7 @@ void MeasureLongLine(HWND frame, HANDLE process)
 
 int RunOpen(const char *editor, const char *file, bool longLine = false)
 {
-    std::string commandLine = std::string("\"") + editor + "\"";
-    if (file)
-        commandLine += std::string(" \"") + file + "\"";
     STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     if (longLine) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWMAXIMIZED;
@@ -441,23 +328,10 @@ int RunOpen(const char *editor, const char *file, bool longLine = false)
     if (longLine && !spelling.Begin())
         return 1;
     const double start = NowMs();
-    if (!CreateProcessA(editor, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        printf("error cannot-start %lu\n", GetLastError());
+    if (!StartEditor(editor, file, startup, process))
         return 1;
-    }
     // The editor's title holds the file's name.
-    Search search = {process.dwProcessId, L"", nullptr, nullptr};
-    if (file) {
-        const char *name = file + strlen(file);
-        while (name > file && name[-1] != '\\' && name[-1] != '/')
-            --name;
-        wchar_t wide[MAX_PATH] = L"";
-        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH);
-        search.title = wide;
-    }
-    while (!search.found && !search.dialog && NowMs() - start < kGiveUpMs &&
-           WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT)
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    Search search = WaitForMainWindow(process, file, start, kGiveUpMs);
     int result = 1;
     HWND frame = search.dialog ? nullptr : search.found;
     // The long-line run types as soon as the window has stood still for a
@@ -470,23 +344,12 @@ int RunOpen(const char *editor, const char *file, bool longLine = false)
                           [&](Look &look) { return Grab(frame, look); }, [] { return true; }, NowMs, Pause)
                     : WaitPainted(frame, {start, file != nullptr, true, kQuietMs, kGiveUpMs}, Look());
     if (frame)
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-    DWORD exitCode = 0;
-    if (search.dialog) {
-        ReportDialog(search.dialog);
-    } else if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 &&
-               GetExitCodeProcess(process.hProcess, &exitCode)) {
-        printf("error exited-0x%lx\n", exitCode);
-    } else if (painted < 0) {
-        printf("error not-painted\n");
-    } else {
+        LookAtWindows(search);
+    if (!ReportNoWindow(search, process, painted < 0 ? "not-painted" : nullptr)) {
         printf("%s %.0f\n", longLine ? "shown_ms" : "painted_ms", painted - start);
         if (longLine) {
             MeasureLongLine(frame, process.hProcess);
-            TerminateProcess(process.hProcess, 0);
-            WaitForSingleObject(process.hProcess, 10000);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            EndProcess(process);
             return 0;
         }
         // Wine reads both from the process's status in /proc: the peak
@@ -510,10 +373,7 @@ int RunOpen(const char *editor, const char *file, bool longLine = false)
             MeasureEdits(frame, file);
         result = 0;
     }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EndProcess(process);
     return result;
 }
 
