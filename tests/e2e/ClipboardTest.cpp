@@ -668,13 +668,19 @@ TEST(Clipboard, ATextTooLargeForTheWin32BuildIsNotCopiedAndNotCut)
     ASSERT_TRUE(WriteLargeText(path, 1ull << 30));
     EditorProcess editor;
     ASSERT_TRUE(editor.Start("\"" + path + "\"", program));
-    // Reading a file of 1 GB takes the editor far longer than any event.
-    const DWORD kLoadWaitMs = 4 * kEventWaitMs;
-    HWND frame = editor.WaitForMainWindow(kLoadWaitMs);
-    ASSERT_NE(frame, nullptr);
+    // Reading a file of 1 GB, and copying it, takes the editor far longer
+    // than any event, on a busy machine longer still: each wait lasts while
+    // the editor works.
+    HWND frame = nullptr;
     bool answered = false;
-    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered, kLoadWaitMs);
-    ASSERT_TRUE(answered) << "the editor did not finish reading the file";
+    ASSERT_TRUE(WaitForProgress([&](long long &progress) {
+        progress = editor.WorkDone();
+        if (!frame)
+            frame = editor.WaitForMainWindow(0);
+        if (frame)
+            SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered, 1000);
+        return answered;
+    })) << "the editor did not finish reading the file: " << editor.Report();
     SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
     // The caret stands at the text's end, a cell that is not the start
     // (the line travels in 16 bits: 10,736,641 lines come as 54,273), and
@@ -686,8 +692,12 @@ TEST(Clipboard, ATextTooLargeForTheWin32BuildIsNotCopiedAndNotCut)
         SCOPED_TRACE(command == ID_EDIT_CUT ? "cut" : "copy");
         ASSERT_TRUE(PutClipboardWide(L"old"));
         PostMessageA(frame, WM_COMMAND, command, 0);
-        HWND box = editor.WaitForDialog("Fehler", kLoadWaitMs);
-        ASSERT_NE(box, nullptr);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitForProgress([&](long long &progress) {
+            progress = editor.WorkDone();
+            box = editor.DialogOtherThan(nullptr, "Fehler");
+            return box != nullptr;
+        })) << "no box came: " << editor.Report();
         EXPECT_NE(std::string::npos, DialogTexts(box).find("nicht genug Speicher")) << DialogTexts(box);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));

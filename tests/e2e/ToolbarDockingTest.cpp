@@ -286,7 +286,7 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
         // The pointer goes there first, as a hand does before it clicks;
         // the bar is under it once the editor has taken in the move.
         if (onX)
-            ASSERT_TRUE(PressOnXKeyboard({XPointerTo(point)})) << "the X pointer did not move";
+            ASSERT_TRUE(SendXInput({XPointerTo(point)})) << "the X pointer did not move";
         else
             SendMouse(point, 0);
         HWND under = nullptr;
@@ -309,7 +309,7 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
             for (const wchar_t unit : std::wstring(click.typed))
                 steps.push_back(std::string(1, static_cast<char>(unit)));
             steps.push_back("Control_L+s");
-            ASSERT_TRUE(PressOnXKeyboard(steps)) << "the X server took no click";
+            ASSERT_TRUE(SendXInput(steps)) << "the X server took no click";
         } else {
             SendMouse(point, MOUSEEVENTF_LEFTDOWN);
             SendMouse(point, MOUSEEVENTF_LEFTUP);

@@ -521,12 +521,12 @@ bool RunToEnd(std::string commandLine)
 enum class Keyboard { kSystem, kX };
 
 // Presses the chords on the keyboard: "Shift_L+q", "Control_L+s", "j",
-// "Return" and "Alt_L+F4" as PressOnXKeyboard names them.
+// "Return" and "Alt_L+F4" as SendXInput names them.
 ::testing::AssertionResult Press(Keyboard keyboard, const std::vector<std::string> &chords)
 {
     if (keyboard == Keyboard::kX) {
         std::string focus;
-        if (!PressOnXKeyboard(chords, &focus))
+        if (!SendXInput(chords, &focus))
             return ::testing::AssertionFailure() << "the X keyboard took no keys";
         return ::testing::AssertionSuccess() << "X focus: " << focus;
     }

@@ -77,7 +77,7 @@ std::string XPointerTo(POINT point)
     return "pointer:" + std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
-bool PressOnXKeyboard(const std::vector<std::string> &chords, std::string *focus)
+bool SendXInput(const std::vector<std::string> &chords, std::string *focus)
 {
     const TempDir *dir = ScriptDir();
     if (!dir)

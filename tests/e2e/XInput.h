@@ -25,7 +25,7 @@ bool XInputReady();
 // server took all of them, in that order.  `focus`, when given, receives
 // the X window that had the focus before the first step ("root", "none"
 // or a window id), for messages.
-bool PressOnXKeyboard(const std::vector<std::string> &chords, std::string *focus = nullptr);
+bool SendXInput(const std::vector<std::string> &chords, std::string *focus = nullptr);
 std::string XPointerTo(POINT point);
 extern const char kXClick[];
 
