@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qwtest {
 
 namespace {
@@ -115,6 +117,7 @@ void DialogDriver::OnTestThread(const std::function<void()> &action)
         SendMessageA(m_testThreadWindow, kRunOnTestThread, 0, (LPARAM)&action);
     else
         Fail("step not run on the test thread");
+    InterlockedIncrement(&m_stepsEnded);
 }
 
 DWORD WINAPI DialogDriver::ThreadMain(LPVOID self)
@@ -131,16 +134,25 @@ std::string DialogDriver::Join()
         // The test thread must keep its dialogs alive meanwhile; a driver
         // that never ends is a failure of its own.  Steps sent to this
         // thread still run, so a late one cannot block the driver.
-        // Its own waits are bounded each, so the bound here covers several.
-        const DWORD limit = 4 * kEventWaitMs;
-        const DWORD start = GetTickCount();
+        // Its own waits are bounded each, so the bound here, for a driver
+        // that ended no step, covers several; a driver of many steps on a
+        // slow machine takes as long as they take.
+        const DWORD limit = 4 * kEventWaitMs, kLookMs = 1000;
+        LONG steps = m_stepsEnded;
+        DWORD movedAt = GetTickCount();
         DWORD result = WAIT_TIMEOUT;
-        for (DWORD waited = 0; waited < limit; waited = GetTickCount() - start) {
-            result = MsgWaitForMultipleObjects(1, &m_thread, FALSE, limit - waited, QS_SENDMESSAGE);
-            if (result != WAIT_OBJECT_0 + 1)
+        for (DWORD still = 0; still < limit; still = GetTickCount() - movedAt) {
+            result = MsgWaitForMultipleObjects(1, &m_thread, FALSE, std::min(limit - still, kLookMs), QS_SENDMESSAGE);
+            if (result == WAIT_OBJECT_0 + 1) {
+                MSG msg;
+                PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // runs the steps sent here
+            } else if (result != WAIT_TIMEOUT) {
                 break;
-            MSG msg;
-            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // runs the steps sent here
+            }
+            if (m_stepsEnded != steps) {
+                steps = m_stepsEnded;
+                movedAt = GetTickCount();
+            }
         }
         if (result != WAIT_OBJECT_0)
             m_failures += "driver thread did not end\n";
@@ -206,6 +218,7 @@ bool DialogDriver::WaitGone(HWND hWnd, DWORD timeoutMs)
 
 HWND DialogDriver::Item(HWND hDlg, int id)
 {
+    InterlockedIncrement(&m_stepsEnded);
     HWND h = hDlg ? GetDlgItem(hDlg, id) : nullptr;
     if (!h)
         Fail("no control " + std::to_string(id));
@@ -274,10 +287,13 @@ bool DialogDriver::WaitUntil(const std::function<bool()> &condition, DWORD timeo
 {
     DWORD start = GetTickCount();
     while (!condition()) {
-        if (GetTickCount() - start >= timeoutMs)
+        if (GetTickCount() - start >= timeoutMs) {
+            InterlockedIncrement(&m_stepsEnded);
             return false;
+        }
         Sleep(10);
     }
+    InterlockedIncrement(&m_stepsEnded);
     return true;
 }
 

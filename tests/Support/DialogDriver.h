@@ -73,6 +73,9 @@ private:
     HWND m_testThreadWindow;  // message-only window of the test thread
     HANDLE m_thread;
     bool m_joined = false;
+    // The steps the driver has ended (waits, controls worked, steps run on
+    // the test thread): Join waits as long as they go on.
+    volatile LONG m_stepsEnded = 0;
 };
 
 // Steps that wait for the next dialog with the title (any when null) and

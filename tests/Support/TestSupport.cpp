@@ -64,6 +64,30 @@ bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs)
     }
 }
 
+bool WaitForProgress(const std::function<bool(long long &progress)> &look, DWORD stillMs)
+{
+    const DWORD kFirstPauseMs = 10, kLongestPauseMs = 100;
+    const DWORD start = GetTickCount();
+    DWORD movedAt = start;
+    long long last = 0;
+    for (bool first = true;; first = false) {
+        long long progress = 0;
+        if (look(progress))
+            return true;
+        const DWORD now = GetTickCount();
+        if (first || progress != last) {
+            last = progress;
+            movedAt = now;
+        }
+        const DWORD still = now - movedAt;
+        if (still >= stillMs)
+            return false;
+        PumpMessages();
+        const DWORD waited = now - start;
+        Sleep(std::min(std::max(waited / 4, kFirstPauseMs), std::min(kLongestPauseMs, stillMs - still)));
+    }
+}
+
 TempDir::TempDir()
 {
     char base[MAX_PATH];
@@ -197,13 +221,18 @@ bool RunUnix(const std::string &folder, const std::string &script, std::string *
         return false;
     const std::string name = "run" + std::to_string(++runs);
     const std::string part = "'" + unixOutputs + "/" + name + ".part'";
-    if (!StartLinuxShell("cd '" + unixFolder + "' && (" + script + ") >" + part + " 2>&1; echo exit=$? >>" + part +
-                         "; mv " + part + " '" + unixOutputs + "/" + name + "'"))
+    // The shell leaves a sign once it runs, so that the start of a program
+    // (which takes long on a busy machine) and its work have a bound each.
+    if (!StartLinuxShell(": >'" + unixOutputs + "/" + name + ".begun'; cd '" + unixFolder + "' && (" + script + ") >" +
+                         part + " 2>&1; echo exit=$? >>" + part + "; mv " + part + " '" + unixOutputs + "/" + name +
+                         "'"))
         return false;
-    const std::string file = outputs.File(name);
+    const std::string begun = outputs.File(name + ".begun"), file = outputs.File(name);
+    const auto exists = [](const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
     std::string text;
-    if (!WaitFor([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
-        !ReadFileBytes(file, text))
+    const bool started = WaitFor([&] { return exists(begun); });
+    DeleteFileA(begun.c_str());
+    if (!started || !WaitFor([&] { return exists(file); }) || !ReadFileBytes(file, text))
         return false;
     DeleteFileA(file.c_str());
     const size_t status = text.rfind("exit=");
@@ -243,8 +272,49 @@ std::string ClipboardData(UINT format)
     return data;
 }
 
-ClipboardHolder::ClipboardHolder(Kind kind) : m_kind(kind)
+namespace {
+
+// A block of UTF-16 text with its terminator, as the clipboard takes it;
+// null when memory runs out.
+HGLOBAL WideBlock(const std::wstring &text)
 {
+    const size_t size = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block) {
+        memcpy(GlobalLock(block), text.c_str(), size);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// The same of 8-bit text, widened straight into the block (a text of many
+// megabytes is not held twice).
+HGLOBAL WideBlock(const std::string &text)
+{
+    const int count = static_cast<int>(text.size());
+    const int units = count ? MultiByteToWideChar(1252, 0, text.data(), count, nullptr, 0) : 0;
+    if (count && !units)
+        return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (static_cast<size_t>(units) + 1) * sizeof(wchar_t));
+    if (block) {
+        wchar_t *wide = static_cast<wchar_t *>(GlobalLock(block));
+        if (count)
+            MultiByteToWideChar(1252, 0, text.data(), count, wide, units);
+        wide[units] = 0;
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+} // namespace
+
+ClipboardHolder::ClipboardHolder(Kind kind, const std::string &text) : m_kind(kind)
+{
+    // Made here, so that the thread needs nothing of the caller's.
+    if (kind == kOwnBusy)
+        m_text = WideBlock(std::wstring(kOwnedText));
+    else if (kind == kOwnAnswering)
+        m_text = WideBlock(text);
     m_opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
@@ -262,6 +332,9 @@ void ClipboardHolder::Release()
     CloseHandle(m_opened);
     CloseHandle(m_release);
     m_thread = nullptr;
+    if (m_text)
+        GlobalFree(m_text);
+    m_text = nullptr;
 }
 
 namespace {
@@ -279,29 +352,19 @@ LRESULT CALLBACK NeverRendering(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Makes `owner` the clipboard's owner with UTF-16 text: `text`, or null for
-// text rendered on request.  True when it owns it so.
-bool OwnWithText(HWND owner, const wchar_t *text)
+// Makes `owner` the clipboard's owner with UTF-16 text: the `text` block,
+// which the clipboard then takes (null afterwards), or no block for text
+// rendered on request.  True when it owns it so.
+bool OwnWithText(HWND owner, HGLOBAL &text)
 {
-    HGLOBAL block = nullptr;
-    if (text) {
-        const size_t size = (wcslen(text) + 1) * sizeof(wchar_t);
-        block = GlobalAlloc(GMEM_MOVEABLE, size);
-        if (!block)
-            return false;
-        memcpy(GlobalLock(block), text, size);
-        GlobalUnlock(block);
-    }
     bool owned = false;
     if (OpenClipboard(owner)) {
-        if (EmptyClipboard() && (SetClipboardData(CF_UNICODETEXT, block) || !block)) {
-            block = nullptr;
+        if (EmptyClipboard() && (!text || SetClipboardData(CF_UNICODETEXT, text))) {
+            text = nullptr;
             owned = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == owner;
         }
         CloseClipboard();
     }
-    if (block)
-        GlobalFree(block);
     return owned;
 }
 
@@ -309,7 +372,7 @@ bool OwnWithText(HWND owner, const wchar_t *text)
 // `release` is set.
 void AnswerUntil(HANDLE release)
 {
-    while (MsgWaitForMultipleObjects(1, &release, FALSE, kEventWaitMs, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    while (MsgWaitForMultipleObjects(1, &release, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
@@ -328,19 +391,18 @@ DWORD WINAPI ClipboardHolder::Hold(void *self)
         holder.m_holding = heldOpen = OpenClipboard(owner) != FALSE;
         break;
     case kOwnFrozen:
-        holder.m_holding = OwnWithText(owner, nullptr);
+    case kOwnBusy:
+    case kOwnAnswering:
+        holder.m_holding = (holder.m_kind == kOwnFrozen || holder.m_text) && OwnWithText(owner, holder.m_text);
         break;
     case kOwnNeverRenders:
         SetPropA(owner, kReleaseProperty, holder.m_release);
         SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NeverRendering));
-        holder.m_holding = OwnWithText(owner, nullptr);
-        break;
-    case kOwnBusy:
-        holder.m_holding = OwnWithText(owner, kOwnedText);
+        holder.m_holding = OwnWithText(owner, holder.m_text);
         break;
     }
     SetEvent(holder.m_opened);
-    if (holder.m_kind == kOwnNeverRenders)
+    if (holder.m_kind == kOwnNeverRenders || holder.m_kind == kOwnAnswering)
         AnswerUntil(holder.m_release);
     else
         WaitForSingleObject(holder.m_release, kEventWaitMs);

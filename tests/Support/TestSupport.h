@@ -34,6 +34,15 @@ constexpr DWORD kEventWaitMs = 30000;
 // that itself waits should look once (a timeout of 0) rather than poll.
 bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = kEventWaitMs);
 
+// Waits for what many steps bring about (a thousand commands that run one
+// after the other, a file that grows): `look` tells whether it is there and
+// sets `progress` to a value that the steps change as they go (a caret's
+// column, a file's size, a count).  The bound is for a standstill, not for
+// the whole run: the wait fails only once that value stood still for
+// `stillMs` without the condition holding, so that a slow or busy machine
+// makes the wait longer, never a failure.  Looks as WaitFor does.
+bool WaitForProgress(const std::function<bool(long long &progress)> &look, DWORD stillMs = kEventWaitMs);
+
 // Drags the mouse with real input: the left button goes down at `from`,
 // the cursor moves to `to` in steps and the button goes up there; with
 // `cancel` Escape is pressed before the button is released.
@@ -91,8 +100,9 @@ std::string UnixPathOf(const std::string &path);
 // Runs a Linux shell script in the folder and returns whether it ended
 // with status 0, with what it wrote.  Wine cannot wait for a Linux
 // program: the script moves its output into a folder of its own at its
-// end, and the call waits for that file.  The script is passed in double
-// quotes: it holds none.
+// end, and the call waits for the shell to begin and then for that file,
+// with a bound each.  The script is passed in double quotes: it holds
+// none.
 bool RunUnix(const std::string &folder, const std::string &script, std::string *output = nullptr);
 
 // The clipboard's data of a format up to its first NUL (empty when the
@@ -115,12 +125,14 @@ bool PutClipboardWide(const std::wstring &text);
 // - kOwnNeverRenders with such text too, answering every message but
 //   never returning from the request to render it;
 // - kOwnBusy with the text kOwnedText on the clipboard itself, and then
-//   looks at no message, as a program busy with a long load does.
+//   looks at no message, as a program busy with a long load does;
+// - kOwnAnswering with `text` (8-bit, put as UTF-16) on the clipboard
+//   itself, answering every message, as a program at rest does.
 class ClipboardHolder {
 public:
-    enum Kind { kHoldOpen, kOwnFrozen, kOwnNeverRenders, kOwnBusy };
+    enum Kind { kHoldOpen, kOwnFrozen, kOwnNeverRenders, kOwnBusy, kOwnAnswering };
     static constexpr const wchar_t *kOwnedText = L"vom Besitzer";
-    explicit ClipboardHolder(Kind kind = kHoldOpen);
+    explicit ClipboardHolder(Kind kind = kHoldOpen, const std::string &text = std::string());
     ~ClipboardHolder() { Release(); }
     bool Holding() const { return m_holding; }
     void Release();
@@ -131,6 +143,7 @@ private:
     static DWORD WINAPI Hold(void *self);
 
     const Kind m_kind;
+    HGLOBAL m_text = nullptr; // the text an owner puts on the clipboard itself
     HANDLE m_opened = nullptr, m_release = nullptr, m_thread = nullptr;
     volatile bool m_holding = false;
 };

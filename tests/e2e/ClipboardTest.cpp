@@ -16,6 +16,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -277,6 +279,128 @@ TEST(Clipboard, TextOnTheClipboardIsPastedWhileItsOwnerIsBusy)
     EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
     EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr));
     EXPECT_EQ("vom BesitzerText\r\nZeile\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+namespace {
+
+// Keeps every processor of the machine busy while it lives, as other
+// programs' work does on a busy machine: a thread per processor of this
+// test program that only counts.
+class BusyProcessors {
+public:
+    BusyProcessors()
+    {
+        SYSTEM_INFO info = {};
+        GetSystemInfo(&info);
+        for (DWORD i = 0; i < std::max<DWORD>(info.dwNumberOfProcessors, 1); ++i)
+            if (HANDLE thread = CreateThread(nullptr, 0, Burn, this, 0, nullptr))
+                m_threads.push_back(thread);
+    }
+    ~BusyProcessors()
+    {
+        InterlockedExchange(&m_stop, 1);
+        for (HANDLE thread : m_threads) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+    }
+    BusyProcessors(const BusyProcessors &) = delete;
+    BusyProcessors &operator=(const BusyProcessors &) = delete;
+
+private:
+    static DWORD WINAPI Burn(void *self)
+    {
+        volatile unsigned long count = 0;
+        while (!static_cast<BusyProcessors *>(self)->m_stop)
+            count = count + 1;
+        return 0;
+    }
+
+    std::vector<HANDLE> m_threads;
+    volatile LONG m_stop = 0;
+};
+
+// A text of some 100 MB in numbered lines, so that a line lost, doubled or
+// moved shows; the last one is cut short, without a line end, which leaves
+// the caret after a paste off the line's start.
+std::string LargeNumberedText()
+{
+    std::string text;
+    text.reserve((100u << 20) + 64);
+    char line[64];
+    for (int number = 0; text.size() < (100u << 20); ++number) {
+        const int length = std::snprintf(line, sizeof line, "Zeile %08d: vom Besitzer in die Ablage\r\n", number);
+        text.append(line, static_cast<size_t>(length));
+    }
+    return text + "Ende";
+}
+
+// Where two texts differ first, for a failure's message.
+std::string FirstDifference(const std::string &got, const std::string &wanted)
+{
+    size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at])
+        ++at;
+    return std::to_string(got.size()) + " bytes of " + std::to_string(wanted.size()) + ", the first difference at " +
+           std::to_string(at) + ": \"" + got.substr(at, 40) + "\"";
+}
+
+} // namespace
+
+// A text of many megabytes that another program put on the clipboard
+// itself, as data and not as a promise to render it, is there to be read:
+// "Einfügen" pastes the whole of it while the machine is busy, however long
+// the copy takes, and no box says that the clipboard does not answer.  The
+// owner answers every message meanwhile.  The test itself makes the machine
+// busy for the paste: a thread per processor that only counts.
+TEST(Clipboard, ALargeTextOnTheClipboardIsPastedWholeOnABusyMachine)
+{
+    TempDir dir;
+    const std::string path = dir.File("gross.txt");
+    // A line of its own, whose CR LF the text takes on.
+    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    const std::string text = LargeNumberedText();
+    ClipboardHolder owner(ClipboardHolder::kOwnAnswering, text);
+    ASSERT_TRUE(owner.Holding());
+
+    // One long step each, the paste and the save: a wait lasts while the
+    // editor works on it (and, for the save, while the file grows).
+    HWND box = nullptr;
+    const auto pasteEnded = [&](long long &progress) {
+        progress = editor.WorkDone();
+        box = editor.DialogOtherThan(nullptr);
+        return box || CaretOf(view) != Cell(0, 0);
+    };
+    {
+        BusyProcessors busy;
+        PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+        EXPECT_TRUE(WaitForProgress(pasteEnded)) << "the paste neither ended nor said why";
+    }
+    ASSERT_EQ(nullptr, box) << DialogTexts(box);
+
+    // The saved file holds the text before the line that was there; it is
+    // read once the saved file has taken the old one's place, which a read
+    // meanwhile would hinder.
+    const std::string expected = text + "\r\n";
+    const FileStamp before = FileStampOf(path);
+    const auto saveEnded = [&](long long &progress) {
+        progress = editor.WorkDone();
+        for (const std::string &name : FileNamesIn(dir.Path()))
+            progress += FileStampOf(dir.File(name)).size;
+        const FileStamp now = FileStampOf(path);
+        return !(now == before) && now.size == expected.size();
+    };
+    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+    EXPECT_TRUE(WaitForProgress(saveEnded)) << "the save did not end";
+    std::string saved;
+    ASSERT_TRUE(ReadFileBytes(path, saved));
+    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
     owner.Release();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
@@ -544,13 +668,19 @@ TEST(Clipboard, ATextTooLargeForTheWin32BuildIsNotCopiedAndNotCut)
     ASSERT_TRUE(WriteLargeText(path, 1ull << 30));
     EditorProcess editor;
     ASSERT_TRUE(editor.Start("\"" + path + "\"", program));
-    // Reading a file of 1 GB takes the editor far longer than any event.
-    const DWORD kLoadWaitMs = 4 * kEventWaitMs;
-    HWND frame = editor.WaitForMainWindow(kLoadWaitMs);
-    ASSERT_NE(frame, nullptr);
+    // Reading a file of 1 GB, and copying it, takes the editor far longer
+    // than any event, on a busy machine longer still: each wait lasts while
+    // the editor works.
+    HWND frame = nullptr;
     bool answered = false;
-    SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered, kLoadWaitMs);
-    ASSERT_TRUE(answered) << "the editor did not finish reading the file";
+    ASSERT_TRUE(WaitForProgress([&](long long &progress) {
+        progress = editor.WorkDone();
+        if (!frame)
+            frame = editor.WaitForMainWindow(0);
+        if (frame)
+            SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered, 1000);
+        return answered;
+    })) << "the editor did not finish reading the file: " << editor.Report();
     SendWithin(frame, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
     // The caret stands at the text's end, a cell that is not the start
     // (the line travels in 16 bits: 10,736,641 lines come as 54,273), and
@@ -562,8 +692,12 @@ TEST(Clipboard, ATextTooLargeForTheWin32BuildIsNotCopiedAndNotCut)
         SCOPED_TRACE(command == ID_EDIT_CUT ? "cut" : "copy");
         ASSERT_TRUE(PutClipboardWide(L"old"));
         PostMessageA(frame, WM_COMMAND, command, 0);
-        HWND box = editor.WaitForDialog("Fehler", kLoadWaitMs);
-        ASSERT_NE(box, nullptr);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitForProgress([&](long long &progress) {
+            progress = editor.WorkDone();
+            box = editor.DialogOtherThan(nullptr, "Fehler");
+            return box != nullptr;
+        })) << "no box came: " << editor.Report();
         EXPECT_NE(std::string::npos, DialogTexts(box).find("nicht genug Speicher")) << DialogTexts(box);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));

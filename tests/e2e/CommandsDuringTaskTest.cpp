@@ -7,6 +7,8 @@
 #include "tests/e2e/FormatSetup.h"
 #include "tests/e2e/HeldCommands.h"
 #include "tests/e2e/KeyInput.h"
+#include "tests/e2e/MenuInput.h"
+#include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/Messages/RequestCodes.h"
 #include "Editor/View/AnsiView.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace qwtest;
@@ -24,6 +27,23 @@ using namespace qwtest;
 namespace {
 
 const char kText[] = "alpha\r\nbeta\r\ngamma\r\n";
+
+// Waits while held commands run for `ran` to hold, which is told the caret's
+// cell: each held "Einfügen" moves the caret one column on, so the wait
+// fails only when the caret stood still for a whole bound, however long
+// they all take.
+bool WaitWhileHeldPastesRun(HWND view, const std::function<bool(LRESULT caret)> &ran)
+{
+    LRESULT caret = -1;
+    return WaitForProgress([&](long long &progress) {
+        bool answered = false;
+        const LRESULT now = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0, &answered);
+        if (answered)
+            caret = now;
+        progress = caret;
+        return ran(caret);
+    });
+}
 
 // The window a test sends its commands to.
 struct Target {
@@ -173,7 +193,8 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
     const bool heldWaited = LOWORD(SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0)) < kBound;
     EXPECT_TRUE(openRefused || !heldWaited) << "an open request was served before the commands held before it";
     PostMessageA(frame, WM_COMMAND, ID_FILE_SAVE, 0);
-    EXPECT_TRUE(WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == kBound; }));
+    const auto lastRan = [&](LRESULT caret) { return caret == kBound; };
+    EXPECT_TRUE(WaitWhileHeldPastesRun(view, lastRan)) << "the held commands stopped before the last";
     std::string saved;
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; }))
         << "the save ran before the commands held before it: " << saved.size() << " bytes saved";
@@ -186,43 +207,97 @@ TEST(CommandDuringTask, HeldCommandsRunWhileTheEditorAnswersUpToTheirBound)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// The bound is for other programs' commands: the user's "Speichern"
-// (Ctrl+S) that comes once the dialog has closed, while 1,000 of theirs
-// still wait and more of theirs keep coming, is held behind those that came
-// before it and runs.
+// The bound is for other programs' commands: the user's command that comes
+// once the dialog has closed, while 1,000 of theirs still wait and more of
+// theirs keep coming, is held behind those that came before it and runs,
+// however the user gives it: a shortcut key ("Speichern" by Ctrl+S), a click
+// on a toolbar button ("Speichern", whose bar posts its command) or a pick
+// in the view's context menu ("Einstellungen").
 TEST(CommandDuringTask, UsersCommandIsHeldBeyondTheBoundWhileOtherProgramsFillIt)
 {
     const int kBound = 1000;
     const WPARAM kNoCommand = 0x7FFE; // no window of the editor handles it
-    TempDir dir;
-    const std::string path = dir.File("a.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartInFront("\"" + path + "\"");
-    ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(PutClipboardText("x"));
+    enum By { kKey, kToolbarButton, kContextMenu };
+    const struct Way {
+        const char *name;
+        By by;
+        bool saves; // "Speichern"; else "Einstellungen", which opens its dialog
+    } ways[] = {{"Ctrl+S", kKey, true}, {"toolbar's Speichern", kToolbarButton, true},
+                {"context menu's Einstellungen", kContextMenu, false}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        TempDir dir;
+        const std::string path = dir.File("a.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+        EditorProcess editor;
+        HWND frame = editor.StartInFront("\"" + path + "\"");
+        ASSERT_NE(nullptr, frame);
+        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+        HWND toolbar = ToolbarOf(frame);
+        ASSERT_NE(nullptr, toolbar);
+        ASSERT_TRUE(PutClipboardText("x"));
+        // A change to save first: the bar shows "Speichern" enabled once it
+        // has been told in idle time, which does not come while held
+        // commands run.
+        SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+        ASSERT_TRUE(WaitFor([&] { return ToolbarButtonEnabled(toolbar, ID_FILE_SAVE); }));
 
-    PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
-    HWND dialog = editor.WaitForDialog("Konfiguration");
-    ASSERT_NE(nullptr, dialog);
-    bool answered = false;
-    for (int i = 0; i < kBound; ++i) {
-        SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
-        ASSERT_TRUE(answered) << "command " << i;
+        PostMessageA(frame, WM_COMMAND, ID_VIEW_OPTIONS, 0);
+        HWND dialog = editor.WaitForDialog("Konfiguration");
+        ASSERT_NE(nullptr, dialog);
+        bool answered = false;
+        for (int i = 0; i < kBound; ++i) {
+            SendWithin(frame, WM_COMMAND, ID_EDIT_PASTE, 0, &answered);
+            ASSERT_TRUE(answered) << "command " << i;
+        }
+        // Another program sends commands that do nothing, one of them
+        // waiting whenever the editor looks at its queue: each held command
+        // that runs makes room for one of theirs, and the bound is full
+        // when the user's command comes.  (Posted ones would not keep it
+        // full then: the editor takes one posted message after each command
+        // it runs, so the user's command, taken in place of one of theirs,
+        // would always find room.)
+        CommandStream others(frame, kNoCommand);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
+        const FileStamp before = FileStampOf(path);
+        const std::string expected = std::string(1 + kBound, 'x') + "\r\n";
+        if (way.by == kKey) {
+            PressChord(VK_CONTROL, 'S');
+        } else if (way.by == kToolbarButton) {
+            const RECT button = ToolbarButtonRect(editor.Process(), toolbar, ID_FILE_SAVE);
+            ASSERT_FALSE(IsRectEmpty(&button));
+            POINT centre = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+            ClientToScreen(toolbar, &centre);
+            SendMouse(centre, 0);
+            SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+            SendMouse(centre, MOUSEEVENTF_LEFTUP);
+        } else {
+            RightClickCell(view, 0, 1);
+            ASSERT_TRUE(ChooseMenuItem(editor, 6)) << "no context menu";
+        }
+        // Each held "Einfügen" moves the caret on: the wait lasts as long as
+        // they run, and the user's command comes after every one of them.
+        std::string saved;
+        HWND options = nullptr;
+        const auto userCommandRan = [&](LRESULT) {
+            if (way.saves)
+                return !(FileStampOf(path) == before) && ReadFileBytes(path, saved) && saved == expected;
+            options = editor.DialogOtherThan(nullptr, "Konfiguration");
+            return options != nullptr;
+        };
+        EXPECT_TRUE(WaitWhileHeldPastesRun(view, userCommandRan))
+            << "the user's command did not run after the commands held before it: " << saved.size()
+            << " bytes saved";
+        others.Stop();
+        if (way.saves) {
+            EXPECT_TRUE(saved == expected ? editor.EndsByRequest(frame) : editor.EndsGivingUpTheChanges(frame));
+        } else if (options) {
+            EXPECT_EQ(LPARAM(1 + kBound), SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0))
+                << "the dialog came before the commands held before it had run";
+            PostMessageA(options, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(options); }));
+            EXPECT_TRUE(editor.EndsGivingUpTheChanges(frame));
+        }
     }
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == frame; }));
-    // Another program posts commands that do nothing: the editor takes one
-    // of them each time a held command has run, which keeps the bound full,
-    // and posted messages come before keys, so the user's Ctrl+S is taken
-    // while the bound is full.
-    for (int i = 0; i < kBound + kBound / 2; ++i)
-        ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kNoCommand, 0)) << "post " << i;
-    PressChord(VK_CONTROL, 'S');
-    // Some 2,500 commands run before the save: a bound of its own.
-    std::string saved;
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path, saved) && saved == std::string(kBound, 'x') + "\r\n"; },
-                        4 * kEventWaitMs))
-        << "the user's save did not run after the commands held before it: " << saved.size() << " bytes saved";
-    EXPECT_TRUE(editor.EndsByRequest(frame));
 }

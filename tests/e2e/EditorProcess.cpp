@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 #include <dlgs.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,23 @@ void EditorProcess::StartFailed(const std::string &why)
 {
     m_startFailure = why;
     ADD_FAILURE() << why;
+}
+
+long long EditorProcess::WorkDone() const
+{
+    long long work = 0;
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(m_info.hProcess, &created, &exited, &kernel, &user)) {
+        const auto ticks = [](const FILETIME &time) {
+            return (static_cast<long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        };
+        work += (ticks(kernel) + ticks(user)) / 10000000; // 100 ns ticks
+    }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(m_info.hProcess, &memory, sizeof memory))
+        work += static_cast<long long>(memory.WorkingSetSize >> 20) + static_cast<long long>(memory.PagefileUsage >> 20);
+    return work;
 }
 
 std::string EditorProcess::Report() const

@@ -71,6 +71,14 @@ public:
     // when that run ended.
     static bool ImportShippedConfiguration();
 
+    // A measure of the work the process has done so far: its processor
+    // time in seconds plus its memory in megabytes.  A wait for what one
+    // long step brings about (a text of many megabytes read or pasted)
+    // takes it as its progress (WaitForProgress): it stands still while the
+    // editor does nothing, since the timers of an idle editor (the caret's,
+    // those of its background work) add a second only every few minutes.
+    long long WorkDone() const;
+
     DWORD ProcessId() const { return m_info.dwProcessId; }
     HANDLE Process() const { return m_info.hProcess; }
     // What the process shows now, for a failure's message: whether it runs

@@ -69,4 +69,40 @@ void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+CommandStream::CommandStream(HWND target, WPARAM command) : m_target(target), m_command(command)
+{
+    for (HANDLE &thread : m_threads)
+        thread = CreateThread(nullptr, 0, Send, this, 0, nullptr);
+}
+
+DWORD WINAPI CommandStream::Send(void *self)
+{
+    CommandStream &stream = *static_cast<CommandStream *>(self);
+    while (!stream.m_stop) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(stream.m_target, WM_COMMAND, stream.m_command, 0, SMTO_NORMAL, kEventWaitMs,
+                                 &result))
+            break;
+        InterlockedIncrement(&stream.m_answered);
+        // A pause, short beside a command's run: the editor answers them
+        // while it waits within a command too, and a stream that left it
+        // no moment would hold its work back.
+        Sleep(2);
+    }
+    return 0;
+}
+
+long CommandStream::Stop()
+{
+    InterlockedExchange(&m_stop, 1);
+    for (HANDLE &thread : m_threads) {
+        if (!thread)
+            continue;
+        WaitForSingleObject(thread, 2 * kEventWaitMs);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    return m_answered;
+}
+
 } // namespace qwtest

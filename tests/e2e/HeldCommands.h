@@ -37,4 +37,30 @@ void ExpectNoHeldCommandRan(const EditorProcess &editor, HWND frame, const std::
 void ExpectHeldCommandsRanAsFromTheMenu(EditorProcess &editor, HWND frame, const std::string &path,
                                         const std::string &text);
 
+// Another program that keeps sending the editor a command, from threads of
+// its own that each send the next a moment after the last was answered:
+// whenever the editor looks at its queue between two commands it runs, one
+// of them waits there.  So while held
+// commands wait to run, each one that runs makes room for one of these and
+// the bound of other programs' commands stays full, also at the moment the
+// user's command comes.  Sends from its making until Stop.
+class CommandStream {
+public:
+    CommandStream(HWND target, WPARAM command);
+    ~CommandStream() { Stop(); }
+    CommandStream(const CommandStream &) = delete;
+    CommandStream &operator=(const CommandStream &) = delete;
+    // Stops the sending and waits for the threads; how many were answered.
+    long Stop();
+
+private:
+    static DWORD WINAPI Send(void *self);
+    static const int kThreads = 2;
+    const HWND m_target;
+    const WPARAM m_command;
+    HANDLE m_threads[kThreads] = {};
+    volatile LONG m_stop = 0;
+    volatile LONG m_answered = 0;
+};
+
 } // namespace qwtest

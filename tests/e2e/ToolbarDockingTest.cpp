@@ -6,6 +6,7 @@
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
+#include "tests/e2e/XInput.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -222,6 +223,18 @@ TEST(ToolbarDocking, FloatingWindowLiesOnTheScreenWithACaption)
 // the keys with the text, as a click on the docked bar does: what is typed
 // next lands in the text, and Ctrl+S saves it.  The frame that takes the
 // keys back does not cover the bar: the second click finds it.
+//
+// Under Wine the user's pointer and keys are those of the X server, and
+// the test works them there (XInput.h): a click goes to the window that
+// the display shows under the pointer.  A click of the system's input
+// (SendInput) goes instead by Wine's own order of the windows, which Wine
+// sets from the display's reports of the pointer as a program reads them:
+// each move of the system's input is also carried out on the display,
+// whose report of the drag's last moves, made over the frame before the
+// bar floated, may reach the editor only after the bar floats on a busy
+// machine.  Wine then puts the frame over the bar for a moment, until the
+// editor puts the bar back on top, and such a click that came meanwhile
+// lands in the text, where no user's click would.
 TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
 {
     TempDir dir;
@@ -266,12 +279,16 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
         {"caption", captionPoint, HTCAPTION, L"ab", "abtext\r\n"},
         {"button", buttonPoint, HTCLIENT, L"cd", "abcdtext\r\n"},
     };
+    const bool onX = XInputReady();
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.name);
         const POINT point = click.point();
         // The pointer goes there first, as a hand does before it clicks;
         // the bar is under it once the editor has taken in the move.
-        SendMouse(point, 0);
+        if (onX)
+            ASSERT_TRUE(SendXInput({XPointerTo(point)})) << "the X pointer did not move";
+        else
+            SendMouse(point, 0);
         HWND under = nullptr;
         const auto barUnder = [&] {
             under = WindowFromPoint(point);
@@ -285,10 +302,20 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
         ASSERT_TRUE(WaitFor(barUnder)) << "the frame covers the bar";
         ASSERT_EQ(click.hit, SendWithin(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)));
         const FileStamp written = FileStampOf(path);
-        SendMouse(point, MOUSEEVENTF_LEFTDOWN);
-        SendMouse(point, MOUSEEVENTF_LEFTUP);
-        TypeUnits(click.typed);
-        PressChord(VK_CONTROL, 'S');
+        if (onX) {
+            // Click, keys and Ctrl+S reach the editor in the order the X
+            // server took them, as a user's do.
+            std::vector<std::string> steps = {kXClick};
+            for (const wchar_t unit : std::wstring(click.typed))
+                steps.push_back(std::string(1, static_cast<char>(unit)));
+            steps.push_back("Control_L+s");
+            ASSERT_TRUE(SendXInput(steps)) << "the X server took no click";
+        } else {
+            SendMouse(point, MOUSEEVENTF_LEFTDOWN);
+            SendMouse(point, MOUSEEVENTF_LEFTUP);
+            TypeUnits(click.typed);
+            PressChord(VK_CONTROL, 'S');
+        }
         std::string bytes;
         EXPECT_TRUE(WaitForSave(path, written, click.saved, bytes)) << ::testing::PrintToString(bytes);
     }

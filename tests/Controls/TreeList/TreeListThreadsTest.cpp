@@ -38,8 +38,9 @@ protected:
     TreeListState *State() { return reinterpret_cast<TreeListState *>(GetWindowLongPtrA(tree, 0)); }
 
     // Runs the workers while this thread pumps messages, scrolls and
-    // paints; a run past the limit is a deadlock and ends the process, as
-    // the blocked threads cannot be joined.
+    // paints; workers that insert nothing for the limit, and have not ended,
+    // are in a deadlock, which ends the process, as the blocked threads
+    // cannot be joined.  Many inserts on a busy machine only take longer.
     void RunWhilePumping(std::vector<std::function<void()>> jobs, bool scrollAndPaint)
     {
         std::atomic<int> running{static_cast<int>(jobs.size())};
@@ -49,10 +50,14 @@ protected:
                 job();
                 --running;
             });
-        DWORD start = GetTickCount();
+        long inserted = inserts;
+        DWORD movedAt = GetTickCount();
         for (int step = 0; running > 0; ++step) {
-            if (GetTickCount() - start > kDeadlockLimitMs) {
-                fprintf(stderr, "deadlock: the workers did not finish within %lu ms\n",
+            if (inserts != inserted) {
+                inserted = inserts;
+                movedAt = GetTickCount();
+            } else if (GetTickCount() - movedAt > kDeadlockLimitMs) {
+                fprintf(stderr, "deadlock: the workers inserted nothing for %lu ms and did not finish\n",
                         static_cast<unsigned long>(kDeadlockLimitMs));
                 fflush(stderr);
                 TerminateProcess(GetCurrentProcess(), 3);
@@ -76,10 +81,13 @@ protected:
         insert.hInsertAfter = TVI_LAST;
         insert.item.mask = mask;
         insert.item.pszText = const_cast<char *>(text);
-        return Number(direct(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        const UINT item = Number(direct(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        ++inserts;
+        return item;
     }
 
     TestParent parent;
+    std::atomic<long> inserts{0}; // the DirectInsert calls done, by any thread
     HWND tree = nullptr;
     WNDPROC direct = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "tests/e2e/XKeyboard.h"
+#include "tests/e2e/XInput.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -6,9 +6,10 @@ namespace qwtest {
 
 namespace {
 
-// Presses the chords given as arguments through XTest on $DISPLAY; prints
-// the focus window first.  Exit status 2: no display or no XTest, 3: a key
-// name the keyboard does not have.
+// Presses the chords given as arguments through XTest on $DISPLAY, moves
+// the pointer for a step "pointer:X,Y" and clicks its left button for
+// "click"; prints the focus window first.  Exit status 2: no display or no
+// XTest, 3: a key name the keyboard does not have.
 const char kScript[] = R"(import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 t = ctypes.CDLL("libXtst.so.6")
@@ -23,6 +24,8 @@ x.XDefaultRootWindow.restype = ctypes.c_ulong
 x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 display = x.XOpenDisplay(None)
 if not display:
     sys.exit(2)
@@ -31,6 +34,16 @@ x.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
 names = {0: "none", 1: "pointer root", x.XDefaultRootWindow(display): "root"}
 print("focus=" + names.get(focus.value, hex(focus.value)))
 for chord in sys.argv[1:]:
+    if chord.startswith("pointer:"):
+        px, py = (int(v) for v in chord[8:].split(","))
+        t.XTestFakeMotionEvent(display, -1, px, py, 0)
+        x.XSync(display, 0)
+        continue
+    if chord == "click":
+        t.XTestFakeButtonEvent(display, 1, 1, 0)
+        t.XTestFakeButtonEvent(display, 1, 0, 0)
+        x.XSync(display, 0)
+        continue
     codes = [x.XKeysymToKeycode(display, x.XStringToKeysym(name.encode())) for name in chord.split("+")]
     if 0 in codes:
         sys.exit(3)
@@ -51,13 +64,20 @@ const TempDir *ScriptDir()
 
 } // namespace
 
-bool XKeyboardReady()
+bool XInputReady()
 {
     const TempDir *dir = ScriptDir();
     return dir && !UnixPathOf(dir->Path()).empty() && RunUnix(dir->Path(), "python3 xkeys.py");
 }
 
-bool PressOnXKeyboard(const std::vector<std::string> &chords, std::string *focus)
+const char kXClick[] = "click";
+
+std::string XPointerTo(POINT point)
+{
+    return "pointer:" + std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+bool SendXInput(const std::vector<std::string> &chords, std::string *focus)
 {
     const TempDir *dir = ScriptDir();
     if (!dir)
