@@ -628,6 +628,9 @@ LRESULT CFrameWnd::OnEndSessionMessage(WPARAM wParam, LPARAM)
 
 void CFrameWnd::OnDestroy()
 {
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this)
+        UserCommand_WatchEveryLoop(false);
     if (m_pViewActive)
         SetActiveView(nullptr, FALSE);
     // The window destroys the menu it shows; a default menu it no longer
@@ -740,6 +743,13 @@ LRESULT CFrameWnd::OnReclaimKeys(WPARAM, LPARAM)
 LRESULT CFrameWnd::OnEnableMessage(WPARAM wParam, LPARAM)
 {
     const LRESULT result = Default();
+    // Disabled, the main frame is under a dialog or a box, whose loops may
+    // hand on other programs' commands: every loop is watched meanwhile, so
+    // that none of those counts by the click that opened it.  Without the
+    // hook such a command counts as the user's and is held beyond the bound.
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this)
+        UserCommand_WatchEveryLoop(!wParam);
     // A box that ends over a dialog the user cannot see (the replace
     // dialog hides while it asks about each hit) hands the activation back
     // to the frame while that dialog still disables it: the frame then took

@@ -42,6 +42,24 @@ bool IsKeyOrClick(UINT message)
            (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+void Note(const MSG &msg)
+{
+    t_lastTaken = msg.message;
+    t_lastTakenUserPost = msg.message == WM_COMMAND && t_userPostCount > 0 && TakeUserPost(msg);
+}
+
+// The hook on the thread's queue while every loop is watched
+// (UserCommand_WatchEveryLoop); it then notes each message alone, so that
+// a message is noted once, as a post for the user's input must be.
+thread_local HHOOK t_everyLoop = nullptr;
+
+LRESULT CALLBACK NoteEveryTakenMessage(int code, WPARAM removal, LPARAM message)
+{
+    if (code == HC_ACTION && removal == PM_REMOVE)
+        Note(*reinterpret_cast<const MSG *>(message));
+    return ::CallNextHookEx(nullptr, code, removal, message);
+}
+
 LRESULT CALLBACK NoteModalLoopMessage(int code, WPARAM, LPARAM message)
 {
     if (code >= 0)
@@ -53,8 +71,8 @@ LRESULT CALLBACK NoteModalLoopMessage(int code, WPARAM, LPARAM message)
 
 void UserCommand_NoteTaken(const MSG &msg)
 {
-    t_lastTaken = msg.message;
-    t_lastTakenUserPost = msg.message == WM_COMMAND && t_userPostCount > 0 && TakeUserPost(msg);
+    if (!t_everyLoop)
+        Note(msg);
 }
 
 UserCommandNote UserCommand_Forget()
@@ -74,6 +92,15 @@ void UserCommand_Restore(const UserCommandNote &note)
 bool UserCommand_WatchModalLoops()
 {
     return ::SetWindowsHookExA(WH_MSGFILTER, NoteModalLoopMessage, nullptr, ::GetCurrentThreadId()) != nullptr;
+}
+
+bool UserCommand_WatchEveryLoop(bool watch)
+{
+    if (watch && !t_everyLoop)
+        t_everyLoop = ::SetWindowsHookExA(WH_GETMESSAGE, NoteEveryTakenMessage, nullptr, ::GetCurrentThreadId());
+    else if (!watch && t_everyLoop && ::UnhookWindowsHookEx(t_everyLoop))
+        t_everyLoop = nullptr;
+    return (t_everyLoop != nullptr) == watch;
 }
 
 bool UserCommand_FromInput()

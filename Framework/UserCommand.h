@@ -8,8 +8,9 @@
 // Notes the message the calling thread has just taken from its queue.  Every
 // message loop of the framework calls it for each message it takes; the
 // loops of the system (boxes, menus, the system's dialogs) are watched by
-// UserCommand_WatchModalLoops.  No hook looks at every message: under Wine a
-// hook on the thread's queue costs a trip to the system for each message.
+// UserCommand_WatchModalLoops.  No hook looks at every message while the
+// user works in the main window: under Wine a hook on the thread's queue
+// costs a trip to the system for each message (UserCommand_WatchEveryLoop).
 void UserCommand_NoteTaken(const MSG &msg);
 
 // What the thread noted last (UserCommand_NoteTaken).
@@ -29,6 +30,15 @@ void UserCommand_Restore(const UserCommandNote &note);
 // system refuses the filter: a command that one of them dispatches then
 // counts by the key or click that opened it.
 bool UserCommand_WatchModalLoops();
+
+// Notes, while `watch` is on, every message the calling thread takes from
+// its queue, whichever loop takes it (a hook on the thread's queue, which
+// costs a trip to the system for each message under Wine): the main frame
+// turns it on while it is disabled, when a loop that is neither the
+// framework's nor one that asks the message filter (the system's loop of a
+// drag within a system's dialog) may dispatch another program's posted
+// command.  False when the system refused the hook or its removal.
+bool UserCommand_WatchEveryLoop(bool watch);
 
 // Whether a command (WM_COMMAND) that a window of the calling thread gets
 // now is the user's: sent within the thread while it handles a key or a

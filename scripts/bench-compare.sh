@@ -16,7 +16,9 @@
 #            program put on the clipboard (data present, owner answering),
 #            until the caret stands behind it; saved and compared after
 #            (or until a box of the editor came, whose text is listed)
-# The table gives each build's median and the ratio current / older.
+# QW_BENCH_FIGURES measures only some of them ("open repeat": the burst,
+# the pastes and the open, with more rounds in the same time).  The table
+# gives each build's median and the ratio current / older.
 # QW_BENCH_BUSY=1 measures on a busy machine: everything under
 # `taskset -c 0,1`, with `stress-ng --cpu 2 --taskset 0,1` beside it.
 
@@ -135,7 +137,7 @@ bench_compare() {
   # files in the cache and the prefix holds the configuration.
   for label in "${bench_compare_labels[@]}"; do bench_watch PaintWatch.exe open "${bench_compare_editor[$label]}" >/dev/null; done
   for ((run = 0; run < runs; ++run)); do
-    for figure in open repeat large; do
+    for figure in ${QW_BENCH_FIGURES:-open repeat large}; do
       for label in "${bench_compare_labels[@]}"; do bench_compare_run "$label" "$figure"; done
     done
   done

@@ -2,6 +2,7 @@
 
 #include "Framework/FrameWnd.h"
 #include "Framework/String.h"
+#include "Framework/UserCommand.h"
 #include "Framework/View.h"
 #include "Framework/WinApp.h"
 #include "TextLib/QwAssert.h"
@@ -422,13 +423,14 @@ BOOL CToolBarNew::ForwardChildCommand(WPARAM wParam, LPARAM lParam)
     CFrameWnd *frame = MainFrame();
     if (!frame)
         return TRUE;
-    frame->PostMessage(WM_COMMAND, wParam, lParam);
+    // Posted as the user's when the user worked the control (UserCommand_Post).
+    UserCommand_Post(frame->m_hWnd, wParam, lParam);
     if (HIWORD(wParam) == CBN_SELCHANGE) {
         LRESULT selection = ::SendMessageA(sender, CB_GETCURSEL, 0, 0);
         LRESULT data = ::SendMessageA(sender, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0);
         WPARAM second = data >= 1 && data != CB_ERR ? static_cast<WPARAM>(data)
                                                     : static_cast<WPARAM>(LOWORD(wParam) + selection);
-        frame->PostMessage(WM_COMMAND, second, lParam);
+        UserCommand_Post(frame->m_hWnd, second, lParam);
     }
     return TRUE;
 }

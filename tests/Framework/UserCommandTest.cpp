@@ -9,13 +9,17 @@
 namespace {
 
 // A window that records, for each command it gets, whether it counted as
-// the user's.
+// the user's; a click on it posts the command 7 for the user, as a
+// toolbar's button does.
 std::vector<bool> g_userCommands;
+const WPARAM kClickCommand = 7;
 
 LRESULT CALLBACK RecordCommands(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND)
         g_userCommands.push_back(UserCommand_FromInput());
+    else if (message == WM_LBUTTONUP)
+        UserCommand_Post(hwnd, kClickCommand, 0);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -49,6 +53,14 @@ protected:
             ASSERT_TRUE(AfxGetNextMessage(&msg));
             DispatchMessageA(&msg);
         }
+    }
+    // Takes the thread's queue until it is empty with a loop of its own, as
+    // a loop of the system that asks no filter (a drag's) takes it.
+    static void TakeQueuePlainly()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
     }
     // Notes that the thread handles a message of the given kind, as a loop
     // does when it took one.
@@ -99,6 +111,24 @@ TEST_F(UserCommandTest, NoCommandIsTheUsersDuringAWaitForAnotherProgram)
     }
     SendMessageA(window, WM_COMMAND, 2, 0);
     EXPECT_EQ((std::vector<bool>{false, true}), g_userCommands);
+}
+
+// While every loop is watched, whatever loop takes the queue notes each
+// message once: a command another program posted behind the user's click
+// is not the user's, though no loop of the framework took it, while the
+// command posted for the click still counts, also when the framework's
+// loop takes it.
+TEST_F(UserCommandTest, WatchingEveryLoopNotesWhatAnyLoopTakes)
+{
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(UserCommand_WatchEveryLoop(true));
+    ASSERT_TRUE(PostMessageA(window, WM_LBUTTONUP, 0, 0));
+    TakeQueue();
+    ASSERT_TRUE(PostMessageA(window, WM_LBUTTONUP, 0, 0));
+    ASSERT_TRUE(PostMessageA(window, WM_COMMAND, 9, 0));
+    TakeQueuePlainly();
+    EXPECT_TRUE(UserCommand_WatchEveryLoop(false));
+    EXPECT_EQ((std::vector<bool>{true, false, true}), g_userCommands);
 }
 
 } // namespace
