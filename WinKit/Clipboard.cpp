@@ -3,6 +3,8 @@
 #include "Framework/WinApp.h"
 #include "SysLib/SysFunctions.h"
 
+#include <psapi.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -163,36 +165,69 @@ ULONGLONG ReadThreadTime()
     return units(kernel) + units(user);
 }
 
+// The memory the process holds, in bytes; 0 where the system does not tell.
+SIZE_T MemoryInUse()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+}
+
 // How often the waiting thread looks whether a read still makes progress.
 const DWORD kProgressLookMs = 250;
+// How much the process's memory must grow to count as a copy's progress:
+// far more than the window thread's own work takes while it waits.
+const SIZE_T kCopyGrowthBytes = 1 << 20;
+
+// Whether the read went on since the last look (`used`, `memory`: what the
+// last progress left, updated here): the reading thread used processor
+// time, or the process's memory grew by a copy's step.  Under Wine the
+// reading thread receives the data from the system in many small steps;
+// the processor time it is told grows in steps of 10 ms, which a busy
+// machine may spread over many seconds, while the memory grows with each.
+bool ReadWentOn(ULONGLONG &used, SIZE_T &memory)
+{
+    const ULONGLONG nowUsed = ReadThreadTime();
+    const SIZE_T nowMemory = MemoryInUse();
+    const bool grew = nowMemory >= memory + kCopyGrowthBytes;
+    if (nowUsed == used && !grew) {
+        if (nowMemory < memory)
+            memory = nowMemory;
+        return false;
+    }
+    used = nowUsed;
+    memory = nowMemory;
+    return true;
+}
 
 // Waits for the end of the read handed to the reading thread, answering
 // what is sent meanwhile; WAIT_TIMEOUT once the read has waited for the
-// clipboard's owner beyond the bound: the reading thread neither ended the
-// read nor used processor time for the clipboard's patience and the
-// system's own query of the owner.  A thread that waits for another
-// program uses none; one that copies the data does, and is waited for as
-// long as it takes: under Wine the system itself copies the block before
-// the fetch returns, many megabytes of it for a while on a busy machine.
+// clipboard's owner beyond the bound: the read went on neither by the
+// reading thread's processor time nor by the memory of a copy for the
+// clipboard's patience and the system's own query of the owner.  A thread
+// that waits for another program goes on by neither; one that receives the
+// data does, and is waited for as long as it takes: under Wine the system
+// itself copies the block before the fetch returns, many megabytes of it
+// for a while on a busy machine.
 DWORD AwaitRead(const ReadJob *job)
 {
     const DWORD bound = Clip_Calls.patienceMs + kSystemOwnerQueryMs;
-    // The thread's time is first read when a look finds the read still
-    // running: asking for it costs a trip to the system, and most reads
-    // end long before.
-    bool timeRead = false;
+    // The progress is first looked at when a look finds the read still
+    // running: asking for it costs trips to the system, and most reads end
+    // long before.
+    bool looked = false;
     ULONGLONG used = 0;
+    SIZE_T memory = 0;
     DWORD stillSince = GetTickCount();
     for (;;) {
         const DWORD waited = Sys_WaitAnsweringSent(1, &s_jobDone, kProgressLookMs);
         if (waited != WAIT_TIMEOUT || job->phase == ReadJob::kCopying)
             return waited == WAIT_TIMEOUT ? Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE) : waited;
-        const ULONGLONG now = ReadThreadTime();
-        if (!timeRead) {
-            timeRead = true;
-            used = now;
-        } else if (now != used) {
-            used = now;
+        if (!looked) {
+            looked = true;
+            used = ReadThreadTime();
+            memory = MemoryInUse();
+        } else if (ReadWentOn(used, memory)) {
             stillSince = GetTickCount();
         } else if (GetTickCount() - stillSince >= bound) {
             return WAIT_TIMEOUT;

@@ -359,7 +359,7 @@ bool OwnWithText(HWND owner, HGLOBAL &text)
 {
     bool owned = false;
     if (OpenClipboard(owner)) {
-        if (EmptyClipboard() && (!text || SetClipboardData(CF_UNICODETEXT, text))) {
+        if (EmptyClipboard() && (SetClipboardData(CF_UNICODETEXT, text) || !text)) {
             text = nullptr;
             owned = IsClipboardFormatAvailable(CF_UNICODETEXT) && GetClipboardOwner() == owner;
         }
