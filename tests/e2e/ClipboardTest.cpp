@@ -322,19 +322,27 @@ private:
     volatile LONG m_stop = 0;
 };
 
-// A text of some 100 MB in numbered lines, so that a line lost, doubled or
-// moved shows; the last one is cut short, without a line end, which leaves
-// the caret after a paste off the line's start.
+// The size of the large text: 100 MB for the x64 editor.  The Win32 one
+// holds such a text several times over during a paste (the clipboard's
+// UTF-16 block and its copy, the lines, the undo) within 2 GB of address
+// space, where a block of some hundred megabytes may find no room: it
+// pastes a text of 48 MB.
+const size_t kLargeTextBytes = sizeof(void *) == 8 ? 100u << 20 : 48u << 20;
+
+// A text of kLargeTextBytes in numbered lines, so that a line lost,
+// doubled or moved shows; the last one is cut short, without a line end,
+// which leaves the caret after a paste off the line's start.
 std::string LargeNumberedText()
 {
     std::string text;
-    text.reserve((100u << 20) + 64);
+    text.reserve(kLargeTextBytes + 64);
     char line[64];
-    for (int number = 0; text.size() < (100u << 20); ++number) {
+    for (int number = 0; text.size() < kLargeTextBytes; ++number) {
         const int length = std::snprintf(line, sizeof line, "Zeile %08d: vom Besitzer in die Ablage\r\n", number);
         text.append(line, static_cast<size_t>(length));
     }
-    return text + "Ende";
+    text += "Ende";
+    return text;
 }
 
 // Where two texts differ first, for a failure's message.

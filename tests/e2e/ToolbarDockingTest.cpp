@@ -6,7 +6,7 @@
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/ToolbarInput.h"
-#include "tests/e2e/XInput.h"
+#include "tests/e2e/XServerInput.h"
 
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
@@ -225,7 +225,7 @@ TEST(ToolbarDocking, FloatingWindowLiesOnTheScreenWithACaption)
 // keys back does not cover the bar: the second click finds it.
 //
 // Under Wine the user's pointer and keys are those of the X server, and
-// the test works them there (XInput.h): a click goes to the window that
+// the test works them there (XServerInput.h): a click goes to the window that
 // the display shows under the pointer.  A click of the system's input
 // (SendInput) goes instead by Wine's own order of the windows, which Wine
 // sets from the display's reports of the pointer as a program reads them:
@@ -279,14 +279,14 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
         {"caption", captionPoint, HTCAPTION, L"ab", "abtext\r\n"},
         {"button", buttonPoint, HTCLIENT, L"cd", "abcdtext\r\n"},
     };
-    const bool onX = XInputReady();
+    const bool onX = XServerInputReady();
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.name);
         const POINT point = click.point();
         // The pointer goes there first, as a hand does before it clicks;
         // the bar is under it once the editor has taken in the move.
         if (onX)
-            ASSERT_TRUE(SendXInput({XPointerTo(point)})) << "the X pointer did not move";
+            ASSERT_TRUE(SendXServerInput({XPointerTo(point)})) << "the X pointer did not move";
         else
             SendMouse(point, 0);
         HWND under = nullptr;
@@ -309,7 +309,7 @@ TEST(ToolbarDocking, AfterAClickOnTheFloatingBarTheKeysGoToTheText)
             for (const wchar_t unit : std::wstring(click.typed))
                 steps.push_back(std::string(1, static_cast<char>(unit)));
             steps.push_back("Control_L+s");
-            ASSERT_TRUE(SendXInput(steps)) << "the X server took no click";
+            ASSERT_TRUE(SendXServerInput(steps)) << "the X server took no click";
         } else {
             SendMouse(point, MOUSEEVENTF_LEFTDOWN);
             SendMouse(point, MOUSEEVENTF_LEFTUP);

@@ -10,7 +10,7 @@
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
 #include "tests/e2e/ScreenCheck.h"
-#include "tests/e2e/XInput.h"
+#include "tests/e2e/XServerInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/AnsiView.h"
@@ -521,12 +521,12 @@ bool RunToEnd(std::string commandLine)
 enum class Keyboard { kSystem, kX };
 
 // Presses the chords on the keyboard: "Shift_L+q", "Control_L+s", "j",
-// "Return" and "Alt_L+F4" as SendXInput names them.
+// "Return" and "Alt_L+F4" as SendXServerInput names them.
 ::testing::AssertionResult Press(Keyboard keyboard, const std::vector<std::string> &chords)
 {
     if (keyboard == Keyboard::kX) {
         std::string focus;
-        if (!SendXInput(chords, &focus))
+        if (!SendXServerInput(chords, &focus))
             return ::testing::AssertionFailure() << "the X keyboard took no keys";
         return ::testing::AssertionSuccess() << "X focus: " << focus;
     }
@@ -731,7 +731,7 @@ TEST_F(CFormatTools, AForegroundLeftToTheDesktopAfterAStepReturnsToTheEditor)
 // keyboard's focus with no window of the editor.
 TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
 {
-    if (!XInputReady())
+    if (!XServerInputReady())
         GTEST_SKIP() << "no X keyboard to type on (only under Wine, with python3 and XTest)";
     const struct {
         const char *name;

@@ -17,7 +17,7 @@ namespace qwtest {
 
 // Whether keys and clicks can be made on an X server (under Wine, with
 // python3 and the XTest library on the Linux side).
-bool XInputReady();
+bool XServerInputReady();
 // Presses each chord in turn: key names as X names them ("q", "Return",
 // "F4"), modifiers before the key joined by '+' ("Control_L+s",
 // "Alt_L+F4").  A step XPointerTo(point) moves the pointer to the screen
@@ -25,7 +25,7 @@ bool XInputReady();
 // server took all of them, in that order.  `focus`, when given, receives
 // the X window that had the focus before the first step ("root", "none"
 // or a window id), for messages.
-bool SendXInput(const std::vector<std::string> &chords, std::string *focus = nullptr);
+bool SendXServerInput(const std::vector<std::string> &chords, std::string *focus = nullptr);
 std::string XPointerTo(POINT point);
 extern const char kXClick[];
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/XInput.h"
+#include "tests/e2e/XServerInput.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -64,7 +64,7 @@ const TempDir *ScriptDir()
 
 } // namespace
 
-bool XInputReady()
+bool XServerInputReady()
 {
     const TempDir *dir = ScriptDir();
     return dir && !UnixPathOf(dir->Path()).empty() && RunUnix(dir->Path(), "python3 xkeys.py");
@@ -77,7 +77,7 @@ std::string XPointerTo(POINT point)
     return "pointer:" + std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
-bool SendXInput(const std::vector<std::string> &chords, std::string *focus)
+bool SendXServerInput(const std::vector<std::string> &chords, std::string *focus)
 {
     const TempDir *dir = ScriptDir();
     if (!dir)
