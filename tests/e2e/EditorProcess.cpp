@@ -521,6 +521,11 @@ bool StandsAbove(HWND upper, HWND lower)
 
 bool KeyReachesView(HWND view)
 {
+    // A user types once the caret shows in the text: the window that became
+    // the foreground window hands the focus to its view in a step of its own,
+    // and a key pressed before that step goes to the frame.
+    if (!WaitFor([&] { return FocusOf(view) == view; }))
+        return false;
     const LRESULT before = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
     PressKey('Q');
     return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == before + 1; });

@@ -184,8 +184,9 @@ bool CloseBoxSaying(EditorProcess &editor, const char *title, const char *words)
 
 // Whether the top-level window `upper` stands above `lower` on the screen.
 bool StandsAbove(HWND upper, HWND lower);
-// Presses Q through the system's input; true when the view took it (its
-// caret moved one column on).  The view's window must have the focus.
+// Waits until the view's window has the focus, then presses Q through the
+// system's input; true when the view took it (its caret moved one column
+// on).  The view's window must be in the foreground window.
 bool KeyReachesView(HWND view);
 
 } // namespace qwtest
