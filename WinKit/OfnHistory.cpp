@@ -177,8 +177,10 @@ OfnConfirmed Ofn_ConfirmedEntry(const char *name, DWORD mode, bool saveDialog)
     DWORD kind = mode & 0x30000000;
     DWORD attributes = GetFileAttributesA(t);
     bool missing = attributes == INVALID_FILE_ATTRIBUTES;
-    if (missing && !saveDialog && kind == 0) {
-        // A new name in an open dialog: its folder, when that exists.
+    if (missing && kind == 0) {
+        // A new name, in an open dialog or one a save dialog is about to
+        // make: its folder, when that exists, since this history keeps
+        // folders only.
         char *separator = LastSeparator(t);
         if (separator) {
             *separator = '\0';
@@ -206,7 +208,7 @@ OfnConfirmed Ofn_ConfirmedEntry(const char *name, DWORD mode, bool saveDialog)
     }
     bool add;
     switch (kind) {
-    case 0: add = folder || (missing && saveDialog); break;
+    case 0: add = folder; break;
     case OFNX_HISTORY_PATHS: add = !missing || saveDialog; break;
     case OFNX_HISTORY_LIST: add = file || (missing && saveDialog); break;
     default: add = false; break;

@@ -727,16 +727,20 @@ LRESULT TreeList_SortChildren(TreeListState *state, UINT parent, bool recursive,
     const TreeListItem *entry = TreeList_Item(state, parent);
     if ((parent && !entry) || (kind != TL_SORT_TEXT && !compare) || state->busy)
         return 0;
+    // A parent with exactly one child has nothing to reorder at its level:
+    // the sort takes that child's children instead.
+    const UINT first = entry ? entry->firstChild : state->firstRoot;
+    const UINT level = first && first == (entry ? entry->lastChild : state->lastRoot) ? first : parent;
     if (recursive) {
         // Every descendant's children first; these inner sorts keep the rows.
-        UINT first = entry ? entry->firstChild : state->firstRoot;
-        UINT top = parent;
-        for (UINT item = first; item; item = TreeList_NextPreOrder(state, item, top))
+        const TreeListItem *levelEntry = TreeList_Item(state, level);
+        for (UINT item = levelEntry ? levelEntry->firstChild : first; item;
+             item = TreeList_NextPreOrder(state, item, level))
             if (state->items[item]->firstChild && state->items[item]->firstChild != state->items[item]->lastChild &&
                 !SortOneLevel(state, item, kind, compare, data))
                 return 0;
     }
-    if (!SortOneLevel(state, parent, kind, compare, data))
+    if (!SortOneLevel(state, level, kind, compare, data))
         return 0;
     entry = TreeList_Item(state, parent);
     if (!parent)

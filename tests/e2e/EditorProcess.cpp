@@ -337,6 +337,12 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool
     return static_cast<LRESULT>(result);
 }
 
+LRESULT SendWideWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kEventWaitMs, &result) ? result : 0;
+}
+
 std::string CopiedText(HWND frame)
 {
     if (!PutClipboardText("<nothing copied>"))
@@ -459,6 +465,13 @@ RECT PaneRect(const EditorProcess &editor, HWND frame, int pane)
 int FileDialogNameField(HWND dialog)
 {
     return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+}
+
+HWND HistoryCombo(HWND dialog)
+{
+    HWND field = GetDlgItem(dialog, FileDialogNameField(dialog));
+    char name[32] = "";
+    return field && GetClassNameA(field, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0 ? field : nullptr;
 }
 
 std::string DialogTexts(HWND dialog)

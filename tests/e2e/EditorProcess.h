@@ -105,6 +105,10 @@ private:
 // answered in time.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool *answered = nullptr,
                    DWORD timeoutMs = kEventWaitMs);
+// A UTF-16 message to a window of the editor (one made as a Unicode window
+// hands its texts across only so), answered within the tests' bound (0
+// when not answered).
+LRESULT SendWideWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The whole text the editor shows, as its "Alles markieren" and "Kopieren"
 // put it on the clipboard; "<nothing copied>" when nothing was copied.
 std::string CopiedText(HWND frame);
@@ -174,6 +178,9 @@ RECT PaneRect(const EditorProcess &editor, HWND frame, int pane);
 // The id of the name field of the system's file dialog: the combo box
 // cmb13 in newer dialogs, the edit field edt1 in older ones.
 int FileDialogNameField(HWND dialog);
+// The history combo that the editor's file dialogs show in place of their
+// name field; null when the field is no combo box.
+HWND HistoryCombo(HWND dialog);
 
 // The texts of a dialog's children, each followed by '\n'.
 std::string DialogTexts(HWND dialog);

@@ -238,23 +238,6 @@ void ExpectRefused(EditorProcess &editor, HWND frame, HWND dialog, const LookAli
     EXPECT_TRUE(files.Untouched());
 }
 
-// The history combo that the editor's file dialogs show in place of their
-// name field.
-HWND HistoryCombo(HWND dialog)
-{
-    HWND field = GetDlgItem(dialog, FileDialogNameField(dialog));
-    char name[32] = "";
-    return field && GetClassNameA(field, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0 ? field : nullptr;
-}
-
-// A UTF-16 message to a window of the editor, answered within the tests'
-// bound (0 when not answered).
-LRESULT SendWideWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kEventWaitMs, &result) ? result : 0;
-}
-
 // What the control of the editor holds, in UTF-16.
 std::wstring WideText(HWND window)
 {

@@ -387,10 +387,7 @@ TEST_F(TreeListItems, Sorts)
     const char *names[] = {"d", "B", "c", "a"};
     for (int i = 0; i < 4; ++i)
         Add(only, TVI_LAST_NUMBER, names[i], i);
-    // One child: nothing to reorder at that level, and the grandchildren stay.
-    EXPECT_EQ(1, Send(TVM_SORTCHILDREN, 0, top));
-    EXPECT_EQ("d B c a", Shape(tree, Item(only)));
-    EXPECT_EQ(1, Send(TVM_SORTCHILDREN, 1, top));
+    EXPECT_EQ(1, Send(TVM_SORTCHILDREN, 0, only));
     EXPECT_EQ("a B c d", Shape(tree, Item(only)));
     TVSORTCB byParam = {Item(only), CompareParamsDescending, 0};
     EXPECT_EQ(1, Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&byParam)));
@@ -401,6 +398,39 @@ TEST_F(TreeListItems, Sorts)
     EXPECT_EQ(0, Send(TVM_SORTCHILDREN, 0, 4242));
     TVSORTCB missing = {Item(only), nullptr, 0};
     EXPECT_EQ(0, Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&missing)));
+}
+
+// A parent with exactly one child has nothing to reorder at its level: the
+// sort takes that child's children instead, with or without recursion, at
+// the root too, and the rows show the new order.
+TEST_F(TreeListItems, ASortOfAParentWithOneChildSortsThatChildsChildren)
+{
+    for (bool fromRoot : {false, true}) {
+        for (WPARAM recursive : {0, 1}) {
+            SCOPED_TRACE(std::string(fromRoot ? "root" : "item") + (recursive ? ", recursive" : ""));
+            DestroyWindow(tree);
+            tree = parent.Create("TreeList", TVS_HASBUTTONS | TVS_HASLINES);
+            const UINT top = fromRoot ? TVI_ROOT_NUMBER : AddRoot("top");
+            const UINT only = Add(top, TVI_LAST_NUMBER, "only");
+            Add(only, TVI_LAST_NUMBER, "d");
+            Add(only, TVI_LAST_NUMBER, "B");
+            const UINT c = Add(only, TVI_LAST_NUMBER, "c");
+            Add(only, TVI_LAST_NUMBER, "a");
+            Add(c, TVI_LAST_NUMBER, "z");
+            Add(c, TVI_LAST_NUMBER, "y");
+            ASSERT_EQ(1, Send(TVM_EXPAND, TVE_EXPAND | TLE_SUBTREE | TLE_QUIET, TVI_ROOT_NUMBER));
+
+            EXPECT_EQ(1, Send(TVM_SORTCHILDREN, recursive, top));
+            const char *sorted = recursive ? "a B c(y z) d" : "a B c(z y) d";
+            EXPECT_EQ(sorted, Shape(tree, Item(only)));
+            std::string rows;
+            for (LRESULT row = 0; row < Send(TLM_GETROWCOUNT); ++row)
+                rows += Text(tree, reinterpret_cast<HTREEITEM>(Send(TLM_GETROWITEM, 0, row))) + " ";
+            EXPECT_EQ(fromRoot ? (recursive ? "only a B c y z d " : "only a B c z y d ")
+                               : (recursive ? "top only a B c y z d " : "top only a B c z y d "),
+                      rows);
+        }
+    }
 }
 
 // Ties broken by the item value the way callers often write it, so that no
