@@ -21,9 +21,9 @@ const INT_PTR kNoEnd = -1;
 
 // How an argument is written on a command line.
 enum ArgumentForm {
-    FOR_PROGRAM,        // for the C runtime's parser of the program
+    FOR_PROGRAM,         // for the C runtime's parser of the program
     THROUGH_INTERPRETER, // the same, always in double quotes, which the interpreter passes on whole
-    FOR_BATCH           // for a batch file's %~1: in double quotes, as it stands
+    FOR_BATCH            // for a batch file's %~1: in double quotes, as it stands
 };
 
 // The argument as the C runtime's command-line parser of the program must

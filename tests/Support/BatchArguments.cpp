@@ -33,4 +33,30 @@ std::string RandomShellText(std::mt19937 &random, bool passable)
     return text;
 }
 
+const char kBatchQuote[] = "ein doppeltes Anführungszeichen (\")";
+const char kBatchPercent[] = "ein Prozentzeichen (%)";
+const char kBatchExclamation[] = "ein Ausrufezeichen (!)";
+const char kBatchLineEnd[] = "ein Zeilenende oder Steuerzeichen";
+
+const char *BatchRefusedAs(const std::string &text, bool shell)
+{
+    for (char c : text) {
+        if (c == '"')
+            return kBatchQuote;
+        if (c == '%')
+            return kBatchPercent;
+        if (c == '\r' || c == '\n' || c == '\x01')
+            return kBatchLineEnd;
+        if (c == '!' && shell)
+            return kBatchExclamation;
+    }
+    return nullptr;
+}
+
+std::string BatchRefusal(int step, int parameter, const char *what)
+{
+    return "Schritt " + std::to_string(step) + " wurde nicht ausgeführt: Parameter " + std::to_string(parameter) +
+           " enthält " + what + ", das eine Batchdatei nicht unverändert erhält.";
+}
+
 } // namespace qwtest

@@ -841,27 +841,6 @@ std::wstring FromUtf8(const std::string &text)
     return wide;
 }
 
-// The reasons the run's error box gives for a batch file's parameter.
-const char kQuote[] = "ein doppeltes Anführungszeichen (\")";
-const char kPercent[] = "ein Prozentzeichen (%)";
-const char kLineEnd[] = "ein Zeilenende oder Steuerzeichen";
-
-// What the box names for a text taken whole: its first character that no
-// batch file gets (the random texts' line ends and other control
-// characters).
-const char *FirstRefused(const std::string &text)
-{
-    for (char c : text) {
-        if (c == '"')
-            return kQuote;
-        if (c == '%')
-            return kPercent;
-        if (c == '\r' || c == '\n' || c == '\x01')
-            return kLineEnd;
-    }
-    return nullptr;
-}
-
 // One step of a batch menu: its parameter text (UTF-8), and either the
 // arguments the batch file must get or the parameter the box names.
 struct BatchStep {
@@ -903,7 +882,7 @@ protected:
             EXPECT_TRUE(SetEnvironmentVariableW(FromUtf8(name).c_str(), FromUtf8(text).c_str()));
             BatchStep step;
             step.param = "%(" + name + ")";
-            if (const char *refused = FirstRefused(text)) {
+            if (const char *refused = BatchRefusedAs(text, false)) {
                 step.refusedParameter = 1;
                 step.refusedAs = refused;
             } else {
@@ -984,9 +963,7 @@ protected:
                 expectedRuns.push_back(steps[i].args);
                 continue;
             }
-            reasons += "\nSchritt " + std::to_string(i + 1) + " wurde nicht ausgeführt: Parameter " +
-                       std::to_string(steps[i].refusedParameter) + " enthält " + steps[i].refusedAs +
-                       ", das eine Batchdatei nicht unverändert erhält.";
+            reasons += "\n" + BatchRefusal(int(i) + 1, steps[i].refusedParameter, steps[i].refusedAs);
         }
         PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + number - 1, 0);
         // Every menu has a refused step: the box comes once all have run.
@@ -1033,15 +1010,15 @@ protected:
 TEST_F(BatchTools, ABatchFileGetsEachParameterExactlyOrTheStepIsRefused)
 {
     const std::vector<BatchStep> imported = {
-        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kQuote},
-        {"c\" > INJ_C & echo \"", {}, 1, kQuote},
-        {"d\"&echo x>INJ_D&\"", {}, 1, kQuote},
-        {"i\\\" j>INJ_IJ", {}, 1, kQuote},
-        {u8"\u03C9\" >INJ_L \"", {}, 1, kQuote},
+        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kBatchQuote},
+        {"c\" > INJ_C & echo \"", {}, 1, kBatchQuote},
+        {"d\"&echo x>INJ_D&\"", {}, 1, kBatchQuote},
+        {"i\\\" j>INJ_IJ", {}, 1, kBatchQuote},
+        {u8"\u03C9\" >INJ_L \"", {}, 1, kBatchQuote},
         {"x&echo INJ>pwn6.txt", {"x&echo", "INJ>pwn6.txt"}},
         {u8"\"(a) & (b) | c ^d <e>\" \u0141\u00F3d\u017A\u20AC\u03C9\U0001F600 \"C:\\My Dir\\\"",
          {"(a) & (b) | c ^d <e>", u8"\u0141\u00F3d\u017A\u20AC\u03C9\U0001F600", "C:\\My Dir\\"}},
-        {"fine 100%", {}, 2, kPercent},
+        {"fine 100%", {}, 2, kBatchPercent},
         {"Fertig! %f", {"Fertig!", "x.qwt"}},
     };
     std::vector<std::string> texts = {"a\"b &echo INJ10>pwn10.txt", "c\" > INJ_C & echo \"", "j>INJ_IJ",
@@ -1056,10 +1033,10 @@ TEST_F(BatchTools, ABatchFileGetsEachParameterExactlyOrTheStepIsRefused)
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(nullptr, frame);
     const std::vector<BatchStep> edited = {
-        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kQuote},
+        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kBatchQuote},
         {"x&echo INJ>pwn4.txt", {"x&echo", "INJ>pwn4.txt"}},
         {u8"\u0141\u00F3d\u017A\u20AC \"\u03C9 \U0001F600 | more\"", {u8"\u0141\u00F3d\u017A\u20AC", u8"\u03C9 \U0001F600 | more"}},
-        {u8"\u03C9\" >INJ_L \"", {}, 1, kQuote},
+        {u8"\u03C9\" >INJ_L \"", {}, 1, kBatchQuote},
     };
     Edit(editor, frame, edited);
     RunAndCheck(editor, frame, 2, imported);

@@ -191,36 +191,8 @@ private:
     ToolMessageBoxProc m_previousBox = nullptr;
 };
 
-// The error box of a run whose first step was refused, and the reasons it
-// gives for a batch file's parameter.
-const std::string kRunError = "Fehler bei der Menüausführung !\n\nSchritt ";
-const char kQuote[] = "ein doppeltes Anführungszeichen (\")";
-const char kPercent[] = "ein Prozentzeichen (%)";
-const char kExclamation[] = "ein Ausrufezeichen (!)";
-const char kLineEnd[] = "ein Zeilenende oder Steuerzeichen";
-
-std::string BatchRefusal(int step, int parameter, const char *what)
-{
-    return std::to_string(step) + " wurde nicht ausgeführt: Parameter " + std::to_string(parameter) + " enthält " +
-           what + ", das eine Batchdatei nicht unverändert erhält.";
-}
-
-// What the box names for a text: its first character that no batch file
-// gets whole (the random texts' line ends and other control characters).
-const char *FirstRefused(const std::string &text, bool shell)
-{
-    for (char c : text) {
-        if (c == '"')
-            return kQuote;
-        if (c == '%')
-            return kPercent;
-        if (c == '\r' || c == '\n' || c == '\x01')
-            return kLineEnd;
-        if (c == '!' && shell)
-            return kExclamation;
-    }
-    return nullptr;
-}
+// The error box of a run whose steps were refused: the reasons follow.
+const std::string kRunError = "Fehler bei der Menüausführung !\n\n";
 
 // Names no command line may take apart.  The quote is not allowed in
 // Windows file names; the runner must cope with it all the same.
@@ -281,7 +253,7 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
         // refused (reaches the programs started directly, above, whole).
         if (strchr(name, '%')) {
             EXPECT_EQ(std::vector<std::vector<std::string>>(), Runs()) << name;
-            EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, 1, kPercent)}), boxes.texts);
+            EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, 1, kBatchPercent)}), boxes.texts);
             continue;
         }
         std::vector<std::string> expected = {path, name};
@@ -318,21 +290,21 @@ TEST_F(ToolRun, BatchFilesGetEachParameterExactlyOrTheStepIsRefused)
         const char *refusedAs;    // what the box names, or null
         const char *shellRefused; // the same for a shell step
     };
-    std::vector<Case> cases = {{"a\"b &echo INJ10>pwn10.txt", kQuote, kQuote},
-                               {"c\" > INJ_C & echo \"", kQuote, kQuote},
-                               {"d\"&echo x>INJ_D&\"", kQuote, kQuote},
-                               {"i\\\"", kQuote, kQuote},
-                               {u8"\u03C9\" >INJ_L \"", kQuote, kQuote},
-                               {"100%", kPercent, kPercent},
-                               {"x\r\necho INJ>INJ_N", kLineEnd, kLineEnd},
+    std::vector<Case> cases = {{"a\"b &echo INJ10>pwn10.txt", kBatchQuote, kBatchQuote},
+                               {"c\" > INJ_C & echo \"", kBatchQuote, kBatchQuote},
+                               {"d\"&echo x>INJ_D&\"", kBatchQuote, kBatchQuote},
+                               {"i\\\"", kBatchQuote, kBatchQuote},
+                               {u8"\u03C9\" >INJ_L \"", kBatchQuote, kBatchQuote},
+                               {"100%", kBatchPercent, kBatchPercent},
+                               {"x\r\necho INJ>INJ_N", kBatchLineEnd, kBatchLineEnd},
                                {"j>INJ_IJ & (echo x) | more ^& <nul", nullptr, nullptr},
                                {"C:\\My Dir\\", nullptr, nullptr},
                                {u8"\u0141\u00F3d\u017A \u03A9\u20AC\U0001F600", nullptr, nullptr},
-                               {"Fertig!", nullptr, kExclamation}};
+                               {"Fertig!", nullptr, kBatchExclamation}};
     std::mt19937 random(145);
     for (int i = 0; i < 24; ++i) {
         const std::string text = RandomShellText(random, i % 2 == 0);
-        cases.push_back({text, FirstRefused(text, false), FirstRefused(text, true)});
+        cases.push_back({text, BatchRefusedAs(text, false), BatchRefusedAs(text, true)});
     }
     const std::string shellParam = "\"" + batch + "\" %(QW_TOOL_TEXT)";
     for (const Case &c : cases) {
