@@ -19,28 +19,23 @@ namespace {
 
 const INT_PTR kNoEnd = -1;
 
-// Every '%' written so that the command interpreter expands no variable:
-// the added "%cd:~,%" expands to nothing and takes the place of a closing '%'.
-void AppendForInterpreter(std::string &out, char c)
-{
-    if (c == '%')
-        out += "%%cd:~,%";
-    else
-        out += c;
-}
+// How an argument is written on a command line.
+enum ArgumentForm {
+    FOR_PROGRAM,         // for the C runtime's parser of the program
+    THROUGH_INTERPRETER, // the same, always in double quotes, which the interpreter passes on whole
+    FOR_BATCH            // for a batch file's %~1: in double quotes, as it stands
+};
 
 // The argument as the C runtime's command-line parser of the program must
-// see it: in double quotes when it holds a blank, a tab or a quote, with
-// quotes and the backslashes before them escaped.
-//
-// For a command line that the command interpreter runs and then hands to
-// the program, every argument with a character the interpreter acts on is
-// quoted as well, so that no operator in it takes effect; an embedded quote
-// then leaves the quotes (keeping the interpreter's count of them even),
-// stands escaped for both, and the quotes open again.
-std::string QuoteArgument(const std::string &text, bool forInterpreter)
+// see it: in double quotes when it holds a blank, a tab or a quote (through
+// the interpreter always, so that none of its operators acts), with quotes
+// and the backslashes before them escaped.  A batch file takes the text
+// between the quotes as it stands: a backslash escapes nothing there.
+std::string QuoteArgument(const std::string &text, ArgumentForm form)
 {
-    if (text.find_first_of(forInterpreter ? " \t\"&|<>^%()" : " \t\"") == std::string::npos)
+    if (form == FOR_BATCH)
+        return '"' + text + '"';
+    if (form == FOR_PROGRAM && text.find_first_of(" \t\"") == std::string::npos)
         return text;
     std::string out = "\"";
     size_t backslashes = 0;
@@ -49,18 +44,8 @@ std::string QuoteArgument(const std::string &text, bool forInterpreter)
             ++backslashes;
             continue;
         }
-        if (c == '"') {
-            if (forInterpreter)
-                out += '"';
-            out.append(backslashes * 2 + 1, '\\');
-            out += forInterpreter ? "^\"\"" : "\"";
-        } else {
-            out.append(backslashes, '\\');
-            if (forInterpreter)
-                AppendForInterpreter(out, c);
-            else
-                out += c;
-        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        out += c;
         backslashes = 0;
     }
     out.append(backslashes * 2, '\\');
@@ -70,9 +55,19 @@ std::string QuoteArgument(const std::string &text, bool forInterpreter)
 
 } // namespace
 
-std::string StartProg_QuoteArgument(const std::string &text, bool forInterpreter)
+char StartProg_InterpreterRefuses(const std::string &text, StartProgInterpreter interpreter)
 {
-    return QuoteArgument(text, forInterpreter);
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '%' || (u < 0x20 && c != '\t') || (c == '!' && interpreter == PROG_INTERPRETER_SYSTEM))
+            return c;
+    }
+    return 0;
+}
+
+std::string StartProg_QuoteArgument(const std::string &text, bool forBatch)
+{
+    return QuoteArgument(text, forBatch ? FOR_BATCH : FOR_PROGRAM);
 }
 
 namespace {
@@ -685,18 +680,28 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
         line += program;
         line += '"';
         for (int i = 0; i < m_argCount; ++i)
-            line += " " + QuoteArgument(m_args[i], false);
+            line += " " + QuoteArgument(m_args[i], FOR_PROGRAM);
         return line;
     }
-    // /S: the interpreter drops exactly the outer pair of quotes and runs
-    // the rest, whatever it holds; /V:OFF: no '!' expansion.
-    line += (m_utf8Args ? Utf8FromAnsi(interpreter.c_str()) : interpreter) + "\" /V:OFF /S /C \"\"";
-    for (char c : program)
-        AppendForInterpreter(line, c);
-    line += '"';
+    // /D: no AutoRun commands; /V:OFF: no '!' expansion; /S: the
+    // interpreter drops exactly the outer pair of quotes and runs the rest.
+    const ArgumentForm form = IsBatchFile() ? FOR_BATCH : THROUGH_INTERPRETER;
+    line += (m_utf8Args ? Utf8FromAnsi(interpreter.c_str()) : interpreter) + "\" /D /V:OFF /S /C \"\"" + program + '"';
     for (int i = 0; i < m_argCount; ++i)
-        line += " " + QuoteArgument(m_args[i], true);
+        line += " " + QuoteArgument(m_args[i], form);
     return line + "\"";
+}
+
+bool CStartProg::IsBatchFile() const { return Path_ExtensionMatchesA(m_program, "BAT;CMD") > 0; }
+
+bool CStartProg::InterpreterTakesAll() const
+{
+    if (StartProg_InterpreterRefuses(m_program, PROG_INTERPRETER_OWN))
+        return false;
+    for (int i = 0; i < m_argCount; ++i)
+        if (StartProg_InterpreterRefuses(m_args[i], PROG_INTERPRETER_OWN))
+            return false;
+    return true;
 }
 
 bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va_list args)
@@ -726,14 +731,15 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     const char *directory =
         m_directory[0] && (kind == FILE_KIND_DIRECTORY || kind == FILE_KIND_DRIVE) ? m_directory
                                                                                   : nullptr;
-    bool shell = (flags & PROG_START_SHELL) || Path_ExtensionMatchesA(m_program, "BAT;CMD") > 0;
-    std::string interpreter = shell ? Interpreter() : std::string();
-    std::string commandLine = CommandLine(interpreter);
-    // A line break would end the interpreter's command and start another.
-    if (shell && commandLine.find_first_of("\r\n") != std::string::npos) {
+    bool shell = (flags & PROG_START_SHELL) || IsBatchFile();
+    // The interpreter would run a part of such an argument, or hand it on
+    // changed.
+    if (shell && !InterpreterTakesAll()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    std::string interpreter = shell ? Interpreter() : std::string();
+    std::string commandLine = CommandLine(interpreter);
     bool stdHandles = (m_startup.dwFlags & STARTF_USESTDHANDLES) != 0;
     BOOL inherit = stdHandles || !(flags & PROG_START_NO_INHERIT);
     const char *executable = shell ? interpreter.c_str() : m_program;

@@ -23,11 +23,28 @@ enum : DWORD {
     PROG_PIPE_OVERLAPPED = 0x40000000 // the named pipe's own end is overlapped and connecting
 };
 
+// Who starts the command interpreter that runs a batch file.
+enum StartProgInterpreter {
+    PROG_INTERPRETER_OWN,   // CStartProg, with fixed switches: no AutoRun commands, no '!' expansion
+    PROG_INTERPRETER_SYSTEM // the system (the shell's start of a batch file), with the user's settings
+};
+
+// The first character of `text` (code page or UTF-8) that an argument
+// cannot hold to reach a batch file's %~1 exactly, on the command
+// interpreter of Windows and on Wine's alike, or 0 when it can hold every
+// one.  An argument stands in double quotes, where '&', '|', '<', '>', '^',
+// parentheses, blanks and tabs are ordinary; no escape works on both
+// interpreters for the rest: a double quote (it ends the quotes), '%' (a
+// variable is expanded inside quotes too), a line end or another control
+// character, and, where the system starts the interpreter with the user's
+// settings, '!' (delayed expansion may be on).
+char StartProg_InterpreterRefuses(const std::string &text, StartProgInterpreter interpreter);
+
 // One argument quoted for a command line: as the C runtime's parser of the
-// program reads it back, or, forInterpreter, also so that the command
-// interpreter runs none of its characters (quotes, '&', '|', '<', '>', '^',
-// '%', parentheses).
-std::string StartProg_QuoteArgument(const std::string &text, bool forInterpreter);
+// program reads it back, or, forBatch, as a batch file's %~1 gives it back
+// (in double quotes, as it stands; the text must hold no character that
+// StartProg_InterpreterRefuses names).
+std::string StartProg_QuoteArgument(const std::string &text, bool forBatch);
 
 class CStartProg {
 public:
@@ -52,7 +69,11 @@ public:
     const char *SetDirectory(const char *text);
     const char *SetDirectoryN(const char *text, int length);
 
-    // Each argument reaches the child's argument list exactly as given.
+    // Each argument reaches the child's argument list exactly as given.  A
+    // start through the command interpreter (a batch file, or
+    // PROG_START_SHELL) takes only arguments and a program path without the
+    // characters StartProg_InterpreterRefuses names: otherwise it is
+    // refused with ERROR_INVALID_PARAMETER and nothing runs.
     // Results: the index of the (first) argument added, or -1.
     int AddArg(const char *text, int length);
     int AddArgEx(const char *text, int length, const char *prefix, int prefixLength,
@@ -164,6 +185,10 @@ private:
     bool StreamSpent() const;
     int AddSplit(const char *text, int length, bool stopAtRefusal);
     std::string CommandLine(const std::string &interpreter) const;
+    bool IsBatchFile() const;
+    // Whether the program path and every argument can go through the
+    // interpreter (StartProg_InterpreterRefuses).
+    bool InterpreterTakesAll() const;
     // CreateProcess through the interface the arguments need.
     bool CreateChild(const char *executable, std::string &commandLine, BOOL inherit, const char *directory);
 

@@ -85,10 +85,7 @@ private:
         // not run.
         std::string program, dirText, streamText;
         if (!ToolStep_InCodePage(step, &program, &dirText, &streamText)) {
-            CString reason;
-            reason.Format("\nSchritt %i wurde nicht ausgeführt: %s", number, TOOL_CODE_PAGE_RULE);
-            m_reasons += reason;
-            m_success = false;
+            Refuse(number, TOOL_CODE_PAGE_RULE);
             return;
         }
         std::vector<std::string> args;
@@ -103,11 +100,32 @@ private:
             return;
         const std::string dir = ToolDir_Expand(dirText.c_str(), m_values);
         if (step.shell) {
-            RunShell(step, args, dir);
+            RunShell(number, step, args, dir);
             return;
         }
-        if (RunProgram(step, program, args, dir, stream) && step.reload)
+        if (RunProgram(number, step, program, args, dir, stream) && step.reload)
             Reload();
+    }
+
+    // The step is not run; the error box says why.
+    void Refuse(int number, const char *why)
+    {
+        CString reason;
+        reason.Format("\nSchritt %i wurde nicht ausgeführt: %s", number, why);
+        m_reasons += reason;
+        m_success = false;
+    }
+
+    // Whether a batch file that the step starts gets its arguments exactly:
+    // otherwise the step is refused.
+    bool BatchTakes(int number, const std::string &program, const std::vector<std::string> &args,
+                    StartProgInterpreter interpreter)
+    {
+        const std::string refusal = ToolProgram_BatchRefusal(program, args, interpreter);
+        if (refusal.empty())
+            return true;
+        Refuse(number, refusal.c_str());
+        return false;
     }
 
     // The save before a step; false when the run ends here.
@@ -139,13 +157,16 @@ private:
     }
 
     // The shell takes the file and its parameters (UTF-8 here) in UTF-16,
-    // every character as written.
-    void RunShell(const ToolStep &step, const std::vector<std::string> &args, const std::string &dir)
+    // every character as written.  A batch file goes to the interpreter
+    // that the system starts with the user's settings.
+    void RunShell(int number, const ToolStep &step, const std::vector<std::string> &args, const std::string &dir)
     {
         const std::string verb = step.execute.empty() || _stricmp(step.execute.c_str(), TOOL_SHELL) == 0
                                      ? std::string(TOOL_SHELL_VERB_DEFAULT)
                                      : step.execute;
         const std::string file = args.empty() ? std::string() : args[0];
+        if (!BatchTakes(number, file, args, PROG_INTERPRETER_SYSTEM))
+            return;
         const std::wstring parameters = Utf8_ToUtf16String(
             args.size() > 1 ? ToolProgram_ShellParameters(file.c_str(), &args[1], static_cast<int>(args.size()) - 1)
                             : std::string());
@@ -159,7 +180,7 @@ private:
 
     // Starts the program (and waits for it unless "NoWait"); true when it
     // ran and was waited for.
-    bool RunProgram(const ToolStep &step, const std::string &text, const std::vector<std::string> &args,
+    bool RunProgram(int number, const ToolStep &step, const std::string &text, const std::vector<std::string> &args,
                     const std::string &dir, const std::string &stream)
     {
         m_runner.Reset(true);
@@ -168,6 +189,8 @@ private:
             m_success = false;
             return false;
         }
+        if (!BatchTakes(number, program, args, PROG_INTERPRETER_OWN))
+            return false;
         m_runner.SetUtf8Args(true);
         m_runner.SetProgram(("?" + program).c_str());
         for (const std::string &arg : args)

@@ -72,6 +72,20 @@ std::vector<std::string> PathDirectories()
     return dirs;
 }
 
+// What follows the character a batch file cannot get in the error box.
+const char kBatchRule[] = ", das eine Batchdatei nicht unverändert erhält.";
+
+// A character StartProg_InterpreterRefuses names, in words.
+const char *CharacterName(char c)
+{
+    switch (c) {
+    case '"': return "ein doppeltes Anführungszeichen (\")";
+    case '%': return "ein Prozentzeichen (%)";
+    case '!': return "ein Ausrufezeichen (!)";
+    default: return "ein Zeilenende oder Steuerzeichen";
+    }
+}
+
 std::string FullPath(const std::string &path)
 {
     char full[MAX_PATH];
@@ -103,9 +117,24 @@ std::string ToolProgram_Resolve(const char *text)
     return found.empty() ? found : FullPath(found);
 }
 
+bool ToolProgram_IsBatchFile(const char *file) { return Path_ExtensionMatchesA(file, "BAT;CMD") > 0; }
+
+std::string ToolProgram_BatchRefusal(const std::string &program, const std::vector<std::string> &args,
+                                     StartProgInterpreter interpreter)
+{
+    if (!ToolProgram_IsBatchFile(program.c_str()))
+        return std::string();
+    for (size_t i = 0; i < args.size(); ++i)
+        if (const char c = StartProg_InterpreterRefuses(args[i], interpreter))
+            return "Parameter " + std::to_string(i + 1) + " enthält " + CharacterName(c) + kBatchRule;
+    if (const char c = StartProg_InterpreterRefuses(program, interpreter))
+        return std::string("Der Pfad der Batchdatei enthält ") + CharacterName(c) + kBatchRule;
+    return std::string();
+}
+
 std::string ToolProgram_ShellParameters(const char *file, const std::string *args, int count)
 {
-    const bool batch = Path_ExtensionMatchesA(file, "BAT;CMD") > 0;
+    const bool batch = ToolProgram_IsBatchFile(file);
     std::string parameters;
     for (int i = 0; i < count; ++i) {
         if (i > 0)

@@ -3,7 +3,10 @@
 // last, where a program of the tool's name could have been planted.
 #pragma once
 
+#include "SysLib/StartProg.h"
+
 #include <string>
+#include <vector>
 
 // The full path of a step's program text: '#' and a path relative to the
 // editor's folder; '*' and a name searched along PATH; an absolute path
@@ -12,7 +15,17 @@
 // ".exe", ".bat" and ".com".  Empty when no such file exists.
 std::string ToolProgram_Resolve(const char *text);
 
+// Whether the file is a batch file, which the command interpreter runs.
+bool ToolProgram_IsBatchFile(const char *file);
+
+// Why the batch file `program` cannot get the arguments exactly as they
+// are, in the words of the run's error box ("Parameter 2 enthält ein
+// Prozentzeichen (%), ..."), or empty when it can or `program` is no batch
+// file.  The arguments are checked first, then the program's path.
+std::string ToolProgram_BatchRefusal(const std::string &program, const std::vector<std::string> &args,
+                                     StartProgInterpreter interpreter);
+
 // A shell step's parameters for ShellExecute: the arguments quoted so that
-// each reaches the program whole, and for a batch file so that the command
-// interpreter runs none of their characters.
+// each reaches the program whole, and for a batch file each in double
+// quotes as %~1 gives it back (ToolProgram_BatchRefusal must have none).
 std::string ToolProgram_ShellParameters(const char *file, const std::string *args, int count);

@@ -1,9 +1,13 @@
 // The child program runner, driving the ChildProgram.exe helper built beside
 // the tests.
 #include "SysLib/StartProg.h"
+#include "tests/Support/BatchArguments.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 #include <io.h>
 
@@ -70,16 +74,110 @@ TEST(StartProg, ArgumentsReachTheChildExactlyDirectAndThroughTheInterpreter)
         ASSERT_EQ(prog.AddArg("args", 4), 0);
         std::string expected;
         for (const char *a : kTrickyArgs) {
-            // Wine's command interpreter takes a caret before a double quote
-            // literally, where the one of Windows escapes the quote; the
-            // arguments with quotes are checked through it on Windows only.
-            if (flags && strchr(a, '"') && UnderWine())
+            // The interpreter takes no quote and no '%' (below).
+            if (flags && strpbrk(a, "\"%"))
                 continue;
             ASSERT_GE(prog.AddArg(a, int(strlen(a))), 0);
             expected += std::string("<") + a + ">\n";
         }
         EXPECT_EQ(RunCaptured(prog, flags), expected) << (flags ? "through the interpreter" : "direct");
     }
+}
+
+std::vector<std::string> SortedFileNames(const std::string &folder)
+{
+    std::vector<std::string> names = qwtest::FileNamesIn(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The logged arguments of each run that ChildProgram logged; the log goes.
+std::vector<std::vector<std::string>> TakeLoggedRuns(const std::string &log)
+{
+    std::vector<std::vector<std::string>> runs;
+    std::string bytes;
+    if (!qwtest::ReadFileBytes(log, bytes))
+        return runs;
+    DeleteFileA(log.c_str());
+    for (const std::string &line : qwtest::TextLines(bytes)) {
+        if (line == "run")
+            runs.emplace_back();
+        else if (!runs.empty() && line.compare(0, 4, "arg=") == 0)
+            runs.back().push_back(line.substr(4));
+    }
+    return runs;
+}
+
+// No escape gets a double quote, a '%' or a line end through the command
+// interpreters of Windows and Wine alike to a batch file's %~1 (Wine's
+// takes the caret of '^"' literally and reads what follows the quote as
+// commands; both expand '%' inside quotes): a start with such an argument,
+// or with such a batch file's path, is refused, and nothing runs.
+TEST(StartProg, TheInterpreterGetsNoArgumentItWouldChange)
+{
+    TempDir temp;
+    const std::string log = temp.File("log.txt"), batch = temp.File("log.bat"), odd = temp.File("100% log.bat");
+    ASSERT_TRUE(qwtest::WriteArgumentLogger(batch, log));
+    ASSERT_TRUE(qwtest::WriteArgumentLogger(odd, log));
+    const char *const refused[] = {"a\"b &echo INJ10>pwn10.txt", "d\"&echo x>INJ_D&\"", "i\\\"", "100%",
+                                   "%PATH%", "x\ny", "x\ry", "\x1A"};
+    for (const char *arg : refused) {
+        for (DWORD flags : {DWORD(0), DWORD(PROG_START_SHELL)}) {
+            CStartProg prog(batch.c_str());
+            prog.SetDirectory(temp.Path().c_str());
+            ASSERT_EQ(0, prog.AddArg("fine", 4));
+            ASSERT_EQ(1, prog.AddArg(arg, int(strlen(arg))));
+            SetLastError(0);
+            EXPECT_FALSE(prog.StartF(flags | PROG_START_WAIT, nullptr)) << arg;
+            EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError()) << arg;
+        }
+    }
+    CStartProg prog(odd.c_str());
+    ASSERT_EQ(0, prog.AddArg("fine", 4));
+    EXPECT_FALSE(prog.StartF(PROG_START_WAIT, nullptr)) << "a '%' in the batch file's path";
+    EXPECT_TRUE(TakeLoggedRuns(log).empty());
+    EXPECT_EQ(std::vector<std::string>({"100% log.bat", "log.bat"}), SortedFileNames(temp.Path()));
+}
+
+// A thousand random arguments mixing the characters the interpreter acts
+// on reach the batch file's %~1 exactly, 32 to a start, and every start
+// ends by itself: no escape may crash the interpreter and leave a waiting
+// step stuck.  Texts that also hold what no batch file gets whole are
+// refused or arrive exactly.  No file appears that the batch file did not
+// write.
+TEST(StartProg, RandomArgumentsReachABatchFileExactly)
+{
+    TempDir temp;
+    const std::string log = temp.File("log.txt"), batch = temp.File("log.bat");
+    ASSERT_TRUE(qwtest::WriteArgumentLogger(batch, log));
+    std::mt19937 random(145);
+    const auto start = [&](const std::vector<std::string> &args) {
+        CStartProg prog(batch.c_str());
+        prog.SetUtf8Args(true);
+        prog.SetDirectory(temp.Path().c_str());
+        for (const std::string &arg : args)
+            EXPECT_GE(prog.AddArg(arg.c_str(), int(arg.size())), 0);
+        if (!prog.StartF(0, nullptr))
+            return false;
+        EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs)) << "the interpreter did not end";
+        EXPECT_EQ(0u, prog.m_exitCode);
+        EXPECT_EQ(std::vector<std::vector<std::string>>({args}), TakeLoggedRuns(log));
+        return true;
+    };
+    for (int run = 0; run < 32; ++run) {
+        std::vector<std::string> args;
+        for (int i = 0; i < CStartProg::kMaxArgs; ++i)
+            args.push_back(qwtest::RandomShellText(random, true));
+        ASSERT_TRUE(start(args)) << GetLastError();
+        if (HasFailure())
+            return;
+    }
+    for (int run = 0; run < 100; ++run) {
+        const std::string arg = qwtest::RandomShellText(random, false);
+        if (!start({arg}))
+            EXPECT_NE(std::string::npos, arg.find_first_of(std::string("\"%\r\n\x01"))) << arg;
+    }
+    EXPECT_EQ(std::vector<std::string>({"log.bat"}), SortedFileNames(temp.Path()));
 }
 
 // UTF-8 arguments keep the characters the code page lacks (the system's

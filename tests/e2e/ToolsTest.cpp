@@ -17,11 +17,13 @@
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
 
+#include "tests/Support/BatchArguments.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -828,3 +830,221 @@ TEST_F(Tools, AStepThatCannotBeWaitedForIsNotTakenForFinished)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+
+namespace {
+
+std::wstring FromUtf8(const std::string &text)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], units);
+    return wide;
+}
+
+// One step of a batch menu: its parameter text (UTF-8), and either the
+// arguments the batch file must get or the parameter the box names.
+struct BatchStep {
+    std::string param;
+    std::vector<std::string> args;
+    int refusedParameter = 0;
+    const char *refusedAs = nullptr;
+};
+
+// The tool menus of the test's format whose steps run a batch file that
+// logs what it got, with hostile parameters: brought in by the editor's
+// own configuration import, taken from environment values and written in
+// "Menüs bearbeiten".
+class BatchTools : public Tools {
+protected:
+    void SetUp() override
+    {
+        Tools::SetUp();
+        ASSERT_TRUE(WriteArgumentLogger(batch, batchLog));
+        ASSERT_TRUE(WriteFileBytes(path, "text\r\n"));
+    }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < environment.size(); ++i)
+            SetEnvironmentVariableW(FromUtf8(EnvName(i)).c_str(), nullptr);
+        Tools::TearDown();
+    }
+
+    static std::string EnvName(size_t i) { return "QW_BATCH_TEXT" + std::to_string(i + 1); }
+
+    // Each text as the value of a variable that the editor inherits, and a
+    // step that takes it whole.
+    std::vector<BatchStep> EnvironmentSteps(const std::vector<std::string> &texts)
+    {
+        std::vector<BatchStep> steps;
+        for (const std::string &text : texts) {
+            const std::string name = EnvName(environment.size());
+            environment.push_back(text);
+            EXPECT_TRUE(SetEnvironmentVariableW(FromUtf8(name).c_str(), FromUtf8(text).c_str()));
+            BatchStep step;
+            step.param = "%(" + name + ")";
+            if (const char *refused = BatchRefusedAs(text, false)) {
+                step.refusedParameter = 1;
+                step.refusedAs = refused;
+            } else {
+                step.args = {text};
+            }
+            steps.push_back(step);
+        }
+        return steps;
+    }
+
+    // Brings the menus in as a user's configuration file in UTF-16 beside
+    // the program, through the editor's "-A" start.
+    void Import(const std::vector<std::pair<int, std::vector<BatchStep>>> &menus)
+    {
+        std::string reg = "Windows Registry Editor Version 5.00\r\n\r\n";
+        for (const auto &menu : menus) {
+            reg += std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\QW\\Editor\\Text\\") + kFormat + "\\Menu\\Menu" +
+                   std::to_string(menu.first) + "]\r\n\"Name\"=\"Batch " + std::to_string(menu.first) + "\"\r\n";
+            for (size_t i = 0; i < menu.second.size(); ++i) {
+                const std::string n = std::to_string(i + 1);
+                reg += "\"Execute" + n + "\"=" + RegString(batch) + "\r\n\"Param" + n + "\"=" +
+                       RegString(menu.second[i].param) + "\r\n\"Dir" + n + "\"=\"%D\"\r\n\"NoWait" + n +
+                       "\"=dword:00000000\r\n\"Show" + n + "\"=dword:00000000\r\n";
+            }
+            reg += "\r\n";
+        }
+        TempDir programDir;
+        const std::string program = programDir.File("Editor.exe");
+        ASSERT_TRUE(CopyFileA((BinDir() + "\\Editor.exe").c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(WriteFileBytes(programDir.File("QW_Editor_Batch.reg"), Utf16Bytes(L"\xFEFF" + FromUtf8(reg), false)));
+        EditorProcess import;
+        ASSERT_TRUE(import.Start("-A", program));
+        DWORD exitCode = 1;
+        ASSERT_TRUE(import.WaitForExit(kEventWaitMs, exitCode));
+    }
+
+    // Adds a menu in "Menüs bearbeiten", its steps typed into the fields.
+    void Edit(EditorProcess &editor, HWND frame, const std::vector<BatchStep> &steps)
+    {
+        PostMessageA(frame, WM_COMMAND, ID_MENU_EDIT, 0);
+        HWND choice = editor.WaitForDialog("Format auswählen");
+        ASSERT_NE(nullptr, choice);
+        Click(choice, IDOK);
+        HWND menus = editor.WaitForDialog("Menüberabeitung");
+        ASSERT_NE(nullptr, menus);
+        Click(menus, IDC_MENU_NEW);
+        HWND name = editor.WaitForDialog("Neuer Menüeintrag");
+        ASSERT_NE(nullptr, name);
+        SetDlgItemTextA(name, kInputEdit, "Bearbeitet");
+        Click(name, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(name); }));
+        HWND list = GetDlgItem(menus, IDC_MENU_STEPS);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            Click(menus, IDC_MENU_NEW_STEP);
+            ASSERT_TRUE(WaitFor([&] {
+                return SendWithin(list, LB_GETCOUNT, 0, 0) == LRESULT(i + 1) &&
+                       SendWithin(list, LB_GETCURSEL, 0, 0) == LRESULT(i) &&
+                       IsWindowEnabled(GetDlgItem(menus, IDC_MENU_PROGRAM));
+            }));
+            SetDlgItemTextA(menus, IDC_MENU_PROGRAM, batch.c_str());
+            SetDlgItemTextW(menus, IDC_MENU_PARAM, FromUtf8(steps[i].param).c_str());
+            SetDlgItemTextA(menus, IDC_MENU_DIR, dir.Path().c_str());
+        }
+        Click(menus, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(menus); }));
+    }
+
+    // Runs the menu and checks that each step's batch file got exactly its
+    // arguments, or that the run's error box names the step, its parameter
+    // and why.
+    void RunAndCheck(EditorProcess &editor, HWND frame, int number, const std::vector<BatchStep> &steps)
+    {
+        DeleteFileA(batchLog.c_str());
+        std::vector<std::vector<std::string>> expectedRuns;
+        std::string reasons;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i].refusedAs) {
+                expectedRuns.push_back(steps[i].args);
+                continue;
+            }
+            reasons += "\n" + BatchRefusal(int(i) + 1, steps[i].refusedParameter, steps[i].refusedAs);
+        }
+        PostMessageA(frame, WM_COMMAND, ID_TOOL_MENU_FIRST + number - 1, 0);
+        // Every menu has a refused step: the box comes once all have run.
+        HWND box = editor.WaitForDialog("Fehler");
+        ASSERT_NE(nullptr, box) << "menu " << number;
+        std::string shown;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            std::string text(size_t(GetWindowTextLengthA(child)) + 1, '\0');
+            text.resize(size_t(GetWindowTextA(child, &text[0], int(text.size()))));
+            shown += text + "\n";
+        }
+        EXPECT_NE(std::string::npos, shown.find("Fehler bei der Menüausführung !\n" + reasons + "\n"))
+            << "menu " << number << ": " << shown;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+
+        std::vector<std::vector<std::string>> runs;
+        std::string bytes;
+        if (ReadFileBytes(batchLog, bytes))
+            for (const std::string &line : TextLines(bytes)) {
+                if (line == "run")
+                    runs.emplace_back();
+                else if (!runs.empty() && line.compare(0, 4, "arg=") == 0)
+                    runs.back().push_back(line.substr(4));
+            }
+        EXPECT_EQ(expectedRuns, runs) << "menu " << number;
+    }
+
+    const std::string batch = dir.File("tool.bat");
+    const std::string batchLog = dir.File("batch.log");
+    const std::string path = dir.File("x.qwt");
+    std::vector<std::string> environment;
+};
+
+} // namespace
+
+// A batch file gets each parameter of a tool step exactly (it logs its %~1,
+// %~2, ...) or the step is not run and the run's error box says which step,
+// which parameter and why: the issue's attacks, characters outside
+// windows-1252 and random mixes of what the command interpreter acts on,
+// in a configuration file the editor imports, in environment values and
+// typed into "Menüs bearbeiten".  No file appears in the steps' folder
+// that the batch file did not write.
+TEST_F(BatchTools, ABatchFileGetsEachParameterExactlyOrTheStepIsRefused)
+{
+    const std::vector<BatchStep> imported = {
+        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kBatchQuote},
+        {"c\" > INJ_C & echo \"", {}, 1, kBatchQuote},
+        {"d\"&echo x>INJ_D&\"", {}, 1, kBatchQuote},
+        {"i\\\" j>INJ_IJ", {}, 1, kBatchQuote},
+        {u8"\u03C9\" >INJ_L \"", {}, 1, kBatchQuote},
+        {"x&echo INJ>pwn6.txt", {"x&echo", "INJ>pwn6.txt"}},
+        {u8"\"(a) & (b) | c ^d <e>\" \u0141\u00F3d\u017A\u20AC\u03C9\U0001F600 \"C:\\My Dir\\\"",
+         {"(a) & (b) | c ^d <e>", u8"\u0141\u00F3d\u017A\u20AC\u03C9\U0001F600", "C:\\My Dir\\"}},
+        {"fine 100%", {}, 2, kBatchPercent},
+        {"Fertig! %f", {"Fertig!", "x.qwt"}},
+    };
+    std::vector<std::string> texts = {"a\"b &echo INJ10>pwn10.txt", "c\" > INJ_C & echo \"", "j>INJ_IJ",
+                                      u8"\u03C9\" >INJ_L \"", "x\r\necho INJ>INJ_N", "%PATH%", "x&echo INJ>pwnE.txt"};
+    std::mt19937 random(145);
+    for (int i = 0; i < 9; ++i)
+        texts.push_back(RandomShellText(random, i % 3 != 0));
+    const std::vector<BatchStep> fromEnvironment = EnvironmentSteps(texts);
+    Import({{2, imported}, {3, fromEnvironment}});
+
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(nullptr, frame);
+    const std::vector<BatchStep> edited = {
+        {"a\"b &echo INJ10>pwn10.txt", {}, 1, kBatchQuote},
+        {"x&echo INJ>pwn4.txt", {"x&echo", "INJ>pwn4.txt"}},
+        {u8"\u0141\u00F3d\u017A\u20AC \"\u03C9 \U0001F600 | more\"", {u8"\u0141\u00F3d\u017A\u20AC", u8"\u03C9 \U0001F600 | more"}},
+        {u8"\u03C9\" >INJ_L \"", {}, 1, kBatchQuote},
+    };
+    Edit(editor, frame, edited);
+    RunAndCheck(editor, frame, 2, imported);
+    RunAndCheck(editor, frame, 3, fromEnvironment);
+    RunAndCheck(editor, frame, 4, edited);
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+
+    std::vector<std::string> files = FileNamesIn(dir.Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::vector<std::string>({"batch.log", "tool.bat", "x.qwt"}), files);
+}

@@ -13,11 +13,14 @@
 #include "TextLib/Utf.h"
 
 #include "tests/Editor/Formats/FormatRegistry.h"
+#include "tests/Support/BatchArguments.h"
 #include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,9 @@ private:
     ToolMessageBoxProc m_previousBox = nullptr;
 };
 
+// The error box of a run whose steps were refused: the reasons follow.
+const std::string kRunError = "Fehler bei der Menüausführung !\n\n";
+
 // Names no command line may take apart.  The quote is not allowed in
 // Windows file names; the runner must cope with it all the same.
 const char *const kHostileNames[] = {"a b.txt", "x -o C t .c", "b & calc.txt", "%PATH%.txt", "^x^.txt", "(p) !x!.txt"};
@@ -233,12 +239,8 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
     ASSERT_TRUE(WriteFileBytes(batch, "@\"" + ChildProgram() + "\" log \"" + log + "\" %*\r\n"));
     const std::string marker = dir.File("injected");
     for (const char *name : kHostileNames) {
-        // Wine's command interpreter expands variables once more in what
-        // "%*" gives the batch file, where the one of Windows does not; the
-        // '%' reaches programs started directly (above) whole.
-        if (strchr(name, '%') && UnderWine())
-            continue;
         RemoveLog();
+        boxes = Boxes();
         std::string path = dir.File(name);
         Open(path);
         StepValues v;
@@ -247,9 +249,18 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
         v.dir = "%D";
         WriteStep(1, 1, v);
         Run(1);
+        // The interpreter expands a '%' inside quotes too: such a step is
+        // refused (reaches the programs started directly, above, whole).
+        if (strchr(name, '%')) {
+            EXPECT_EQ(std::vector<std::vector<std::string>>(), Runs()) << name;
+            EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, 1, kBatchPercent)}), boxes.texts);
+            continue;
+        }
         std::vector<std::string> expected = {path, name};
         EXPECT_EQ(expected, OnlyRunArgs()) << name;
+        EXPECT_TRUE(boxes.texts.empty());
     }
+    boxes = Boxes();
     // A name that would run a second command if it were not quoted.
     std::string path = dir.File("x & mkdir injected & rem .txt");
     RemoveLog();
@@ -258,6 +269,73 @@ TEST_F(ToolRun, BatchFilesRunThroughTheInterpreterWithoutASecondCommand)
     EXPECT_EQ(std::vector<std::string>({path, "x & mkdir injected & rem .txt"}), OnlyRunArgs());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(marker.c_str()));
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A batch file gets each parameter exactly as %~1 (it writes what it got),
+// run as the step's program or opened by a shell step, whatever the text
+// holds: the issue's attacks, characters outside windows-1252 and random
+// mixes of what the interpreter acts on, taken whole from an environment
+// value.  A text that no escape gets through the interpreters of Windows
+// and Wine alike (quotes, '%', line ends; for a shell step, whose
+// interpreter the system starts with the user's settings, '!' too) makes
+// the step refused, and the box says which step and parameter and why.  No
+// file appears that the batch file did not write.
+TEST_F(ToolRun, BatchFilesGetEachParameterExactlyOrTheStepIsRefused)
+{
+    Open(dir.File("main.cpp"));
+    const std::string batch = dir.File("tool.bat");
+    ASSERT_TRUE(WriteArgumentLogger(batch, log));
+    struct Case {
+        std::string text;
+        const char *refusedAs;    // what the box names, or null
+        const char *shellRefused; // the same for a shell step
+    };
+    std::vector<Case> cases = {{"a\"b &echo INJ10>pwn10.txt", kBatchQuote, kBatchQuote},
+                               {"c\" > INJ_C & echo \"", kBatchQuote, kBatchQuote},
+                               {"d\"&echo x>INJ_D&\"", kBatchQuote, kBatchQuote},
+                               {"i\\\"", kBatchQuote, kBatchQuote},
+                               {u8"\u03C9\" >INJ_L \"", kBatchQuote, kBatchQuote},
+                               {"100%", kBatchPercent, kBatchPercent},
+                               {"x\r\necho INJ>INJ_N", kBatchLineEnd, kBatchLineEnd},
+                               {"j>INJ_IJ & (echo x) | more ^& <nul", nullptr, nullptr},
+                               {"C:\\My Dir\\", nullptr, nullptr},
+                               {u8"\u0141\u00F3d\u017A \u03A9\u20AC\U0001F600", nullptr, nullptr},
+                               {"Fertig!", nullptr, kBatchExclamation}};
+    std::mt19937 random(145);
+    for (int i = 0; i < 24; ++i) {
+        const std::string text = RandomShellText(random, i % 2 == 0);
+        cases.push_back({text, BatchRefusedAs(text, false), BatchRefusedAs(text, true)});
+    }
+    const std::string shellParam = "\"" + batch + "\" %(QW_TOOL_TEXT)";
+    for (const Case &c : cases) {
+        SetEnvironmentVariableW(L"QW_TOOL_TEXT", Utf8_ToUtf16String(c.text).c_str());
+        for (const bool shell : {false, true}) {
+            RemoveLog();
+            boxes = Boxes();
+            StepValues v;
+            v.utf8 = true;
+            v.execute = shell ? "SHELL" : batch.c_str();
+            v.param = shell ? shellParam.c_str() : "%(QW_TOOL_TEXT)";
+            WriteStep(1, 1, v);
+            Run(1);
+            const char *expected = shell ? c.shellRefused : c.refusedAs;
+            if (!expected) {
+                // The shell does not wait.
+                EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == std::vector<std::string>({c.text}); }))
+                    << c.text << (shell ? " (shell)" : "");
+                EXPECT_TRUE(boxes.texts.empty()) << c.text;
+                continue;
+            }
+            EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, shell ? 2 : 1, expected)}), boxes.texts)
+                << c.text << (shell ? " (shell)" : "");
+            EXPECT_EQ(std::vector<std::vector<std::string>>(), Runs()) << c.text;
+        }
+    }
+    SetEnvironmentVariableW(L"QW_TOOL_TEXT", nullptr);
+    RemoveLog();
+    std::vector<std::string> files = FileNamesIn(dir.Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::vector<std::string>({"main.cpp", "tool.bat"}), files);
 }
 
 TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)

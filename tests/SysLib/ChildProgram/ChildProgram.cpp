@@ -17,6 +17,10 @@
 //                  and when standard input is a pipe "stdin=" and what it held
 //   ulog FILE ...  the same, the arguments as the UTF-16 command line holds
 //                  them, in UTF-8
+//   elog FILE NAME the same, the arguments being the values of the
+//                  variables NAME1, NAME2, ... up to the first one unset,
+//                  in UTF-8: what a batch file that set them to its
+//                  arguments got
 //   post WINDOW MESSAGE WPARAM [READY GO]
 //                  posts the message to the window (numbers in C notation,
 //                  lParam 0), as another program's click would reach it;
@@ -86,8 +90,27 @@ std::vector<std::string> Arguments(int argc, char **argv, int first, bool utf8)
     return args;
 }
 
-// Appends the record of the "log" command; 0 when it was written.
-int AppendLog(const char *file, int argc, char **argv, bool utf8)
+// The values of the variables prefix1, prefix2, ... up to the first one
+// unset, in UTF-8.
+std::vector<std::string> NumberedVariables(const char *prefix)
+{
+    std::vector<std::string> values;
+    for (int n = 1;; ++n) {
+        const std::string name = prefix + std::to_string(n);
+        wchar_t wideName[256] = L"", value[32768] = L"";
+        MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wideName, 256);
+        const DWORD length = GetEnvironmentVariableW(wideName, value, 32768);
+        if (length == 0 || length >= 32768)
+            return values;
+        char text[8192 * 4] = "";
+        WideCharToMultiByte(CP_UTF8, 0, value, -1, text, sizeof text, nullptr, nullptr);
+        values.push_back(text);
+    }
+}
+
+// Appends the record of the "log" command with the arguments given; 0 when
+// it was written.
+int AppendLog(const char *file, const std::vector<std::string> &args)
 {
     FILE *log = fopen(file, "ab");
     if (!log)
@@ -95,7 +118,7 @@ int AppendLog(const char *file, int argc, char **argv, bool utf8)
     char dir[MAX_PATH] = "";
     GetCurrentDirectoryA(MAX_PATH, dir);
     fprintf(log, "run\ncwd=%s\n", dir);
-    for (const std::string &arg : Arguments(argc, argv, 3, utf8))
+    for (const std::string &arg : args)
         fprintf(log, "arg=%s\n", arg.c_str());
     if (GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE) {
         fputs("stdin=", log);
@@ -174,7 +197,9 @@ int main(int argc, char **argv)
         while (GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES)
             Sleep(20);
     } else if ((!strcmp(command, "log") || !strcmp(command, "ulog")) && argc > 2) {
-        return AppendLog(argv[2], argc, argv, command[0] == 'u');
+        return AppendLog(argv[2], Arguments(argc, argv, 3, command[0] == 'u'));
+    } else if (!strcmp(command, "elog") && argc > 3) {
+        return AppendLog(argv[2], NumberedVariables(argv[3]));
     } else if (!strcmp(command, "window") && argc > 2) {
         return RunWindow(argv[2]);
     } else if (!strcmp(command, "post") && argc > 4) {
