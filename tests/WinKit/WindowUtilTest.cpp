@@ -135,7 +135,7 @@ TEST(Clipboard, APutIsTriedAgainWholeWhileTheClipboardIsInUse)
 {
     HWND owner = wktest::HostWindow();
     const ClipCalls system = Clip_Calls;
-    Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000};
+    Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000, nullptr};
     s_failures = ClipFailures{2, 1, 1};
     EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(owner, CF_TEXT, "new", 3));
     EXPECT_EQ(5, s_failures.opens) << "two failed opens, then one open each for the failed empty, the "
@@ -250,6 +250,67 @@ TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
     EXPECT_GE(static_cast<SlowCopyReader *>(reader.get())->taken, 4u);
     char text[8];
     EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text)) << "a later read waits for no read left open";
+}
+
+// The events by which a test orders the two threads of a read: the
+// reading thread, once the clipboard is open, is held until the waiting
+// thread has waited its bound; the waiting thread then lets it begin its
+// fetch before the read is left.
+struct ReadOrder {
+    HANDLE fetchMayBegin, fetchBegan, fetchMayEnd, readerGone;
+};
+ReadOrder s_order;
+
+void OrderReadThreads(ClipReadPoint point)
+{
+    if (point == CLIPPOINT_OPENED) {
+        WaitForSingleObject(s_order.fetchMayBegin, qwtest::kEventWaitMs);
+    } else {
+        SetEvent(s_order.fetchMayBegin);
+        WaitForSingleObject(s_order.fetchBegan, qwtest::kEventWaitMs);
+    }
+}
+
+// A reader whose fetch lasts until the test lets it end.
+class HeldFetchReader : public ClipReader {
+public:
+    ~HeldFetchReader() override { SetEvent(s_order.readerGone); }
+    HANDLE Fetch() override
+    {
+        SetEvent(s_order.fetchBegan);
+        WaitForSingleObject(s_order.fetchMayEnd, qwtest::kEventWaitMs);
+        return nullptr;
+    }
+    void Take(HANDLE) override {}
+};
+
+// A read that waited its bound is left in the phase its reading thread is
+// in at that moment: one that began its fetch meanwhile keeps the reader,
+// which the caller does not get back (the owner is said not to answer), and
+// deletes it once the fetch returned.  Handed back, the reader would be
+// freed by the caller while the fetch still writes into it.
+TEST(Clipboard, AReadLeftWhileItsFetchBeginsKeepsTheReaderOnTheReadingThread)
+{
+    qwtest::ClipboardHolder owner(qwtest::ClipboardHolder::kOwnAnswering, "vom Besitzer");
+    ASSERT_TRUE(owner.Holding()) << "another thread owns the clipboard, so the reading thread reads";
+    s_order = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+               CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 0;
+    Clip_Calls.readPoint = OrderReadThreads;
+    std::unique_ptr<ClipReader> reader(new HeldFetchReader);
+    EXPECT_EQ(CLIPREAD_NO_ANSWER, Clip_Read(reader));
+    EXPECT_EQ(nullptr, reader.get()) << "the caller got the reader that the reading thread fetches into";
+    Clip_Calls = system;
+    SetEvent(s_order.fetchMayEnd);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_order.readerGone, qwtest::kEventWaitMs))
+        << "the reading thread deletes the reader it kept";
+    char text[16];
+    EXPECT_TRUE(qwtest::WaitFor([&] { return Clip_GetTextInto(text, sizeof text) == 12; }))
+        << "a later read waits for no read left open";
+    reader.reset();
+    for (HANDLE event : {s_order.fetchMayBegin, s_order.fetchBegan, s_order.fetchMayEnd, s_order.readerGone})
+        CloseHandle(event);
 }
 
 TEST(ShellRecycle, DeletesOnlyTheNamedFile)
