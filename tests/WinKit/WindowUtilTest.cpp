@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -250,6 +251,99 @@ TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
     EXPECT_GE(static_cast<SlowCopyReader *>(reader.get())->taken, 4u);
     char text[8];
     EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text)) << "a later read waits for no read left open";
+}
+
+// An owner of text rendered on request that works on it for `renderMs`
+// before it hands it over, on a thread of its own, as the system's own
+// keeper of another desktop program's text does under Wine while it
+// receives that text.
+class SlowRenderingOwner {
+public:
+    explicit SlowRenderingOwner(DWORD renderMs) : m_renderMs(renderMs)
+    {
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, Own, this, 0, nullptr);
+        if (m_thread)
+            WaitForSingleObject(m_ready, qwtest::kEventWaitMs);
+    }
+    ~SlowRenderingOwner()
+    {
+        SetEvent(m_release);
+        if (m_thread) {
+            WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
+            CloseHandle(m_thread);
+        }
+        CloseHandle(m_ready);
+        CloseHandle(m_release);
+    }
+    SlowRenderingOwner(const SlowRenderingOwner &) = delete;
+    SlowRenderingOwner &operator=(const SlowRenderingOwner &) = delete;
+    bool Owns() const { return m_owns; }
+
+private:
+    static LRESULT CALLBACK Render(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_RENDERFORMAT)
+            return DefWindowProcA(window, message, wParam, lParam);
+        const auto *self = reinterpret_cast<const SlowRenderingOwner *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        // Busy all along, as a thread that receives and converts text is.
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < self->m_renderMs;) {
+        }
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kRendered);
+        char *bytes = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
+        if (bytes) {
+            std::memcpy(bytes, kRendered, sizeof kRendered);
+            GlobalUnlock(block);
+        }
+        if (block && (!bytes || !SetClipboardData(CF_TEXT, block)))
+            GlobalFree(block);
+        return 0;
+    }
+    static DWORD WINAPI Own(void *parameter)
+    {
+        auto *self = static_cast<SlowRenderingOwner *>(parameter);
+        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Render));
+        if (window && OpenClipboard(window)) {
+            if (EmptyClipboard()) {
+                // Text rendered on request: the answer tells nothing for no data.
+                SetClipboardData(CF_TEXT, nullptr);
+                self->m_owns = IsClipboardFormatAvailable(CF_TEXT) && GetClipboardOwner() == window;
+            }
+            CloseClipboard();
+        }
+        SetEvent(self->m_ready);
+        while (MsgWaitForMultipleObjects(1, &self->m_release, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+        }
+        DestroyWindow(window);
+        return 0;
+    }
+
+    static constexpr char kRendered[] = "gerendert";
+    const DWORD m_renderMs;
+    HANDLE m_ready = nullptr, m_release = nullptr, m_thread = nullptr;
+    volatile bool m_owns = false;
+};
+
+// The read's bound is for an owner that does not answer: one whose thread
+// works on rendering its text for longer than the bound is waited for, and
+// its text is read.
+TEST(Clipboard, AnOwnerThatRendersLongerThanThePatienceHandsOverItsText)
+{
+    // Beyond the patience and the system's own query of the owner (5 s).
+    SlowRenderingOwner owner(6000);
+    ASSERT_TRUE(owner.Owns());
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 0;
+    char text[16] = "";
+    EXPECT_EQ(9, Clip_GetTextInto(text, sizeof text));
+    Clip_Calls = system;
+    EXPECT_STREQ("gerendert", text);
 }
 
 // The events by which a test orders the two threads of a read: the
