@@ -194,10 +194,10 @@ const SIZE_T kCopyGrowthBytes = 1 << 20;
 // processor time of the reading thread and of the clipboard owner's
 // thread, and the process's memory.
 struct ReadProgress {
-    HANDLE ownerThread = nullptr; // null where the owner's time is not told
-    ULONGLONG readerTime = 0;
-    ULONGLONG ownerTime = 0;
-    SIZE_T memory = 0;
+    HANDLE ownerThread; // null where the owner's time is not told
+    ULONGLONG readerTime;
+    ULONGLONG ownerTime;
+    SIZE_T memory;
 
     ReadProgress() : ownerThread(OpenOwnerThread()), readerTime(ThreadTime(s_readThread)),
                      ownerTime(ThreadTime(ownerThread)), memory(MemoryInUse()) {}
