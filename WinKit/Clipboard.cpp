@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-ClipCalls Clip_Calls = {OpenClipboard, EmptyClipboard, SetClipboardData, 2000};
+ClipCalls Clip_Calls = {OpenClipboard, EmptyClipboard, SetClipboardData, 2000, nullptr};
 
 namespace {
 
@@ -114,6 +114,8 @@ void LetGo(ReadJob *job)
 void RunRead(ReadJob *job)
 {
     if (OpenWithinPatience(nullptr, &job->openCallRuns)) {
+        if (Clip_Calls.readPoint)
+            Clip_Calls.readPoint(CLIPPOINT_OPENED);
         // A read whose waiter has given up is not begun, nor copied.
         if (InterlockedCompareExchange(&job->phase, ReadJob::kFetching, ReadJob::kOpening) == ReadJob::kOpening) {
             HANDLE data = job->reader->Fetch();
@@ -152,17 +154,26 @@ bool ReadThreadRuns()
     return s_readThread != nullptr;
 }
 
-// The processor time the reading thread has used, in 100 ns units; 0 where
-// the system does not tell.
-ULONGLONG ReadThreadTime()
+// The processor time `thread` has used, in 100 ns units; 0 where the
+// system does not tell.
+ULONGLONG ThreadTime(HANDLE thread)
 {
     FILETIME created, ended, kernel, user;
-    if (!GetThreadTimes(s_readThread, &created, &ended, &kernel, &user))
+    if (!thread || !GetThreadTimes(thread, &created, &ended, &kernel, &user))
         return 0;
     const auto units = [](const FILETIME &time) {
         return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     };
     return units(kernel) + units(user);
+}
+
+// The thread of the window that owns the clipboard, opened to ask for its
+// processor time (close it); null when there is no owner or the system
+// does not let it be asked.
+HANDLE OpenOwnerThread()
+{
+    const DWORD id = GetWindowThreadProcessId(GetClipboardOwner(), nullptr);
+    return id ? OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr;
 }
 
 // The memory the process holds, in bytes; 0 where the system does not tell.
@@ -179,60 +190,97 @@ const DWORD kProgressLookMs = 250;
 // far more than the window thread's own work takes while it waits.
 const SIZE_T kCopyGrowthBytes = 1 << 20;
 
-// Whether the read went on since the last look (`used`, `memory`: what the
-// last progress left, updated here): the reading thread used processor
-// time, or the process's memory grew by a copy's step.  Under Wine the
-// reading thread receives the data from the system in many small steps;
-// the processor time it is told grows in steps of 10 ms, which a busy
-// machine may spread over many seconds, while the memory grows with each.
-bool ReadWentOn(ULONGLONG &used, SIZE_T &memory)
-{
-    const ULONGLONG nowUsed = ReadThreadTime();
-    const SIZE_T nowMemory = MemoryInUse();
-    const bool grew = nowMemory >= memory + kCopyGrowthBytes;
-    if (nowUsed == used && !grew) {
-        if (nowMemory < memory)
-            memory = nowMemory;
-        return false;
+// How far a read had gone at the last look that found it going on: the
+// processor time of the reading thread and of the clipboard owner's
+// thread, and the process's memory.
+struct ReadProgress {
+    HANDLE ownerThread; // null where the owner's time is not told
+    ULONGLONG readerTime;
+    ULONGLONG ownerTime;
+    SIZE_T memory;
+
+    ReadProgress() : ownerThread(OpenOwnerThread()), readerTime(ThreadTime(s_readThread)),
+                     ownerTime(ThreadTime(ownerThread)), memory(MemoryInUse()) {}
+    ~ReadProgress()
+    {
+        if (ownerThread)
+            CloseHandle(ownerThread);
     }
-    used = nowUsed;
-    memory = nowMemory;
-    return true;
-}
+    ReadProgress(const ReadProgress &) = delete;
+    ReadProgress &operator=(const ReadProgress &) = delete;
+
+    // Whether the read went on since the last look (updated here): the
+    // reading thread used processor time, or the owner's thread did, or
+    // the process's memory grew by a copy's step.  Under Wine the reading
+    // thread receives the data from the system in many small steps; the
+    // processor time it is told grows in steps of 10 ms, which a busy
+    // machine may spread over many seconds, while the memory grows with
+    // each.  An owner that renders its data works meanwhile; so does the
+    // system's own owner of what a desktop program outside Wine put on the
+    // clipboard, which receives that text before it hands it over: many
+    // seconds for hundreds of megabytes, while the reading thread waits.
+    // An owner that does not answer, or never renders, uses no time.
+    bool WentOn()
+    {
+        const ULONGLONG nowReader = ThreadTime(s_readThread), nowOwner = ThreadTime(ownerThread);
+        const SIZE_T nowMemory = MemoryInUse();
+        const bool grew = nowMemory >= memory + kCopyGrowthBytes;
+        if (nowReader == readerTime && nowOwner == ownerTime && !grew) {
+            if (nowMemory < memory)
+                memory = nowMemory;
+            return false;
+        }
+        readerTime = nowReader;
+        ownerTime = nowOwner;
+        memory = nowMemory;
+        return true;
+    }
+};
 
 // Waits for the end of the read handed to the reading thread, answering
 // what is sent meanwhile; WAIT_TIMEOUT once the read has waited for the
 // clipboard's owner beyond the bound: the read went on neither by the
-// reading thread's processor time nor by the memory of a copy for the
-// clipboard's patience and the system's own query of the owner.  A thread
-// that waits for another program goes on by neither; one that receives the
-// data does, and is waited for as long as it takes: under Wine the system
-// itself copies the block before the fetch returns, many megabytes of it
-// for a while on a busy machine.
+// processor time of the reading thread or of the owner's thread nor by the
+// memory of a copy for the clipboard's patience and the system's own query
+// of the owner (ReadProgress).  A read whose data is copied or rendered is
+// waited for as long as it takes: under Wine the system itself copies the
+// block before the fetch returns, many megabytes of it for a while on a
+// busy machine.
 DWORD AwaitRead(const ReadJob *job)
 {
     const DWORD bound = Clip_Calls.patienceMs + kSystemOwnerQueryMs;
     // The progress is first looked at when a look finds the read still
     // running: asking for it costs trips to the system, and most reads end
     // long before.
-    bool looked = false;
-    ULONGLONG used = 0;
-    SIZE_T memory = 0;
+    std::unique_ptr<ReadProgress> progress;
     DWORD stillSince = GetTickCount();
     for (;;) {
         const DWORD waited = Sys_WaitAnsweringSent(1, &s_jobDone, kProgressLookMs);
         if (waited != WAIT_TIMEOUT || job->phase == ReadJob::kCopying)
             return waited == WAIT_TIMEOUT ? Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE) : waited;
-        if (!looked) {
-            looked = true;
-            used = ReadThreadTime();
-            memory = MemoryInUse();
-        } else if (ReadWentOn(used, memory)) {
+        if (!progress)
+            progress.reset(new ReadProgress);
+        else if (progress->WentOn())
             stillSince = GetTickCount();
-        } else if (GetTickCount() - stillSince >= bound) {
+        else if (GetTickCount() - stillSince >= bound)
             return WAIT_TIMEOUT;
-        }
     }
+}
+
+// Leaves a read that waited its bound in the phase its reading thread is
+// in, which that thread then no longer leaves for the next: it neither
+// begins a fetch nor a copy.  Returns the phase it was left in, or kCopying
+// or kEnded when it was not left: the copy has begun, or the read ended.
+LONG LeaveRead(ReadJob *job)
+{
+    LONG phase = job->phase;
+    while (phase == ReadJob::kOpening || phase == ReadJob::kFetching) {
+        const LONG was = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, phase);
+        if (was == phase)
+            break;
+        phase = was;
+    }
+    return phase;
 }
 
 // Hands the read to the reading thread and waits for it (Clip_Read).
@@ -253,27 +301,36 @@ ClipReadResult ReadOnThread(std::unique_ptr<ClipReader> &reader)
         waited = AwaitRead(job);
     }
     ClipReadResult result = CLIPREAD_OK;
+    LONG leftIn = ReadJob::kEnded;
     if (waited != WAIT_OBJECT_0) {
-        // A try to open that has not returned waits for the owner, as a
-        // fetch does; the answer stands for every read until this one ends.
-        result = job->phase == ReadJob::kOpening && !job->openCallRuns ? CLIPREAD_BUSY : CLIPREAD_NO_ANSWER;
-        InterlockedExchange(&s_leftResult, result);
-        LONG phase = job->phase;
-        while ((phase == ReadJob::kOpening || phase == ReadJob::kFetching) &&
-               InterlockedCompareExchange(&job->phase, ReadJob::kLeft, phase) != phase)
-            phase = job->phase;
-        if (phase != ReadJob::kOpening && phase != ReadJob::kFetching) {
+        if (Clip_Calls.readPoint)
+            Clip_Calls.readPoint(CLIPPOINT_GIVING_UP);
+        // The answer stands for every read until this one ends.  It is
+        // there before the read is left, since the reading thread takes it
+        // back as it ends a left read; the phase left in makes it exact.
+        InterlockedExchange(&s_leftResult, CLIPREAD_NO_ANSWER);
+        leftIn = LeaveRead(job);
+        if (leftIn == ReadJob::kOpening && !job->openCallRuns) {
+            // Every try to open was refused: another program holds it open.
+            result = CLIPREAD_BUSY;
+            InterlockedCompareExchange(&s_leftResult, CLIPREAD_BUSY, CLIPREAD_NO_ANSWER);
+        } else if (leftIn == ReadJob::kOpening || leftIn == ReadJob::kFetching) {
+            // A try to open that has not returned waits for the owner, as
+            // a fetch does.
+            result = CLIPREAD_NO_ANSWER;
+        } else {
             // It ended, or began its copy, in the meantime: its end is told.
             InterlockedExchange(&s_leftResult, 0);
-            result = CLIPREAD_OK;
             const CProgramWait waiting;
             waited = Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE);
         }
     }
     if (waited == WAIT_OBJECT_0 && !job->opened)
         result = CLIPREAD_BUSY;
-    // Read in time, or never opened: the reader goes back to the caller.
-    if (result != CLIPREAD_NO_ANSWER)
+    // The reader goes back to the caller unless the reading thread may
+    // still use it: one left while it fetched keeps it until the fetch
+    // returned, and deletes it.
+    if (leftIn != ReadJob::kFetching)
         reader = std::move(job->reader);
     LetGo(job);
     return result;

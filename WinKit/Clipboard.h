@@ -10,6 +10,13 @@
 
 #include <memory>
 
+// The points of a read handed to the reading thread (Clip_Read) at which
+// ClipCalls::readPoint is called, on the thread named.
+enum ClipReadPoint : int {
+    CLIPPOINT_OPENED,    // reading thread: the clipboard is open, the read not begun
+    CLIPPOINT_GIVING_UP, // waiting thread: the read waited its bound and is about to be left
+};
+
 // The calls through which data reaches the clipboard, and how long a put
 // or an open is tried.  The program uses the system's own; tests put in
 // ones that fail, and a shorter patience.
@@ -18,6 +25,9 @@ struct ClipCalls {
     BOOL(WINAPI *emptyClipboard)();
     HANDLE(WINAPI *setClipboardData)(UINT format, HANDLE data);
     DWORD patienceMs; // tries go on until this long after the first
+    // Null in the program; tests that hold one of a read's two threads at
+    // a point, to order the two, put in a call.
+    void (*readPoint)(ClipReadPoint point);
 };
 extern ClipCalls Clip_Calls;
 
@@ -58,17 +68,21 @@ public:
 // (the owner may be one of its windows).  A program may put data on the
 // clipboard that it hands over only when a reader asks for it, and the
 // reader waits for it without a limit: the calling thread gives up once
-// the reading thread has neither ended nor used processor time for the
-// clipboard's patience and five seconds more (the system's own query of
-// the owner).  A thread that waits for another program uses none; one that
-// copies data does, so a copy is waited for however long it takes, also
-// where the system copies the block inside the fetch (Wine).  A read given
-// up is left to the reading thread, which deletes the reader once the
-// owner answered or ended; the caller's `reader` is then empty and the
-// result CLIPREAD_NO_ANSWER (CLIPREAD_BUSY while the open was only
-// refused).  Until that read has ended, a new one gives the same answer at
-// once; a read asked for while another one waits (by what is sent
-// meanwhile) gives CLIPREAD_BUSY at once.
+// the read has not ended, and neither the reading thread nor the owner's
+// thread has used processor time (nor the memory grown by a copy's step),
+// for the clipboard's patience and five seconds more (the system's own
+// query of the owner).  A thread that waits for another
+// program uses none; one that copies data does, so a copy is waited for
+// however long it takes, also where the system copies the block inside the
+// fetch (Wine); so does an owner that renders its data, also the system's
+// own owner of another desktop program's text, which receives it first.
+// A read given up is left to the reading thread, and the result is
+// CLIPREAD_NO_ANSWER (CLIPREAD_BUSY while the open was only refused).  The
+// caller's `reader` is then empty when the reading thread had begun its
+// fetch: that thread deletes it once the owner answered or ended.  Until
+// that read has ended, a new one gives the same answer at once; a read
+// asked for while another one waits (by what is sent meanwhile) gives
+// CLIPREAD_BUSY at once.
 ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader);
 
 // Replaces the clipboard's contents with `count` blocks in their formats,

@@ -11,13 +11,15 @@
 #            WM_COMMAND, a short line on the clipboard (put without an owner
 #            window, so that no other program answers), until the caret
 #            stands behind the 300th
+#   owned    PasteWatch: the same 300 with the short line owned by the
+#            other program's window, as an ordinary program's copy is
 #   open     PaintWatch: start with the 100 MB file until it is painted
 #   large    PasteWatch: one "Einfügen" of 200 MB of text that another
 #            program put on the clipboard (data present, owner answering),
 #            until the caret stands behind it; saved and compared after
 #            (or until a box of the editor came, whose text is listed)
-# QW_BENCH_FIGURES measures only some of them ("open repeat": the burst,
-# the pastes and the open, with more rounds in the same time).  The table
+# QW_BENCH_FIGURES measures only some of them ("open repeat owned": the
+# burst, the pastes and the open, with more rounds in the same time).  The table
 # gives each build's median and the ratio current / older.
 # QW_BENCH_BUSY=1 measures on a busy machine: everything under
 # `taskset -c 0,1`, with `stress-ng --cpu 2 --taskset 0,1` beside it.
@@ -60,7 +62,7 @@ bench_compare_run() {
     open)
       cp "$bench_compare_work/source-100.cpp" "$bench_compare_work/run.cpp"
       out="$(bench_watch PaintWatch.exe open "$editor" "$bench_compare_run_file")" ;;
-    repeat) out="$(bench_watch PasteWatch.exe repeat "$editor" "$bench_compare_paste_file" 300)" ;;
+    repeat | owned) out="$(bench_watch PasteWatch.exe "$figure" "$editor" "$bench_compare_paste_file" 300)" ;;
     large) out="$(bench_watch PasteWatch.exe large "$editor" "$bench_compare_paste_file" 200)" ;;
   esac
   out="${out//$'\r'/}"
@@ -137,7 +139,7 @@ bench_compare() {
   # files in the cache and the prefix holds the configuration.
   for label in "${bench_compare_labels[@]}"; do bench_watch PaintWatch.exe open "${bench_compare_editor[$label]}" >/dev/null; done
   for ((run = 0; run < runs; ++run)); do
-    for figure in ${QW_BENCH_FIGURES:-open repeat large}; do
+    for figure in ${QW_BENCH_FIGURES:-open repeat owned large}; do
       for label in "${bench_compare_labels[@]}"; do bench_compare_run "$label" "$figure"; done
     done
   done
@@ -150,6 +152,7 @@ bench_compare() {
   echo
   bench_compare_row "100 typed characters, 100 MB file" burst_ms
   bench_compare_row "300 pastes from another program" repeat_ms
+  bench_compare_row "300 pastes, its window the owner" owned_ms
   bench_compare_row "open 100 MB until painted" painted_ms
   bench_compare_row "200 MB paste from another program" large_ms
   bench_compare_row "200 MB paste: its box came after" large_box_ms
@@ -162,7 +165,7 @@ bench_compare() {
   echo " every run's figures: $bench_log)"
   local errors=""
   for label in "${bench_compare_labels[@]}"; do
-    for figure in open repeat large; do errors+="${bench_compare_errors["$label $figure"]:-}"; done
+    for figure in open repeat owned large; do errors+="${bench_compare_errors["$label $figure"]:-}"; done
   done
   if [ -n "$errors" ]; then
     echo "Errors of the runs (how many):"

@@ -23,10 +23,11 @@
 # commit's own scripts (exported into build/compare/<commit>/) and the
 # current tree's, and measures them all in one run, build after build,
 # three rounds (QW_BENCH_RUNS): 100 characters typed into a 100 MB file,
-# 300 "Einfügen" sent by another program, opening 100 MB, and one paste of
-# 200 MB that another program put on the clipboard; it prints each build's
-# medians and the ratios current / older (scripts/bench-compare.sh);
-# QW_BENCH_FIGURES="open repeat" leaves out the large paste.
+# 300 "Einfügen" sent by another program (the text put without an owner
+# window, and owned by that program's window), opening 100 MB, and one
+# paste of 200 MB that another program put on the clipboard; it prints each
+# build's medians and the ratios current / older (scripts/bench-compare.sh);
+# QW_BENCH_FIGURES="open repeat owned" leaves out the large paste.
 # QW_BENCH_BUSY=1 takes them on a busy machine: everything under
 # `taskset -c 0,1` with `stress-ng --cpu 2 --taskset 0,1` beside it.
 set -euo pipefail

@@ -10,8 +10,9 @@
 # wanted), and for the C and C++ scanner's check on real code
 # (scripts/scan-real-code.sh) universal-ctags and the packages whose files
 # it reads (the C library's headers, nlohmann-json, doctest, libuv's
-# headers, the MinGW-w64 headers), and stress-ng, which keeps cores busy for
-# the side-by-side benchmark's busy run.  Installs only what is missing, so a second run takes seconds and
+# headers, the MinGW-w64 headers), stress-ng, which keeps cores busy for
+# the side-by-side benchmark's busy run, and xclip, an X program that holds
+# text on the X clipboard for the paste of another desktop program's text.  Installs only what is missing, so a second run takes seconds and
 # needs no network.
 # 32-bit Wine is installed where the package system takes it; the tests find
 # out themselves whether it runs.  The German UTF-8 locale, under which the
@@ -26,7 +27,7 @@ packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils
           g++ libx11-dev libxtst-dev x11-utils locales
           universal-ctags libc6-dev nlohmann-json3-dev doctest-dev libuv1-dev mingw-w64-common
-          stress-ng)
+          stress-ng xclip)
 packages32=(wine32:i386 libcups2:i386)
 
 missing_of() {

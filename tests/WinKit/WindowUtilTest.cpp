@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -135,7 +136,7 @@ TEST(Clipboard, APutIsTriedAgainWholeWhileTheClipboardIsInUse)
 {
     HWND owner = wktest::HostWindow();
     const ClipCalls system = Clip_Calls;
-    Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000};
+    Clip_Calls = {OpenUnlessFailing, EmptyUnlessFailing, SetUnlessFailing, 5000, nullptr};
     s_failures = ClipFailures{2, 1, 1};
     EXPECT_EQ(CLIPPUT_OK, Clip_PutBytes(owner, CF_TEXT, "new", 3));
     EXPECT_EQ(5, s_failures.opens) << "two failed opens, then one open each for the failed empty, the "
@@ -250,6 +251,160 @@ TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
     EXPECT_GE(static_cast<SlowCopyReader *>(reader.get())->taken, 4u);
     char text[8];
     EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text)) << "a later read waits for no read left open";
+}
+
+// An owner of text rendered on request that works on it for `renderMs`
+// before it hands it over, on a thread of its own, as the system's own
+// keeper of another desktop program's text does under Wine while it
+// receives that text.
+class SlowRenderingOwner {
+public:
+    explicit SlowRenderingOwner(DWORD renderMs) : m_renderMs(renderMs)
+    {
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, Own, this, 0, nullptr);
+        if (m_thread)
+            WaitForSingleObject(m_ready, qwtest::kEventWaitMs);
+    }
+    ~SlowRenderingOwner()
+    {
+        SetEvent(m_release);
+        if (m_thread) {
+            WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
+            CloseHandle(m_thread);
+        }
+        CloseHandle(m_ready);
+        CloseHandle(m_release);
+    }
+    SlowRenderingOwner(const SlowRenderingOwner &) = delete;
+    SlowRenderingOwner &operator=(const SlowRenderingOwner &) = delete;
+    bool Owns() const { return m_owns; }
+
+private:
+    static LRESULT CALLBACK Render(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_RENDERFORMAT)
+            return DefWindowProcA(window, message, wParam, lParam);
+        const auto *self = reinterpret_cast<const SlowRenderingOwner *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        // Busy all along, as a thread that receives and converts text is.
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < self->m_renderMs;) {
+        }
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kRendered);
+        char *bytes = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
+        if (bytes) {
+            std::memcpy(bytes, kRendered, sizeof kRendered);
+            GlobalUnlock(block);
+        }
+        if (block && (!bytes || !SetClipboardData(CF_TEXT, block)))
+            GlobalFree(block);
+        return 0;
+    }
+    static DWORD WINAPI Own(void *parameter)
+    {
+        auto *self = static_cast<SlowRenderingOwner *>(parameter);
+        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Render));
+        if (window && OpenClipboard(window)) {
+            if (EmptyClipboard()) {
+                // Text rendered on request: the answer tells nothing for no data.
+                SetClipboardData(CF_TEXT, nullptr);
+                self->m_owns = IsClipboardFormatAvailable(CF_TEXT) && GetClipboardOwner() == window;
+            }
+            CloseClipboard();
+        }
+        SetEvent(self->m_ready);
+        while (MsgWaitForMultipleObjects(1, &self->m_release, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+        }
+        DestroyWindow(window);
+        return 0;
+    }
+
+    static constexpr char kRendered[] = "gerendert";
+    const DWORD m_renderMs;
+    HANDLE m_ready = nullptr, m_release = nullptr, m_thread = nullptr;
+    volatile bool m_owns = false;
+};
+
+// The read's bound is for an owner that does not answer: one whose thread
+// works on rendering its text for longer than the bound is waited for, and
+// its text is read.
+TEST(Clipboard, AnOwnerThatRendersLongerThanThePatienceHandsOverItsText)
+{
+    // Beyond the patience and the system's own query of the owner (5 s).
+    SlowRenderingOwner owner(6000);
+    ASSERT_TRUE(owner.Owns());
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 0;
+    char text[16] = "";
+    EXPECT_EQ(9, Clip_GetTextInto(text, sizeof text));
+    Clip_Calls = system;
+    EXPECT_STREQ("gerendert", text);
+}
+
+// The events by which a test orders the two threads of a read: the
+// reading thread, once the clipboard is open, is held until the waiting
+// thread has waited its bound; the waiting thread then lets it begin its
+// fetch before the read is left.
+struct ReadOrder {
+    HANDLE fetchMayBegin, fetchBegan, fetchMayEnd, readerGone;
+};
+ReadOrder s_order;
+
+void OrderReadThreads(ClipReadPoint point)
+{
+    if (point == CLIPPOINT_OPENED) {
+        WaitForSingleObject(s_order.fetchMayBegin, qwtest::kEventWaitMs);
+    } else {
+        SetEvent(s_order.fetchMayBegin);
+        WaitForSingleObject(s_order.fetchBegan, qwtest::kEventWaitMs);
+    }
+}
+
+// A reader whose fetch lasts until the test lets it end.
+class HeldFetchReader : public ClipReader {
+public:
+    ~HeldFetchReader() override { SetEvent(s_order.readerGone); }
+    HANDLE Fetch() override
+    {
+        SetEvent(s_order.fetchBegan);
+        WaitForSingleObject(s_order.fetchMayEnd, qwtest::kEventWaitMs);
+        return nullptr;
+    }
+    void Take(HANDLE) override {}
+};
+
+// A read that waited its bound is left in the phase its reading thread is
+// in at that moment: one that began its fetch meanwhile keeps the reader,
+// which the caller does not get back (the owner is said not to answer), and
+// deletes it once the fetch returned.  Handed back, the reader would be
+// freed by the caller while the fetch still writes into it.
+TEST(Clipboard, AReadLeftWhileItsFetchBeginsKeepsTheReaderOnTheReadingThread)
+{
+    qwtest::ClipboardHolder owner(qwtest::ClipboardHolder::kOwnAnswering, "vom Besitzer");
+    ASSERT_TRUE(owner.Holding()) << "another thread owns the clipboard, so the reading thread reads";
+    s_order = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+               CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    const ClipCalls system = Clip_Calls;
+    Clip_Calls.patienceMs = 0;
+    Clip_Calls.readPoint = OrderReadThreads;
+    std::unique_ptr<ClipReader> reader(new HeldFetchReader);
+    EXPECT_EQ(CLIPREAD_NO_ANSWER, Clip_Read(reader));
+    EXPECT_EQ(nullptr, reader.get()) << "the caller got the reader that the reading thread fetches into";
+    Clip_Calls = system;
+    SetEvent(s_order.fetchMayEnd);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_order.readerGone, qwtest::kEventWaitMs))
+        << "the reading thread deletes the reader it kept";
+    char text[16];
+    EXPECT_TRUE(qwtest::WaitFor([&] { return Clip_GetTextInto(text, sizeof text) == 12; }))
+        << "a later read waits for no read left open";
+    reader.reset();
+    for (HANDLE event : {s_order.fetchMayBegin, s_order.fetchBegan, s_order.fetchMayEnd, s_order.readerGone})
+        CloseHandle(event);
 }
 
 TEST(ShellRecycle, DeletesOnlyTheNamedFile)

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -329,16 +330,17 @@ private:
 // pastes a text of 48 MB.
 const size_t kLargeTextBytes = sizeof(void *) == 8 ? 100u << 20 : 48u << 20;
 
-// A text of kLargeTextBytes in numbered lines, so that a line lost,
-// doubled or moved shows; the last one is cut short, without a line end,
-// which leaves the caret after a paste off the line's start.
-std::string LargeNumberedText()
+// A text of `bytes` in numbered lines of `lineFormat` (its number and its
+// line end), so that a line lost, doubled or moved shows; the last one is
+// cut short, without a line end, which leaves the caret after a paste off
+// the line's start.
+std::string NumberedText(size_t bytes, const char *lineFormat)
 {
     std::string text;
-    text.reserve(kLargeTextBytes + 64);
+    text.reserve(bytes + 64);
     char line[64];
-    for (int number = 0; text.size() < kLargeTextBytes; ++number) {
-        const int length = std::snprintf(line, sizeof line, "Zeile %08d: vom Besitzer in die Ablage\r\n", number);
+    for (int number = 0; text.size() < bytes; ++number) {
+        const int length = std::snprintf(line, sizeof line, lineFormat, number);
         text.append(line, static_cast<size_t>(length));
     }
     text += "Ende";
@@ -353,6 +355,55 @@ std::string FirstDifference(const std::string &got, const std::string &wanted)
         ++at;
     return std::to_string(got.size()) + " bytes of " + std::to_string(wanted.size()) + ", the first difference at " +
            std::to_string(at) + ": \"" + got.substr(at, 40) + "\"";
+}
+
+// The processor time the thread of the clipboard's owner has used, in
+// 100 ns units (0 where it is not told).
+long long ClipboardOwnerWork()
+{
+    const DWORD id = GetWindowThreadProcessId(GetClipboardOwner(), nullptr);
+    HANDLE thread = id ? OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr;
+    FILETIME created, ended, kernel, user;
+    long long work = 0;
+    if (thread && GetThreadTimes(thread, &created, &ended, &kernel, &user))
+        work = (static_cast<long long>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+               (static_cast<long long>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+    if (thread)
+        CloseHandle(thread);
+    return work;
+}
+
+// Waits until a paste of many megabytes into the view at the text's start
+// has ended: the caret left the start, or a box came (`box`, else null).
+// It goes on while the editor works or the clipboard's owner does: under
+// Wine the system's own owner of a desktop program's text receives the
+// whole of it before the editor gets any.  False when neither went on.
+bool WaitForLargePaste(const EditorProcess &editor, HWND view, HWND &box)
+{
+    box = nullptr;
+    return WaitForProgress([&](long long &progress) {
+        progress = editor.WorkDone() + ClipboardOwnerWork();
+        box = editor.DialogOtherThan(nullptr);
+        return box || CaretOf(view) != Cell(0, 0);
+    });
+}
+
+// Saves the file after a paste of many megabytes and reads it into `saved`
+// once the saved file of `size` bytes has taken the old one's place, which
+// a read meanwhile would hinder; false when the save did not end.
+bool SaveLargeText(const EditorProcess &editor, HWND frame, const TempDir &dir, const std::string &path, size_t size,
+                   std::string &saved)
+{
+    const FileStamp before = FileStampOf(path);
+    const auto saveEnded = [&](long long &progress) {
+        progress = editor.WorkDone();
+        for (const std::string &name : FileNamesIn(dir.Path()))
+            progress += FileStampOf(dir.File(name)).size;
+        const FileStamp now = FileStampOf(path);
+        return !(now == before) && now.size == size;
+    };
+    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
+    return WaitForProgress(saveEnded) && ReadFileBytes(path, saved);
 }
 
 } // namespace
@@ -373,41 +424,24 @@ TEST(Clipboard, ALargeTextOnTheClipboardIsPastedWholeOnABusyMachine)
     HWND frame = editor.StartShown("\"" + path + "\"");
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, kViewId);
-    const std::string text = LargeNumberedText();
+    const std::string text = NumberedText(kLargeTextBytes, "Zeile %08d: vom Besitzer in die Ablage\r\n");
     ClipboardHolder owner(ClipboardHolder::kOwnAnswering, text);
     ASSERT_TRUE(owner.Holding());
 
     // One long step each, the paste and the save: a wait lasts while the
     // editor works on it (and, for the save, while the file grows).
     HWND box = nullptr;
-    const auto pasteEnded = [&](long long &progress) {
-        progress = editor.WorkDone();
-        box = editor.DialogOtherThan(nullptr);
-        return box || CaretOf(view) != Cell(0, 0);
-    };
     {
         BusyProcessors busy;
         PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
-        EXPECT_TRUE(WaitForProgress(pasteEnded)) << "the paste neither ended nor said why";
+        EXPECT_TRUE(WaitForLargePaste(editor, view, box)) << "the paste neither ended nor said why";
     }
     ASSERT_EQ(nullptr, box) << DialogTexts(box);
 
-    // The saved file holds the text before the line that was there; it is
-    // read once the saved file has taken the old one's place, which a read
-    // meanwhile would hinder.
+    // The saved file holds the text before the line that was there.
     const std::string expected = text + "\r\n";
-    const FileStamp before = FileStampOf(path);
-    const auto saveEnded = [&](long long &progress) {
-        progress = editor.WorkDone();
-        for (const std::string &name : FileNamesIn(dir.Path()))
-            progress += FileStampOf(dir.File(name)).size;
-        const FileStamp now = FileStampOf(path);
-        return !(now == before) && now.size == expected.size();
-    };
-    PostMessageA(frame, WM_COMMAND, kFileSaveCommand, 0);
-    EXPECT_TRUE(WaitForProgress(saveEnded)) << "the save did not end";
     std::string saved;
-    ASSERT_TRUE(ReadFileBytes(path, saved));
+    ASSERT_TRUE(SaveLargeText(editor, frame, dir, path, expected.size(), saved)) << "the save did not end";
     EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
     owner.Release();
     EXPECT_TRUE(editor.EndsByRequest(frame));
@@ -982,6 +1016,117 @@ TEST_F(OleDrop, TextAndFilesFromAnotherProcess)
         return strstr(title, "other.txt") != nullptr;
     }));
     EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// The size of the text that an X program holds: 200 MB for the x64 editor.
+// The Win32 one pastes 48 MB, which it surely holds within its 2 GB of
+// address space (kLargeTextBytes).
+const size_t kXTextBytes = sizeof(void *) == 8 ? 200u << 20 : 48u << 20;
+
+// `text` with each LF after a CR, as a paste into a file with CR LF lines
+// saves it.
+std::string WithCrLf(const std::string &text)
+{
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    return lines;
+}
+
+// Text that a desktop program outside Wine holds on the clipboard: xclip
+// (installed by scripts/setup.sh), started on this test's own X display,
+// owns the X server's clipboard with the bytes of a file, and Wine's own
+// clipboard keeper then owns the clipboard of the Windows programs, handing
+// the text over when one of them asks for it.
+class XProgramClipboard {
+public:
+    XProgramClipboard(const TempDir &dir, const std::string &text)
+    {
+        const std::string file = dir.File("x-ablage.txt");
+        const DWORD sequence = GetClipboardSequenceNumber();
+        std::string output;
+        // xclip goes on in the background once it owns the X clipboard.
+        if (!WriteFileBytes(file, text) || !RunUnix(dir.Path(), "xclip -selection clipboard -i x-ablage.txt", &output)) {
+            m_why = "xclip did not take the text: " + output;
+            return;
+        }
+        m_holding = WaitFor([&] {
+            return GetClipboardSequenceNumber() != sequence && IsClipboardFormatAvailable(CF_UNICODETEXT);
+        });
+        if (!m_holding)
+            m_why = "the clipboard of the Windows programs did not take the X clipboard's text";
+    }
+    // Puts a short text on the clipboard, which Wine's keeper then puts on
+    // the X server's: xclip ends once another program owns that clipboard.
+    ~XProgramClipboard()
+    {
+        if (m_holding && OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2)) {
+                if (char *bytes = static_cast<char *>(GlobalLock(block))) {
+                    std::memcpy(bytes, "x", 2);
+                    GlobalUnlock(block);
+                }
+                if (!SetClipboardData(CF_TEXT, block))
+                    GlobalFree(block);
+            }
+            CloseClipboard();
+        }
+    }
+    XProgramClipboard(const XProgramClipboard &) = delete;
+    XProgramClipboard &operator=(const XProgramClipboard &) = delete;
+    bool Holding() const { return m_holding; }
+    const std::string &Why() const { return m_why; }
+
+private:
+    bool m_holding = false;
+    std::string m_why;
+};
+
+// Text of many megabytes that a desktop program outside Wine put on the
+// clipboard is pasted whole by Strg+V, on an idle machine and beside a
+// load on every processor, and no box says that the clipboard does not
+// answer: Wine's own clipboard keeper receives the whole text from that
+// program, for many seconds, before the editor's reading thread gets any
+// of it, and that thread meanwhile waits as for an owner that does not
+// answer.
+TEST(Clipboard, TextThatAnXProgramHoldsIsPastedWhole)
+{
+    if (UnixPathOf("C:\\").empty())
+        GTEST_SKIP() << "no X server: this test runs under Wine";
+    // Lines that end in LF, as a Linux program has them.
+    const std::string text = NumberedText(kXTextBytes, "Zeile %08d: aus einem X-Programm\n");
+    // The saved file holds the text before the line that was there.
+    const std::string expected = WithCrLf(text) + "\r\n";
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "beside a load on every processor" : "idle");
+        TempDir dir;
+        const std::string path = dir.File("x.txt");
+        // A line of its own, whose CR LF the text takes on.
+        ASSERT_TRUE(WriteFileBytes(path, "\r\n"));
+        EditorProcess editor;
+        HWND frame = StartInFront(editor, path);
+        ASSERT_NE(frame, nullptr);
+        HWND view = GetDlgItem(frame, kViewId);
+        XProgramClipboard held(dir, text);
+        ASSERT_TRUE(held.Holding()) << held.Why();
+
+        HWND box = nullptr;
+        {
+            std::unique_ptr<BusyProcessors> busy(loaded ? new BusyProcessors : nullptr);
+            PressChord(VK_CONTROL, 'V');
+            EXPECT_TRUE(WaitForLargePaste(editor, view, box)) << "the paste neither ended nor said why";
+        }
+        ASSERT_EQ(nullptr, box) << DialogTexts(box);
+        std::string saved;
+        ASSERT_TRUE(SaveLargeText(editor, frame, dir, path, expected.size(), saved)) << "the save did not end";
+        EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
 }
 
 } // namespace

@@ -6,24 +6,29 @@
 //       gets `count` "Einfügen" commands, each sent as WM_COMMAND and
 //       answered before the next; figure: from the first command until the
 //       caret stands behind the last pasted text ("repeat_ms").
+//   PasteWatch owned <Editor.exe> <file> <count>   the same with the short
+//       text owned by the other program's window, as an ordinary program's
+//       copy leaves it ("owned_ms").
 //   PasteWatch large <Editor.exe> <file> <megabytes>   that much text of
 //       short lines on the clipboard; the editor, started on `file`
 //       (emptied first), gets one "Einfügen", posted; figure: until the caret stands
 //       behind the text ("large_ms"); then the text is saved and compared
 //       with what was put on the clipboard ("whole 1", or an error).  A box
 //       instead is reported with the time until it came ("large_box_ms").
-//   PasteWatch owner <bytes> <event>   the other program: puts the text
-//       (`bytes` of lines, 0: the short line) on the clipboard with its
-//       data, not to be rendered on request, sets the event and answers
-//       its messages until it is ended.
+//   PasteWatch owner <bytes> <event> <owned>   the other program: puts the
+//       text (`bytes` of lines, 0: the short line) on the clipboard with
+//       its data, not to be rendered on request, its window owning it for
+//       `owned` 1, sets the event and answers its messages until it is
+//       ended.
 //
 // The large text's owner is a process of its own with a window that
 // answers whatever the system or the editor asks it meanwhile, as a
-// program does whose user copied text.  The short line is put by that
-// process without an owner window, so that the 300 pastes time the
-// editor's own reads: under Wine the system asks an owner window at every
-// open of the clipboard, which would add another program's answer to each
-// paste.  The caret is asked of the view with the editor's own view
+// program does whose user copied text.  For "repeat" the short line is put
+// by that process without an owner window, so that the 300 pastes time the
+// editor's own reads (it reads such text on its window thread); "owned"
+// times the pastes of an ordinary program's copy, which its window owns:
+// the editor reads it on its reading thread, and under Wine the system
+// asks the owner window at every open of the clipboard.  The caret is asked of the view with the editor's own view
 // request; a box of the editor (such as "Die Zwischenablage antwortet
 // nicht ...") ends the run and is reported with its text.  Figures and
 // errors go to stdout as "name value" lines.
@@ -85,7 +90,7 @@ DWORD CaretAfter(const std::string &text, int times)
 
 // --- the clipboard's owner ---
 
-int RunOwner(size_t bytes, const char *eventName)
+int RunOwner(size_t bytes, const char *eventName, bool owned)
 {
     HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName);
     HWND window = CreateWindowExA(0, "STATIC", "PasteWatch owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -109,7 +114,7 @@ int RunOwner(size_t bytes, const char *eventName)
     // Another program may hold the clipboard open for a moment.
     bool put = false;
     for (int tries = 0; !put && tries < 500; ++tries) {
-        if (!OpenClipboard(bytes ? window : nullptr)) {
+        if (!OpenClipboard(owned ? window : nullptr)) {
             Sleep(10);
             continue;
         }
@@ -129,15 +134,17 @@ int RunOwner(size_t bytes, const char *eventName)
     return 0;
 }
 
-// Starts this program as the clipboard's owner of `bytes` of text and waits
-// until the text is on the clipboard; false (reported) when it is not.
-bool StartOwner(size_t bytes, PROCESS_INFORMATION &owner)
+// Starts this program as the clipboard's owner of `bytes` of text, its
+// window owning it for `owned`, and waits until the text is on the
+// clipboard; false (reported) when it is not.
+bool StartOwner(size_t bytes, bool owned, PROCESS_INFORMATION &owner)
 {
     char self[MAX_PATH] = "", eventName[64];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     snprintf(eventName, sizeof eventName, "PasteWatchOwner-%lu", GetCurrentProcessId());
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, eventName);
-    std::string commandLine = std::string("\"") + self + "\" owner " + std::to_string(bytes) + " " + eventName;
+    std::string commandLine = std::string("\"") + self + "\" owner " + std::to_string(bytes) + " " + eventName +
+                              (owned ? " 1" : " 0");
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (!ready ||
@@ -250,9 +257,10 @@ void CheckWhole(HWND frame, const PROCESS_INFORMATION &editor, const char *path,
     printf("error saved-%zu-bytes-of-%zu-same-up-to-%zu(without-CR)\n", saved.size(), wanted.size(), same);
 }
 
-// The run of "repeat" (`count` pastes of the short line) or "large" (one
-// paste of `bytes`).
-int RunPaste(const char *editorPath, const char *file, int count, size_t bytes)
+// The run of "repeat" and "owned" (`count` pastes of the short line, owned
+// by the other program's window for `owned`) or "large" (one paste of
+// `bytes`, owned so).
+int RunPaste(const char *editorPath, const char *file, int count, size_t bytes, bool owned)
 {
     FILE *empty = fopen(file, "wb");
     if (!empty) {
@@ -261,7 +269,7 @@ int RunPaste(const char *editorPath, const char *file, int count, size_t bytes)
     }
     fclose(empty);
     PROCESS_INFORMATION owner = {}, editor = {};
-    if (!StartOwner(bytes, owner))
+    if (!StartOwner(bytes, owned, owner))
         return 1;
     const std::string text = OwnerText(bytes);
     STARTUPINFOA startup = {};
@@ -291,7 +299,7 @@ int RunPaste(const char *editorPath, const char *file, int count, size_t bytes)
             }
             if (sent < count && !ReportBox(editor))
                 printf("error paste-%d-unanswered\n", sent + 1);
-            const char *name = bytes ? "large" : "repeat";
+            const char *name = bytes ? "large" : owned ? "owned" : "repeat";
             const double end = sent < count ? -1 : WaitForCaret(view, editor, CaretAfter(text, count), start, name);
             if (end >= 0) {
                 printf("%s_ms %.0f\n", name, end - start);
@@ -312,13 +320,14 @@ int main(int argc, char **argv)
 {
     // Each figure is out at once, should the run be killed later.
     setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc == 5 && strcmp(argv[1], "repeat") == 0 && atoi(argv[4]) > 0)
-        return RunPaste(argv[2], argv[3], atoi(argv[4]), 0);
+    const bool repeat = argc == 5 && strcmp(argv[1], "repeat") == 0, owned = argc == 5 && strcmp(argv[1], "owned") == 0;
+    if ((repeat || owned) && atoi(argv[4]) > 0)
+        return RunPaste(argv[2], argv[3], atoi(argv[4]), 0, owned);
     if (argc == 5 && strcmp(argv[1], "large") == 0 && atoi(argv[4]) > 0)
-        return RunPaste(argv[2], argv[3], 1, (size_t)atoi(argv[4]) * 1048576);
-    if (argc == 4 && strcmp(argv[1], "owner") == 0)
-        return RunOwner((size_t)strtoull(argv[2], nullptr, 10), argv[3]);
-    fprintf(stderr, "usage: PasteWatch repeat <Editor.exe> <file> <count> | PasteWatch large <Editor.exe> <file> "
-                    "<megabytes> | PasteWatch owner <bytes> <event>\n");
+        return RunPaste(argv[2], argv[3], 1, (size_t)atoi(argv[4]) * 1048576, true);
+    if (argc == 5 && strcmp(argv[1], "owner") == 0)
+        return RunOwner((size_t)strtoull(argv[2], nullptr, 10), argv[3], strcmp(argv[4], "1") == 0);
+    fprintf(stderr, "usage: PasteWatch repeat|owned <Editor.exe> <file> <count> | PasteWatch large <Editor.exe> "
+                    "<file> <megabytes> | PasteWatch owner <bytes> <event> <owned>\n");
     return 2;
 }
