@@ -572,12 +572,17 @@ std::string FunctionName(const std::string &head)
     return head.substr(start);
 }
 
-// Position of the first ':' after `from` that is not part of "::", or the
-// end of the text.
+// Position of the first ':' after `from` that is not part of "::" nor
+// inside parentheses ('decltype(a == b ? 0:0)'), or the end of the text.
 size_t SingleColon(const std::string &text, size_t from)
 {
+    int parens = 0;
     for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] != ':')
+        if (text[i] == '(')
+            ++parens;
+        else if (text[i] == ')' && parens > 0)
+            --parens;
+        if (text[i] != ':' || parens > 0)
             continue;
         if (i + 1 < text.size() && text[i + 1] == ':')
             ++i;
