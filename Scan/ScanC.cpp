@@ -129,9 +129,11 @@ bool EndsWithOperator(const std::string &head)
 }
 
 // True when a number ends at `end` in the text ('2', '0x1F'): a word that
-// begins with a digit.
+// begins with a digit.  Most words end in a letter, which is told at once.
 bool IsNumberEnd(const std::string &text, size_t end)
 {
+    if (end == 0 || !IsIdent((unsigned char)text[end - 1]) || (text[end - 1] >= 'a' && text[end - 1] <= 'z'))
+        return false;
     size_t start = end;
     while (start > 0 && IsIdent((unsigned char)text[start - 1]))
         --start;
@@ -418,6 +420,11 @@ const char *const exportableKeywords[] = {"class", "struct", "union", "namespace
 size_t ExportPrefixEnd(const std::string &head, size_t from)
 {
     for (;;) {
+        // Most heads begin with a small letter other than the 'e' of
+        // "export", which is told at once: every statement asks.
+        const char first = from < head.size() ? head[from] : 0;
+        if (first != 'e' && first != '_' && !(first >= 'A' && first <= 'Z'))
+            return from;
         size_t wordEnd = from;
         while (wordEnd < head.size() && IsIdent((unsigned char)head[wordEnd]))
             ++wordEnd;
@@ -427,9 +434,9 @@ size_t ExportPrefixEnd(const std::string &head, size_t from)
         size_t nextEnd = next;
         while (nextEnd < head.size() && IsIdent((unsigned char)head[nextEnd]))
             ++nextEnd;
-        const std::string word = head.substr(from, wordEnd - from);
-        if (word != "export" && !(IsMacroName(word) && IsWordOf(head.data() + next, (int)(nextEnd - next),
-                                                                 exportableKeywords)))
+        const bool exportWord = wordEnd - from == 6 && head.compare(from, 6, "export") == 0;
+        if (!exportWord && !(IsWordOf(head.data() + next, (int)(nextEnd - next), exportableKeywords) &&
+                             IsMacroName(head.substr(from, wordEnd - from))))
             return from;
         from = next;
     }
@@ -578,6 +585,10 @@ size_t SingleColon(const std::string &text, size_t from)
 {
     int parens = 0;
     for (size_t i = from; i < text.size(); ++i) {
+        // Letters, '_' and most symbols stand above ':' and are passed
+        // over at once.
+        if ((unsigned char)text[i] > ':')
+            continue;
         if (text[i] == '(')
             ++parens;
         else if (text[i] == ')' && parens > 0)
@@ -1701,8 +1712,10 @@ int CParser::CollectHead(std::string &head)
             if (stop == '=' && !equality && !head.empty() && head.back() == '>' &&
                 head.size() < maxStatementText)
                 head += ' ';
-            if (head.size() < maxStatementText)
-                head += equality ? "==" : std::string(1, (char)stop);
+            if (head.size() < maxStatementText && equality)
+                head += "==";
+            else if (head.size() < maxStatementText)
+                head += (char)stop;
             if (stop == '(')
                 ++parens;
             else if (stop == ')' && parens > 0)
