@@ -128,13 +128,44 @@ bool EndsWithOperator(const std::string &head)
     return head.compare(start, end - start, "operator") == 0;
 }
 
+// True when a number ends at `end` in the text ('2', '0x1F'): a word that
+// begins with a digit.  Most words end in a letter, which is told at once.
+bool IsNumberEnd(const std::string &text, size_t end)
+{
+    if (end == 0 || !IsIdent((unsigned char)text[end - 1]) || (text[end - 1] >= 'a' && text[end - 1] <= 'z'))
+        return false;
+    size_t start = end;
+    while (start > 0 && IsIdent((unsigned char)text[start - 1]))
+        --start;
+    return start < end && text[start] >= '0' && text[start] <= '9';
+}
+
 // True when the '<' at `at` belongs to an operator ('<=', '<<', '<=>'):
 // no template argument list begins with '<' or '=', so such a '<' is a
-// comparison or a shift and opens nothing ('trait<A>::value <= 3').
+// comparison or a shift and opens nothing ('trait<A>::value <= 3').  Nor
+// does one follow a ')' or a number, which no template's name is
+// ('enable_if_t<sizeof(A) < 2, int>').
 bool IsLessOperator(const std::string &text, size_t at)
 {
     return (at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '<')) ||
-           (at > 0 && text[at - 1] == '<');
+           (at > 0 && (text[at - 1] == '<' || text[at - 1] == ')' || IsNumberEnd(text, at)));
+}
+
+// True when the '>' at `at` belongs to the operator '>=': the statement
+// texts keep a blank between a '>' that closes template arguments and a
+// '=' after it ('enable_if_t<B, int> = 0' collects as 'enable_if_t<B,int>
+// =0'), so a '=' right after a '>' was written right after it, which
+// makes one token ('mp_size<L>::value >= 1025').
+bool IsGreaterOperator(const std::string &text, size_t at)
+{
+    return at + 1 < text.size() && text[at + 1] == '=' && (at + 2 == text.size() || text[at + 2] != '=');
+}
+
+// True when `text` begins with a '=' that no other '=' follows before
+// `end`: an assignment or a default, not "==".
+bool IsLoneEquals(const char *text, const char *end)
+{
+    return text < end && text[0] == '=' && (text + 1 == end || text[1] != '=');
 }
 
 // Start of the balanced template argument list '<...>' that ends at `end`
@@ -156,7 +187,7 @@ size_t TemplateArgumentsStart(const std::string &text, size_t end)
             --parens;
         else if (parens > 0)
             continue;
-        else if (c == '>')
+        else if (c == '>' && !IsGreaterOperator(text, i - 1))
             ++depth;
         else if (c == '<' && !IsLessOperator(text, i - 1) && --depth == 0)
             return i - 1;
@@ -217,7 +248,8 @@ public:
                 if (!IsLessOperator(text, read))
                     ++depth;
             } else if (c == '>' && open == '<' && parens == 0) {
-                --depth;
+                if (!IsGreaterOperator(text, read))
+                    --depth;
             }
             if ((open == '(' ? parens : depth) == 0)
                 return read + 1;
@@ -322,6 +354,16 @@ bool IsBlankLine(const char *text, int length)
     return true;
 }
 
+template <size_t N>
+bool IsWordOf(const char *word, int length, const char *const (&words)[N])
+{
+    for (const char *candidate : words) {
+        if ((int)std::strlen(candidate) == length && std::memcmp(word, candidate, length) == 0)
+            return true;
+    }
+    return false;
+}
+
 // True when a word is written as macros are: capitals, digits and '_', with
 // a letter among them.
 bool IsMacroName(const std::string &word)
@@ -366,11 +408,53 @@ size_t AccessLabelsEnd(const std::string &head)
     return end;
 }
 
-// Where the declaration proper begins: after access labels, the template
-// parameter lists and a requires-clause; npos while either is still open.
+// Words after which a macro's name only tells how the declaration is made
+// visible ('LIB_EXPORT template <class T> class vec', 'LIB_EXPORT struct
+// plain'), as the word "export" of a module's interface does before any
+// declaration.
+const char *const exportableKeywords[] = {"class", "struct", "union", "namespace", "template", "inline"};
+
+// End of the words at `from` that make a declaration visible: "export"
+// and a macro's name before a type, a namespace or a template head, each
+// with the blank after it; `from` when none stands there.
+size_t ExportPrefixEnd(const std::string &head, size_t from)
+{
+    for (;;) {
+        // Most heads begin with a small letter other than the 'e' of
+        // "export", which is told at once: every statement asks.
+        const char first = from < head.size() ? head[from] : 0;
+        if (first != 'e' && first != '_' && !(first >= 'A' && first <= 'Z'))
+            return from;
+        size_t wordEnd = from;
+        while (wordEnd < head.size() && IsIdent((unsigned char)head[wordEnd]))
+            ++wordEnd;
+        if (wordEnd == from || wordEnd >= head.size() || head[wordEnd] != ' ')
+            return from;
+        const size_t next = wordEnd + 1;
+        size_t nextEnd = next;
+        while (nextEnd < head.size() && IsIdent((unsigned char)head[nextEnd]))
+            ++nextEnd;
+        const bool exportWord = wordEnd - from == 6 && head.compare(from, 6, "export") == 0;
+        if (!exportWord && !(IsWordOf(head.data() + next, (int)(nextEnd - next), exportableKeywords) &&
+                             IsMacroName(head.substr(from, wordEnd - from))))
+            return from;
+        from = next;
+    }
+}
+
+// End of what a head begins with before its declaration: access labels
+// and the words that make it visible.
+size_t HeadPrefixEnd(const std::string &head)
+{
+    return ExportPrefixEnd(head, AccessLabelsEnd(head));
+}
+
+// Where the declaration proper begins: after access labels, "export", the
+// template parameter lists and a requires-clause; npos while either is
+// still open.
 size_t DeclarationStart(const std::string &head)
 {
-    const size_t prefixEnd = TemplatePrefixEnd(head, AccessLabelsEnd(head));
+    const size_t prefixEnd = TemplatePrefixEnd(head, HeadPrefixEnd(head));
     return prefixEnd == std::string::npos ? prefixEnd : RequiresClauseEnd(head, prefixEnd);
 }
 
@@ -378,7 +462,7 @@ size_t DeclarationStart(const std::string &head)
 // parameters, where a '{' opens the body of a requires-expression.
 bool InRequiresClause(const std::string &head)
 {
-    const size_t prefixEnd = TemplatePrefixEnd(head, AccessLabelsEnd(head));
+    const size_t prefixEnd = TemplatePrefixEnd(head, HeadPrefixEnd(head));
     return prefixEnd != std::string::npos && RequiresClauseEnd(head, prefixEnd) == std::string::npos;
 }
 
@@ -387,6 +471,21 @@ bool EndsWithWord(const std::string &head, const char *word)
 {
     const size_t length = std::strlen(word);
     return head.size() >= length && IsWordAt(head, head.size() - length, word);
+}
+
+// True when the text from `at` closes a parenthesis that it did not open:
+// what stands at `at` is inside a group, such as the operand of "decltype"
+// ('decltype(&T::operator()) pick_up').
+bool InClosedGroup(const std::string &text, size_t at)
+{
+    int depth = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth < 0)
+            return true;
+    }
+    return false;
 }
 
 // Start of the word "operator" that names the operator function at the end
@@ -401,23 +500,33 @@ size_t OperatorNameStart(const std::string &head)
     const char keyword[] = "operator";
     for (size_t at = head.rfind(keyword); at != std::string::npos && at >= declared;
          at = at > 0 ? head.rfind(keyword, at - 1) : std::string::npos) {
-        if (IsWordAt(head, at, keyword))
+        if (IsWordAt(head, at, keyword) && !InClosedGroup(head, at))
             return at;
     }
     return std::string::npos;
 }
 
+// True when the word "operator" at `at` names a conversion to a type
+// ('operator bool', 'operator std::enable_if_t<A == B, E>'), whose
+// template arguments are read as any others are.
+bool IsConversionOperator(const std::string &head, size_t at)
+{
+    const size_t type = at + std::strlen("operator");
+    return type + 1 < head.size() && head[type] == ' ' && IsIdent((unsigned char)head[type + 1]);
+}
+
 // Where a head ends inside template arguments, as in 'class Fn<R(A...)>',
 // 'class Ptr<T[]>' or 'enable_if_t<is_void<T>(), int> f': the '<' after a
-// name (not the one of an operator's name) whose group is still open, npos
-// for none.
+// name (not the one of an operator's name, but one of the type that a
+// conversion operator names) whose group is still open, npos for none.
 size_t OpenTemplateArguments(const std::string &head)
 {
     const size_t declared = DeclarationStart(head);
     const size_t first = declared == std::string::npos ? declared : head.find('<', declared);
     if (first == std::string::npos)
         return first;
-    const size_t end = std::min(OperatorNameStart(head), head.size());
+    const size_t op = OperatorNameStart(head);
+    const size_t end = op == std::string::npos || IsConversionOperator(head, op) ? head.size() : op;
     for (size_t i = first; i < end; i = head.find('<', i)) {
         if (i == 0 || !IsIdent((unsigned char)head[i - 1])) {
             ++i;
@@ -470,12 +579,21 @@ std::string FunctionName(const std::string &head)
     return head.substr(start);
 }
 
-// Position of the first ':' after `from` that is not part of "::", or the
-// end of the text.
+// Position of the first ':' after `from` that is not part of "::" nor
+// inside parentheses ('decltype(a == b ? 0:0)'), or the end of the text.
 size_t SingleColon(const std::string &text, size_t from)
 {
+    int parens = 0;
     for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] != ':')
+        // Letters, '_' and most symbols stand above ':' and are passed
+        // over at once.
+        if ((unsigned char)text[i] > ':')
+            continue;
+        if (text[i] == '(')
+            ++parens;
+        else if (text[i] == ')' && parens > 0)
+            --parens;
+        if (text[i] != ':' || parens > 0)
             continue;
         if (i + 1 < text.size() && text[i + 1] == ':')
             ++i;
@@ -483,16 +601,6 @@ size_t SingleColon(const std::string &text, size_t from)
             return i;
     }
     return text.size();
-}
-
-template <size_t N>
-bool IsWordOf(const char *word, int length, const char *const (&words)[N])
-{
-    for (const char *candidate : words) {
-        if ((int)std::strlen(candidate) == length && std::memcmp(word, candidate, length) == 0)
-            return true;
-    }
-    return false;
 }
 
 // Words that begin a declaration.  After a parenthesised group they end a
@@ -859,6 +967,12 @@ struct RestState {
     bool parametersRead = false; // its first group is closed
     bool initialisers = false;   // a ':' after that group began an initialiser list
     size_t colonsRead = 0;       // how much of the rest was looked at for that ':'
+    // Whether the rest ends where braces initialise (a default argument,
+    // a name, a lambda's declarator), told at its length `placeToldAt`:
+    // past the statement texts' bound the rest no longer grows, and a
+    // table of braced rows is not read back at every row.
+    size_t placeToldAt = std::string::npos;
+    bool initialiserPlace = false;
 };
 
 // A body the parser stepped into, with what its end restores.
@@ -886,6 +1000,12 @@ private:
     {
         int n = CharSet_CSpanNA(rd.text + pos, &set, rd.length - pos);
         pos += n > 0 ? n : 1;
+    }
+    // Passes over blanks, line ends and comments, stopping at a directive.
+    void SkipBlanksAndCommentsOnly()
+    {
+        for (SkipBlanks(); AtComment(); SkipBlanks())
+            SkipComment();
     }
     bool AtSingleColon() const
     {
@@ -923,7 +1043,7 @@ private:
     int Collect(std::string &out, const char *stops, size_t limit = std::string::npos);
     int CollectHead(std::string &head);
     int CollectRest(std::string &rest, RestState &state, size_t limit);
-    bool TakeArgumentBraces(const std::string &rest, const RestState &state);
+    bool TakeArgumentBraces(const std::string &rest, RestState &state);
     bool SkipMacroBeforeClassName();
 
     bool TakeAccessLabel();
@@ -941,6 +1061,7 @@ private:
     // What a name alone on its line is written as.
     enum NameAlone { NAME_NONE, NAME_MACRO, NAME_WORD };
     NameAlone NameAloneOnLine();
+    bool FunctionNameAfterConditional();
     bool HeadGoesOn();
     bool FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group);
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);
@@ -1397,8 +1518,9 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
 {
     bool blank = false;
     auto append = [&](const char *text, int length) {
-        if (blank && !out.empty() && IsIdent((unsigned char)out.back()) &&
-            IsIdent((unsigned char)text[0]))
+        if (blank && !out.empty() &&
+            ((IsIdent((unsigned char)out.back()) && IsIdent((unsigned char)text[0])) ||
+             (out.back() == '>' && IsLoneEquals(text, rd.text + rd.length))))
             out += ' ';
         blank = false;
         lastCollected = text[length - 1];
@@ -1449,10 +1571,12 @@ int CParser::Collect(std::string &out, const char *stops, size_t limit)
 }
 
 // True when a head names a namespace ('namespace lib', 'inline namespace
-// v2'); an anonymous namespace's head is the bare keyword.
+// v2', 'export namespace mod'); an anonymous namespace's head is the bare
+// keyword.
 bool IsNamespaceHead(const std::string &head)
 {
-    return StartsWith(head, "namespace ") || StartsWith(head, "inline namespace ");
+    const size_t from = ExportPrefixEnd(head, 0);
+    return head.compare(from, 10, "namespace ") == 0 || head.compare(from, 17, "inline namespace ") == 0;
 }
 
 // True when a head, after its template parameters, is "class", "struct" or
@@ -1548,6 +1672,15 @@ int CParser::CollectHead(std::string &head)
     lastCollected = 0;
     for (;;) {
         const int stop = Collect(head, headStops);
+        if (stop == '=' && pos > 0 && rd.text[pos - 1] == '>') {
+            // '>=' written as one token compares ('mp_size<L>::value >=
+            // 1025') or names an operator: it ends no head.
+            if (head.size() < maxStatementText)
+                head += '=';
+            lastCollected = '=';
+            ++pos;
+            continue;
+        }
         if (stop != ';' && stop != '}' && stop != endOfText)
             facts.Update(head);
         if (stop == '(' && (EndsWithSpecifier(head) || IsNamespaceHead(head))) {
@@ -1572,14 +1705,23 @@ int CParser::CollectHead(std::string &head)
                 head += "{}";
         } else if ((stop == '(' && EndsWithWord(head, "decltype")) ||
                    ((stop == '(' || stop == ')' || stop == '[' || stop == '=') && facts.open)) {
-            if (head.size() < maxStatementText)
+            // A '=' after a '>' that closes template arguments keeps a
+            // blank before it, which tells it from '>=' (IsGreaterOperator);
+            // "==" is taken whole.
+            const bool equality = stop == '=' && NextChar() == '=';
+            if (stop == '=' && !equality && !head.empty() && head.back() == '>' &&
+                head.size() < maxStatementText)
+                head += ' ';
+            if (head.size() < maxStatementText && equality)
+                head += "==";
+            else if (head.size() < maxStatementText)
                 head += (char)stop;
             if (stop == '(')
                 ++parens;
             else if (stop == ')' && parens > 0)
                 --parens;
             lastCollected = (char)stop;
-            ++pos;
+            pos += equality ? 2 : 1;
         } else {
             return stop;
         }
@@ -1811,6 +1953,7 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
             if (closesParameters && rest.size() > maxStatementText / 2) {
                 rest = ClosedPrefix(rest, maxStatementText / 2);
                 state.colonsRead = rest.size();
+                state.placeToldAt = std::string::npos;
             }
         } else if (stop == '{' && TakeArgumentBraces(rest, state)) {
             if (rest.size() < maxStatementText)
@@ -1827,7 +1970,7 @@ int CParser::CollectRest(std::string &rest, RestState &state, size_t limit)
 // stays.  Whether they begin an argument is told by the last character
 // read, which past a statement text's bound is no longer the text's last
 // (a table of braced rows longer than the bound).
-bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state)
+bool CParser::TakeArgumentBraces(const std::string &rest, RestState &state)
 {
     if (state.initialisers && (state.depth > 0 || EndsInMemberInitialiserName(rest))) {
         SkipBlock();
@@ -1835,7 +1978,12 @@ bool CParser::TakeArgumentBraces(const std::string &rest, const RestState &state
     }
     if (state.depth == 0)
         return false;
-    if (EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest) || EndsInLambdaDeclarator(rest))
+    if (state.placeToldAt != rest.size()) {
+        state.placeToldAt = rest.size();
+        state.initialiserPlace =
+            EndsInDefaultArgument(rest) || EndsInBracedInitialiserName(rest) || EndsInLambdaDeclarator(rest);
+    }
+    if (state.initialiserPlace)
         return SkipArgumentBraces(true);
     return (lastCollected == '(' || lastCollected == ',') && SkipArgumentBraces(false);
 }
@@ -2053,7 +2201,9 @@ bool CParser::HeadStatement(std::string &head)
         EnterBody(BODY_NAMESPACE, "");
         return false;
     }
-    if (stop == '{' && head == "extern\"C\"") {
+    // 'extern "C" {' and a module's 'export {' hold declarations as the
+    // text around them does.
+    if (stop == '{' && (head == "extern\"C\"" || head == "export")) {
         EnterBody(BODY_EXTERN, "");
         return false;
     }
@@ -2177,7 +2327,9 @@ int CParser::TakeOperatorBrackets(std::string &head, int stop)
 // which no head spans.  Before a directive or an empty line any other name
 // alone on its line ends there too, such as a word being typed ('x' above
 // '#include <a>'), except a type name or a word that begins a declaration
-// ('int' above '#if A' and 'main(...)').  Other names alone on a line
+// ('int' above '#if A' and 'main(...)') and a return type before a
+// conditional whose first line names the function ('iterator' above '#if
+// X' and 'insert(...)').  Other names alone on a line
 // ('BOOL' above 'WINAPI Start(...)') stay part of the statement.  Reads
 // ahead and returns to the position.
 bool CParser::AtMacroLine()
@@ -2186,7 +2338,7 @@ bool CParser::AtMacroLine()
     bool macro = false;
     for (NameAlone name; (name = NameAloneOnLine()) != NAME_NONE;) {
         if (!HeadGoesOn()) {
-            macro = true;
+            macro = name == NAME_MACRO || !FunctionNameAfterConditional();
             break;
         }
         if (name != NAME_MACRO)
@@ -2227,6 +2379,40 @@ CParser::NameAlone CParser::NameAloneOnLine()
     if (IsMacroName(std::string(rd.text + nameStart, nameLength)))
         return NAME_MACRO;
     return IsWordOf(rd.text + nameStart, nameLength, macroLineFollowers) ? NAME_NONE : NAME_WORD;
+}
+
+// True when what follows the position, blanks and comments passed over, is
+// a conditional directive ('#if X', '#ifdef X') and the line after it
+// begins with a function's name and its '(' ('insert(iterator pos)',
+// 'Box::~Box()'): a return type alone on its line before such a
+// conditional begins the function.  Reads ahead and returns to the
+// position.
+bool CParser::FunctionNameAfterConditional()
+{
+    const Mark start = Here();
+    bool found = false;
+    SkipBlanksAndCommentsOnly();
+    if (Cur() == '#') {
+        const int word = pos + 1 + Str_SpanClassNA(rd.text + pos + 1, SCAN_SPACE, rd.length - pos - 1);
+        if (rd.length - word >= 2 && std::memcmp(rd.text + word, "if", 2) == 0) {
+            SkipDirective();
+            SkipBlanksAndCommentsOnly();
+            bool named;
+            for (;;) {
+                if (Cur() == '~')
+                    ++pos;
+                named = SkipIdentifier();
+                if (!named || Cur() != ':' || NextChar() != ':')
+                    break;
+                pos += 2;
+            }
+            while (named && (Cur() == ' ' || Cur() == '\t'))
+                ++pos;
+            found = named && Cur() == '(';
+        }
+    }
+    Rewind(start);
+    return found;
 }
 
 // True when the head goes on after the position: a name or symbol follows

@@ -14,7 +14,8 @@
 # "scan" runs only the C and C++ scanner's benchmark (ScanBench: a text of
 # one megabyte whole and resumed, and runs of 4,000, 8,000 and 32,000 lines
 # of each shape it reads ahead over or passes over whole, such as macro
-# calls without ';' or '{', before a function).
+# calls without ';' or '{', and of up to 128,000 braced rows of a table
+# among a macro's arguments, before a function).
 # "soak" runs only a long run of the x64 editor (EditorSoak, 2000 rounds of
 # open, type and save with dialogs between them and "Drucken" held open 60 s
 # in the middle) with Wine's exception messages on (WINEDEBUG=+seh, or

@@ -27,6 +27,7 @@ packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           libxml2-utils unrtf wngerman wamerican cups printer-driver-cups-pdf poppler-utils
           g++ libx11-dev libxtst-dev x11-utils locales
           universal-ctags libc6-dev nlohmann-json3-dev doctest-dev libuv1-dev mingw-w64-common
+          libstdc++-12-dev libfmt-dev libspdlog-dev libboost1.74-dev
           stress-ng xclip)
 packages32=(wine32:i386 libcups2:i386)
 

@@ -201,6 +201,9 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "__pragma(warning(disable : 4996))", "M(a : b)", "static void ATTR(1,2)",
         "class VIS(\"default\")", "    locale_ref loc = {})", "auto j = R\"(", ")\";", "u8R\"x(",
         ")x\"", "void f() try {", "} catch (...) {", "struct S<T, void_t<decltype(f({}))>> {",
+        "export {", "export namespace m {", "_EXPORT_STD template <class T>", "iterator", "#if X",
+        "  insert(const_iterator pos)", "mp_if_c<mp_size<L>::value >= 1025, F> f(F && f)",
+        "  explicit operator enable_if_t<A<V> == B, E>() const {",
     };
     const char *const fixtures[] = {
         "annotated.cpp",     "sample.cpp",           "sample.c",         "namespace-annotation.cpp",
@@ -209,6 +212,9 @@ TEST(CScannerRealCode, RandomEditsOfFixturesResumeLikeFresh)
         "long-name.cpp",     "pragma-line.cpp",      "attribute-macro-args.c", "class-macro.cpp",
         "raw-strings.cpp",   "function-try-blocks.cpp", "template-argument-lists.cpp",
         "template-head-initializers.cpp", "template-head-comparisons.cpp", "word-before-directive.cpp",
+        "export-declarations.cpp", "conversion-operator-comparisons.cpp",
+        "greater-equal-in-template-arguments.cpp", "return-type-before-conditional.cpp",
+        "operator-in-decltype.cpp",
     };
     unsigned seed = 4044;
     for (const char *fixture : fixtures) {

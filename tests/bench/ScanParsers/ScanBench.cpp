@@ -3,8 +3,8 @@
 // of long runs of shapes that the parser reads ahead over or passes over
 // whole (macro calls without ';' or '{' as X-macro lists and generated
 // tables have them, a raw string literal, long macro arguments, handlers,
-// open template arguments) before one function, whose parse time should
-// grow with the run's length.  Prints its figures; it sets no limit.
+// open template arguments, up to 128,000 braced rows of a table) before
+// one function, whose parse time should grow with the run's length.  Prints its figures; it sets no limit.
 #include "Scan/ScanC.h"
 
 #include <windows.h>
@@ -79,6 +79,12 @@ const Shape shapes[] = {
      ""},
 };
 
+// A generated table of braced rows among a macro's arguments, far longer
+// than a statement text keeps: each row's braces are looked at where the
+// text no longer grows.
+const Shape bracedRows = {"braced rows of a macro's arguments", "TABLE(",
+                          [](int i) { return "  {" + std::to_string(i) + ", \"a\", 2},"; }, ")"};
+
 // Parses `count` lines of a shape followed by one function, whole.
 void ShapeRun(const Shape &shape, int count)
 {
@@ -147,5 +153,7 @@ int main()
         for (int count : {4000, 8000, 32000})
             ShapeRun(shape, count);
     }
+    for (int count : {4000, 32000, 128000})
+        ShapeRun(bracedRows, count);
     return 0;
 }
