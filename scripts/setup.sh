@@ -9,11 +9,12 @@
 # editor, and xprop (the peer itself, `scite`, is installed by hand where
 # wanted), and for the C and C++ scanner's check on real code
 # (scripts/scan-real-code.sh) universal-ctags and the packages whose files
-# it reads (the C library's headers, nlohmann-json, doctest, libuv's
-# headers, the MinGW-w64 headers), stress-ng, which keeps cores busy for
-# the side-by-side benchmark's busy run, and xclip, an X program that holds
-# text on the X clipboard for the paste of another desktop program's text.  Installs only what is missing, so a second run takes seconds and
-# needs no network.
+# it reads (the C and C++ libraries' headers, nlohmann-json, doctest,
+# libuv's headers, the MinGW-w64 headers, fmt, spdlog, boost), stress-ng,
+# which keeps cores busy for the side-by-side benchmark's busy run, and
+# xclip, an X program that holds text on the X clipboard for the paste of
+# another desktop program's text.  Installs only what is missing, so a
+# second run takes seconds and needs no network.
 # 32-bit Wine is installed where the package system takes it; the tests find
 # out themselves whether it runs.  The German UTF-8 locale, under which the
 # tests run Wine (scripts/test.sh), is made where it is missing: its
