@@ -158,6 +158,51 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
+// "Alles ändern" in 2 MB of one line: 100,000 matches replaced, as one
+// undo step that gives the text back byte for byte, and redone the same.
+TEST(Search, ReplaceAllInALongLineIsOneUndoStep)
+{
+    std::string original = "[", replaced = "[";
+    char record[32];
+    for (int n = 0; n < 100000; ++n) {
+        snprintf(record, sizeof record, "{\"n\":%05d,\"v\":\"x\"},", n);
+        original += record;
+        snprintf(record, sizeof record, "{\"n\":%05d,\"value\":\"x\"},", n);
+        replaced += record;
+    }
+    original += "]\r\n";
+    replaced += "]\r\n";
+    TempDir dir;
+    const std::string path = dir.File("records.json");
+    ASSERT_TRUE(WriteFileBytes(path, original));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_REPLACE, 0);
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, "\"v\"");
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "\"value\"");
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    HWND done = editor.WaitForDialog("Editor");
+    ASSERT_NE(done, nullptr) << "no end of the run";
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  100000  Änderung(en) durchgeführt !"))
+        << DialogTexts(done);
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }));
+
+    // (no diff of 2 MB on failure)
+    EXPECT_TRUE(replaced == SaveOver(frame, path));
+    SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_TRUE(original == SaveOver(frame, path));
+    SendWithin(frame, WM_COMMAND, ID_EDIT_REDO, 0);
+    EXPECT_TRUE(replaced == SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
 TEST(Search, OptionsDialogOpensFromItsMenuItem)
 {
     EditorProcess editor;
