@@ -86,6 +86,18 @@ int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &searc
     return WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }) ? count : -1;
 }
 
+// Puts the search text and the replacement into the open "Ändern" dialog
+// and lets "&Alles ändern" replace every hit of the whole text; the box that
+// tells the count, null when none came.
+HWND ReplaceAllSet(EditorProcess &editor, HWND replace, const char *search, const char *replacement)
+{
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, search);
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, replacement);
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    return editor.WaitForDialog("Editor");
+}
+
 } // namespace
 
 TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
@@ -139,11 +151,7 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     PressChord(VK_CONTROL, 'H');
     HWND replace = editor.WaitForDialog("Ändern");
     ASSERT_NE(replace, nullptr);
-    SetDlgItemTextA(replace, IDC_FIND_TEXT, "beta");
-    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "delta");
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-    HWND done = editor.WaitForDialog("Editor");
+    HWND done = ReplaceAllSet(editor, replace, "beta", "delta");
     ASSERT_NE(done, nullptr);
     EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  2  Änderung(en) durchgeführt !"));
     PostMessageA(done, WM_COMMAND, IDOK, 0);
@@ -182,11 +190,7 @@ TEST(Search, ReplaceAllInALongLineIsOneUndoStep)
     PostMessageA(frame, WM_COMMAND, ID_EDIT_REPLACE, 0);
     HWND replace = editor.WaitForDialog("Ändern");
     ASSERT_NE(replace, nullptr);
-    SetDlgItemTextA(replace, IDC_FIND_TEXT, "\"v\"");
-    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "\"value\"");
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-    HWND done = editor.WaitForDialog("Editor");
+    HWND done = ReplaceAllSet(editor, replace, "\"v\"", "\"value\"");
     ASSERT_NE(done, nullptr) << "no end of the run";
     EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  100000  Änderung(en) durchgeführt !"))
         << DialogTexts(done);
