@@ -1,11 +1,11 @@
 // Benchmark of the commands that go over a text match by match or line by
 // line, on 2 MB of 100,000 records ({"n":00042,"v":"x"},) in one line and
 // the same text in 20,000 lines: replacing every "v" ("Alles ändern") and
-// its undo, find next at the text's end, find within a selection at the
-// text's end, the caret-word highlight painted there, upper case, indent,
-// tab conversion and sort of the whole text.  Each figure is the middle of
-// three runs; the last column is one line / lines.  Prints figures; never
-// fails on a time.
+// its undo, find next at the text's end (also its search alone, and the
+// caret's moves alone), find within a selection at the text's end, the
+// caret-word highlight painted there, upper case, indent, tab conversion
+// and sort of the whole text.  Each figure is the middle of three runs; the
+// last column is one line / lines.  Prints figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
 
 #include "Editor/Doc/TextCommands.h"
@@ -139,6 +139,22 @@ int main()
                  view.Find(kSearch, FIND_UTF8 | FIND_NEXT);
              }
          }},
+        // The same, the search alone (its caret move and repaint left out),
+        // and the caret's moves alone.
+        {"find next at the end, search only", ToLastRecord,
+         [](CTextView &view) {
+             for (int i = 0; i < 100; ++i) {
+                 ToLastRecord(view);
+                 view.Find(kSearch, FIND_UTF8 | FIND_NEXT | FIND_SELECT_ONLY);
+             }
+         }},
+        {"caret to the start and the end (100 times)", nullptr,
+         [](CTextView &view) {
+             for (int i = 0; i < 100; ++i) {
+                 view.SetCursorPos(0, 0, 0);
+                 ToLastRecord(view);
+             }
+         }},
         {"find in a selection at the end", [](CTextView &view) {
              ToLastRecord(view);
              view.SetCursorPos(view.GetLineLength(view.GetLineCount() - 2), view.GetLineCount() - 2, CARET_EXTEND);
@@ -162,12 +178,12 @@ int main()
          }},
         {"sort all", SelectAll, [](CTextView &view) { TextCommand_SortLines(view, SortOptions{}); }},
     };
-    printf("%-36s %12s %12s %8s\n", "2 MB, 100,000 records", "one line", "lines", "ratio");
+    printf("%-44s %12s %12s %8s\n", "2 MB, 100,000 records", "one line", "lines", "ratio");
     for (const auto &f : figures) {
         const double line = bench.Time(true, f.prepare, f.run);
         const int lineCount = replaced;
         const double lines = bench.Time(false, f.prepare, f.run);
-        printf("%-36s %10.3f s %10.3f s %8.2f\n", f.name, line, lines, lines > 0 ? line / lines : 0.0);
+        printf("%-44s %10.3f s %10.3f s %8.2f\n", f.name, line, lines, lines > 0 ? line / lines : 0.0);
         if (lineCount != replaced)
             printf("  (replacements differ: %d in one line, %d in lines)\n", lineCount, replaced);
     }
