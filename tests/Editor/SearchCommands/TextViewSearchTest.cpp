@@ -230,6 +230,20 @@ TEST_F(SearchView, ReplaceAllOnALongLineIsOneUndoStepByteForByte)
     }
 }
 
+TEST_F(SearchView, ReplaceAllLeavesALineWholeWhoseNewLinesDoNotFit)
+{
+    // A view of at most four lines: the first line's breaks fit, the
+    // second's would make five; it stays as it was and the run ends there.
+    view = host.Place(new CTextView(2048, 4, 0, "SearchTest"), 500, 400);
+    ASSERT_NE(nullptr, view);
+    view->GetEditor().SetBeep(nullptr);
+    Load("a,b\r\nc,d,e\r\nf,g");
+    EXPECT_EQ(1, view->Replace(",", "\r\n", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("a\r\nb\r\nc,d,e\r\nf,g", Text());
+    view->UndoRedo(-1);
+    EXPECT_EQ("a,b\r\nc,d,e\r\nf,g", Text());
+}
+
 TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
 {
     Load("one two one");
