@@ -169,6 +169,7 @@ bench_compare() {
   for label in "${bench_compare_labels[@]}"; do
     printf ' %12s' "$(printf '%s' "${bench_values["$label whole compare"]:-}" | grep -c . || true)/$runs"
   done
+  echo
   bench_compare_row "Alles ändern, 2 MB in one line" replace_line_ms
   bench_compare_row "Alles ändern, the same in lines" replace_lines_ms
   printf '%-34s' "Alles ändern: one line / lines"
