@@ -18,8 +18,14 @@
 #            program put on the clipboard (data present, owner answering),
 #            until the caret stands behind it; saved and compared after
 #            (or until a box of the editor came, whose text is listed)
+#   replace  ReplaceWatch: "Alles ändern" of 100,000 matches in a 2 MB text
+#            of one line, and in the same text in 20,000 lines, until the
+#            box that tells the count came; a run still at work after
+#            QW_BENCH_REPLACE_GIVE_UP_S (120) seconds is listed among the
+#            errors.  Each build's ratio one line / lines follows.
 # QW_BENCH_FIGURES measures only some of them ("open repeat owned": the
-# burst, the pastes and the open, with more rounds in the same time).  The table
+# burst, the pastes and the open, with more rounds in the same time;
+# "replace": only "Alles ändern").  The table
 # gives each build's median and the ratio current / older.
 # QW_BENCH_BUSY=1 measures on a busy machine: everything under
 # `taskset -c 0,1`, with `stress-ng --cpu 2 --taskset 0,1` beside it.
@@ -64,6 +70,11 @@ bench_compare_run() {
       out="$(bench_watch PaintWatch.exe open "$editor" "$bench_compare_run_file")" ;;
     repeat | owned) out="$(bench_watch PasteWatch.exe "$figure" "$editor" "$bench_compare_paste_file" 300)" ;;
     large) out="$(bench_watch PasteWatch.exe large "$editor" "$bench_compare_paste_file" 200)" ;;
+    replace)
+      out="$(for shape in line lines; do
+        bench_watch ReplaceWatch.exe "$editor" "$bench_compare_replace_file" "$shape" \
+          "${QW_BENCH_REPLACE_GIVE_UP_S:-120}"
+      done)" ;;
   esac
   out="${out//$'\r'/}"
   echo "$label $figure:" $out >>"$bench_log"
@@ -75,7 +86,7 @@ bench_compare_run() {
       bench_values["$label $name compare"]+="$value"$'\n'
     fi
   done <<<"$out"
-  rm -f "$bench_compare_work/run.cpp" "$bench_compare_work/paste.txt"
+  rm -f "$bench_compare_work/run.cpp" "$bench_compare_work/paste.txt" "$bench_compare_work/replace.txt"
 }
 
 # One table row: the figure's label, each build's median, the ratios
@@ -131,6 +142,7 @@ bench_compare() {
   done
   bench_compare_run_file="$(qw_wine winepath -w "$bench_compare_work/run.cpp" 2>/dev/null)"
   bench_compare_paste_file="$(qw_wine winepath -w "$bench_compare_work/paste.txt" 2>/dev/null)"
+  bench_compare_replace_file="$(qw_wine winepath -w "$bench_compare_work/replace.txt" 2>/dev/null)"
   [ -f "$bench_compare_work/source-100.cpp" ] || bench_paint_source "$bench_compare_work/source-100.cpp" 104857600
 
   local runs="${QW_BENCH_RUNS:-3}" run figure
@@ -139,7 +151,7 @@ bench_compare() {
   # files in the cache and the prefix holds the configuration.
   for label in "${bench_compare_labels[@]}"; do bench_watch PaintWatch.exe open "${bench_compare_editor[$label]}" >/dev/null; done
   for ((run = 0; run < runs; ++run)); do
-    for figure in ${QW_BENCH_FIGURES:-open repeat owned large}; do
+    for figure in ${QW_BENCH_FIGURES:-open repeat owned large replace}; do
       for label in "${bench_compare_labels[@]}"; do bench_compare_run "$label" "$figure"; done
     done
   done
@@ -161,11 +173,19 @@ bench_compare() {
     printf ' %12s' "$(printf '%s' "${bench_values["$label whole compare"]:-}" | grep -c . || true)/$runs"
   done
   echo
+  bench_compare_row "Alles ändern, 2 MB in one line" replace_line_ms
+  bench_compare_row "Alles ändern, the same in lines" replace_lines_ms
+  printf '%-34s' "Alles ändern: one line / lines"
+  for label in "${bench_compare_labels[@]}"; do
+    printf ' %12s' "$(bench_ratio "$(bench_figure "$label" replace_line_ms compare)" \
+      "$(bench_figure "$label" replace_lines_ms compare)")"
+  done
+  echo
   echo "(builds: current = this tree's build/x64$(for label in "${bench_compare_labels[@]:1}"; do printf ', %s = %s' "$label" "${bins[$label]#"$root"/}"; done);"
   echo " every run's figures: $bench_log)"
   local errors=""
   for label in "${bench_compare_labels[@]}"; do
-    for figure in open repeat owned large; do errors+="${bench_compare_errors["$label $figure"]:-}"; done
+    for figure in open repeat owned large replace; do errors+="${bench_compare_errors["$label $figure"]:-}"; done
   done
   if [ -n "$errors" ]; then
     echo "Errors of the runs (how many):"

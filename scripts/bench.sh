@@ -25,10 +25,12 @@
 # current tree's, and measures them all in one run, build after build,
 # three rounds (QW_BENCH_RUNS): 100 characters typed into a 100 MB file,
 # 300 "Einfügen" sent by another program (the text put without an owner
-# window, and owned by that program's window), opening 100 MB, and one
-# paste of 200 MB that another program put on the clipboard; it prints each
-# build's medians and the ratios current / older (scripts/bench-compare.sh);
-# QW_BENCH_FIGURES="open repeat owned" leaves out the large paste.
+# window, and owned by that program's window), opening 100 MB, one paste of
+# 200 MB that another program put on the clipboard, and "Alles ändern" of
+# 100,000 matches in 2 MB of one line and of lines; it prints each build's
+# medians and the ratios current / older (scripts/bench-compare.sh);
+# QW_BENCH_FIGURES="open repeat owned" leaves out the large paste and the
+# replacing, "replace" measures only that.
 # QW_BENCH_BUSY=1 takes them on a busy machine: everything under
 # `taskset -c 0,1` with `stress-ng --cpu 2 --taskset 0,1` beside it.
 set -euo pipefail
@@ -37,7 +39,7 @@ if [ "${1:-}" = compare ]; then
   shift
   which=x64
   echo "bench.sh: using the x64 build"
-  qw_build x64 Editor Scan PaintWatch PasteWatch
+  qw_build x64 Editor Scan PaintWatch PasteWatch ReplaceWatch
   dir="$(qw_build_dir x64)"
   qw_use_wine x64 "$dir/wineprefix"
   qw_ensure_prefix

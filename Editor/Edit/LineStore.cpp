@@ -85,6 +85,21 @@ int CharLength(const char *text, int rest)
     return (unsigned char)*text < 0x80 ? 1 : Utf8_SequenceLengthN(text, rest);
 }
 
+// Units of the line break at `at` (LF, CR LF, CR CR LF or a lone CR), 0
+// when none stands there.
+template <class UnitAt> int BreakUnits(UnitAt unit, int at, int end)
+{
+    if (at >= end)
+        return 0;
+    if (unit(at) == '\n')
+        return 1;
+    if (unit(at) != '\r')
+        return 0;
+    if (at + 2 < end && unit(at + 1) == '\r' && unit(at + 2) == '\n')
+        return 3;
+    return at + 1 < end && unit(at + 1) == '\n' ? 2 : 1;
+}
+
 // A zero line handed out for indexes outside the text; nobody writes to it.
 const TextLine s_emptyLine = {};
 
@@ -116,16 +131,7 @@ public:
 
     void SkipBreak()
     {
-        if (Unit(m_pos) == '\n') {
-            ++m_pos;
-            return;
-        }
-        if (m_pos + 2 < m_end && Unit(m_pos + 1) == '\r' && Unit(m_pos + 2) == '\n')
-            m_pos += 3;
-        else if (m_pos + 1 < m_end && Unit(m_pos + 1) == '\n')
-            m_pos += 2;
-        else
-            m_pos += 1;
+        m_pos += BreakUnits([this](int i) { return Unit(i); }, m_pos, m_end);
     }
 
     // The next character of the piece (not a break) and its units.
@@ -241,10 +247,17 @@ int CLineStore::ColumnToByte(int column, const char *text, int length, int tabWi
 
 int CLineStore::ByteToColumn(int offset, const char *text, int length, int tabWidth)
 {
-    if (offset > length)
-        offset = length;
-    int column = 0;
-    for (int i = 0; i < offset;) {
+    return AdvanceColumn(0, text, offset < length ? offset : length, tabWidth);
+}
+
+int CLineStore::BreakLength(const char *text, int length, int at)
+{
+    return BreakUnits([text](int i) { return (unsigned char)text[i]; }, at, length);
+}
+
+int CLineStore::AdvanceColumn(int column, const char *text, int length, int tabWidth)
+{
+    for (int i = 0; i < length;) {
         if (text[i] == '\t') {
             column += tabWidth - column % tabWidth;
             ++i;

@@ -82,6 +82,11 @@ public:
     static int DisplayWidth(const TextLine *line);
     static int ColumnToByte(int column, const char *text, int length, int tabWidth);
     static int ByteToColumn(int offset, const char *text, int length, int tabWidth);
+    // The column after `length` bytes of text that begin at `column`.
+    static int AdvanceColumn(int column, const char *text, int length, int tabWidth);
+    // Bytes of the line break at byte `at` of a text (LF, CR LF, CR CR LF or
+    // a lone CR, as inserted text is cut into lines), 0 when none stands there.
+    static int BreakLength(const char *text, int length, int at);
     // Columns of the leading blanks and tabs.
     static int MeasureIndent(const char *text, int length, int tabWidth);
 

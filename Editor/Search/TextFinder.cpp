@@ -119,20 +119,30 @@ int CTextFinder::CompareAt(const char *text, int length, int offset) const
     return pos - offset;
 }
 
+CTextFinder::TextBefore CTextFinder::Before(const char *text, int length) const
+{
+    return TextBefore{length <= 0, WordBefore(text, length)};
+}
+
 int CTextFinder::MatchAt(const char *text, int length, int offset) const
 {
     if (!text || offset < 0 || offset > length)
         return -1;
-    const bool wordBefore = WordBefore(text, offset);
+    return MatchAt(text, length, offset, Before(text, offset));
+}
+
+int CTextFinder::MatchAt(const char *text, int length, int offset, const TextBefore &before) const
+{
     int matched;
     if (m_options & VIEWOPT_FIND_PATTERNS) {
         if (m_pattern.StartsWithStar() && !Backwards()) {
             unsigned ch = 0;
-            if (wordBefore || !Pattern_DecodeAt(text, length, offset, ch) || !IsWordChar(ch))
+            if (before.wordBefore || !Pattern_DecodeAt(text, length, offset, ch) || !IsWordChar(ch))
                 return -1;
         }
         const int flags = ((m_options & VIEWOPT_FIND_IGNORE_CASE) ? PATTERN_IGNORE_CASE : 0) |
-                          (offset > 0 ? PATTERN_NOT_LINE_START : 0) | (wordBefore ? PATTERN_AFTER_WORD : 0);
+                          (before.lineStart ? 0 : PATTERN_NOT_LINE_START) |
+                          (before.wordBefore ? PATTERN_AFTER_WORD : 0);
         matched = m_pattern.Match(text + offset, length - offset, flags, m_tables);
     } else {
         matched = CompareAt(text, length, offset);
@@ -140,18 +150,26 @@ int CTextFinder::MatchAt(const char *text, int length, int offset) const
     if (matched < 0 || !(m_options & VIEWOPT_FIND_WHOLE_WORDS))
         return matched;
     unsigned after = 0;
-    if (wordBefore || (Pattern_DecodeAt(text, length, offset + matched, after) && IsWordChar(after)))
+    if (before.wordBefore || (Pattern_DecodeAt(text, length, offset + matched, after) && IsWordChar(after)))
         return -1;
     return matched;
 }
 
+bool CTextFinder::FindInLineAfter(const char *text, int length, int line, int from, const TextBefore &before,
+                                  TextMatch &match, const std::function<bool(const TextMatch &)> &accept) const
+{
+    return !Backwards() && text && from <= length && FindInLine(text, length, line, from, length, match, accept, &before);
+}
+
 bool CTextFinder::FindInLine(const char *text, int length, int line, int first, int last, TextMatch &match,
-                             const std::function<bool(const TextMatch &)> &accept) const
+                             const std::function<bool(const TextMatch &)> &accept,
+                             const TextBefore *beforeFirst) const
 {
     const bool skip = !m_anyFirstByte;
     const bool exactBytes = !(m_options & (VIEWOPT_FIND_IGNORE_CASE | VIEWOPT_FIND_PATTERNS));
     auto tryAt = [&](int offset) {
-        const int matched = MatchAt(text, length, offset);
+        const int matched = beforeFirst && offset == first ? MatchAt(text, length, offset, *beforeFirst)
+                                                           : MatchAt(text, length, offset);
         if (matched < 0)
             return false;
         match = TextMatch{line, offset, offset + matched};

@@ -50,13 +50,30 @@ public:
     bool Find(const CLineStore &lines, TextPos from, TextMatch &match,
               const std::function<bool(const TextMatch &)> &accept = nullptr) const;
 
+    // What a match at a position sees of the text before it.
+    struct TextBefore {
+        bool lineStart;  // no text before it on its line
+        bool wordBefore; // the character before it is a word character
+    };
+    // What stands before the end of a text (a line's text built anew).
+    TextBefore Before(const char *text, int length) const;
+
+    // The first match forwards in one line's text from `from` to the line's
+    // end, where the text before `from` is taken to be what `before` tells
+    // (a run of replacements builds the line anew: its text before `from`
+    // is no longer the line's).  The rest of the line is only read.
+    bool FindInLineAfter(const char *text, int length, int line, int from, const TextBefore &before,
+                         TextMatch &match, const std::function<bool(const TextMatch &)> &accept) const;
+
     // The length in bytes of a match at `offset` of a line's text, -1 when
     // none starts there.
     int MatchAt(const char *text, int length, int offset) const;
 
 private:
+    int MatchAt(const char *text, int length, int offset, const TextBefore &before) const;
     bool FindInLine(const char *text, int length, int line, int first, int last, TextMatch &match,
-                    const std::function<bool(const TextMatch &)> &accept) const;
+                    const std::function<bool(const TextMatch &)> &accept,
+                    const TextBefore *beforeFirst = nullptr) const;
     int CompareAt(const char *text, int length, int offset) const;
     bool IsWordChar(unsigned ch) const;
     bool WordBefore(const char *text, int offset) const;

@@ -13,8 +13,11 @@
 #include "SysLib/RegKeys.h"
 #include "TextLib/Utf.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,20 @@ TextPos StepBack(const CLineStore &lines, TextPos pos)
         return TextPos{pos.line, offset - Utf8_DecodePrev(text, text + offset, ch)};
     }
     return pos.line > 0 ? TextPos{pos.line - 1, LineLength(lines, pos.line - 1)} : pos;
+}
+
+// The first position of a line whose cell lies at or right of `column`
+// (past the line's end when none does): the positions before it lie left
+// of the column.
+TextPos CellBound(const CLineStore &lines, int line, int column)
+{
+    int length = 0;
+    const char *text = lines.GetLineText(line, &length);
+    if (!text)
+        return TextPos{line, 0};
+    const int tabWidth = lines.GetTabWidth();
+    const int offset = CLineStore::ColumnToByte(column, text, length, tabWidth);
+    return TextPos{line, CLineStore::ByteToColumn(offset, text, length, tabWidth) < column ? offset + 1 : offset};
 }
 
 } // namespace
@@ -131,11 +148,18 @@ int CTextView::Find(const char *text, int mode, int *length)
         }
     }
     std::function<bool(const TextMatch &)> accept;
+    TextPos selStart = {}, selEnd = {};
     if (mode & FIND_IN_SAVED_SELECTION) {
-        accept = [this](const TextMatch &m) {
-            const TextPos last = m.end > m.start ? StepBack(m_lines, TextPos{m.line, m.end}) : TextPos{m.line, m.start};
-            return InSavedSelection(OffsetToColumn(m.line, m.start), m.line) != 0 &&
-                   InSavedSelection(OffsetToColumn(m.line, last.offset), m.line) != 0;
+        // The saved selection's ends as positions, measured once: a match is
+        // then checked without measuring its line again.
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        m_edit.GetSavedSelection(x1, y1, x2, y2);
+        selStart = CellBound(m_lines, y1, x1);
+        selEnd = CellBound(m_lines, y2, x2);
+        accept = [&](const TextMatch &m) {
+            const TextPos first = {m.line, m.start};
+            const TextPos last = m.end > m.start ? StepBack(m_lines, TextPos{m.line, m.end}) : first;
+            return selStart <= first && last < selEnd;
         };
     }
     TextMatch match = {};
@@ -190,27 +214,177 @@ int CTextView::ReplaceCurrent(const std::string &replacement)
     return 1;
 }
 
-bool CTextView::ReplaceMatch(const TextMatch &match, int startColumn, const std::string &replacement,
-                             CLineStore::InsertResult &inserted)
+// One replace-all run.  Each line with matches is built anew beside the
+// store and put in once: a run costs about the size of the text, however
+// long its lines and however many matches they hold.
+struct CTextView::ReplaceRun {
+    const CTextFinder &finder;
+    const std::function<bool(const TextMatch &)> &accept;
+    std::vector<std::string> replacement; // its lines: one more than its breaks
+    int firstLine;                        // the lines the undo snapshot covers
+    int endLine;
+    bool snapshot;
+    bool wrapped;
+    int count;
+    TextPos caret;     // where the run started, followed with the text
+    TextPos selEnd;    // the saved selection's end, followed with the text
+    bool inSelection;  // only matches inside the saved selection
+    TextPos next;      // where the search goes on after a line
+    // The line being built: its text without the breaks, where each of its
+    // lines starts in it, and the column its last line ends at.
+    std::string text;
+    std::vector<int> lineStarts;
+    int column;
+};
+
+namespace {
+
+// A replacement's lines, cut where inserting it would break the line.
+std::vector<std::string> SplitAtBreaks(const std::string &text)
 {
-    int length = 0;
-    const char *text = m_lines.GetLineText(match.line, &length);
-    if (!text || match.end > length)
-        return false;
-    const std::string matched(text + match.start, (size_t)(match.end - match.start));
-    const int endColumn = OffsetToColumn(match.line, match.end);
-    int ignoredCaretLine = match.line;
-    if (match.end > match.start && !m_lines.DeleteRange(startColumn, match.line, endColumn, match.line, ignoredCaretLine))
-        return false;
-    inserted = m_lines.InsertText(replacement.data(), startColumn, match.line, TEXT_UTF8, (int)replacement.size(),
-                                  ignoredCaretLine);
-    if (inserted.newLines >= 0)
+    std::vector<std::string> lines(1);
+    const int length = (int)text.size();
+    for (int i = 0; i < length;) {
+        const int breakLength = CLineStore::BreakLength(text.data(), length, i);
+        if (breakLength) {
+            lines.emplace_back();
+            i += breakLength;
+        } else {
+            lines.back() += text[i++];
+        }
+    }
+    return lines;
+}
+
+// Puts a line's new text (its lines starting at `starts`) in place of the
+// line and the lines after it; false and no change when the store cannot
+// take them.
+bool PutLines(CLineStore &lines, int line, const std::string &text, const std::vector<int> &starts)
+{
+    const int count = (int)starts.size();
+    auto lengthOf = [&](int k) { return (k + 1 < count ? starts[k + 1] : (int)text.size()) - starts[k]; };
+    for (int k = 0; k < count; ++k)
+        if (lengthOf(k) > lines.GetMaxLineLength())
+            return false;
+    int k = 1;
+    while (k < count && lines.InsertLine(line + k, text.data() + starts[k], lengthOf(k)))
+        ++k;
+    if (k == count && lines.ReplaceLine(line, text.data(), lengthOf(0)))
         return true;
-    // The replacement did not fit (the line count limit, memory): the
-    // matched text goes back and the run ends with what it has done.
-    if (!matched.empty())
-        m_lines.InsertText(matched.data(), startColumn, match.line, TEXT_UTF8, (int)matched.size(), ignoredCaretLine);
+    while (--k >= 1)
+        lines.DeleteLine(line + k);
     return false;
+}
+
+} // namespace
+
+bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
+{
+    const int line = m.line;
+    int length = 0;
+    const char *text = m_lines.GetLineText(line, &length);
+    const int tabWidth = m_lines.GetTabWidth();
+    run.text.clear();
+    run.text.reserve((size_t)length);
+    run.lineStarts.assign(1, 0);
+    run.column = 0;
+    bool roomy = true; // the new text stays within the longest line
+    auto append = [&](const char *bytes, int n) {
+        if (run.text.size() + (size_t)n > (size_t)LINE_LENGTH_MAX) {
+            roomy = false;
+            return;
+        }
+        run.text.append(bytes, (size_t)n);
+        run.column = CLineStore::AdvanceColumn(run.column, bytes, n, tabWidth);
+    };
+    auto builtEnd = [&] {
+        return TextPos{line + (int)run.lineStarts.size() - 1, (int)run.text.size() - run.lineStarts.back()};
+    };
+    // The caret and the selection's end, where they lie on this line, go
+    // where their text goes; one inside a match goes behind its replacement.
+    TextPos *followed[] = {&run.caret, run.inSelection ? &run.selEnd : nullptr};
+    TextPos moved[2] = {};
+    bool placed[2] = {};
+    // `builtTo`: the line's offset that the new text's end stands for.
+    auto follow = [&](int upTo, int builtTo) {
+        for (int i = 0; i < 2; ++i) {
+            const TextPos *p = followed[i];
+            if (p && !placed[i] && p->line == line && p->offset <= upTo) {
+                const TextPos end = builtEnd();
+                moved[i] = TextPos{end.line, end.offset + (p->offset > builtTo ? p->offset - builtTo : 0)};
+                placed[i] = true;
+            }
+        }
+    };
+
+    int copied = 0; // the line's bytes taken into the new text
+    int replaced = 0;
+    bool goesOn = true;
+    for (;;) {
+        if (run.wrapped && run.caret <= TextPos{line, m.start}) {
+            goesOn = false;
+            break;
+        }
+        follow(m.start, copied);
+        append(text + copied, m.start - copied);
+        copied = m.start;
+        const TextPos at = builtEnd();
+        if (!AskChangeVeto(this, run.column, at.line, run.count + replaced > 0 ? 1 : m_modified)) {
+            goesOn = false;
+            break;
+        }
+        if (!run.snapshot) {
+            UndoSnapshotBefore(run.firstLine, run.endLine);
+            run.snapshot = true;
+        }
+        for (size_t k = 0; k < run.replacement.size(); ++k) {
+            if (k > 0) {
+                run.lineStarts.push_back((int)run.text.size());
+                run.column = 0;
+            }
+            append(run.replacement[k].data(), (int)run.replacement[k].size());
+        }
+        copied = m.end;
+        follow(m.end, m.end);
+        ++replaced;
+        if (!roomy)
+            break;
+        // The next match starts behind the replacement, which stands before
+        // it now; after an empty match, a character later.
+        int from = m.end;
+        CTextFinder::TextBefore before =
+            run.finder.Before(run.text.data() + run.lineStarts.back(), (int)run.text.size() - run.lineStarts.back());
+        if (m.start == m.end) {
+            if (m.end >= length)
+                break;
+            from += Utf8_SequenceLengthN(text + m.end, length - m.end);
+            before = run.finder.Before(text, from);
+        }
+        if (!run.finder.FindInLineAfter(text, length, line, from, before, m, run.accept))
+            break;
+    }
+    follow(INT_MAX, copied);
+    append(text + copied, length - copied);
+    if (!roomy || (replaced > 0 && !PutLines(m_lines, line, run.text, run.lineStarts))) {
+        m_edit.Beep();
+        return false;
+    }
+    if (replaced == 0)
+        return goesOn;
+    const int added = (int)run.lineStarts.size() - 1;
+    for (int i = 0; i < 2; ++i) {
+        if (placed[i])
+            *followed[i] = moved[i];
+        else if (followed[i] && followed[i]->line > line)
+            followed[i]->line += added;
+    }
+    run.endLine += added;
+    run.count += replaced;
+    m_modified = 1;
+    for (int colored = line; colored <= line + added && colored < m_lines.GetCount();)
+        colored = ColorizeLine(colored);
+    run.next = TextPos{line + added + 1, 0};
+    return goesOn;
 }
 
 int CTextView::ReplaceAll(const std::string &search, const std::string &replacement, int mode)
@@ -230,102 +404,58 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
     TextMatch first = {}, last = {};
     if (!finder.Find(m_lines, TextPos{0, 0}, first) || !lastFinder.Find(m_lines, TextPos{lineCount, 0}, last))
         return 0;
-    const int firstLine = first.line;
-    int endLine = last.line + 1;
 
     const bool inSelection = (mode & REPLACE_IN_SAVED_SELECTION) != 0;
     int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
     m_edit.GetSavedSelection(sx1, sy1, sx2, sy2);
-    TextPos selStart = {sy1, ColumnToOffset(sy1, sx1)}, selEnd = {sy2, ColumnToOffset(sy2, sx2)};
+    const TextPos selStart = {sy1, ColumnToOffset(sy1, sx1)};
     const int caretLine = m_edit.GetCaretLine();
-    TextPos caret = caretLine < lineCount ? TextPos{caretLine, ColumnToOffset(caretLine, m_edit.GetCaretColumn())}
-                                          : TextPos{0, 0};
     // Within the selection the run starts at its start, wherever the caret
     // stands in it.
-    if (inSelection)
-        caret = selStart;
+    const TextPos caret = inSelection ? selStart
+                          : caretLine < lineCount
+                              ? TextPos{caretLine, ColumnToOffset(caretLine, m_edit.GetCaretColumn())}
+                              : TextPos{0, 0};
     m_edit.SetCursorPos(m_edit.GetCaretColumn(), caretLine, 0);
 
     std::function<bool(const TextMatch &)> accept;
+    ReplaceRun run = {finder, accept, SplitAtBreaks(replacement), first.line, last.line + 1, false, false, 0,
+                      caret, TextPos{sy2, ColumnToOffset(sy2, sx2)}, inSelection, TextPos{0, 0}, {}, {}, 0};
     if (inSelection)
         accept = [&](const TextMatch &m) {
-            return selStart <= TextPos{m.line, m.start} && TextPos{m.line, m.end} <= selEnd;
+            return selStart <= TextPos{m.line, m.start} && TextPos{m.line, m.end} <= run.selEnd;
         };
     const bool wrap = (ViewOptions & VIEWOPT_FIND_WHOLE_TEXT) != 0;
-    bool wrapped = false;
-    bool snapshot = false;
-    int count = 0;
     TextPos pos = caret;
-    // The run goes on until no match is left: each round moves past its
-    // match (an empty one by one character more), so it ends.
     for (;;) {
         TextMatch m = {};
-        if (!finder.Find(m_lines, pos, m, accept)) {
-            if (!wrap || wrapped)
+        if (pos.line >= m_lines.GetCount() || !finder.Find(m_lines, pos, m, accept)) {
+            if (!wrap || run.wrapped)
                 break;
-            wrapped = true;
+            run.wrapped = true;
             pos = TextPos{0, 0};
             continue;
         }
-        if (wrapped && caret <= TextPos{m.line, m.start})
+        if (!ReplaceInLine(run, m))
             break;
-        const int startColumn = OffsetToColumn(m.line, m.start);
-        if (!AskChangeVeto(this, startColumn, m.line, m_modified))
-            break;
-        if (!snapshot) {
-            UndoSnapshotBefore(firstLine, endLine);
-            snapshot = true;
-        }
-        CLineStore::InsertResult inserted = {};
-        if (!ReplaceMatch(m, startColumn, replacement, inserted))
-            break;
-        const int added = inserted.newLines > 0 ? inserted.newLines : 0;
-        const TextPos after = {inserted.endLine, ColumnToOffset(inserted.endLine, inserted.endColumn)};
-        // Positions behind the match move with the text.
-        auto follow = [&](TextPos &p) {
-            if (p.line == m.line && p.offset > m.start)
-                p = TextPos{after.line, after.offset + (p.offset > m.end ? p.offset - m.end : 0)};
-            else if (p.line > m.line)
-                p.line += added;
-        };
-        follow(caret);
-        if (inSelection)
-            follow(selEnd);
-        endLine += added;
-        for (int line = m.line; line <= after.line && line < m_lines.GetCount();)
-            line = ColorizeLine(line);
-        m_modified = 1;
-        ++count;
-        pos = after;
-        if (m.start == m.end) {
-            // After an empty match the next one starts a character later
-            // (past the last line's end: at the start, when wrapping), else
-            // the same place would match again behind its replacement.
-            const TextPos next = StepForward(m_lines, pos);
-            if (next < pos) {
-                if (!wrap || wrapped)
-                    break;
-                wrapped = true;
-            }
-            pos = next;
-        }
+        pos = run.next;
     }
-    if (snapshot)
-        UndoSnapshotAfter(firstLine, endLine);
+    if (run.snapshot)
+        UndoSnapshotAfter(run.firstLine, run.endLine);
     SyncLineCount();
     if (mode & REPLACE_RESTORE_SELECTION) {
         const int x1 = OffsetToColumn(selStart.line, selStart.offset);
-        const int x2 = OffsetToColumn(selEnd.line, selEnd.offset);
-        SetSavedSelection(x1, selStart.line, x2, selEnd.line);
+        const int x2 = OffsetToColumn(run.selEnd.line, run.selEnd.offset);
+        SetSavedSelection(x1, selStart.line, x2, run.selEnd.line);
         SetCursorPos(x1, selStart.line, 0);
-        SetCursorPos(x2, selEnd.line, CARET_EXTEND);
+        SetCursorPos(x2, run.selEnd.line, CARET_EXTEND);
     } else {
-        SetCursorPos(OffsetToColumn(caret.line, caret.offset), caret.line, 0);
+        SetCursorPos(OffsetToColumn(run.caret.line, run.caret.offset), run.caret.line, 0);
     }
     InvalidateAll();
     UpdateView(0);
     RepaintIfDirty();
-    return count;
+    return run.count;
 }
 
 // --- commands ---

@@ -570,11 +570,13 @@ private:
     void SeedDialogText(char *buffer);
     int ReplaceCurrent(const std::string &replacement);
     int ReplaceAll(const std::string &search, const std::string &replacement, int mode);
-    // Replaces one match of replace-all in the line store, without undo
-    // record or repaint; false, and the match left as it was, when the
-    // replacement cannot go in.
-    bool ReplaceMatch(const TextMatch &match, int startColumn, const std::string &replacement,
-                      CLineStore::InsertResult &inserted);
+    // A replace-all run: what it searches and puts in, where it stands.
+    struct ReplaceRun;
+    // Replaces the matches of one line from `first` on by one change of the
+    // line (and of the lines its replacements break off), without repaint;
+    // false when the run ends there (a veto, the run back at its start, or
+    // a new text the store cannot take: the line then stays as it was).
+    bool ReplaceInLine(ReplaceRun &run, TextMatch first);
     void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
     // What of a UTF-16 text may go in; with ADMIT_WITHOUT_UNHELD `kept`

@@ -86,6 +86,18 @@ int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &searc
     return WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }) ? count : -1;
 }
 
+// Puts the search text and the replacement into the open "Ändern" dialog
+// and lets "&Alles ändern" replace every hit of the whole text; the box that
+// tells the count, null when none came.
+HWND ReplaceAllSet(EditorProcess &editor, HWND replace, const char *search, const char *replacement)
+{
+    SetDlgItemTextA(replace, IDC_FIND_TEXT, search);
+    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, replacement);
+    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
+    return editor.WaitForDialog("Editor");
+}
+
 } // namespace
 
 TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
@@ -139,11 +151,7 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
     PressChord(VK_CONTROL, 'H');
     HWND replace = editor.WaitForDialog("Ändern");
     ASSERT_NE(replace, nullptr);
-    SetDlgItemTextA(replace, IDC_FIND_TEXT, "beta");
-    SetDlgItemTextA(replace, IDC_REPLACE_TEXT, "delta");
-    SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
-    HWND done = editor.WaitForDialog("Editor");
+    HWND done = ReplaceAllSet(editor, replace, "beta", "delta");
     ASSERT_NE(done, nullptr);
     EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  2  Änderung(en) durchgeführt !"));
     PostMessageA(done, WM_COMMAND, IDOK, 0);
@@ -155,6 +163,47 @@ TEST(Search, MenuKeysFindAndReplaceInTheRunningEditor)
 
     SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
     EXPECT_EQ(original, SaveOver(frame, path));
+    EXPECT_TRUE(editor.EndsByRequest(frame));
+}
+
+// "Alles ändern" in 2 MB of one line: 100,000 matches replaced, as one
+// undo step that gives the text back byte for byte, and redone the same.
+TEST(Search, ReplaceAllInALongLineIsOneUndoStep)
+{
+    std::string original = "[", replaced = "[";
+    char record[32];
+    for (int n = 0; n < 100000; ++n) {
+        snprintf(record, sizeof record, "{\"n\":%05d,\"v\":\"x\"},", n);
+        original += record;
+        snprintf(record, sizeof record, "{\"n\":%05d,\"value\":\"x\"},", n);
+        replaced += record;
+    }
+    original += "]\r\n";
+    replaced += "]\r\n";
+    TempDir dir;
+    const std::string path = dir.File("records.json");
+    ASSERT_TRUE(WriteFileBytes(path, original));
+    EditorProcess editor;
+    HWND frame = editor.StartShown("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_REPLACE, 0);
+    HWND replace = editor.WaitForDialog("Ändern");
+    ASSERT_NE(replace, nullptr);
+    HWND done = ReplaceAllSet(editor, replace, "\"v\"", "\"value\"");
+    ASSERT_NE(done, nullptr) << "no end of the run";
+    EXPECT_NE(std::string::npos, DialogTexts(done).find("Es wurden  100000  Änderung(en) durchgeführt !"))
+        << DialogTexts(done);
+    PostMessageA(done, WM_COMMAND, IDOK, 0);
+    PostMessageA(replace, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(done) && !IsWindow(replace); }));
+
+    // (no diff of 2 MB on failure)
+    EXPECT_TRUE(replaced == SaveOver(frame, path));
+    SendWithin(frame, WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_TRUE(original == SaveOver(frame, path));
+    SendWithin(frame, WM_COMMAND, ID_EDIT_REDO, 0);
+    EXPECT_TRUE(replaced == SaveOver(frame, path));
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 

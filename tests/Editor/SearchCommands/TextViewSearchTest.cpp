@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,121 @@ TEST_F(SearchView, ReplaceAllOfAnEmptyMatchReplacesItOncePerPlace)
     }
 }
 
+TEST_F(SearchView, ReplaceAllSearchesOnBehindEachReplacementAsItNowStands)
+{
+    // The next match is searched in the text as the replacements left it:
+    // what stands before it (a word character, a line start) is the
+    // replacement's, and the caret and the selection's end move with it.
+    const struct {
+        const char *text;
+        const char *search;
+        const char *replacement;
+        unsigned bits;
+        int mode;
+        int caret;    // column on line 0
+        int selectTo; // the saved selection's end on line 0, -1: none
+        int count;
+        const char *result;
+        const char *selection; // afterwards, as Selection() tells it
+    } cases[] = {
+        // A word character put in front ends the next whole word.
+        {" -- ", "-", "w", VIEWOPT_FIND_WHOLE_WORDS, 0, 0, -1, 1, " w- ", "0:0-0"},
+        // What is put in front of a match decides whether a word or a line
+        // starts there.
+        {"bbb", "\\gb", "-", VIEWOPT_FIND_PATTERNS, 0, 0, -1, 3, "---", "0:0-0"},
+        {"xxx", "\\ax", "", VIEWOPT_FIND_PATTERNS, 0, 0, -1, 3, "", "0:0-0"},
+        {",,a", "\\a,", "\r\n", VIEWOPT_FIND_PATTERNS, 0, 0, -1, 2, "\r\n\r\na", "0:0-0"},
+        // Wrapping round to the caret, which moves onto the line broken off.
+        {"a,b,c", ",", ";\r\n", VIEWOPT_FIND_WHOLE_TEXT, 0, 2, -1, 2, "a;\r\nb;\r\nc", "1:0-0"},
+        // Within the selection of one line, whose end moves with the text.
+        {"a a a a", "a", "bb", 0, REPLACE_IN_SAVED_SELECTION | REPLACE_RESTORE_SELECTION, 2, 5, 2, "a bb bb a",
+         "0:7-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text + std::string(": ") + c.search + " by '" + c.replacement + "'");
+        SetSearch(c.bits);
+        view->DeleteAll();
+        Load(c.text);
+        view->SetCursorPos(c.caret, 0, 0);
+        if (c.selectTo >= 0) {
+            view->SetCursorPos(c.selectTo, 0, CARET_EXTEND);
+            view->SaveSelection();
+        }
+        EXPECT_EQ(c.count, view->Replace(c.search, c.replacement, REPLACE_ALL | REPLACE_UTF8 | c.mode));
+        EXPECT_EQ(c.result, Text());
+        EXPECT_EQ(c.selection, Selection());
+    }
+}
+
+std::vector<CPoint> s_vetoAsked;
+
+int __cdecl NoteVetoCell(CTextView *, INT_PTR, int column, int line, int)
+{
+    s_vetoAsked.push_back(CPoint(column, line));
+    return 1;
+}
+
+TEST_F(SearchView, ReplaceAllAsksTheVetoForEachMatchWhereItStandsThen)
+{
+    // The second match lies behind a tab on the line the first one broke
+    // off: five characters, then the tab to column 8 (with stops of 4 or 8).
+    Load("a\ta");
+    s_vetoAsked.clear();
+    view->SetHook(VIEWHOOK_CHANGEVETO, reinterpret_cast<ViewHookProc>(NoteVetoCell), 0);
+    EXPECT_EQ(2, view->Replace("a", "x\r\nyyyyy", REPLACE_ALL | REPLACE_UTF8));
+    view->ClearHook(VIEWHOOK_CHANGEVETO);
+    EXPECT_EQ("x\r\nyyyyy\tx\r\nyyyyy", Text());
+    EXPECT_EQ((std::vector<CPoint>{CPoint(0, 0), CPoint(8, 1)}), s_vetoAsked);
+}
+
+TEST_F(SearchView, ReplaceAllOnALongLineIsOneUndoStepByteForByte)
+{
+    // 30,000 matches on one line, put in place and broken into lines.
+    CTextView *longView = host.Place(new CTextView(1 << 20, 100000, 0, "SearchTest"), 500, 400);
+    ASSERT_NE(nullptr, longView);
+    view = longView;
+    std::string line;
+    for (int i = 0; i < 30000; ++i)
+        line += i % 2 ? "{\"k\":1}," : "[\xC3\xA4\t2],";
+    line.pop_back();
+    Load(line.c_str());
+    const struct {
+        const char *replacement;
+        int lines;
+    } cases[] = {{", ", 1}, {",\r\n", 30000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.replacement);
+        EXPECT_EQ(29999, view->Replace(",", c.replacement, REPLACE_ALL | REPLACE_UTF8));
+        EXPECT_EQ(c.lines, view->GetLineCount());
+        std::string expected;
+        for (char ch : line)
+            expected += ch == ',' ? std::string(c.replacement) : std::string(1, ch);
+        const std::string replaced = Text();
+        EXPECT_TRUE(expected == replaced); // (no diff of 300 KB on failure)
+        view->UndoRedo(-1);
+        EXPECT_TRUE(line == Text());
+        EXPECT_EQ(1, view->GetLineCount());
+        EXPECT_FALSE(view->IsModified());
+        view->UndoRedo(1);
+        EXPECT_TRUE(replaced == Text());
+        view->UndoRedo(-1);
+    }
+}
+
+TEST_F(SearchView, ReplaceAllLeavesALineWholeWhoseNewLinesDoNotFit)
+{
+    // A view of at most four lines: the first line's breaks fit, the
+    // second's would make five; it stays as it was and the run ends there.
+    view = host.Place(new CTextView(2048, 4, 0, "SearchTest"), 500, 400);
+    ASSERT_NE(nullptr, view);
+    view->GetEditor().SetBeep(nullptr);
+    Load("a,b\r\nc,d,e\r\nf,g");
+    EXPECT_EQ(1, view->Replace(",", "\r\n", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ("a\r\nb\r\nc,d,e\r\nf,g", Text());
+    view->UndoRedo(-1);
+    EXPECT_EQ("a,b\r\nc,d,e\r\nf,g", Text());
+}
+
 TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
 {
     Load("one two one");
@@ -160,6 +276,33 @@ TEST_F(SearchView, ReplaceWithinTheSavedSelectionRestoresIt)
     EXPECT_EQ(0, view->Find("a", FIND_UTF8 | FIND_IN_SAVED_SELECTION));
     EXPECT_EQ(1, view->Find("b", FIND_UTF8 | FIND_IN_SAVED_SELECTION));
     EXPECT_EQ("0:2-3", Selection());
+}
+
+TEST_F(SearchView, FindWithinTheSavedSelectionTakesOnlyMatchesWhollyInIt)
+{
+    // Ends inside a tab (columns 1 to 3 of "a<TAB>a a") and past a line's end.
+    const int tabWidth = view->SetTabWidth(4);
+    Load("a\ta a\r\nb");
+    const struct {
+        int x1, y1, x2, y2;
+        const char *search;
+        const char *found; // as Selection() tells it, null: none
+    } cases[] = {
+        {1, 0, 3, 0, "\t", "0:1-4"},
+        {1, 0, 3, 0, "a", nullptr},
+        {5, 0, 100, 0, "a", "0:6-7"},
+        {100, 0, 1, 1, "a", nullptr},
+        {100, 0, 1, 1, "b", "1:0-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
+                     std::to_string(c.y2) + ": " + c.search);
+        view->SetCursorPos(0, 0, 0);
+        view->SetSavedSelection(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(c.found ? 1 : 0, view->Find(c.search, FIND_UTF8 | FIND_IN_SAVED_SELECTION));
+        EXPECT_EQ(c.found ? c.found : "0:0-0", Selection());
+    }
+    view->SetTabWidth(tabWidth);
 }
 
 int __cdecl RefuseLineOne(CTextView *, INT_PTR, int, int line, int)
