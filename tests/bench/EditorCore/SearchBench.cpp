@@ -1,7 +1,7 @@
 // Benchmark of searching and replacing: finding a word on the last line of
 // a 100 MB text (plain, ignoring case, and as a pattern), and replacing
-// 100,000 matches in a text view (replace-all stops after 10,000, so it
-// runs ten times), each run one undo step.  With a file name as argument
+// 100,000 matches in a text view, each run of "replace all" one undo step
+// (the runs are counted until one finds nothing).  With a file name as argument
 // the 100 MB text is also written there, for comparing with grep -c.
 // Prints figures; never fails on a time.
 #include "tests/bench/BenchClock.h"
