@@ -165,10 +165,11 @@ private:
                                      ? std::string(TOOL_SHELL_VERB_DEFAULT)
                                      : step.execute;
         const std::string file = args.empty() ? std::string() : args[0];
-        if (!BatchTakes(number, file, args, PROG_INTERPRETER_SYSTEM))
+        const bool batch = ToolProgram_ShellRunsBatch(file, dir);
+        if (batch && !BatchTakes(number, file, args, PROG_INTERPRETER_SYSTEM))
             return;
         const std::wstring parameters = Utf8_ToUtf16String(
-            args.size() > 1 ? ToolProgram_ShellParameters(file.c_str(), &args[1], static_cast<int>(args.size()) - 1)
+            args.size() > 1 ? ToolProgram_ShellParameters(batch, &args[1], static_cast<int>(args.size()) - 1)
                             : std::string());
         const std::wstring folder = AfxWideFromAnsi(dir);
         HINSTANCE result = ShellExecuteW(nullptr, Utf8_ToUtf16String(verb).c_str(), Utf8_ToUtf16String(file).c_str(),
@@ -189,7 +190,7 @@ private:
             m_success = false;
             return false;
         }
-        if (!BatchTakes(number, program, args, PROG_INTERPRETER_OWN))
+        if (ToolProgram_IsBatchFile(program.c_str()) && !BatchTakes(number, program, args, PROG_INTERPRETER_OWN))
             return false;
         m_runner.SetUtf8Args(true);
         m_runner.SetProgram(("?" + program).c_str());

@@ -119,11 +119,58 @@ std::string ToolProgram_Resolve(const char *text)
 
 bool ToolProgram_IsBatchFile(const char *file) { return Path_ExtensionMatchesA(file, "BAT;CMD") > 0; }
 
+bool ToolProgram_ShellRunsBatch(const std::string &file, const std::string &dir)
+{
+    // The system drops the dots and blanks that end a name ("tool.bat. ").
+    std::string name = file;
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    if (name.empty())
+        return false;
+    int extLength = 0;
+    Path_FindExtensionNA(-1, name.c_str(), &extLength);
+    if (extLength > 0)
+        return ToolProgram_IsBatchFile(name.c_str());
+    // A name without extension is looked for with the program extensions,
+    // a batch file's among them, wherever the system might look: a name
+    // with a folder as it stands and in the step's folder, a bare name
+    // also in the current folder, the editor's, the system's and along
+    // PATH.  Looking in more places than the system does only takes more
+    // names for batch files, which is the safe side.
+    std::vector<std::string> places;
+    if (IsAbsolute(name.c_str())) {
+        places.push_back(std::string());
+    } else {
+        places.push_back(dir);
+        places.push_back(".");
+        if (name.find_first_of("\\/:") == std::string::npos) {
+            places.push_back(ModuleDirectory());
+            char system[MAX_PATH];
+            const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+            if (length > 0 && length < MAX_PATH)
+                places.push_back(system);
+            const UINT windowsLength = GetWindowsDirectoryA(system, MAX_PATH);
+            if (windowsLength > 0 && windowsLength < MAX_PATH)
+                places.push_back(system);
+            for (const std::string &path : PathDirectories())
+                places.push_back(path);
+        }
+    }
+    for (const std::string &place : places) {
+        std::string path = place;
+        if (!path.empty() && !IsSeparator(path.back()))
+            path += '\\';
+        path += name;
+        for (const char *ext : {".bat", ".cmd"})
+            if (IsFile(path + ext))
+                return true;
+    }
+    return false;
+}
+
 std::string ToolProgram_BatchRefusal(const std::string &program, const std::vector<std::string> &args,
                                      StartProgInterpreter interpreter)
 {
-    if (!ToolProgram_IsBatchFile(program.c_str()))
-        return std::string();
     for (size_t i = 0; i < args.size(); ++i)
         if (const char c = StartProg_InterpreterRefuses(args[i], interpreter))
             return "Parameter " + std::to_string(i + 1) + " enthält " + CharacterName(c) + kBatchRule;
@@ -132,9 +179,8 @@ std::string ToolProgram_BatchRefusal(const std::string &program, const std::vect
     return std::string();
 }
 
-std::string ToolProgram_ShellParameters(const char *file, const std::string *args, int count)
+std::string ToolProgram_ShellParameters(bool batch, const std::string *args, int count)
 {
-    const bool batch = ToolProgram_IsBatchFile(file);
     std::string parameters;
     for (int i = 0; i < count; ++i) {
         if (i > 0)

@@ -338,6 +338,50 @@ TEST_F(ToolRun, BatchFilesGetEachParameterExactlyOrTheStepIsRefused)
     EXPECT_EQ(std::vector<std::string>({"main.cpp", "tool.bat"}), files);
 }
 
+// A shell step's file that the system runs as a batch file, though its
+// name does not end in ".bat": dots and blanks after the extension, which
+// the system drops, and a name without extension that the system may find
+// with a batch file's.  Its parameters are checked and quoted as a batch
+// file's: a quote refuses the step, '&' and '>' reach it as text.
+TEST_F(ToolRun, ShellStepsTakeWhatTheSystemRunsAsABatchFileForOne)
+{
+    Open(dir.File("main.cpp"));
+    ASSERT_TRUE(WriteArgumentLogger(dir.File("tool.bat"), log));
+    const struct {
+        const char *name;
+        bool runsHere; // Wine's shell finds no file by a name without extension
+    } files[] = {{"tool.bat.", true}, {"tool.bat ", true}, {"tool.bat. .", true}, {"tool", false}};
+    const std::string harmless = "x&echo INJ>pwn.txt";
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string param = "\"" + dir.File(file.name) + "\" %(QW_TOOL_TEXT)";
+        for (const std::string &text : {std::string("a\"b &echo INJ10>pwn10.txt"), harmless}) {
+            if (text == harmless && !file.runsHere)
+                continue;
+            SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
+            RemoveLog();
+            boxes = Boxes();
+            StepValues v;
+            v.execute = "SHELL";
+            v.param = param.c_str();
+            WriteStep(1, 1, v);
+            Run(1);
+            if (text == harmless) {
+                EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == std::vector<std::string>({text}); }));
+                EXPECT_TRUE(boxes.texts.empty());
+            } else {
+                EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, 2, kBatchQuote)}), boxes.texts);
+                EXPECT_EQ(std::vector<std::vector<std::string>>(), Runs());
+            }
+        }
+    }
+    SetEnvironmentVariableA("QW_TOOL_TEXT", nullptr);
+    RemoveLog();
+    std::vector<std::string> names = FileNamesIn(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<std::string>({"main.cpp", "tool.bat"}), names);
+}
+
 TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)
 {
     const std::string program = ChildProgram();
