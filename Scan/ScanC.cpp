@@ -140,15 +140,53 @@ bool IsNumberEnd(const std::string &text, size_t end)
     return start < end && text[start] >= '0' && text[start] <= '9';
 }
 
+// How far back the '(' of a group that ends right before a '<' is looked
+// for: an operand's group is short ('sizeof(A)'), and the look must not
+// make a long head cost its square.
+const size_t kOperandGroupLook = 256;
+
+// True when the ')' before `end` closes an operand's group: one without a
+// name before it ('(1 + 2)'), or the group of 'sizeof', 'alignof' or
+// 'noexcept' ('sizeof...(Ts)' too).  After any other name the group is a
+// macro's call, which may write a template's name ('CAT(bind, 1)<F>').
+bool ClosesOperandGroup(const std::string &text, size_t end)
+{
+    const size_t limit = end > kOperandGroupLook ? end - kOperandGroupLook : 0;
+    int depth = 0;
+    size_t open = end;
+    for (size_t i = end; i > limit; --i) {
+        const char c = text[i - 1];
+        if (c == ')')
+            ++depth;
+        else if (c == '(' && --depth == 0) {
+            open = i - 1;
+            break;
+        }
+    }
+    if (open == end)
+        return false;
+    size_t nameEnd = open;
+    while (nameEnd > 0 && text[nameEnd - 1] == ' ')
+        --nameEnd;
+    if (nameEnd >= 3 && text.compare(nameEnd - 3, 3, "...") == 0)
+        nameEnd -= 3;
+    const size_t nameStart = IdentStart(text, nameEnd);
+    if (nameStart == nameEnd)
+        return true;
+    const std::string name = text.substr(nameStart, nameEnd - nameStart);
+    return name == "sizeof" || name == "alignof" || name == "noexcept";
+}
+
 // True when the '<' at `at` belongs to an operator ('<=', '<<', '<=>'):
 // no template argument list begins with '<' or '=', so such a '<' is a
 // comparison or a shift and opens nothing ('trait<A>::value <= 3').  Nor
-// does one follow a ')' or a number, which no template's name is
-// ('enable_if_t<sizeof(A) < 2, int>').
+// does one follow a number or an operand's group, which no template's
+// name is ('enable_if_t<sizeof(A) < 2, int>').
 bool IsLessOperator(const std::string &text, size_t at)
 {
     return (at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '<')) ||
-           (at > 0 && (text[at - 1] == '<' || text[at - 1] == ')' || IsNumberEnd(text, at)));
+           (at > 0 && (text[at - 1] == '<' || IsNumberEnd(text, at) ||
+                       (text[at - 1] == ')' && ClosesOperandGroup(text, at))));
 }
 
 // True when the '>' at `at` belongs to the operator '>=': the statement
