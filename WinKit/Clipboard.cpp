@@ -167,21 +167,26 @@ ULONGLONG ThreadTime(HANDLE thread)
     return units(kernel) + units(user);
 }
 
-// The thread of the window that owns the clipboard, opened to ask for its
-// processor time (close it); null when there is no owner or the system
-// does not let it be asked.
-HANDLE OpenOwnerThread()
+// The process of the window that owns the clipboard, opened to ask for its
+// memory (close it); null when there is no owner, when it is this process,
+// whose memory is looked at anyway, or when the system does not let it be
+// asked.
+HANDLE OpenOwnerProcess()
 {
-    const DWORD id = GetWindowThreadProcessId(GetClipboardOwner(), nullptr);
-    return id ? OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr;
+    DWORD id = 0;
+    GetWindowThreadProcessId(GetClipboardOwner(), &id);
+    if (id == 0 || id == GetCurrentProcessId())
+        return nullptr;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    return process ? process : OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
 }
 
 // The memory the process holds, in bytes; 0 where the system does not tell.
-SIZE_T MemoryInUse()
+SIZE_T MemoryInUse(HANDLE process)
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+    return process && GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
 // How often the waiting thread looks whether a read still makes progress.
@@ -190,49 +195,58 @@ const DWORD kProgressLookMs = 250;
 // far more than the window thread's own work takes while it waits.
 const SIZE_T kCopyGrowthBytes = 1 << 20;
 
-// How far a read had gone at the last look that found it going on: the
-// processor time of the reading thread and of the clipboard owner's
-// thread, and the process's memory.
-struct ReadProgress {
-    HANDLE ownerThread; // null where the owner's time is not told
-    ULONGLONG readerTime;
-    ULONGLONG ownerTime;
-    SIZE_T memory;
+// Whether `now` grew by a copy's step beyond `last`, which is updated: to
+// `now` when it grew, else to the least seen, so that memory given back
+// and taken again counts as it is filled.
+bool GrewByACopysStep(SIZE_T now, SIZE_T &last)
+{
+    if (now >= last + kCopyGrowthBytes) {
+        last = now;
+        return true;
+    }
+    if (now < last)
+        last = now;
+    return false;
+}
 
-    ReadProgress() : ownerThread(OpenOwnerThread()), readerTime(ThreadTime(s_readThread)),
-                     ownerTime(ThreadTime(ownerThread)), memory(MemoryInUse()) {}
+// How far a read had gone at the last look that found it going on: the
+// processor time of the reading thread, the memory of this process and
+// of the clipboard owner's process.
+struct ReadProgress {
+    HANDLE ownerProcess; // null where the owner's memory is not told
+    ULONGLONG readerTime;
+    SIZE_T memory;
+    SIZE_T ownerMemory;
+
+    ReadProgress() : ownerProcess(OpenOwnerProcess()), readerTime(ThreadTime(s_readThread)),
+                     memory(MemoryInUse(GetCurrentProcess())), ownerMemory(MemoryInUse(ownerProcess)) {}
     ~ReadProgress()
     {
-        if (ownerThread)
-            CloseHandle(ownerThread);
+        if (ownerProcess)
+            CloseHandle(ownerProcess);
     }
     ReadProgress(const ReadProgress &) = delete;
     ReadProgress &operator=(const ReadProgress &) = delete;
 
     // Whether the read went on since the last look (updated here): the
-    // reading thread used processor time, or the owner's thread did, or
-    // the process's memory grew by a copy's step.  Under Wine the reading
-    // thread receives the data from the system in many small steps; the
-    // processor time it is told grows in steps of 10 ms, which a busy
-    // machine may spread over many seconds, while the memory grows with
-    // each.  An owner that renders its data works meanwhile; so does the
+    // reading thread used processor time, or this process's or the
+    // owner's memory grew by a copy's step.  Under Wine the reading thread
+    // receives the data from the system in many small steps; the processor
+    // time it is told grows in steps of 10 ms, which a busy machine may
+    // spread over many seconds, while the memory grows with each.  An owner
+    // that renders a large text fills its memory meanwhile; so does the
     // system's own owner of what a desktop program outside Wine put on the
     // clipboard, which receives that text before it hands it over: many
     // seconds for hundreds of megabytes, while the reading thread waits.
-    // An owner that does not answer, or never renders, uses no time.
+    // An owner that does not answer, or is caught in a loop, fills none.
     bool WentOn()
     {
-        const ULONGLONG nowReader = ThreadTime(s_readThread), nowOwner = ThreadTime(ownerThread);
-        const SIZE_T nowMemory = MemoryInUse();
-        const bool grew = nowMemory >= memory + kCopyGrowthBytes;
-        if (nowReader == readerTime && nowOwner == ownerTime && !grew) {
-            if (nowMemory < memory)
-                memory = nowMemory;
+        const ULONGLONG nowReader = ThreadTime(s_readThread);
+        const bool grew = GrewByACopysStep(MemoryInUse(GetCurrentProcess()), memory);
+        const bool ownerGrew = ownerProcess && GrewByACopysStep(MemoryInUse(ownerProcess), ownerMemory);
+        if (nowReader == readerTime && !grew && !ownerGrew)
             return false;
-        }
         readerTime = nowReader;
-        ownerTime = nowOwner;
-        memory = nowMemory;
         return true;
     }
 };
@@ -240,9 +254,9 @@ struct ReadProgress {
 // Waits for the end of the read handed to the reading thread, answering
 // what is sent meanwhile; WAIT_TIMEOUT once the read has waited for the
 // clipboard's owner beyond the bound: the read went on neither by the
-// processor time of the reading thread or of the owner's thread nor by the
-// memory of a copy for the clipboard's patience and the system's own query
-// of the owner (ReadProgress).  A read whose data is copied or rendered is
+// processor time of the reading thread nor by the memory of a copy in this
+// process or the owner's for the clipboard's patience and the system's own
+// query of the owner (ReadProgress).  A read whose data is copied or rendered is
 // waited for as long as it takes: under Wine the system itself copies the
 // block before the fetch returns, many megabytes of it for a while on a
 // busy machine.

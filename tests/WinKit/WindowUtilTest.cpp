@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using wktest::RecordingParent;
 
@@ -254,12 +255,13 @@ TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
 }
 
 // An owner of text rendered on request that works on it for `renderMs`
-// before it hands it over, on a thread of its own, as the system's own
-// keeper of another desktop program's text does under Wine while it
-// receives that text.
+// before it hands it over, on a thread of its own: filling its memory all
+// along, as the system's own keeper of another desktop program's text does
+// under Wine while it receives that text, or caught in a loop that fills
+// none (`fills` false).
 class SlowRenderingOwner {
 public:
-    explicit SlowRenderingOwner(DWORD renderMs) : m_renderMs(renderMs)
+    SlowRenderingOwner(DWORD renderMs, bool fills) : m_renderMs(renderMs), m_fills(fills)
     {
         m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -287,8 +289,12 @@ private:
         if (message != WM_RENDERFORMAT)
             return DefWindowProcA(window, message, wParam, lParam);
         const auto *self = reinterpret_cast<const SlowRenderingOwner *>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        // Busy all along, as a thread that receives and converts text is.
+        // Busy all along; one that receives text fills a megabyte of it each
+        // 50 ms.
+        std::vector<std::vector<char>> received;
         for (const DWORD start = GetTickCount(); GetTickCount() - start < self->m_renderMs;) {
+            if (self->m_fills && (GetTickCount() - start) / 50 >= received.size())
+                received.emplace_back(1 << 20, 'x');
         }
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kRendered);
         char *bytes = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
@@ -326,24 +332,34 @@ private:
 
     static constexpr char kRendered[] = "gerendert";
     const DWORD m_renderMs;
+    const bool m_fills;
     HANDLE m_ready = nullptr, m_release = nullptr, m_thread = nullptr;
     volatile bool m_owns = false;
 };
 
-// The read's bound is for an owner that does not answer: one whose thread
-// works on rendering its text for longer than the bound is waited for, and
-// its text is read.
+// The read's bound is for an owner that does not answer: one that fills
+// its memory with the text it renders for longer than the bound is waited
+// for, and its text is read; one caught in a loop that fills nothing is
+// not, however busy it is.
 TEST(Clipboard, AnOwnerThatRendersLongerThanThePatienceHandsOverItsText)
 {
-    // Beyond the patience and the system's own query of the owner (5 s).
-    SlowRenderingOwner owner(6000);
-    ASSERT_TRUE(owner.Owns());
     const ClipCalls system = Clip_Calls;
     Clip_Calls.patienceMs = 0;
-    char text[16] = "";
-    EXPECT_EQ(9, Clip_GetTextInto(text, sizeof text));
+    {
+        // Beyond the patience and the system's own query of the owner (5 s).
+        SlowRenderingOwner owner(6000, true);
+        ASSERT_TRUE(owner.Owns());
+        char text[16] = "";
+        EXPECT_EQ(9, Clip_GetTextInto(text, sizeof text));
+        EXPECT_STREQ("gerendert", text);
+    }
+    {
+        SlowRenderingOwner owner(15000, false);
+        ASSERT_TRUE(owner.Owns());
+        std::unique_ptr<ClipReader> reader(new SlowCopyReader(0));
+        EXPECT_EQ(CLIPREAD_NO_ANSWER, Clip_Read(reader));
+    }
     Clip_Calls = system;
-    EXPECT_STREQ("gerendert", text);
 }
 
 // The events by which a test orders the two threads of a read: the

@@ -92,6 +92,19 @@ protected:
     const OwnFormat format{kFormat, ".qwt"};
 };
 
+// Makes a new menu in "Menüberabeitung" (`menus`) and names it `text`;
+// false when its name dialog did not come or did not close.
+bool NewMenuNamed(EditorProcess &editor, HWND menus, const char *text)
+{
+    Click(menus, IDC_MENU_NEW);
+    HWND name = editor.WaitForDialog("Neuer Menüeintrag");
+    if (!name)
+        return false;
+    SetDlgItemTextA(name, kInputEdit, text);
+    Click(name, IDOK);
+    return WaitFor([&] { return !IsWindow(name); });
+}
+
 } // namespace
 
 TEST_F(Tools, ExtrasMenuRunsTheToolWithThePathWhole)
@@ -194,12 +207,7 @@ TEST_F(Tools, MenuEditorAddsMenusThatThePopupShowsAtOnceAndAfterARestart)
     GetDlgItemTextA(menus, IDC_MENU_PROGRAM, program, sizeof program);
     EXPECT_EQ(BinDir() + "\\ChildProgram.exe", std::string(program));
 
-    Click(menus, IDC_MENU_NEW);
-    HWND name = editor.WaitForDialog("Neuer Menüeintrag");
-    ASSERT_NE(nullptr, name);
-    SetDlgItemTextA(name, kInputEdit, "&Zweites");
-    Click(name, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(name); }));
+    ASSERT_TRUE(NewMenuNamed(editor, menus, "&Zweites"));
     // The new menu is empty until its first entry comes.
     HWND steps = GetDlgItem(menus, IDC_MENU_STEPS);
     ASSERT_TRUE(WaitFor([&] { return SendWithin(steps, LB_GETCOUNT, 0, 0) == 0; }));
@@ -928,12 +936,7 @@ protected:
         Click(choice, IDOK);
         HWND menus = editor.WaitForDialog("Menüberabeitung");
         ASSERT_NE(nullptr, menus);
-        Click(menus, IDC_MENU_NEW);
-        HWND name = editor.WaitForDialog("Neuer Menüeintrag");
-        ASSERT_NE(nullptr, name);
-        SetDlgItemTextA(name, kInputEdit, "Bearbeitet");
-        Click(name, IDOK);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(name); }));
+        ASSERT_TRUE(NewMenuNamed(editor, menus, "Bearbeitet"));
         HWND list = GetDlgItem(menus, IDC_MENU_STEPS);
         for (size_t i = 0; i < steps.size(); ++i) {
             Click(menus, IDC_MENU_NEW_STEP);
