@@ -144,7 +144,14 @@ void CReplaceDialog::OnReplaceAll()
     const int count = SendReplace(
         m_scope == 1 ? REPLACE_ALL | REPLACE_RESTORE_SELECTION | REPLACE_IN_SAVED_SELECTION : REPLACE_ALL,
         replacement.c_str());
-    if (count) {
+    if (const int leftLine = m_view ? m_view->ReplaceLeftLineWhole() : 0) {
+        CString message;
+        message.Format("Die Zeile %i kann die Ersetzungen nicht aufnehmen (zu lang, zu viele Zeilen oder zu wenig "
+                       "Speicher) und bleibt, wie sie war; das Ersetzen endet dort.\n\nEs wurden  %i  "
+                       "Änderung(en) durchgeführt.",
+                       leftLine, count);
+        Tell(message, MB_ICONEXCLAMATION);
+    } else if (count) {
         CString message;
         message.Format("Es wurden  %i  Änderung(en) durchgeführt !     ", count);
         Tell(message, MB_ICONINFORMATION);

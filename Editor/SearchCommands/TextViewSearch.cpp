@@ -366,6 +366,7 @@ bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
     follow(INT_MAX, copied);
     append(text + copied, length - copied);
     if (!roomy || (replaced > 0 && !PutLines(m_lines, line, run.text, run.lineStarts))) {
+        m_replaceLeftLine = line + 1;
         m_edit.Beep();
         return false;
     }
@@ -389,6 +390,7 @@ bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
 
 int CTextView::ReplaceAll(const std::string &search, const std::string &replacement, int mode)
 {
+    m_replaceLeftLine = 0;
     const int lineCount = m_lines.GetCount();
     if (search.empty() || lineCount == 0)
         return 0;

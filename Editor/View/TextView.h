@@ -448,6 +448,10 @@ public:
     // Replaces the current match, or every match, by a text (null: the last
     // replacement); the number of replacements.
     int Replace(const char *search, const char *replacement, int mode);
+    // The line (counted from 1) that the last replacing of every match
+    // left as it was, since its new text would not fit (too long a line,
+    // too many lines, no memory), which ended that run; 0 when none.
+    int ReplaceLeftLineWhole() const { return m_replaceLeftLine; }
     void AddFindHistory(const char *utf8);
     const CFindHistory &GetFindHistory() const { return m_findHistory; }
     const std::string &GetLastFindText() const { return m_lastFind; }
@@ -506,6 +510,7 @@ protected:
     // Search: last texts (UTF-8) and the history.
     std::string m_lastFind;
     std::string m_lastReplace;
+    int m_replaceLeftLine = 0; // ReplaceLeftLineWhole
     CFindHistory m_findHistory;
     // The 8-bit text a dialog was opened with and, when the code page
     // lacks some of its characters, the UTF-8 text it stands for.

@@ -240,8 +240,13 @@ TEST_F(SearchView, ReplaceAllLeavesALineWholeWhoseNewLinesDoNotFit)
     Load("a,b\r\nc,d,e\r\nf,g");
     EXPECT_EQ(1, view->Replace(",", "\r\n", REPLACE_ALL | REPLACE_UTF8));
     EXPECT_EQ("a\r\nb\r\nc,d,e\r\nf,g", Text());
+    // The replace dialog says which line stayed: it is the third now.
+    EXPECT_EQ(3, view->ReplaceLeftLineWhole());
     view->UndoRedo(-1);
     EXPECT_EQ("a,b\r\nc,d,e\r\nf,g", Text());
+    // A run that puts every line in leaves none.
+    EXPECT_EQ(1, view->Replace("d", "D", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ(0, view->ReplaceLeftLineWhole());
 }
 
 TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
