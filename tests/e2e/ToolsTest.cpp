@@ -92,17 +92,24 @@ protected:
     const OwnFormat format{kFormat, ".qwt"};
 };
 
+// Answers the text input dialog titled `title` that the step before
+// opened with `text` and OK; false when it did not come or did not close.
+bool AnswerInput(EditorProcess &editor, const char *title, const char *text)
+{
+    HWND dialog = editor.WaitForDialog(title);
+    if (!dialog)
+        return false;
+    SetDlgItemTextA(dialog, kInputEdit, text);
+    Click(dialog, IDOK);
+    return WaitFor([&] { return !IsWindow(dialog); });
+}
+
 // Makes a new menu in "Menüberabeitung" (`menus`) and names it `text`;
 // false when its name dialog did not come or did not close.
 bool NewMenuNamed(EditorProcess &editor, HWND menus, const char *text)
 {
     Click(menus, IDC_MENU_NEW);
-    HWND name = editor.WaitForDialog("Neuer Menüeintrag");
-    if (!name)
-        return false;
-    SetDlgItemTextA(name, kInputEdit, text);
-    Click(name, IDOK);
-    return WaitFor([&] { return !IsWindow(name); });
+    return AnswerInput(editor, "Neuer Menüeintrag", text);
 }
 
 } // namespace
@@ -249,12 +256,7 @@ TEST_F(Tools, F10GoesToALineAndToTheFirstOrLastForOnesOutsideTheText)
     Foreground(frame);
     const auto goTo = [&](const char *number) {
         PressKey(VK_F10);
-        HWND dialog = editor.WaitForDialog("Springe zu Zeile");
-        if (!dialog)
-            return false;
-        SetDlgItemTextA(dialog, kInputEdit, number);
-        Click(dialog, IDOK);
-        return WaitFor([&] { return !IsWindow(dialog); });
+        return AnswerInput(editor, "Springe zu Zeile", number);
     };
     const auto firstLineShown = [&] { return HIWORD(SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_GETSCROLLORIGIN, 0)); };
 
