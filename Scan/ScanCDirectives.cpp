@@ -13,6 +13,20 @@ namespace ScanC {
 
 namespace {
 
+// True when a line's text begins with words that make a declaration
+// visible (ExportPrefixEnd), its blanks read as a head's.
+bool BeginsVisibleDeclaration(const char *text, int length)
+{
+    std::string words;
+    for (int i = 0; i < length; ++i) {
+        if (!(Scan_ClassOf(text[i]) & SCAN_SPACE))
+            words += text[i];
+        else if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    }
+    return ExportPrefixEnd(words, 0) > 0;
+}
+
 // True when a line holds nothing but blanks, tabs, form feeds and vertical
 // tabs: it parts two heads as an empty line does (GNU sources put a form
 // feed alone on the line between the parts of a file).
@@ -78,16 +92,17 @@ void CParser::SkipConditionalRest()
 // A macro alone on its line before a declaration, such as
 // 'LIB_BEGIN_NAMESPACE_VERSION' above 'class Box {': a name in capitals
 // with nothing but blanks or a comment after it on its line, followed by a
-// word that begins a declaration, perhaps after more such lines, or by a
-// directive or an empty line ('WARNINGS_BEGIN' above '#include <cmath>'),
-// which no head spans.  Before a directive or an empty line any other name
-// alone on its line ends there too, such as a word being typed ('x' above
-// '#include <a>'), except a type name or a word that begins a declaration
-// ('int' above '#if A' and 'main(...)') and a return type before a
-// conditional whose first line names the function ('iterator' above '#if
-// X' and 'insert(...)').  Other names alone on a line
-// ('BOOL' above 'WINAPI Start(...)') stay part of the statement.  Reads
-// ahead and returns to the position.
+// word that begins a declaration or by words that make one visible
+// ('_STD_BEGIN' above '_EXPORT_STD template <class T>' or 'export class
+// Box'), perhaps after more such lines, or by a directive or an empty line
+// ('WARNINGS_BEGIN' above '#include <cmath>'), which no head spans.  Before
+// a directive or an empty line any other name alone on its line ends there
+// too, such as a word being typed ('x' above '#include <a>'), except a type
+// name or a word that begins a declaration ('int' above '#if A' and
+// 'main(...)') and a return type before a conditional whose first line
+// names the function ('iterator' above '#if X' and 'insert(...)').  Other
+// names alone on a line ('BOOL' above 'WINAPI Start(...)') stay part of
+// the statement.  Reads ahead and returns to the position.
 bool CParser::AtMacroLine()
 {
     const Mark start = Here();
@@ -104,7 +119,8 @@ bool CParser::AtMacroLine()
         if (!SkipIdentifier())
             break;
         const int wordLength = pos - wordStart;
-        if (IsWordOf(rd.text + wordStart, wordLength, macroLineFollowers)) {
+        if (IsWordOf(rd.text + wordStart, wordLength, macroLineFollowers) ||
+            BeginsVisibleDeclaration(rd.text + wordStart, rd.length - wordStart)) {
             macro = true;
             break;
         }
@@ -140,9 +156,9 @@ CParser::NameAlone CParser::NameAloneOnLine()
 // True when what follows the position, blanks and comments passed over, is
 // a conditional directive ('#if X', '#ifdef X') and the line after it
 // begins with a function's name and its '(' ('insert(iterator pos)',
-// 'Box::~Box()'): a return type alone on its line before such a
-// conditional begins the function.  Reads ahead and returns to the
-// position.
+// 'Box::~Box()', 'operator++(int)'): a return type alone on its line
+// before such a conditional begins the function.  Reads ahead and
+// returns to the position.
 bool CParser::FunctionNameAfterConditional()
 {
     const Mark start = Here();
@@ -154,21 +170,36 @@ bool CParser::FunctionNameAfterConditional()
             SkipDirective();
             SkipBlanksAndCommentsOnly();
             bool named;
+            int wordStart;
             for (;;) {
                 if (Cur() == '~')
                     ++pos;
+                wordStart = pos;
                 named = SkipIdentifier();
                 if (!named || Cur() != ':' || NextChar() != ':')
                     break;
                 pos += 2;
             }
+            const bool op = named && pos - wordStart == 8 && std::memcmp(rd.text + wordStart, "operator", 8) == 0;
             while (named && (Cur() == ' ' || Cur() == '\t'))
                 ++pos;
+            if (op)
+                SkipOperatorSymbols();
             found = named && Cur() == '(';
         }
     }
     Rewind(start);
     return found;
+}
+
+// Passes over the symbols that name an operator after the word "operator"
+// ('++', '()', '[]', '<=>'), and the blanks after them.
+void CParser::SkipOperatorSymbols()
+{
+    if (Cur() == '(' && NextChar() == ')')
+        pos += 2;
+    for (int c = Cur(); c > 0 && std::strchr("+-*/%^&|~!=<>,[] \t", c); c = Cur())
+        ++pos;
 }
 
 // True when the head goes on after the position: a name or symbol follows

@@ -121,9 +121,31 @@ size_t AccessLabelsEnd(const std::string &head)
 // declaration.
 const char *const exportableKeywords[] = {"class", "struct", "union", "namespace", "template", "inline"};
 
-// End of the words at `from` that make a declaration visible: "export"
-// and a macro's name before a type, a namespace or a template head, each
-// with the blank after it; `from` when none stands there.
+// End of the identifier that begins at `from`.
+size_t WordEnd(const std::string &text, size_t from)
+{
+    while (from < text.size() && IsIdent((unsigned char)text[from]))
+        ++from;
+    return from;
+}
+
+// True when a word of exportableKeywords stands at `from`, perhaps after
+// more macros' names, each with a blank after it ('LIB_API LIB_DEPRECATED
+// class Old', '_EXPORT_STD _NODISCARD inline int twice').
+bool ExportableAfterMacros(const std::string &head, size_t from)
+{
+    for (;;) {
+        const size_t end = WordEnd(head, from);
+        if (IsWordOf(head.data() + from, (int)(end - from), exportableKeywords))
+            return true;
+        if (end == from || end >= head.size() || head[end] != ' ' || !IsMacroName(head.substr(from, end - from)))
+            return false;
+        from = end + 1;
+    }
+}
+
+} // namespace
+
 size_t ExportPrefixEnd(const std::string &head, size_t from)
 {
     for (;;) {
@@ -132,22 +154,18 @@ size_t ExportPrefixEnd(const std::string &head, size_t from)
         const char first = from < head.size() ? head[from] : 0;
         if (first != 'e' && first != '_' && !(first >= 'A' && first <= 'Z'))
             return from;
-        size_t wordEnd = from;
-        while (wordEnd < head.size() && IsIdent((unsigned char)head[wordEnd]))
-            ++wordEnd;
+        const size_t wordEnd = WordEnd(head, from);
         if (wordEnd == from || wordEnd >= head.size() || head[wordEnd] != ' ')
             return from;
         const size_t next = wordEnd + 1;
-        size_t nextEnd = next;
-        while (nextEnd < head.size() && IsIdent((unsigned char)head[nextEnd]))
-            ++nextEnd;
         const bool exportWord = wordEnd - from == 6 && head.compare(from, 6, "export") == 0;
-        if (!exportWord && !(IsWordOf(head.data() + next, (int)(nextEnd - next), exportableKeywords) &&
-                             IsMacroName(head.substr(from, wordEnd - from))))
+        if (!exportWord && !(IsMacroName(head.substr(from, wordEnd - from)) && ExportableAfterMacros(head, next)))
             return from;
         from = next;
     }
 }
+
+namespace {
 
 // End of what a head begins with before its declaration: access labels
 // and the words that make it visible.

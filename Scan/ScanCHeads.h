@@ -26,6 +26,10 @@ extern const AccessLabel accessLabels[accessLabelCount];
 // Index in accessLabels of the label at `at` in the head, -1 for none.
 int AccessLabelAt(const std::string &head, size_t at);
 
+// End of the words at `from` that make a declaration visible: "export",
+// and macros' names before a type, a namespace, a template head or
+// "inline", each with the blank after it; `from` when none stands there.
+size_t ExportPrefixEnd(const std::string &head, size_t from);
 // Where the declaration proper begins, npos while its template parameter
 // lists or requires-clause are open.
 size_t DeclarationStart(const std::string &head);

@@ -141,6 +141,7 @@ private:
     enum NameAlone { NAME_NONE, NAME_MACRO, NAME_WORD };
     NameAlone NameAloneOnLine();
     bool FunctionNameAfterConditional();
+    void SkipOperatorSymbols();
     bool HeadGoesOn();
     bool FollowedByPartedWords(const std::string &head, const std::string &rest, const Mark &group);
     void OpenClass(const std::string &head, size_t nameFrom, int defaultAccess);

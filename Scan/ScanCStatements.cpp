@@ -435,9 +435,10 @@ bool CParser::HeadStatement(std::string &head)
         EnterBody(BODY_NAMESPACE, "");
         return false;
     }
-    // 'extern "C" {' and a module's 'export {' hold declarations as the
-    // text around them does.
-    if (stop == '{' && (head == "extern\"C\"" || head == "export")) {
+    // 'extern "C" {', also exported, and a module's 'export {' hold
+    // declarations as the text around them does.
+    if (stop == '{' && (head.compare(ExportPrefixEnd(head, 0), std::string::npos, "extern\"C\"") == 0 ||
+                        head == "export")) {
         EnterBody(BODY_EXTERN, "");
         return false;
     }

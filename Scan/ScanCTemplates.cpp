@@ -22,31 +22,16 @@ bool IsNumberEnd(const std::string &text, size_t end)
     return start < end && text[start] >= '0' && text[start] <= '9';
 }
 
-// How far back the '(' of a group that ends right before a '<' is looked
-// for: an operand's group is short ('sizeof(A)'), and the look must not
-// make a long head cost its square.
-const size_t kOperandGroupLook = 256;
+} // namespace
 
-// True when the ')' before `end` closes an operand's group: one without a
-// name before it ('(1 + 2)'), or the group of 'sizeof', 'alignof' or
-// 'noexcept' ('sizeof...(Ts)' too).  After any other name the group is a
-// macro's call, which may write a template's name ('CAT(bind, 1)<F>').
-bool ClosesOperandGroup(const std::string &text, size_t end)
+// True when the group whose '(' stands at `open` is an operand's group: one
+// without a name before it ('(1 + 2)'), or the group of 'sizeof',
+// 'alignof' or 'noexcept' ('sizeof...(Ts)' too).  After any other name the
+// group is a macro's call, which may write a template's name ('CAT(bind,
+// 1)<F>').  How long the group is does not matter ('(sizeof(A) + ...) <
+// 64' over lines).
+bool IsOperandGroup(const std::string &text, size_t open)
 {
-    const size_t limit = end > kOperandGroupLook ? end - kOperandGroupLook : 0;
-    int depth = 0;
-    size_t open = end;
-    for (size_t i = end; i > limit; --i) {
-        const char c = text[i - 1];
-        if (c == ')')
-            ++depth;
-        else if (c == '(' && --depth == 0) {
-            open = i - 1;
-            break;
-        }
-    }
-    if (open == end)
-        return false;
     size_t nameEnd = open;
     while (nameEnd > 0 && text[nameEnd - 1] == ' ')
         --nameEnd;
@@ -59,18 +44,15 @@ bool ClosesOperandGroup(const std::string &text, size_t end)
     return name == "sizeof" || name == "alignof" || name == "noexcept";
 }
 
-} // namespace
-
 // True when the '<' at `at` belongs to an operator ('<=', '<<', '<=>'):
 // no template argument list begins with '<' or '=', so such a '<' is a
 // comparison or a shift and opens nothing ('trait<A>::value <= 3').  Nor
-// does one follow a number or an operand's group, which no template's
-// name is ('enable_if_t<sizeof(A) < 2, int>').
+// does one follow a number, which no template's name is.  One after a
+// ')' the reader tells by that group (IsOperandGroup).
 bool IsLessOperator(const std::string &text, size_t at)
 {
     return (at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '<')) ||
-           (at > 0 && (text[at - 1] == '<' || IsNumberEnd(text, at) ||
-                       (text[at - 1] == ')' && ClosesOperandGroup(text, at))));
+           (at > 0 && (text[at - 1] == '<' || IsNumberEnd(text, at)));
 }
 
 // True when the '>' at `at` belongs to the operator '>=': the statement
@@ -92,24 +74,40 @@ namespace {
 size_t TemplateArgumentsStart(const std::string &text, size_t end)
 {
     int depth = 0, parens = 0;
+    // A '<' right after a ')' counts once that group's '(' is met, which
+    // tells whether the group is an operand's (IsOperandGroup); meanwhile
+    // the parentheses count nothing else.
+    size_t pending = std::string::npos;
+    int pendingParens = 0;
     for (size_t i = end; i > 0; --i) {
         const char c = text[i - 1];
         // What stands above ']' (small letters, '_', braces), most of a
         // text, is none of the brackets and is passed over at once.
         if ((unsigned char)c > ']')
             continue;
-        if (c == ')' || c == ']')
+        if (c == ')' || c == ']') {
             ++parens;
-        else if ((c == '(' || c == '[') && parens > 0)
-            --parens;
-        else if (parens > 0)
+        } else if ((c == '(' || c == '[') && parens > 0) {
+            if (--parens == pendingParens && pending != std::string::npos) {
+                const size_t less = pending;
+                pending = std::string::npos;
+                if ((c != '(' || !IsOperandGroup(text, i - 1)) && --depth == 0)
+                    return less;
+            }
+        } else if (parens > 0) {
             continue;
-        else if (c == '>' && !IsGreaterOperator(text, i - 1))
+        } else if (c == '>' && !IsGreaterOperator(text, i - 1)) {
             ++depth;
-        else if (c == '<' && !IsLessOperator(text, i - 1) && --depth == 0)
-            return i - 1;
+        } else if (c == '<' && !IsLessOperator(text, i - 1)) {
+            if (i >= 2 && text[i - 2] == ')') {
+                pending = i - 1;
+                pendingParens = parens;
+            } else if (--depth == 0) {
+                return i - 1;
+            }
+        }
     }
-    return std::string::npos;
+    return pending != std::string::npos && --depth == 0 ? pending : std::string::npos;
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 
 namespace ScanC {
 
-// True when the '<' at `at` belongs to an operator or a comparison and
-// opens no template arguments.
+// True when the '<' at `at` belongs to an operator or a comparison by the
+// characters around it and opens no template arguments.
 bool IsLessOperator(const std::string &text, size_t at);
+// True when the group whose '(' stands at `open` is an operand's group,
+// which a '<' after it compares with.
+bool IsOperandGroup(const std::string &text, size_t open);
 // True when the '>' at `at` belongs to the operator '>='.
 bool IsGreaterOperator(const std::string &text, size_t at);
 
@@ -33,14 +36,23 @@ public:
             if ((unsigned char)c > ']')
                 continue;
             if (c == '(' || c == '[') {
+                if (c == '(' && groups < maxGroups)
+                    groupOpens[groups] = read;
+                groups += c == '(';
                 ++parens;
             } else if (c == ')' || c == ']') {
                 if (parens > 0)
                     --parens;
+                if (c == ')') {
+                    closedOpen = groups > 0 && groups <= maxGroups ? groupOpens[groups - 1] : std::string::npos;
+                    groups -= groups > 0;
+                }
             } else if (c == '<' && open == '<' && parens == 0) {
                 if (read + 1 == text.size())
                     return std::string::npos;
-                if (!IsLessOperator(text, read))
+                const bool afterOperand = read > 0 && text[read - 1] == ')' &&
+                                          closedOpen != std::string::npos && IsOperandGroup(text, closedOpen);
+                if (!IsLessOperator(text, read) && !afterOperand)
                     ++depth;
             } else if (c == '>' && open == '<' && parens == 0) {
                 if (!IsGreaterOperator(text, read))
@@ -56,6 +68,13 @@ private:
     char open;
     size_t read;
     int depth = 0, parens = 0;
+    // Where the open parentheses begin, the innermost last (the first
+    // maxGroups of them), and where the group closed last began: a '<'
+    // after it compares when it is an operand's group.
+    static const int maxGroups = 16;
+    size_t groupOpens[maxGroups];
+    int groups = 0;
+    size_t closedOpen = std::string::npos;
 };
 
 // Start of a name that ends at `end`, with its template arguments.
