@@ -170,8 +170,32 @@ void ScanCursor::SkipRaw(int delimiterLength)
     }
 }
 
+// A ' that a number's word stands before and a digit of some base after
+// ('0x10'00', '0b1000'0000u', '1'000.5', '1'000'000'), as C++14 writes
+// them; a character literal's prefix ('u8'x'', 'L'x'') is no number.  The
+// word ends at a separator passed over before, which began a number too.
+bool ScanCursor::AtDigitSeparator() const
+{
+    if (syntax != C_SYNTAX || Cur() != '\'' || pos == 0 ||
+        !Scan_IsClassAt(rd.text, pos + 1, rd.length, CC_DIGIT | CC_HEXLETTER))
+        return false;
+    int start = pos;
+    while (start > 0 && (Scan_IsClassAt(rd.text, start - 1, rd.length, SCAN_IDENT) || rd.text[start - 1] == '.'))
+        --start;
+    if (start == pos)
+        return false;
+    if (start >= 2 && rd.text[start - 1] == '\'' && Scan_IsClassAt(rd.text, start - 2, rd.length, SCAN_IDENT))
+        return true;
+    const int digit = rd.text[start] == '.' ? start + 1 : start;
+    return digit < pos && Scan_IsClassAt(rd.text, digit, rd.length, CC_DIGIT);
+}
+
 void ScanCursor::SkipQuoted(std::string *copy)
 {
+    if (AtDigitSeparator()) {
+        ++pos;
+        return;
+    }
     int quote = Cur();
     int start = pos++;
     while (rd.text) {

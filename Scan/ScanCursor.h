@@ -60,8 +60,11 @@ protected:
 
 private:
     // A quoted literal: a backslash at the end of a line continues it on
-    // the next line, else it ends with its line.
+    // the next line, else it ends with its line.  A digit separator
+    // (C_SYNTAX) is passed over alone and not copied.
     void SkipQuoted(std::string *copy);
+    // True when the ' at the position separates two digits of a number.
+    bool AtDigitSeparator() const;
     // Length of the delimiter of the raw string literal whose quote stands
     // at the position, -1 when none opens there.
     int RawDelimiterLength() const;
