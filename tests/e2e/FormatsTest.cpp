@@ -14,6 +14,7 @@
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
+#include "Framework/FrameWnd.h"
 
 #include "tests/Support/TestSupport.h"
 
