@@ -6,13 +6,15 @@
 //
 // The colours are read back from the view cell by cell as the ids of their
 // colour entries (those of the shipped configuration: 10 keywords,
-// 11 comments, 17 variables).
+// 11 comments, 12 strings and characters, 14 numbers, 17 variables).
 #include "tests/e2e/EditorProcess.h"
+#include "tests/e2e/ToolbarInput.h"
 
 #include "Editor/App/InstanceRequest.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 #include "Framework/AfxRes.h"
+#include "Framework/FrameWnd.h"
 
 #include "tests/Support/TestSupport.h"
 
@@ -30,6 +32,8 @@ const char kChoiceTitle[] = "Format auswählen";
 
 const int kKeyword = 10;
 const int kComment = 11;
+const int kString = 12;
+const int kNumber = 14;
 const int kVariable = 17;
 const int kPlain = 0; // none of the scheme's entries
 
@@ -191,6 +195,32 @@ TEST_F(Formats, FilesOpenInTheFormatTheirNameSelects)
         EXPECT_TRUE(editor.EndsByRequest(GetParent(view))) << c.name;
     }
     EXPECT_TRUE(MachineKeyExists("Cpp"));
+}
+
+// A C++ module interface and a header under one of the other names C++
+// headers have (with '+' in it) open as C++: its words of C++20 and its
+// numbers in their colours, a digit separator inside a number, and the
+// sections of the C++ scanner.
+TEST_F(Formats, CppModulesAndHeadersUnderOtherNamesOpenAsCpp)
+{
+    const char text[] = "export module m;\r\nint f() { return 0x10'00; }\r\n";
+    for (const char *name : {"x.cppm", "x.h++"}) {
+        EditorProcess editor;
+        HWND view = Open(editor, name, text);
+        ASSERT_NE(nullptr, view) << name;
+        EXPECT_EQ(kKeyword, ColorIdAt(view, 0, 0)) << name;  // "export"
+        EXPECT_EQ(kKeyword, ColorIdAt(view, 7, 0)) << name;  // "module"
+        EXPECT_EQ(kNumber, ColorIdAt(view, 22, 1)) << name;  // the digit after the separator
+        const int afterNumber = ColorIdAt(view, 24, 1);      // ';'
+        EXPECT_TRUE(afterNumber >= 0 && afterNumber != kString && afterNumber != kNumber) << name << ": " << afterNumber;
+        HWND frame = GetParent(view);
+        HWND toolbar = ToolbarOf(frame);
+        EXPECT_TRUE(WaitFor([&] {
+            SendWithin(toolbar, WM_IDLEUPDATECMDUI, TRUE, 0);
+            return ToolbarButtonEnabled(toolbar, ID_SCAN_SECTIONS);
+        })) << name;
+        EXPECT_TRUE(editor.EndsByRequest(frame)) << name;
+    }
 }
 
 TEST_F(Formats, TheFormatChoiceAppliesAFormatByHand)
