@@ -142,6 +142,22 @@ protected:
         m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST + number - 1);
     }
 
+    // Runs a menu of one shell step that opens `file` with `text` as its
+    // parameter, taken whole from an environment value; the log and the
+    // boxes of the run before are gone.
+    void RunShellStep(const std::string &file, const std::string &text)
+    {
+        SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
+        RemoveLog();
+        boxes = Boxes();
+        const std::string param = "\"" + file + "\" %(QW_TOOL_TEXT)";
+        StepValues v;
+        v.execute = "SHELL";
+        v.param = param.c_str();
+        WriteStep(1, 1, v);
+        Run(1);
+    }
+
     // Removes the log of the last run.  A step that does not wait (a shell
     // step) leaves its program closing the log after the test has read it,
     // and until then the log cannot be deleted.
@@ -354,18 +370,10 @@ TEST_F(ToolRun, ShellStepsTakeWhatTheSystemRunsAsABatchFileForOne)
     const std::string harmless = "x&echo INJ>pwn.txt";
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
-        const std::string param = "\"" + dir.File(file.name) + "\" %(QW_TOOL_TEXT)";
         for (const std::string &text : {std::string("a\"b &echo INJ10>pwn10.txt"), harmless}) {
             if (text == harmless && !file.runsHere)
                 continue;
-            SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
-            RemoveLog();
-            boxes = Boxes();
-            StepValues v;
-            v.execute = "SHELL";
-            v.param = param.c_str();
-            WriteStep(1, 1, v);
-            Run(1);
+            RunShellStep(dir.File(file.name), text);
             if (text == harmless) {
                 EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == std::vector<std::string>({text}); }));
                 EXPECT_TRUE(boxes.texts.empty());
@@ -426,18 +434,10 @@ TEST_F(ToolRun, ShortcutsAndUrlsOfABatchFileGetItsRules)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string param = "\"" + c.file + "\" %(QW_TOOL_TEXT)";
         for (const std::string &text : {plain, hostile, quoted}) {
             if (c.unknownWhy && text != hostile)
                 continue;
-            SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
-            RemoveLog();
-            boxes = Boxes();
-            StepValues v;
-            v.execute = "SHELL";
-            v.param = param.c_str();
-            WriteStep(1, 1, v);
-            Run(1);
+            RunShellStep(c.file, text);
             if (c.unknownWhy) {
                 EXPECT_EQ(std::vector<std::string>({kRunError + "Schritt 1 wurde nicht ausgeführt: " + unknown +
                                                     c.unknownWhy + "."}),
