@@ -5,7 +5,6 @@
 #include "SysLib/StartProg.h"
 
 #include "Framework/AnsiName.h"
-#include "TextLib/Utf.h"
 
 #include <windows.h>
 #include <objidl.h>
