@@ -57,9 +57,11 @@ std::string QuoteArgument(const std::string &text, ArgumentForm form)
 
 char StartProg_InterpreterRefuses(const std::string &text, StartProgInterpreter interpreter)
 {
+    const bool userSettings = interpreter != PROG_INTERPRETER_OWN;
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '%' || (u < 0x20 && c != '\t') || (c == '!' && interpreter == PROG_INTERPRETER_SYSTEM))
+        if (c == '"' || c == '%' || (u < 0x20 && c != '\t') || (c == '!' && userSettings) ||
+            (interpreter == PROG_INTERPRETER_UNQUOTED && strchr("&|<>^()", c)))
             return c;
     }
     return 0;
@@ -692,6 +694,11 @@ std::string CStartProg::CommandLine(const std::string &interpreter) const
     return line + "\"";
 }
 
+size_t CStartProg::LineLength(const std::string &commandLine) const
+{
+    return m_utf8Args ? Utf8_ToUtf16String(commandLine).size() : WideFromAnsi(commandLine.c_str()).size();
+}
+
 bool CStartProg::IsBatchFile() const { return Path_ExtensionMatchesA(m_program, "BAT;CMD") > 0; }
 
 bool CStartProg::InterpreterTakesAll() const
@@ -740,6 +747,10 @@ bool CStartProg::StartV(const char *program, DWORD flags, const char *format, va
     }
     std::string interpreter = shell ? Interpreter() : std::string();
     std::string commandLine = CommandLine(interpreter);
+    if (shell && LineLength(commandLine) > PROG_INTERPRETER_LINE_MAX) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     bool stdHandles = (m_startup.dwFlags & STARTF_USESTDHANDLES) != 0;
     BOOL inherit = stdHandles || !(flags & PROG_START_NO_INHERIT);
     const char *executable = shell ? interpreter.c_str() : m_program;

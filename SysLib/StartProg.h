@@ -26,7 +26,10 @@ enum : DWORD {
 // Who starts the command interpreter that runs a batch file.
 enum StartProgInterpreter {
     PROG_INTERPRETER_OWN,   // CStartProg, with fixed switches: no AutoRun commands, no '!' expansion
-    PROG_INTERPRETER_SYSTEM // the system (the shell's start of a batch file), with the user's settings
+    PROG_INTERPRETER_SYSTEM, // the system (the shell's start of a batch file), with the user's settings
+    // The system, where an argument may reach the interpreter outside double
+    // quotes (what the shell runs is not known): its operators act there.
+    PROG_INTERPRETER_UNQUOTED
 };
 
 // The first character of `text` (code page or UTF-8) that an argument
@@ -37,8 +40,16 @@ enum StartProgInterpreter {
 // interpreters for the rest: a double quote (it ends the quotes), '%' (a
 // variable is expanded inside quotes too), a line end or another control
 // character, and, where the system starts the interpreter with the user's
-// settings, '!' (delayed expansion may be on).
+// settings, '!' (delayed expansion may be on).  Outside quotes also '&',
+// '|', '<', '>', '^' and parentheses.
 char StartProg_InterpreterRefuses(const std::string &text, StartProgInterpreter interpreter);
+
+// The longest command line the command interpreter is started with, in
+// characters (UTF-16 units) of the whole line, its own path and switches
+// included.  The interpreter of Windows takes at most 8191 characters and
+// cuts a longer line or hands it on damaged; Wine's overruns its buffer on
+// one of 8190 and more.
+const size_t PROG_INTERPRETER_LINE_MAX = 8189;
 
 // One argument quoted for a command line: as the C runtime's parser of the
 // program reads it back, or, forBatch, as a batch file's %~1 gives it back
@@ -73,7 +84,9 @@ public:
     // start through the command interpreter (a batch file, or
     // PROG_START_SHELL) takes only arguments and a program path without the
     // characters StartProg_InterpreterRefuses names: otherwise it is
-    // refused with ERROR_INVALID_PARAMETER and nothing runs.
+    // refused with ERROR_INVALID_PARAMETER and nothing runs; and a command
+    // line longer than PROG_INTERPRETER_LINE_MAX is refused with
+    // ERROR_FILENAME_EXCED_RANGE.
     // Results: the index of the (first) argument added, or -1.
     int AddArg(const char *text, int length);
     int AddArgEx(const char *text, int length, const char *prefix, int prefixLength,
@@ -185,6 +198,8 @@ private:
     bool StreamSpent() const;
     int AddSplit(const char *text, int length, bool stopAtRefusal);
     std::string CommandLine(const std::string &interpreter) const;
+    // The command line's length in characters as the started program gets it.
+    size_t LineLength(const std::string &commandLine) const;
     bool IsBatchFile() const;
     // Whether the program path and every argument can go through the
     // interpreter (StartProg_InterpreterRefuses).

@@ -37,6 +37,14 @@ const DWORD kStdinPipeTimeoutMs = 1000;
 // ShellExecute results above this value mean success.
 const INT_PTR kShellExecuteFailed = 32;
 
+// A UTF-8 text for the error box, which shows the code page.
+std::string InCodePage(const std::string &utf8)
+{
+    std::string ansi;
+    AfxAnsiFromUtf8(utf8, ansi);
+    return ansi;
+}
+
 HWND MessageOwner()
 {
     CWnd *main = AfxGetMainWnd();
@@ -91,12 +99,17 @@ private:
         std::vector<std::string> args;
         std::string stream;
         // A text that does not expand whole is not run cut.
-        if (!ToolArgs_Expand(step.param.c_str(), m_utf8Values, CStartProg::kMaxArgs, args) ||
-            !ToolText_Expand(streamText.c_str(), m_values, TOOL_EXPAND_ESCAPES, stream)) {
-            m_success = false;
+        const ToolExpandResult expanded = ToolArgs_Expand(step.param.c_str(), m_utf8Values, CStartProg::kMaxArgs, args);
+        if (!expanded) {
+            Refuse(number, ToolExpand_Refusal(expanded, TOOL_TEXT_PARAMETERS).c_str());
             return;
         }
-        if (!SaveBefore(step))
+        const ToolExpandResult input = ToolText_Expand(streamText.c_str(), m_values, TOOL_EXPAND_ESCAPES, stream);
+        if (!input) {
+            Refuse(number, ToolExpand_Refusal(input, TOOL_TEXT_STREAM).c_str());
+            return;
+        }
+        if (!SaveBefore(number, step))
             return;
         const std::string dir = ToolDir_Expand(dirText.c_str(), m_values);
         if (step.shell) {
@@ -104,7 +117,7 @@ private:
             return;
         }
         if (RunProgram(number, step, program, args, dir, stream) && step.reload)
-            Reload();
+            Reload(number);
     }
 
     // The step is not run; the error box says why.
@@ -112,6 +125,15 @@ private:
     {
         CString reason;
         reason.Format("\nSchritt %i wurde nicht ausgeführt: %s", number, why);
+        m_reasons += reason;
+        m_success = false;
+    }
+
+    // The step ran, but did not do all it should; the error box says what.
+    void Fail(int number, const char *what)
+    {
+        CString reason;
+        reason.Format("\nSchritt %i: %s", number, what);
         m_reasons += reason;
         m_success = false;
     }
@@ -129,7 +151,7 @@ private:
     }
 
     // The save before a step; false when the run ends here.
-    bool SaveBefore(const ToolStep &step)
+    bool SaveBefore(int number, const ToolStep &step)
     {
         if (step.noSave || m_answered || !m_doc.IsModified())
             return true;
@@ -149,7 +171,7 @@ private:
         }
         // A tool must not work on the old file when the save failed.
         if (!m_doc.DoFileSave()) {
-            m_success = false;
+            Refuse(number, "Der Text wurde nicht gespeichert; die weiteren Schritte laufen nicht.");
             m_cancelled = true;
             return false;
         }
@@ -157,26 +179,42 @@ private:
     }
 
     // The shell takes the file and its parameters (UTF-8 here) in UTF-16,
-    // every character as written.  A batch file goes to the interpreter
-    // that the system starts with the user's settings.
+    // every character as written.  What it runs as a batch file (the file
+    // itself, a shortcut's target, a URL's file) goes to the interpreter
+    // that the system starts with the user's settings, and where that is
+    // not known, the parameters may reach the interpreter unquoted.
     void RunShell(int number, const ToolStep &step, const std::vector<std::string> &args, const std::string &dir)
     {
         const std::string verb = step.execute.empty() || _stricmp(step.execute.c_str(), TOOL_SHELL) == 0
                                      ? std::string(TOOL_SHELL_VERB_DEFAULT)
                                      : step.execute;
         const std::string file = args.empty() ? std::string() : args[0];
-        const bool batch = ToolProgram_ShellRunsBatch(file, dir);
-        if (batch && !BatchTakes(number, file, args, PROG_INTERPRETER_SYSTEM))
-            return;
+        const int paramCount = static_cast<int>(args.size()) - 1;
+        const ToolShellTarget target = ToolProgram_ShellTarget(file, dir);
+        if (target.runs == TOOL_SHELL_RUNS_BATCH) {
+            // The interpreter gets the batch file's path as its first word.
+            std::vector<std::string> checked = args;
+            checked[0] = AfxUtf8FromAnsi(target.batch);
+            if (!BatchTakes(number, checked[0], checked, PROG_INTERPRETER_SYSTEM))
+                return;
+        } else if (target.runs == TOOL_SHELL_RUNS_UNKNOWN && paramCount > 0) {
+            const std::string refusal = ToolProgram_UnquotedRefusal(&args[1], paramCount, 2, target.why);
+            if (!refusal.empty()) {
+                Refuse(number, refusal.c_str());
+                return;
+            }
+        }
         const std::wstring parameters = Utf8_ToUtf16String(
-            args.size() > 1 ? ToolProgram_ShellParameters(batch, &args[1], static_cast<int>(args.size()) - 1)
-                            : std::string());
+            paramCount > 0
+                ? ToolProgram_ShellParameters(target.runs == TOOL_SHELL_RUNS_BATCH, &args[1], paramCount)
+                : std::string());
         const std::wstring folder = AfxWideFromAnsi(dir);
         HINSTANCE result = ShellExecuteW(nullptr, Utf8_ToUtf16String(verb).c_str(), Utf8_ToUtf16String(file).c_str(),
                                          parameters.empty() ? nullptr : parameters.c_str(),
                                          folder.empty() ? nullptr : folder.c_str(), ShowCommand(step.show));
-        if (reinterpret_cast<INT_PTR>(result) <= kShellExecuteFailed)
-            m_success = false;
+        const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+        if (code <= kShellExecuteFailed)
+            Refuse(number, ToolProgram_ShellFailure(code, InCodePage(file)).c_str());
     }
 
     // Starts the program (and waits for it unless "NoWait"); true when it
@@ -187,7 +225,7 @@ private:
         m_runner.Reset(true);
         const std::string program = ToolProgram_Resolve(text.c_str());
         if (program.empty()) {
-            m_success = false;
+            Refuse(number, ToolProgram_StartFailure(ERROR_FILE_NOT_FOUND, text).c_str());
             return false;
         }
         if (ToolProgram_IsBatchFile(program.c_str()) && !BatchTakes(number, program, args, PROG_INTERPRETER_OWN))
@@ -200,7 +238,7 @@ private:
             m_runner.SetDirectory(dir.c_str());
         m_runner.SetShowWindow(ShowCommand(step.show));
         Sys_Wow64Redirection(1);
-        const bool started = stream.empty() ? Start() : StartWithStream(stream);
+        const bool started = stream.empty() ? Start(number, program) : StartWithStream(number, program, stream);
         Sys_Wow64Redirection(0);
         if (!started || step.noWait || !WaitedFor(program, step))
             return false;
@@ -226,29 +264,30 @@ private:
             static_cast<CFrameWnd *>(main)->ReclaimKeys();
     }
 
-    bool Start()
+    bool Start(int number, const std::string &program)
     {
         if (!m_runner.StartF(0, nullptr)) {
-            m_success = false;
+            Refuse(number, ToolProgram_StartFailure(GetLastError(), program).c_str());
             return false;
         }
         return true;
     }
 
-    bool StartWithStream(const std::string &stream)
+    bool StartWithStream(int number, const std::string &program, const std::string &stream)
     {
         HANDLE input = nullptr;
-        if (!m_runner.PipeStdin(&input, kStdinPipeSize, nullptr, kStdinPipeTimeoutMs) ||
-            !m_runner.StartF(0, nullptr)) {
-            m_success = false;
+        if (!m_runner.PipeStdin(&input, kStdinPipeSize, nullptr, kStdinPipeTimeoutMs)) {
+            Refuse(number, "Für den Out-Stream wurde keine Verbindung zum Programm angelegt.");
             return false;
         }
+        if (!Start(number, program))
+            return false;
         DWORD written = 0;
         const DWORD size = static_cast<DWORD>(stream.size());
         const bool wrote = WriteFile(input, stream.data(), size, &written, nullptr) && written == size;
         m_runner.CloseStreams(1);
         if (!wrote) {
-            m_success = false;
+            Fail(number, "Der Out-Stream hat das Programm nicht ganz erreicht.");
             return false;
         }
         return true;
@@ -284,7 +323,7 @@ private:
     // Reads the file the tool may have changed.  A text with edits that were
     // not saved (the save was declined or not asked) keeps them; so does an
     // untitled text, which has no file.
-    void Reload()
+    void Reload(int number)
     {
         const CString path = m_doc.GetPathName();
         if (!m_view || path.IsEmpty() || m_doc.IsModified())
@@ -292,7 +331,7 @@ private:
         const CPoint caret = m_view->GetCursorPos();
         const CPoint scroll = m_view->GetScrollOrigin();
         if (!m_doc.OnOpenDocument(path)) {
-            m_success = false;
+            Fail(number, "Die Datei wurde nicht neu geladen.");
             return;
         }
         m_view->ScrollToPt(scroll);

@@ -4,8 +4,16 @@
 #include "SysLib/PathNames.h"
 #include "SysLib/StartProg.h"
 
-#include <windows.h>
+#include "Framework/AnsiName.h"
 
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -82,6 +90,13 @@ const char *CharacterName(char c)
     case '"': return "ein doppeltes Anführungszeichen (\")";
     case '%': return "ein Prozentzeichen (%)";
     case '!': return "ein Ausrufezeichen (!)";
+    case '&': return "ein Und-Zeichen (&)";
+    case '|': return "einen senkrechten Strich (|)";
+    case '<': return "ein Kleiner-Zeichen (<)";
+    case '>': return "ein Größer-Zeichen (>)";
+    case '^': return "ein Zirkumflex-Zeichen (^)";
+    case '(':
+    case ')': return "eine runde Klammer";
     default: return "ein Zeilenende oder Steuerzeichen";
     }
 }
@@ -119,53 +134,214 @@ std::string ToolProgram_Resolve(const char *text)
 
 bool ToolProgram_IsBatchFile(const char *file) { return Path_ExtensionMatchesA(file, "BAT;CMD") > 0; }
 
-bool ToolProgram_ShellRunsBatch(const std::string &file, const std::string &dir)
+namespace {
+
+// The name as the system opens it: the dots and blanks that end it dropped
+// ("tool.bat. " runs "tool.bat").
+std::string WithoutTrailingDots(std::string name)
 {
-    // The system drops the dots and blanks that end a name ("tool.bat. ").
-    std::string name = file;
     while (!name.empty() && (name.back() == '.' || name.back() == ' '))
         name.pop_back();
-    if (name.empty())
-        return false;
+    return name;
+}
+
+bool HasExtension(const std::string &name)
+{
     int extLength = 0;
     Path_FindExtensionNA(-1, name.c_str(), &extLength);
-    if (extLength > 0)
-        return ToolProgram_IsBatchFile(name.c_str());
-    // A name without extension is looked for with the program extensions,
-    // a batch file's among them, wherever the system might look: a name
-    // with a folder as it stands and in the step's folder, a bare name
-    // also in the current folder, the editor's, the system's and along
-    // PATH.  Looking in more places than the system does only takes more
-    // names for batch files, which is the safe side.
-    std::vector<std::string> places;
+    return extLength > 0;
+}
+
+// Where the system may look for a shell step's file `name` (`dir` the
+// step's folder): a name with a folder as it stands and in the step's
+// folder, a bare name also in the current folder, the editor's, the
+// system's and along PATH.  Looking in more places than the system does
+// only finds more files to judge, which is the safe side.
+std::vector<std::string> ShellPlaces(const std::string &name, const std::string &dir)
+{
+    std::vector<std::string> folders;
     if (IsAbsolute(name.c_str())) {
-        places.push_back(std::string());
+        folders.push_back(std::string());
     } else {
-        places.push_back(dir);
-        places.push_back(".");
+        folders.push_back(dir);
+        folders.push_back(".");
         if (name.find_first_of("\\/:") == std::string::npos) {
-            places.push_back(ModuleDirectory());
+            folders.push_back(ModuleDirectory());
             char system[MAX_PATH];
             const UINT length = GetSystemDirectoryA(system, MAX_PATH);
             if (length > 0 && length < MAX_PATH)
-                places.push_back(system);
+                folders.push_back(system);
             const UINT windowsLength = GetWindowsDirectoryA(system, MAX_PATH);
             if (windowsLength > 0 && windowsLength < MAX_PATH)
-                places.push_back(system);
+                folders.push_back(system);
             for (const std::string &path : PathDirectories())
-                places.push_back(path);
+                folders.push_back(path);
         }
     }
-    for (const std::string &place : places) {
-        std::string path = place;
+    std::vector<std::string> places;
+    for (const std::string &folder : folders) {
+        std::string path = folder;
         if (!path.empty() && !IsSeparator(path.back()))
             path += '\\';
-        path += name;
-        for (const char *ext : {".bat", ".cmd"})
-            if (IsFile(path + ext))
-                return true;
+        places.push_back(path + name);
     }
+    return places;
+}
+
+// The worse of two judgements: an unknown target before a batch file
+// before a program.
+void TakeWorse(ToolShellTarget &target, const ToolShellTarget &other)
+{
+    if (other.runs > target.runs)
+        target = other;
+}
+
+ToolShellTarget Unknown(const char *why)
+{
+    ToolShellTarget target;
+    target.runs = TOOL_SHELL_RUNS_UNKNOWN;
+    target.why = why;
+    return target;
+}
+
+ToolShellTarget Batch(const std::string &path)
+{
+    ToolShellTarget target;
+    target.runs = TOOL_SHELL_RUNS_BATCH;
+    target.batch = path;
+    return target;
+}
+
+const char kLinkUnreadable[] = "wohin die Verknüpfung führt, ist nicht lesbar";
+
+// What a shortcut holds: its target, the arguments the target gets before
+// the step's parameters, and the folder it runs in.
+struct Shortcut {
+    std::string target;
+    std::string arguments;
+    std::string folder;
+};
+
+// Reads the shortcut at path through the system's shell link object; false
+// when it cannot be read or names no file (a shortcut to an item of the
+// shell's namespace).  The object lives in a COM apartment: the editor's
+// window thread has one, another thread gets one for the read.
+bool ReadShortcut(const std::string &path, Shortcut &shortcut)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool read = false;
+    IShellLinkA *link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void **>(&link)))) {
+        IPersistFile *file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+            // Arguments as long as a command line; a longer text would come
+            // back cut and is not taken.
+            std::vector<char> arguments(32768);
+            char target[MAX_PATH] = "", folder[MAX_PATH] = "";
+            read = file->Load(AfxWideFromAnsi(path).c_str(), STGM_READ) == S_OK &&
+                   link->GetPath(target, MAX_PATH, nullptr, 0) == S_OK && target[0] &&
+                   SUCCEEDED(link->GetArguments(arguments.data(), static_cast<int>(arguments.size()))) &&
+                   strlen(arguments.data()) + 1 < arguments.size() &&
+                   SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH));
+            if (read) {
+                shortcut.target = target;
+                shortcut.arguments = arguments.data();
+                shortcut.folder = folder;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return read;
+}
+
+bool IsInterpreter(const std::string &path)
+{
+    int nameLength = 0;
+    const char *name = Path_FindFileNameNA(-1, path.c_str(), &nameLength);
+    const std::string file = WithoutTrailingDots(std::string(name, static_cast<size_t>(nameLength)));
+    for (const char *interpreter : {"cmd", "cmd.exe", "command", "command.com"})
+        if (_stricmp(file.c_str(), interpreter) == 0)
+            return true;
     return false;
+}
+
+ToolShellTarget TargetOf(const std::string &file, const std::string &dir, bool inShortcut);
+
+// What the shell runs for the shortcut at path.  Its own arguments come
+// before the step's parameters: with a double quote left open they would
+// take the parameters' quotes apart.
+ToolShellTarget ShortcutTarget(const std::string &path, bool inShortcut)
+{
+    Shortcut shortcut;
+    if (inShortcut || !ReadShortcut(path, shortcut))
+        return Unknown(kLinkUnreadable);
+    if (IsInterpreter(shortcut.target))
+        return Unknown("die Verknüpfung startet den Befehlsinterpreter");
+    ToolShellTarget target = TargetOf(shortcut.target, shortcut.folder, true);
+    if (target.runs == TOOL_SHELL_RUNS_BATCH &&
+        std::count(shortcut.arguments.begin(), shortcut.arguments.end(), '"') % 2 != 0)
+        return Unknown("die Argumente der Verknüpfung lassen ein Anführungszeichen offen");
+    return target;
+}
+
+// TargetOf for a name (without the dots and blanks that end it) that the
+// system looks for in the places of ShellPlaces: a shortcut, or without
+// extension also a batch file or shortcut of that name.
+ToolShellTarget FoundTarget(const std::string &name, const std::string &dir, bool shortcut, bool inShortcut)
+{
+    ToolShellTarget target;
+    for (const std::string &place : ShellPlaces(name, dir)) {
+        if (shortcut) {
+            if (IsFile(place))
+                TakeWorse(target, ShortcutTarget(place, inShortcut));
+            continue;
+        }
+        for (const char *ext : {".bat", ".cmd"})
+            if (IsFile(place + ext))
+                TakeWorse(target, Batch(place + ext));
+        if (IsFile(place + ".lnk"))
+            TakeWorse(target, ShortcutTarget(place + ".lnk", inShortcut));
+    }
+    return target;
+}
+
+// What the system runs for `file`; `inShortcut` when it is a shortcut's
+// target, which the system does not follow further.
+ToolShellTarget TargetOf(const std::string &file, const std::string &dir, bool inShortcut)
+{
+    if (_strnicmp(file.c_str(), "file:", 5) == 0) {
+        // The shell opens the file the URL names, its escapes decoded.
+        wchar_t path[MAX_PATH];
+        DWORD length = MAX_PATH;
+        std::string decoded;
+        if (FAILED(PathCreateFromUrlW(AfxWideFromAnsi(file).c_str(), path, &length, 0)) ||
+            !AfxAnsiNameFromWide(path, static_cast<int>(wcslen(path)), decoded))
+            return Unknown("die Adresse ist nicht lesbar");
+        return TargetOf(decoded, dir, inShortcut);
+    }
+    const std::string name = WithoutTrailingDots(file);
+    if (name.empty())
+        return ToolShellTarget();
+    if (ToolProgram_IsBatchFile(name.c_str()))
+        return Batch(name);
+    if (Path_ExtensionMatchesA(name.c_str(), "LNK") > 0)
+        return FoundTarget(name, dir, true, inShortcut);
+    if (!HasExtension(name))
+        return FoundTarget(name, dir, false, inShortcut);
+    return ToolShellTarget();
+}
+
+} // namespace
+
+ToolShellTarget ToolProgram_ShellTarget(const std::string &file, const std::string &dir)
+{
+    std::string ansi;
+    AfxAnsiFromUtf8(file, ansi);
+    return TargetOf(ansi, dir, false);
 }
 
 std::string ToolProgram_BatchRefusal(const std::string &program, const std::vector<std::string> &args,
@@ -177,6 +353,56 @@ std::string ToolProgram_BatchRefusal(const std::string &program, const std::vect
     if (const char c = StartProg_InterpreterRefuses(program, interpreter))
         return std::string("Der Pfad der Batchdatei enthält ") + CharacterName(c) + kBatchRule;
     return std::string();
+}
+
+std::string ToolProgram_UnquotedRefusal(const std::string *args, int count, int firstNumber, const char *why)
+{
+    for (int i = 0; i < count; ++i)
+        if (const char c = StartProg_InterpreterRefuses(args[i], PROG_INTERPRETER_UNQUOTED))
+            return "Parameter " + std::to_string(firstNumber + i) + " enthält " + CharacterName(c) +
+                   "; solche Zeichen liest ein Befehlsinterpreter als Befehl, und " + why + ".";
+    return std::string();
+}
+
+std::string ToolProgram_StartFailure(unsigned long error, const std::string &program)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "Das Programm " + program + " wurde nicht gefunden.";
+    case ERROR_ACCESS_DENIED:
+        return "Der Zugriff auf das Programm " + program + " wurde verweigert.";
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+        return program + " ist kein Programm, das Windows starten kann.";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "Die Befehlszeile für " + program + " ist länger, als " +
+               (ToolProgram_IsBatchFile(program.c_str()) ? "der Befehlsinterpreter" : "Windows") + " sie nimmt.";
+    default:
+        return "Das Programm " + program + " wurde nicht gestartet (Fehler " + std::to_string(error) + ").";
+    }
+}
+
+std::string ToolProgram_ShellFailure(INT_PTR result, const std::string &file)
+{
+    switch (result) {
+    case SE_ERR_FNF:
+        return "Die Datei " + file + " wurde nicht gefunden.";
+    case SE_ERR_PNF:
+        return "Der Pfad " + file + " wurde nicht gefunden.";
+    case SE_ERR_ACCESSDENIED:
+        return "Der Zugriff auf " + file + " wurde verweigert.";
+    case 0:
+    case SE_ERR_OOM:
+        return "Für das Öffnen von " + file + " war nicht genug Speicher frei.";
+    case ERROR_BAD_FORMAT:
+        return file + " ist kein Programm, das Windows starten kann.";
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+        return "Mit " + file + " ist kein Programm verknüpft.";
+    default:
+        return "Die Shell hat " + file + " nicht geöffnet (Fehler " + std::to_string(result) + ").";
+    }
 }
 
 std::string ToolProgram_ShellParameters(bool batch, const std::string *args, int count)

@@ -55,10 +55,11 @@ size_t Length(const std::string &text, unsigned flags)
 }
 
 // The value of the code at text (the character after '%' and an optional
-// '-'); `used` receives the characters read for it.  False for a character
-// that is no code.
+// '-'); `used` receives the characters read for it, and `tooLong` the name
+// of a variable whose value does not fit.  False for a character that is no
+// code.
 bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values, EnvForm form, unsigned flags,
-               std::string &value, int &used, bool &tooLong)
+               std::string &value, int &used, std::string &tooLong)
 {
     used = 1;
     switch (*text) {
@@ -73,7 +74,9 @@ bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values
         while (close < end && *close != ')')
             ++close;
         used = static_cast<int>(close - text) + (close < end ? 1 : 0);
-        tooLong = !EnvValue(std::string(text + 1, close), form, flags, value);
+        const std::string name(text + 1, close);
+        if (!EnvValue(name, form, flags, value))
+            tooLong = name;
         return true;
     }
     default:
@@ -81,43 +84,67 @@ bool CodeValue(const char *text, const char *end, const ToolPlaceholders &values
     }
 }
 
-// Expands text up to end and appends it to out.  False when out would grow
-// beyond `limit` bytes or an environment value does not fit.
-bool ExpandRange(const char *text, const char *end, const ToolPlaceholders &values, unsigned flags, EnvForm form,
-                 size_t limit, std::string &out)
+// Expands text up to end and appends it to out, as long as out stays within
+// `limit` (as Length counts).  What no longer fits is not kept, but the
+// result's length counts all of it, so that a refusal can say how long the
+// text would be.
+ToolExpandResult ExpandRange(const char *text, const char *end, const ToolPlaceholders &values, unsigned flags,
+                             EnvForm form, size_t limit, std::string &out)
 {
+    ToolExpandResult result;
+    result.length = Length(out, flags);
+    const auto add = [&](const std::string &piece) {
+        const size_t length = Length(piece, flags);
+        if (result.length + length <= limit)
+            out += piece;
+        result.length += length;
+    };
+    const bool escapes = (flags & TOOL_EXPAND_ESCAPES) != 0;
     while (text < end) {
-        if ((flags & TOOL_EXPAND_ESCAPES) && *text == '\\') {
+        if (escapes && *text == '\\') {
             int used = 1;
-            out += static_cast<char>(Lit_DecodeEscapeA(text, &used));
+            add(std::string(1, static_cast<char>(Lit_DecodeEscapeA(text, &used))));
             text += used;
-        } else if (*text != '%' || text + 1 >= end) {
-            out += *text++;
+            continue;
+        }
+        if (*text != '%' || text + 1 >= end) {
+            // A run of ordinary text, whole characters at a time.
+            const char *stop = text + 1;
+            while (stop < end && *stop != '%' && !(escapes && *stop == '\\'))
+                ++stop;
+            add(std::string(text, stop));
+            text = stop;
         } else if (text[1] == '%') {
-            out += '%';
+            add("%");
             text += 2;
         } else {
             const bool strip = text[1] == '-' && text + 2 < end;
             const char *code = text + (strip ? 2 : 1);
             std::string value;
             int used = 0;
-            bool tooLong = false;
+            std::string tooLong;
             if (!CodeValue(code, end, values, form, flags, value, used, tooLong)) {
                 // No code: the '%' is ordinary text, and so is what follows.
-                out += *text++;
+                add("%");
+                ++text;
                 continue;
             }
-            if (tooLong)
-                return false;
+            if (!tooLong.empty()) {
+                result.fault = TOOL_EXPAND_ENV_TOO_LONG;
+                result.name = tooLong;
+                return result;
+            }
             if (strip && !value.empty() && value[0] == '"')
                 value = value.size() > 2 ? value.substr(1, value.size() - 2) : std::string();
-            out += value;
+            add(value);
             text = code + used;
         }
-        if (Length(out, flags) > limit)
-            return false;
     }
-    return Length(out, flags) <= limit;
+    if (result.length > limit) {
+        result.fault = TOOL_EXPAND_TOO_LONG;
+        result.limit = limit;
+    }
+    return result;
 }
 
 } // namespace
@@ -151,18 +178,22 @@ ToolPlaceholders ToolPlaceholders_InUtf8(const ToolPlaceholders &values)
     return utf8;
 }
 
-bool ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned flags, std::string &out)
+ToolExpandResult ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned flags, std::string &out)
 {
     out.clear();
-    const char *end = text ? text + strlen(text) : text;
-    return !text || ExpandRange(text, end, values, flags, ENV_QUOTED, TOOL_EXPANDED_MAX, out);
+    if (!text)
+        return ToolExpandResult();
+    return ExpandRange(text, text + strlen(text), values, flags, ENV_QUOTED, TOOL_EXPANDED_MAX, out);
 }
 
-bool ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxArgs,
-                     std::vector<std::string> &args)
+ToolExpandResult ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxArgs,
+                                 std::vector<std::string> &args)
 {
     args.clear();
-    size_t joined = 0;
+    // The arguments count as joined by one blank; past the limit they are
+    // only counted.
+    ToolExpandResult joined;
+    int count = 0;
     const char *c = text ? text : "";
     while (*c) {
         if (*c == ' ' || *c == '\t') {
@@ -184,17 +215,53 @@ bool ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxAr
             end = c;
         }
         std::string arg;
-        if (!ExpandRange(start, end, values, TOOL_EXPAND_UTF8, ENV_BARE, TOOL_EXPANDED_MAX, arg))
-            return false;
-        if (arg.empty())
+        const ToolExpandResult piece =
+            ExpandRange(start, end, values, TOOL_EXPAND_UTF8, ENV_BARE, TOOL_EXPANDED_MAX, arg);
+        if (piece.fault == TOOL_EXPAND_ENV_TOO_LONG) {
+            args.clear();
+            return piece;
+        }
+        if (piece.length == 0)
             continue;
-        // The arguments count as joined by one blank.
-        joined += (args.empty() ? 0 : 1) + Length(arg, TOOL_EXPAND_UTF8);
-        if (joined > static_cast<size_t>(TOOL_EXPANDED_MAX) || static_cast<int>(args.size()) >= maxArgs)
-            return false;
-        args.push_back(arg);
+        joined.length += (count > 0 ? 1 : 0) + piece.length;
+        if (joined.length <= static_cast<size_t>(TOOL_EXPANDED_MAX) && count < maxArgs)
+            args.push_back(arg);
+        ++count;
     }
-    return true;
+    if (joined.length > static_cast<size_t>(TOOL_EXPANDED_MAX)) {
+        joined.fault = TOOL_EXPAND_TOO_LONG;
+        joined.limit = TOOL_EXPANDED_MAX;
+    } else if (count > maxArgs) {
+        joined.fault = TOOL_EXPAND_TOO_MANY_ARGS;
+        joined.length = static_cast<size_t>(count);
+        joined.limit = static_cast<size_t>(maxArgs);
+    }
+    if (!joined)
+        args.clear();
+    return joined;
+}
+
+std::string ToolExpand_Refusal(const ToolExpandResult &result, ToolTextKind kind)
+{
+    const bool parameters = kind == TOOL_TEXT_PARAMETERS;
+    switch (result.fault) {
+    case TOOL_EXPAND_TOO_LONG:
+        return std::string(parameters ? "Die Parameter sind" : "Der Out-Stream ist") +
+               " mit den Werten der Platzhalter " + std::to_string(result.length) +
+               " Zeichen lang; ein Schritt nimmt höchstens " + std::to_string(result.limit) + ".";
+    case TOOL_EXPAND_ENV_TOO_LONG: {
+        std::string name = result.name;
+        if (parameters)
+            AfxAnsiFromUtf8(result.name, name);
+        return "Die Umgebungsvariable " + name + " ist länger als " + std::to_string(TOOL_ENV_VALUE_MAX) + " Zeichen.";
+    }
+    case TOOL_EXPAND_TOO_MANY_ARGS:
+        return "Die Parameter ergeben " + std::to_string(result.length) + " Argumente; ein Programm erhält höchstens " +
+               std::to_string(result.limit) + ".";
+    case TOOL_EXPAND_DONE:
+        break;
+    }
+    return std::string();
 }
 
 std::string ToolDir_Expand(const char *text, const ToolPlaceholders &values)

@@ -38,11 +38,27 @@ ToolPlaceholders ToolPlaceholders_FromPath(const char *path);
 // The same values, given in the code page, in UTF-8.
 ToolPlaceholders ToolPlaceholders_InUtf8(const ToolPlaceholders &values);
 
+// Why an expansion is not to be used, so that the run can say it.
+enum ToolExpandFault {
+    TOOL_EXPAND_DONE,         // expanded whole
+    TOOL_EXPAND_TOO_LONG,     // longer than TOOL_EXPANDED_MAX: `length` says how long
+    TOOL_EXPAND_ENV_TOO_LONG, // the value of the variable `name` is longer than TOOL_ENV_VALUE_MAX
+    TOOL_EXPAND_TOO_MANY_ARGS // more arguments than the program takes: `length` says how many
+};
+
+struct ToolExpandResult {
+    ToolExpandFault fault = TOOL_EXPAND_DONE;
+    size_t length = 0; // the whole expansion's length as the limit counts it, or its arguments
+    size_t limit = 0;  // the limit it went beyond
+    std::string name;  // the variable whose value is too long
+    explicit operator bool() const { return fault == TOOL_EXPAND_DONE; }
+};
+
 // Expands a text as one string: an environment value stands between double
-// quotes ('""' for a missing variable).  False when the result would be
+// quotes ('""' for a missing variable).  Refused when the result would be
 // longer than TOOL_EXPANDED_MAX or an environment value longer than
 // TOOL_ENV_VALUE_MAX: the text is then not to be used.
-bool ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned flags, std::string &out);
+ToolExpandResult ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned flags, std::string &out);
 
 // Expands a parameter text into the program's arguments, all of it in UTF-8
 // (the values of ToolPlaceholders_InUtf8), so that every character reaches
@@ -51,11 +67,21 @@ bool ToolText_Expand(const char *text, const ToolPlaceholders &values, unsigned 
 // one, without the quotes), then each piece is expanded, so that a value,
 // whatever it holds (blanks, quotes, '&', '%', '^'), stays inside the
 // argument its placeholder stood in.  An environment value needs no quotes
-// there and is taken bare; empty pieces are dropped.  False as for
+// there and is taken bare; empty pieces are dropped.  Refused as
 // ToolText_Expand (the arguments joined by blanks count), or beyond maxArgs
 // arguments.
-bool ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxArgs,
-                     std::vector<std::string> &args);
+ToolExpandResult ToolArgs_Expand(const char *text, const ToolPlaceholders &values, int maxArgs,
+                                 std::vector<std::string> &args);
+
+// Which text of a step an expansion was of.
+enum ToolTextKind {
+    TOOL_TEXT_PARAMETERS, // the parameters (UTF-8)
+    TOOL_TEXT_STREAM      // the program's input (the code page)
+};
+
+// Why the text is not used, in the words of the run's error box ("Die
+// Parameter sind ... 9000 Zeichen lang ..."), in the code page.
+std::string ToolExpand_Refusal(const ToolExpandResult &result, ToolTextKind kind);
 
 // A working directory text: a leading "%D" or "%d" becomes the directory
 // without or with its trailing separator when the result stays below 256

@@ -2,6 +2,10 @@
 
 #include "tests/Support/TestSupport.h"
 
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
 namespace qwtest {
 
 bool WriteArgumentLogger(const std::string &batch, const std::string &log)
@@ -15,6 +19,28 @@ bool WriteArgumentLogger(const std::string &batch, const std::string &log)
                                  "shift\r\n"
                                  "if %n% lss 32 goto next\r\n"
                                  "\"" + BinDir() + "\\ChildProgram.exe\" elog \"" + log + "\" QW_ARG\r\n");
+}
+
+bool MakeShortcut(const std::string &path, const std::string &target, const std::string &arguments)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool made = false;
+    IShellLinkA *link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void **>(&link)))) {
+        IPersistFile *file = nullptr;
+        if (SUCCEEDED(link->SetPath(target.c_str())) && SUCCEEDED(link->SetArguments(arguments.c_str())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+            wchar_t wide[MAX_PATH];
+            made = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) > 0 &&
+                   SUCCEEDED(file->Save(wide, TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return made;
 }
 
 std::string RandomShellText(std::mt19937 &random, bool passable)

@@ -1,6 +1,6 @@
-// A batch file that logs the arguments it got, random texts of the
-// characters a command interpreter acts on, and the tool run's words for
-// those no batch file gets.
+// A batch file that logs the arguments it got, a shortcut to it, random
+// texts of the characters a command interpreter acts on, and the tool
+// run's words for those no batch file gets.
 #pragma once
 
 #include <random>
@@ -12,6 +12,10 @@ namespace qwtest {
 // "elog" record of its %~1, %~2, ... (up to 32), each set into a variable
 // between double quotes, where none of its characters acts.
 bool WriteArgumentLogger(const std::string &batch, const std::string &log);
+// Makes a shortcut at `path` (".lnk") to `target` with `arguments` through
+// the system's shell link object, as the desktop makes one; false when it
+// could not.
+bool MakeShortcut(const std::string &path, const std::string &target, const std::string &arguments);
 // A random text (UTF-8) of 1 to 12 pieces mixing letters, characters
 // outside windows-1252 and the characters a command interpreter acts on:
 // '&', '|', '<', '>', '^', '!', parentheses, blanks, and unless `passable`

@@ -180,6 +180,43 @@ TEST(StartProg, RandomArgumentsReachABatchFileExactly)
     EXPECT_EQ(std::vector<std::string>({"log.bat"}), SortedFileNames(temp.Path()));
 }
 
+// The interpreter takes a command line of at most 8191 characters, and
+// Wine's overruns its buffer on one of 8190 and more: a batch file gets an
+// argument of 8000 characters exactly, and so one whose line is exactly as
+// long as the runner starts the interpreter with; the starts of a line one
+// longer, and of arguments of 8191 and 9000 characters, are refused before
+// anything runs.
+TEST(StartProg, ABatchFileGetsALongArgumentExactlyOrTheStartIsRefused)
+{
+    TempDir temp;
+    const std::string log = temp.File("log.txt"), batch = temp.File("log.bat");
+    ASSERT_TRUE(qwtest::WriteArgumentLogger(batch, log));
+    char system[MAX_PATH];
+    const UINT n = GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    // The line around the argument: "CMD.EXE" /D /V:OFF /S /C ""log.bat" "arg"".
+    const size_t around = std::string("\"" + std::string(system, n) + "\\CMD.EXE\" /D /V:OFF /S /C \"\"" + batch +
+                                      "\" \"\"\"").size();
+    const size_t longest = PROG_INTERPRETER_LINE_MAX - around;
+    for (const size_t length : {size_t(8000), longest, longest + 1, size_t(8191), size_t(9000)}) {
+        const std::string arg(length, 'a');
+        CStartProg prog(batch.c_str());
+        prog.SetDirectory(temp.Path().c_str());
+        ASSERT_EQ(0, prog.AddArg(arg.c_str(), int(arg.size())));
+        SetLastError(0);
+        if (length > longest) {
+            EXPECT_FALSE(prog.StartF(0, nullptr)) << length;
+            EXPECT_EQ(DWORD(ERROR_FILENAME_EXCED_RANGE), GetLastError()) << length;
+            EXPECT_EQ(0, prog.GetStreamHandle(3, 0)) << length;
+            continue;
+        }
+        ASSERT_TRUE(prog.StartF(0, nullptr)) << length << " error " << GetLastError();
+        EXPECT_TRUE(prog.WaitExit(qwtest::kEventWaitMs)) << length;
+        EXPECT_EQ(std::vector<std::vector<std::string>>({{arg}}), TakeLoggedRuns(log)) << length;
+    }
+    EXPECT_TRUE(TakeLoggedRuns(log).empty());
+}
+
 // UTF-8 arguments keep the characters the code page lacks (the system's
 // 8-bit start would hand over look-alikes, 'L' for the Polish 'Ł'), and
 // the quoting still holds for them, directly and through the interpreter.
@@ -573,3 +610,4 @@ TEST(StartProg, MainWindowAndMessages)
 }
 
 } // namespace
+

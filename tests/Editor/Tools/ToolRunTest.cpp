@@ -142,6 +142,22 @@ protected:
         m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST + number - 1);
     }
 
+    // Runs a menu of one shell step that opens `file` with `text` as its
+    // parameter, taken whole from an environment value; the log and the
+    // boxes of the run before are gone.
+    void RunShellStep(const std::string &file, const std::string &text)
+    {
+        SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
+        RemoveLog();
+        boxes = Boxes();
+        const std::string param = "\"" + file + "\" %(QW_TOOL_TEXT)";
+        StepValues v;
+        v.execute = "SHELL";
+        v.param = param.c_str();
+        WriteStep(1, 1, v);
+        Run(1);
+    }
+
     // Removes the log of the last run.  A step that does not wait (a shell
     // step) leaves its program closing the log after the test has read it,
     // and until then the log cannot be deleted.
@@ -354,18 +370,10 @@ TEST_F(ToolRun, ShellStepsTakeWhatTheSystemRunsAsABatchFileForOne)
     const std::string harmless = "x&echo INJ>pwn.txt";
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
-        const std::string param = "\"" + dir.File(file.name) + "\" %(QW_TOOL_TEXT)";
         for (const std::string &text : {std::string("a\"b &echo INJ10>pwn10.txt"), harmless}) {
             if (text == harmless && !file.runsHere)
                 continue;
-            SetEnvironmentVariableA("QW_TOOL_TEXT", text.c_str());
-            RemoveLog();
-            boxes = Boxes();
-            StepValues v;
-            v.execute = "SHELL";
-            v.param = param.c_str();
-            WriteStep(1, 1, v);
-            Run(1);
+            RunShellStep(dir.File(file.name), text);
             if (text == harmless) {
                 EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == std::vector<std::string>({text}); }));
                 EXPECT_TRUE(boxes.texts.empty());
@@ -380,6 +388,80 @@ TEST_F(ToolRun, ShellStepsTakeWhatTheSystemRunsAsABatchFileForOne)
     std::vector<std::string> names = FileNamesIn(dir.Path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::vector<std::string>({"main.cpp", "tool.bat"}), names);
+}
+
+// A shell step's file that the system runs as a batch file once it has read
+// a shortcut or decoded a URL: shortcuts made by the system's shell link
+// object to the batch file, with and without arguments of their own, and a
+// "file:" URL with an escaped dot.  A plain parameter and one holding '&',
+// '|' and '>' reach the batch file exactly, after the shortcut's own
+// arguments; a quote refuses the step.  A shortcut whose target the run
+// cannot take for a batch file or a program (one that leads to the
+// interpreter or to another shortcut, a file that is no shortcut, one
+// whose arguments leave a quote open) refuses the characters that the
+// interpreter acts on, and the box says why.  No file appears that the
+// batch file did not write.
+TEST_F(ToolRun, ShortcutsAndUrlsOfABatchFileGetItsRules)
+{
+    Open(dir.File("main.cpp"));
+    const std::string batch = dir.File("tool.bat");
+    ASSERT_TRUE(WriteArgumentLogger(batch, log));
+    char system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    ASSERT_TRUE(MakeShortcut(dir.File("tool.lnk"), batch, ""));
+    ASSERT_TRUE(MakeShortcut(dir.File("first.lnk"), batch, "\"first arg\""));
+    ASSERT_TRUE(MakeShortcut(dir.File("open.lnk"), batch, "\"open"));
+    ASSERT_TRUE(MakeShortcut(dir.File("cmd.lnk"), std::string(system) + "\\cmd.exe", "/c \"" + batch + "\""));
+    ASSERT_TRUE(MakeShortcut(dir.File("chain.lnk"), dir.File("tool.lnk"), ""));
+    ASSERT_TRUE(WriteFileBytes(dir.File("broken.lnk"), "no shortcut"));
+    std::string url = "file:///" + batch.substr(0, batch.size() - 4) + "%2ebat";
+    std::replace(url.begin(), url.end(), '\\', '/');
+    const std::string plain = "plain", hostile = "a&echo INJ|more>pwn.txt", quoted = "a\"b &echo INJ10>pwn10.txt";
+    const std::string unknown = "Parameter 2 enthält ein Und-Zeichen (&); solche Zeichen liest ein Befehlsinterpreter "
+                                "als Befehl, und ";
+    const struct {
+        std::string file;
+        std::vector<std::string> before; // the shortcut's own arguments
+        const char *unknownWhy;          // null: a batch file
+    } cases[] = {
+        {dir.File("tool.lnk"), {}, nullptr},
+        {dir.File("first.lnk"), {"first arg"}, nullptr},
+        {url, {}, nullptr},
+        {dir.File("open.lnk"), {}, "die Argumente der Verknüpfung lassen ein Anführungszeichen offen"},
+        {dir.File("cmd.lnk"), {}, "die Verknüpfung startet den Befehlsinterpreter"},
+        {dir.File("chain.lnk"), {}, "wohin die Verknüpfung führt, ist nicht lesbar"},
+        {dir.File("broken.lnk"), {}, "wohin die Verknüpfung führt, ist nicht lesbar"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::string &text : {plain, hostile, quoted}) {
+            if (c.unknownWhy && text != hostile)
+                continue;
+            RunShellStep(c.file, text);
+            if (c.unknownWhy) {
+                EXPECT_EQ(std::vector<std::string>({kRunError + "Schritt 1 wurde nicht ausgeführt: " + unknown +
+                                                    c.unknownWhy + "."}),
+                          boxes.texts);
+            } else if (text == quoted) {
+                EXPECT_EQ(std::vector<std::string>({kRunError + BatchRefusal(1, 2, kBatchQuote)}), boxes.texts);
+            } else {
+                std::vector<std::string> expected = c.before;
+                expected.push_back(text);
+                // The shell does not wait.
+                EXPECT_TRUE(WaitFor([&] { return OnlyRunArgs() == expected; })) << text;
+                EXPECT_TRUE(boxes.texts.empty()) << text;
+                continue;
+            }
+            EXPECT_EQ(std::vector<std::vector<std::string>>(), Runs()) << text;
+        }
+    }
+    SetEnvironmentVariableA("QW_TOOL_TEXT", nullptr);
+    RemoveLog();
+    std::vector<std::string> names = FileNamesIn(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<std::string>({"broken.lnk", "chain.lnk", "cmd.lnk", "first.lnk", "main.cpp", "open.lnk",
+                                        "tool.bat", "tool.lnk"}),
+              names);
 }
 
 TEST_F(ToolRun, ShellStepsOpenTheFirstArgumentWithTheRestAsParameters)
@@ -498,28 +580,80 @@ TEST_F(ToolRun, ProgramsAreFoundBesideTheEditorAndAlongPathOnly)
     SetCurrentDirectoryA(previous);
 }
 
-TEST_F(ToolRun, FailuresAreReportedOnceAndLaterStepsStillRun)
+// A step that is refused or fails is named in the run's one error box with
+// its cause, and the later steps still run: parameters longer than a step
+// takes (typed or imported whole, or made long by a value), in a batch step
+// beside the interpreter's limit of 8191 characters too, an input text as
+// long, a variable too long to take, too many arguments, a program or file
+// that does not exist, and a shell step's name without extension that the
+// system runs as a batch file (Wine's shell does not find it).  Nothing of
+// a refused step runs.
+TEST_F(ToolRun, FailuresAreReportedOnceWithTheirCauseAndLaterStepsStillRun)
 {
     Open(dir.File("main.cpp"));
-    StepValues missing;
-    missing.execute = "C:\\no such folder\\tool.exe";
-    WriteStep(1, 1, missing);
-    // A later step with an input text does not make the run a success.
-    WriteLogStep(1, 2, "second", "input");
-    // A parameter text that does not fit is not run cut.
-    WriteLogStep(1, 3, std::string(1100, 'x'));
+    const std::string batch = dir.File("tool.bat");
+    ASSERT_TRUE(WriteArgumentLogger(batch, log));
+    SetEnvironmentVariableA("QW_TOOL_LONG", std::string(255, 'v').c_str());
+    const std::string tooLong = "Die Parameter sind mit den Werten der Platzhalter ";
+    const std::string ofAStep = " Zeichen lang; ein Schritt nimmt höchstens 1023.";
+    const std::string extensionless = "\"" + dir.File("tool") + "\" x";
+    const std::string manyArgs = "a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3 4 5 6 7";
+    const struct {
+        const char *execute;
+        std::string param;
+        std::string why; // empty: the step runs
+        std::string stream;
+    } steps[] = {
+        {batch.c_str(), std::string(8000, 'x'), tooLong + "8000" + ofAStep},
+        {batch.c_str(), std::string(8191, 'x'), tooLong + "8191" + ofAStep},
+        {batch.c_str(), std::string(9000, 'x'), tooLong + "9000" + ofAStep},
+        {batch.c_str(), "\"" + std::string(4000, ' ') + "\"%f", tooLong + "4009" + ofAStep},
+        {batch.c_str(), "%-(QW_TOOL_LONG)", "Die Umgebungsvariable QW_TOOL_LONG ist länger als 254 Zeichen."},
+        {batch.c_str(), manyArgs, "Die Parameter ergeben 33 Argumente; ein Programm erhält höchstens 32."},
+        {batch.c_str(), "input", "Der Out-Stream ist mit den Werten der Platzhalter 1100" + ofAStep, std::string(1100, 's')},
+        {"C:\\no such folder\\tool.exe", "x", "Das Programm C:\\no such folder\\tool.exe wurde nicht gefunden."},
+        {"SHELL", "\"" + dir.File("no such file.exe") + "\"", "Die Datei " + dir.File("no such file.exe") + " wurde nicht gefunden."},
+        {"SHELL", extensionless, UnderWine() ? "Die Datei " + dir.File("tool") + " wurde nicht gefunden." : ""},
+        {batch.c_str(), "second", ""},
+    };
+    std::string box = "Fehler bei der Menüausführung !\n";
+    std::vector<std::vector<std::string>> expectedRuns;
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        StepValues v;
+        v.execute = steps[i].execute;
+        v.param = steps[i].param.c_str();
+        v.stream = steps[i].stream.empty() ? nullptr : steps[i].stream.c_str();
+        WriteStep(1, int(i) + 1, v);
+        if (!steps[i].why.empty())
+            box += "\nSchritt " + std::to_string(i + 1) + " wurde nicht ausgeführt: " + steps[i].why;
+        else
+            expectedRuns.push_back({i + 1 == sizeof steps / sizeof steps[0] ? "second" : "x"});
+    }
+    std::sort(expectedRuns.begin(), expectedRuns.end());
     Run(1);
-    ASSERT_EQ(1u, Runs().size());
-    EXPECT_EQ("arg=second", Runs()[0][1]);
-    EXPECT_EQ(std::vector<std::string>({"Fehler bei der Menüausführung !"}), boxes.texts);
+    SetEnvironmentVariableA("QW_TOOL_LONG", nullptr);
+    // A shell step does not wait.
+    EXPECT_TRUE(WaitFor([&] {
+        std::vector<std::vector<std::string>> runs = Runs();
+        for (std::vector<std::string> &run : runs)
+            run.erase(std::remove_if(run.begin(), run.end(), [](const std::string &line) { return line.compare(0, 4, "arg=") != 0; }),
+                      run.end());
+        for (std::vector<std::string> &run : runs)
+            for (std::string &line : run)
+                line = line.substr(4);
+        std::sort(runs.begin(), runs.end());
+        return runs == expectedRuns;
+    }));
+    EXPECT_EQ(std::vector<std::string>({box}), boxes.texts);
     EXPECT_EQ(std::vector<std::string>({"Fehler"}), boxes.captions);
 
     // Without a menu key, or without a format, nothing runs and nothing is said.
     boxes = Boxes();
+    RemoveLog();
     Run(6);
     m_doc.menuFormat.Empty();
     m_doc.OnRunToolMenu(ID_TOOL_MENU_FIRST);
-    EXPECT_EQ(1u, Runs().size());
+    EXPECT_TRUE(Runs().empty());
     EXPECT_TRUE(boxes.texts.empty());
 }
 

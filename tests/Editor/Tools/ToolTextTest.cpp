@@ -77,20 +77,39 @@ TEST_F(ToolText, ExpandsCodesAndLeavesOtherPercentSigns)
     EXPECT_EQ("a\tb\nmain.cpp\x41", Expanded("a\\tb\\n%f\\x41", TOOL_EXPAND_ESCAPES));
 }
 
-TEST_F(ToolText, RefusesWhatDoesNotFit)
+// A text that does not fit is refused with what the run's box says about
+// it: how long it would be, with every value that would no longer fit
+// counted, the variable whose value is too long, or how many arguments.
+TEST_F(ToolText, RefusesWhatDoesNotFitAndSaysWhy)
 {
     std::string out;
     const std::string full(TOOL_EXPANDED_MAX - 8, 'x');
     EXPECT_TRUE(ToolText_Expand((full + "%f").c_str(), kMain, 0, out));
     // The value would overrun the limit: the text is not used cut.
-    EXPECT_FALSE(ToolText_Expand((full + "a%f").c_str(), kMain, 0, out));
+    ToolExpandResult result = ToolText_Expand((full + "a%f%f").c_str(), kMain, 0, out);
+    EXPECT_EQ(TOOL_EXPAND_TOO_LONG, result.fault);
+    EXPECT_EQ(full.size() + 17, result.length);
+    EXPECT_EQ("Der Out-Stream ist mit den Werten der Platzhalter 1032 Zeichen lang; ein Schritt nimmt höchstens 1023.",
+              ToolExpand_Refusal(result, TOOL_TEXT_STREAM));
     SetEnvironmentVariableA("QW_TOOL_LONG", std::string(TOOL_ENV_VALUE_MAX + 1, 'v').c_str());
-    EXPECT_FALSE(ToolText_Expand("%(QW_TOOL_LONG)", kMain, 0, out));
+    result = ToolText_Expand("%(QW_TOOL_T) %(QW_TOOL_LONG)", kMain, 0, out);
+    EXPECT_EQ(TOOL_EXPAND_ENV_TOO_LONG, result.fault);
+    EXPECT_EQ("QW_TOOL_LONG", result.name);
     std::vector<std::string> args;
-    EXPECT_FALSE(ToolArgs_Expand("%(QW_TOOL_LONG)", kMain, 32, args));
+    EXPECT_EQ("Die Umgebungsvariable QW_TOOL_LONG ist länger als 254 Zeichen.",
+              ToolExpand_Refusal(ToolArgs_Expand("a %-(QW_TOOL_LONG) b", kMain, 32, args), TOOL_TEXT_PARAMETERS));
     SetEnvironmentVariableA("QW_TOOL_LONG", nullptr);
-    EXPECT_FALSE(ToolArgs_Expand((full + " %f").c_str(), kMain, 32, args));
-    EXPECT_FALSE(ToolArgs_Expand("a b c", kMain, 2, args));
+    // Arguments count as joined by a blank, to the end of the text.
+    result = ToolArgs_Expand((full + " %f " + std::string(9000, 'y')).c_str(), kMain, 32, args);
+    EXPECT_EQ(TOOL_EXPAND_TOO_LONG, result.fault);
+    EXPECT_EQ(full.size() + 1 + 8 + 1 + 9000, result.length);
+    EXPECT_TRUE(args.empty());
+    EXPECT_EQ("Die Parameter sind mit den Werten der Platzhalter 10025 Zeichen lang; ein Schritt nimmt höchstens 1023.",
+              ToolExpand_Refusal(result, TOOL_TEXT_PARAMETERS));
+    result = ToolArgs_Expand("a b c", kMain, 2, args);
+    EXPECT_EQ(TOOL_EXPAND_TOO_MANY_ARGS, result.fault);
+    EXPECT_EQ("Die Parameter ergeben 3 Argumente; ein Programm erhält höchstens 2.",
+              ToolExpand_Refusal(result, TOOL_TEXT_PARAMETERS));
 }
 
 // Arguments are UTF-8: the path's values come over from the code page,
