@@ -34,10 +34,18 @@ bool PollFor(Condition condition)
     return condition();
 }
 
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 // What the driver saw of the view's first line while it panned.
 struct PanRun {
     bool started = false;
     std::vector<int> down; // first lines seen while the mouse stood below the start
+    std::string downEnded; // what stood when the wait for the steps down ended
     bool turnedUp = false;
     int peak = 0;
     bool ended = false;
@@ -73,6 +81,13 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
                 run.down.push_back(line);
             return line >= firstLine + 3 * downStep;
         });
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        run.downEnded = std::string("panning ") + (panning() ? "on" : "off") + ", cursor at " +
+                        std::to_string(cursor.x - start.x) + "," + std::to_string(cursor.y - start.y) +
+                        " from the start, foreground " + std::to_string((INT_PTR)GetForegroundWindow()) +
+                        ", focus " + std::to_string((INT_PTR)FocusOf(view)) +
+                        " (view " + std::to_string((INT_PTR)view) + ")";
         run.peak = firstShown();
         qwtest::SendMouse({start.x, start.y - 100}, 0);
         run.turnedUp = PollFor([&] { return firstShown() <= run.peak - 3 * upStep; });
@@ -108,6 +123,12 @@ TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
         ASSERT_EQ(c.firstLine, view->GetScrollOrigin().y);
         HWND verticalBar = view->GetScrollBarCtrl(SB_VERT)->m_hWnd;
 
+        // The mouse goes to the window that has the capture only while its
+        // thread's window is the foreground window; else to the window the
+        // system finds under the pointer, which may be another one.
+        SetForegroundWindow(host.Parent());
+        ASSERT_TRUE(qwtest::WaitFor([&] { return GetForegroundWindow() == host.Parent(); })) << c.lines;
+
         POINT start = {view->GetMarginWidth() + 120, 140};
         ClientToScreen(view->m_hWnd, &start);
         PanRun run;
@@ -123,7 +144,7 @@ TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
         // Down by whole steps from where the view stood, never elsewhere.
         const int downStep = AutoScroll_GetSpeed(0, 100, AUTOSCROLL_BOTH);
         ASSERT_FALSE(run.down.empty());
-        EXPECT_GE(run.down.back(), c.firstLine + 3 * downStep) << c.lines;
+        EXPECT_GE(run.down.back(), c.firstLine + 3 * downStep) << c.lines << ": " << run.downEnded;
         for (int line : run.down) {
             EXPECT_GE(line, c.firstLine) << c.lines;
             EXPECT_EQ(0, (line - c.firstLine) % downStep) << line << " of " << c.lines;
