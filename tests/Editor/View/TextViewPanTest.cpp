@@ -37,7 +37,8 @@ bool PollFor(Condition condition)
 // The window with the keyboard focus in the thread of `window`.
 HWND FocusOf(HWND window)
 {
-    GUITHREADINFO info = {sizeof(info)};
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
