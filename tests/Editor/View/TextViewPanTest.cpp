@@ -24,12 +24,35 @@ namespace {
 // Polls `condition` from the driver's thread (the view's thread is busy
 // in the panning's loop) until it holds or the event bound has passed.
 template <class Condition>
-bool PollFor(Condition condition)
+bool PollForMs(Condition condition, DWORD bound)
 {
-    for (DWORD waited = 0; waited < qwtest::kEventWaitMs; waited += 10) {
+    for (DWORD waited = 0; waited < bound; waited += 10) {
         if (condition())
             return true;
         Sleep(10);
+    }
+    return condition();
+}
+
+template <class Condition>
+bool PollFor(Condition condition)
+{
+    return PollForMs(condition, qwtest::kEventWaitMs);
+}
+
+// Moves the mouse to `at`, and again by one pixel between `at` and the
+// pixel beside it every 200 ms until `condition` holds or the event bound
+// has passed, as a hand on a mouse does.  Under Wine a pointer motion that
+// the X server reports late may put an older position after the new one in
+// the view's queue; the panning follows the last move it is told of, so a
+// single move may be lost on a starved machine, but not a hand that goes on.
+template <class Condition>
+bool HoldMouseNear(POINT at, Condition condition)
+{
+    for (DWORD waited = 0; waited < qwtest::kEventWaitMs; waited += 200) {
+        qwtest::SendMouse({at.x + static_cast<LONG>((waited / 200) % 2), at.y}, 0);
+        if (PollForMs(condition, 200))
+            return true;
     }
     return condition();
 }
@@ -54,7 +77,7 @@ struct PanRun {
     std::atomic<bool> done{false};
 };
 
-// Clicks the middle button at `start`, moves the mouse 100 pixels down
+// Clicks the middle button at `start`, holds the mouse 100 pixels down
 // until the view has gone three steps, then 100 pixels up until it has come
 // back three steps, and clicks the left button there.
 void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRun &run)
@@ -75,8 +98,7 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
     qwtest::SendMouse(start, MOUSEEVENTF_MIDDLEUP);
     run.started = PollFor(panning);
     if (run.started) {
-        qwtest::SendMouse({start.x, start.y + 100}, 0);
-        PollFor([&] {
+        HoldMouseNear({start.x, start.y + 100}, [&] {
             const int line = firstShown();
             if (run.down.empty() || run.down.back() != line)
                 run.down.push_back(line);
@@ -90,8 +112,7 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
                         ", focus " + std::to_string((INT_PTR)FocusOf(view)) +
                         " (view " + std::to_string((INT_PTR)view) + ")";
         run.peak = firstShown();
-        qwtest::SendMouse({start.x, start.y - 100}, 0);
-        run.turnedUp = PollFor([&] { return firstShown() <= run.peak - 3 * upStep; });
+        run.turnedUp = HoldMouseNear({start.x, start.y - 100}, [&] { return firstShown() <= run.peak - 3 * upStep; });
     }
     const POINT end = {start.x, start.y - 100};
     qwtest::SendMouse(end, MOUSEEVENTF_LEFTDOWN);
