@@ -335,11 +335,13 @@ int AutoScroll_Run(CWnd *view, int x, int y, int mode)
             ClientToScreen(msg.hwnd, &point);
             int dx = point.x - origin.x, dy = point.y - origin.y;
             int direction = AutoScroll_GetDirection(dx, dy, mode);
+            // The speed first: a worker that steps in the new direction
+            // steps at its speed, not at the last one.
+            pan.speed = AutoScroll_GetSpeed(dx, dy, mode);
             if (direction != pan.direction) {
                 pan.direction = direction;
                 SetCursor(cursors[direction]);
             }
-            pan.speed = AutoScroll_GetSpeed(dx, dy, mode);
             break;
         }
         default:

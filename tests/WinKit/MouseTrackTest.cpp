@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 // A plain child window that records the scroll and button messages it
-// receives; on its timer it posts Escape, which ends an auto-scroll run.
+// receives; on its timer, or once the scroll messages are what a panning
+// waits for, it posts Escape, which ends an auto-scroll run.
 struct ScrollRecord {
     UINT message;
     WORD code;
@@ -22,11 +24,17 @@ struct ScrollRecord {
 std::vector<ScrollRecord> scrolls;
 std::vector<UINT> buttons;
 bool escapeByTimer = false;
+std::function<bool()> scrolledEnough; // none: only the timer ends the run
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_HSCROLL || message == WM_VSCROLL)
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
         scrolls.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+        if (scrolledEnough && scrolledEnough()) {
+            scrolledEnough = nullptr;
+            PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+    }
     if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
         buttons.push_back(message);
     if (message == WM_TIMER) {
@@ -251,19 +259,33 @@ int FullPosition(const ScrollRecord &r)
     return AutoScroll_FullPosition(r.position, r.message == WM_HSCROLL ? kLeft : kTop);
 }
 
-// Runs a panning from (150, 150) with one mouse move, ended by Escape
-// after `ms`; returns the thumb-track records.
-std::vector<ScrollRecord> Pan(TrackWindow &window, int mode, int x, int y, UINT ms)
+std::vector<ScrollRecord> ThumbTracks()
 {
-    scrolls.clear();
-    window.Post(WM_MOUSEMOVE, x, y);
-    SetTimer(window.Hwnd(), 1, ms, nullptr);
-    EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, mode));
     std::vector<ScrollRecord> tracks;
     for (const ScrollRecord &r : scrolls)
         if (r.code == SB_THUMBTRACK)
             tracks.push_back(r);
     return tracks;
+}
+
+// Runs a panning from (150, 150) with one mouse move, ended by Escape
+// once `enough` holds for the thumb-track records, or after `ms` when
+// there is no such condition (a panning that must post nothing); returns
+// the thumb-track records.  The worker steps every 200 ms of its own
+// time, which a busy machine stretches: a run that must post is ended by
+// what it posted, not by a time.
+std::vector<ScrollRecord> Pan(TrackWindow &window, int mode, int x, int y, UINT ms,
+                              const std::function<bool(const std::vector<ScrollRecord> &)> &enough = nullptr)
+{
+    scrolls.clear();
+    if (enough)
+        scrolledEnough = [&] { return enough(ThumbTracks()); };
+    window.Post(WM_MOUSEMOVE, x, y);
+    SetTimer(window.Hwnd(), 1, enough ? qwtest::kEventWaitMs : ms, nullptr);
+    EXPECT_EQ(1, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 150, 150, mode));
+    KillTimer(window.Hwnd(), 1);
+    scrolledEnough = nullptr;
+    return ThumbTracks();
 }
 
 } // namespace
@@ -273,7 +295,8 @@ std::vector<ScrollRecord> Pan(TrackWindow &window, int mode, int x, int y, UINT 
 TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
 {
     ScrolledWindow window;
-    std::vector<ScrollRecord> tracks = Pan(window, AUTOSCROLL_VERTICAL, 150, 250, 700);
+    std::vector<ScrollRecord> tracks = Pan(window, AUTOSCROLL_VERTICAL, 150, 250, 0,
+                                           [](const std::vector<ScrollRecord> &t) { return t.size() >= 2; });
     ASSERT_GE(tracks.size(), 2u);
     for (const ScrollRecord &r : tracks) {
         EXPECT_EQ(static_cast<UINT>(WM_VSCROLL), r.message);
@@ -298,14 +321,15 @@ TEST(AutoScroll, WorkerPostsWhileRunningAndStopsWithTheRun)
     tracks = Pan(window, AUTOSCROLL_VERTICAL, 250, 150, 500);
     EXPECT_TRUE(tracks.empty());
     // Diagonal panning moves both ways.
-    tracks = Pan(window, AUTOSCROLL_BOTH, 250, 50, 500);
-    bool horizontal = false, vertical = false;
-    for (const ScrollRecord &r : tracks) {
-        horizontal |= r.message == WM_HSCROLL && FullPosition(r) == kLeft + 13;
-        vertical |= r.message == WM_VSCROLL && FullPosition(r) == kTop - 13;
-    }
-    EXPECT_TRUE(horizontal);
-    EXPECT_TRUE(vertical);
+    auto bothWays = [](const std::vector<ScrollRecord> &t) {
+        bool horizontal = false, vertical = false;
+        for (const ScrollRecord &r : t) {
+            horizontal |= r.message == WM_HSCROLL && FullPosition(r) == kLeft + 13;
+            vertical |= r.message == WM_VSCROLL && FullPosition(r) == kTop - 13;
+        }
+        return horizontal && vertical;
+    };
+    EXPECT_TRUE(bothWays(Pan(window, AUTOSCROLL_BOTH, 250, 50, 0, bothWays)));
     wktest::RecordingParent::Pump();
 
     EXPECT_EQ(0, AutoScroll_Run(CWnd::FromHandle(window.Hwnd()), 0, 0, 4));

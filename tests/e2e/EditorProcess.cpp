@@ -242,7 +242,11 @@ HWND EditorProcess::StartInFront(const std::string &arguments)
     if (!frame)
         return nullptr;
     SetForegroundWindow(frame);
-    return WaitFor([&] { return GetForegroundWindow() == frame; }) ? frame : nullptr;
+    // The frame that became the foreground window hands the focus to its
+    // view in a step of its own: a key pressed before it would go to the
+    // frame, where a user's key waits for the caret to show.
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    return WaitFor([&] { return GetForegroundWindow() == frame && view && FocusOf(view) == view; }) ? frame : nullptr;
 }
 
 HWND EditorProcess::StartShownWithoutConsole(const std::string &arguments)
@@ -532,16 +536,23 @@ bool StandsAbove(HWND upper, HWND lower)
     return false;
 }
 
-bool KeyReachesView(HWND view)
+::testing::AssertionResult KeyReachesView(HWND view)
 {
+    auto where = [&] {
+        return "; foreground window " + WindowTextOf(GetForegroundWindow()) + " (" +
+               std::to_string((INT_PTR)GetForegroundWindow()) + "), focus " + std::to_string((INT_PTR)FocusOf(view)) +
+               ", view " + std::to_string((INT_PTR)view);
+    };
     // A user types once the caret shows in the text: the window that became
     // the foreground window hands the focus to its view in a step of its own,
     // and a key pressed before that step goes to the frame.
     if (!WaitFor([&] { return FocusOf(view) == view; }))
-        return false;
+        return ::testing::AssertionFailure() << "the view did not get the focus" << where();
     const LRESULT before = SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
     PressKey('Q');
-    return WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == before + 1; });
+    if (!WaitFor([&] { return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0) == before + 1; }))
+        return ::testing::AssertionFailure() << "the key did not reach the view" << where();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace qwtest

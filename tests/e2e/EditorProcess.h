@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -42,9 +44,9 @@ public:
     // Starts the editor and waits for its main window; null when it showed
     // none.
     HWND StartShown(const std::string &arguments = std::string());
-    // The same with the main window made the foreground window, which keys
-    // pressed through the system's input reach; null when it did not come
-    // to the front.
+    // The same with the main window made the foreground window and its view
+    // focused, so that keys pressed through the system's input reach the
+    // text; null when it did not come to the front so.
     HWND StartInFront(const std::string &arguments = std::string());
     // The same without the test program's console, as the editor has none
     // when a user starts it from the desktop (under Wine it would share the
@@ -192,8 +194,9 @@ bool CloseBoxSaying(EditorProcess &editor, const char *title, const char *words)
 // Whether the top-level window `upper` stands above `lower` on the screen.
 bool StandsAbove(HWND upper, HWND lower);
 // Waits until the view's window has the focus, then presses Q through the
-// system's input; true when the view took it (its caret moved one column
-// on).  The view's window must be in the foreground window.
-bool KeyReachesView(HWND view);
+// system's input; success when the view took it (its caret moved one column
+// on), else a failure that names the foreground window and the focus.  The
+// view's window must be in the foreground window.
+::testing::AssertionResult KeyReachesView(HWND view);
 
 } // namespace qwtest

@@ -35,12 +35,9 @@ struct DialogKey {
 // its view.
 bool StartInFront(EditorProcess &editor, const std::string &path, HWND &frame, HWND &view)
 {
-    frame = editor.StartShown("\"" + path + "\"");
+    frame = editor.StartInFront("\"" + path + "\"");
     view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
-    if (!view)
-        return false;
-    SetForegroundWindow(frame);
-    return WaitFor([&] { return GetForegroundWindow() == frame; });
+    return view != nullptr;
 }
 
 // Ctrl+H, the texts, OK: the replace dialog and its first question

@@ -129,10 +129,10 @@ TEST(Sections, TheListShowsEverySectionAndWhatTheFilterLeaves)
         ASSERT_NE(nullptr, popup) << c.name;
         HWND list = GetDlgItem(popup, IDC_SECTION_LIST);
         SendWithin(GetDlgItem(popup, IDC_SECTION_FILTER), WM_SETTEXT, 0, (LPARAM)c.filter);
-        EXPECT_TRUE(WaitFor([&] { return LinesWithText(list) == c.shown; }, 20000)) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return LinesWithText(list) == c.shown; })) << c.name;
         EXPECT_EQ(nullptr, FindWindowExA(popup, nullptr, "Static", nullptr)) << c.name << ": a whole list says nothing";
         PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup); }, 20000)) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup); })) << c.name;
         EXPECT_TRUE(editor.EndsByRequest(frame)) << c.name;
     }
 }

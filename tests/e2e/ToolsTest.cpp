@@ -489,6 +489,10 @@ TEST_F(Tools, AfterAToolRunTheKeysGoToTheView)
             PressKey(VK_RETURN);
             ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning); })) << "Return did not reach the warning";
         }
+        // The window going is not yet the end of the step: the editor waits
+        // for the program's end, and takes the keys back after it.  Only a
+        // posted request, which it takes once the run is over, tells so.
+        ASSERT_TRUE(RequestPath(frame, true).received) << "the run of the tool did not end";
         EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
         EXPECT_TRUE(KeyReachesView(view));
         // The typed text is not kept: the editor ends without its question.

@@ -492,7 +492,7 @@ TEST_F(FolderTreeLargeTest, TheWaitCursorShowsWhileAnExpansionWaits)
     if (StateOf(tree, base) & FTS_LISTED)
         GTEST_SKIP() << "the large folder was read before the tick";
     EXPECT_EQ(wait, GetCursor());
-    ASSERT_TRUE(WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) && Idle(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return (StateOf(tree, base) & FTS_LISTED) && Idle(); }));
     ASSERT_TRUE(WaitFor([&] { return tree.busyTicks == 0; })) << "the timer stops";
     EXPECT_EQ(arrow, GetCursor());
 }
@@ -523,7 +523,7 @@ TEST_F(FolderTreeLargeTest, WaitingReadsOfASelectionAreGivenUpByTheCancelTimer)
     for (int tick = 0; tick < 5; ++tick)
         tree.SendMessage(WM_TIMER, FT_TIMER_CANCEL);
     EXPECT_EQ(0, tree.cancelCountdown);
-    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
     EXPECT_EQ(0u, StateOf(tree, two) & FTS_LISTED) << "the read of \"two\" was given up";
     EXPECT_EQ("", Children(tree, two));
     EXPECT_STRCASEEQ(dir.File("two").c_str(), Current().c_str());

@@ -24,9 +24,9 @@ namespace {
 // Polls `condition` from the driver's thread (the view's thread is busy
 // in the panning's loop) until it holds or the event bound has passed.
 template <class Condition>
-bool PollFor(Condition condition)
+bool PollForMs(Condition condition, DWORD bound)
 {
-    for (DWORD waited = 0; waited < qwtest::kEventWaitMs; waited += 10) {
+    for (DWORD waited = 0; waited < bound; waited += 10) {
         if (condition())
             return true;
         Sleep(10);
@@ -34,10 +34,42 @@ bool PollFor(Condition condition)
     return condition();
 }
 
+template <class Condition>
+bool PollFor(Condition condition)
+{
+    return PollForMs(condition, qwtest::kEventWaitMs);
+}
+
+// Moves the mouse to `at`, and again by one pixel between `at` and the
+// pixel beside it every 200 ms until `condition` holds or the event bound
+// has passed, as a hand on a mouse does.  Under Wine a pointer motion that
+// the X server reports late may put an older position after the new one in
+// the view's queue; the panning follows the last move it is told of, so a
+// single move may be lost on a starved machine, but not a hand that goes on.
+template <class Condition>
+bool HoldMouseNear(POINT at, Condition condition)
+{
+    for (DWORD waited = 0; waited < qwtest::kEventWaitMs; waited += 200) {
+        qwtest::SendMouse({at.x + static_cast<LONG>((waited / 200) % 2), at.y}, 0);
+        if (PollForMs(condition, 200))
+            return true;
+    }
+    return condition();
+}
+
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 // What the driver saw of the view's first line while it panned.
 struct PanRun {
     bool started = false;
     std::vector<int> down; // first lines seen while the mouse stood below the start
+    std::string downEnded; // what stood when the wait for the steps down ended
     bool turnedUp = false;
     int peak = 0;
     bool ended = false;
@@ -45,7 +77,7 @@ struct PanRun {
     std::atomic<bool> done{false};
 };
 
-// Clicks the middle button at `start`, moves the mouse 100 pixels down
+// Clicks the middle button at `start`, holds the mouse 100 pixels down
 // until the view has gone three steps, then 100 pixels up until it has come
 // back three steps, and clicks the left button there.
 void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRun &run)
@@ -66,16 +98,21 @@ void DrivePanning(HWND view, HWND verticalBar, POINT start, int firstLine, PanRu
     qwtest::SendMouse(start, MOUSEEVENTF_MIDDLEUP);
     run.started = PollFor(panning);
     if (run.started) {
-        qwtest::SendMouse({start.x, start.y + 100}, 0);
-        PollFor([&] {
+        HoldMouseNear({start.x, start.y + 100}, [&] {
             const int line = firstShown();
             if (run.down.empty() || run.down.back() != line)
                 run.down.push_back(line);
             return line >= firstLine + 3 * downStep;
         });
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        run.downEnded = std::string("panning ") + (panning() ? "on" : "off") + ", cursor at " +
+                        std::to_string(cursor.x - start.x) + "," + std::to_string(cursor.y - start.y) +
+                        " from the start, foreground " + std::to_string((INT_PTR)GetForegroundWindow()) +
+                        ", focus " + std::to_string((INT_PTR)FocusOf(view)) +
+                        " (view " + std::to_string((INT_PTR)view) + ")";
         run.peak = firstShown();
-        qwtest::SendMouse({start.x, start.y - 100}, 0);
-        run.turnedUp = PollFor([&] { return firstShown() <= run.peak - 3 * upStep; });
+        run.turnedUp = HoldMouseNear({start.x, start.y - 100}, [&] { return firstShown() <= run.peak - 3 * upStep; });
     }
     const POINT end = {start.x, start.y - 100};
     qwtest::SendMouse(end, MOUSEEVENTF_LEFTDOWN);
@@ -108,6 +145,12 @@ TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
         ASSERT_EQ(c.firstLine, view->GetScrollOrigin().y);
         HWND verticalBar = view->GetScrollBarCtrl(SB_VERT)->m_hWnd;
 
+        // The mouse goes to the window that has the capture only while its
+        // thread's window is the foreground window; else to the window the
+        // system finds under the pointer, which may be another one.
+        SetForegroundWindow(host.Parent());
+        ASSERT_TRUE(qwtest::WaitFor([&] { return GetForegroundWindow() == host.Parent(); })) << c.lines;
+
         POINT start = {view->GetMarginWidth() + 120, 140};
         ClientToScreen(view->m_hWnd, &start);
         PanRun run;
@@ -123,7 +166,7 @@ TEST_F(PanView, OneClickPansFromWhereTheViewStandsUntilTheNextClick)
         // Down by whole steps from where the view stood, never elsewhere.
         const int downStep = AutoScroll_GetSpeed(0, 100, AUTOSCROLL_BOTH);
         ASSERT_FALSE(run.down.empty());
-        EXPECT_GE(run.down.back(), c.firstLine + 3 * downStep) << c.lines;
+        EXPECT_GE(run.down.back(), c.firstLine + 3 * downStep) << c.lines << ": " << run.downEnded;
         for (int line : run.down) {
             EXPECT_GE(line, c.firstLine) << c.lines;
             EXPECT_EQ(0, (line - c.firstLine) % downStep) << line << " of " << c.lines;
