@@ -114,7 +114,10 @@ int CTextView::CopyToMemory(int index)
 
 int CTextView::PasteText(const void *text, int units, int form)
 {
-    if (!text || !AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified))
+    // An empty text pastes nothing, as an empty clipboard does: the
+    // selection stays (a snippet may decode to nothing).
+    const bool empty = !text || (form == TEXT_UTF16 ? *(const wchar_t *)text : *(const char *)text) == 0;
+    if (empty || !AskChangeVeto(this, m_caretColumn, m_caretLine, m_modified))
         return 0;
     std::wstring kept;
     const TextAdmission admission =

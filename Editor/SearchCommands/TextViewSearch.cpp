@@ -206,11 +206,11 @@ int CTextView::ReplaceCurrent(const std::string &replacement)
         InsertText(replacement.c_str(), m_caretColumn, firstLine,
                    TEXT_UTF8 | TEXTOP_UNDO_POINTS | (backwards ? TEXTOP_CARET_TO_START : TEXTOP_CARET_TO_END),
                    (int)replacement.size()) >= 0;
-    FinishInsertion(firstLine, inserted, true, modifiedBefore);
+    UndoRecord *insertion = FinishInsertion(firstLine, inserted, true, modifiedBefore);
     if (!inserted)
         return 0;
-    if (UndoRecord *record = m_edit.GetUndoRing().UndoRecordAt())
-        record->type |= UNDO_CARET_FIRST;
+    if (insertion)
+        insertion->type |= UNDO_CARET_FIRST;
     return 1;
 }
 

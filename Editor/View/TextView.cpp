@@ -46,6 +46,14 @@ bool HasLineBreak(const void *text, int length, int flags)
     return memchr(text, '\r', length) || memchr(text, '\n', length);
 }
 
+// Whether the points an insertion wrote into its undo record enclose no
+// text: an empty text went in as nothing.  A removal of nothing cannot be
+// replayed, so such a record would stop every undo before it.
+bool EnclosesNothing(const UndoRecord &record)
+{
+    return record.x1 == record.x2 && record.y1 == record.y2;
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CTextView, CAnsiView)
@@ -302,7 +310,7 @@ void CTextView::RecordInsertion(const CLineStore::InsertResult &inserted, int fl
     // Removing whole new lines ends at the start of the line after them.
     record.x2 = inserted.lastOnOwnLine ? 0 : inserted.endColumn;
     record.y2 = inserted.lastOnOwnLine ? inserted.endLine + 1 : inserted.endLine;
-    if (!(flags & TEXTOP_UNDO_COMPLETE))
+    if (!(flags & TEXTOP_UNDO_COMPLETE) || EnclosesNothing(record))
         return;
     record.type = (unsigned char)(UNDO_REMOVE | ((flags & TEXTOP_UNDO_PAIRED) ? UNDO_PAIRED : 0));
     record.modifiedBefore = (unsigned char)(m_modified != 0);
@@ -328,25 +336,29 @@ int CTextView::InsertAtCaret(const void *text, int flags)
     return inserted ? 1 : 0;
 }
 
-void CTextView::FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore)
+UndoRecord *CTextView::FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore)
 {
     for (int line = firstLine; line <= m_caretLine && line < m_lineCount;)
         line = ColorizeLine(line);
-    // A refused insertion gets no undo record: a selection it was to
-    // replace stays undoable as a step of its own, no longer paired.
-    if (inserted) {
-        UndoRecord &record = m_edit.GetUndoRing().Current();
-        record.type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
-        record.modifiedBefore = (unsigned char)(modifiedBefore != 0);
-        m_edit.GetUndoRing().NextUndoRecord();
+    // A refused insertion, and one of an empty text, get no undo record: a
+    // selection it was to replace stays undoable as a step of its own, no
+    // longer paired.
+    CUndoRing &ring = m_edit.GetUndoRing();
+    UndoRecord *written = nullptr;
+    if (inserted && !EnclosesNothing(ring.Current())) {
+        written = &ring.Current();
+        written->type = (unsigned char)(UNDO_REMOVE | (paired ? UNDO_PAIRED : 0));
+        written->modifiedBefore = (unsigned char)(modifiedBefore != 0);
+        ring.NextUndoRecord();
         m_modified = 1;
     } else if (paired) {
-        if (UndoRecord *deletion = m_edit.GetUndoRing().UndoRecordAt())
+        if (UndoRecord *deletion = ring.UndoRecordAt())
             deletion->type &= ~UNDO_PAIRED;
     }
     InvalidateAll();
     UpdateView(0);
     RepaintIfDirty();
+    return written;
 }
 
 int CTextView::InsertTextZ(const char *text, int column, int line, int flags)

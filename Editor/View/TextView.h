@@ -597,10 +597,11 @@ private:
     static void ApplyOptionsToAll();
     void FollowCaretLine(int caretLine);
     // After an insertion with TEXTOP_UNDO_POINTS from `firstLine` to the
-    // caret: colours it; when the text went in (`inserted`) completes its
-    // undo record (one step with the deletion before it when paired) and
-    // marks the view modified; repaints.
-    void FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore);
+    // caret: colours it; when text went in (`inserted`, and not empty)
+    // completes its undo record (one step with the deletion before it when
+    // paired) and marks the view modified; repaints.  The record written,
+    // or null.
+    UndoRecord *FinishInsertion(int firstLine, bool inserted, bool paired, int modifiedBefore);
     // Writes an inserted range into the current undo record (TEXTOP_UNDO_ flags).
     void RecordInsertion(const CLineStore::InsertResult &inserted, int flags);
     void OnFocusChanged(bool gained);

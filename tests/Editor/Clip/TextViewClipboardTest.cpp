@@ -500,6 +500,7 @@ TEST_F(ClipView, KeySnippetsTakeCtrlKeysWithoutShift)
     WriteString("ClipTest\\PLAIN\\Accel", "a", "S:saved\\n");
     WriteString("ClipTest\\PLAIN\\Accel", "b", "A:all");
     WriteString("ClipTest\\PLAIN\\Accel", "c", "\xFC:ue");
+    WriteString("ClipTest\\PLAIN\\Accel", "d", "B:\\0tail"); // decodes to nothing
     EXPECT_EQ(0, view->LoadKeySnippets(".none"));
     ASSERT_EQ(1, view->LoadKeySnippets(".txt"));
     Load("x");
@@ -522,6 +523,11 @@ TEST_F(ClipView, KeySnippetsTakeCtrlKeysWithoutShift)
     EXPECT_EQ(0, view->GetSelectionMode());
     HoldKeys(true, true);
     view->OnKeyDownHook('A', 0); // Ctrl+Shift+A still selects all
+    EXPECT_EQ(2, view->GetSelectionMode());
+    // An empty snippet pastes nothing: the selection stays.
+    HoldKeys(true, false);
+    view->OnKeyDownHook('B', 0);
+    EXPECT_EQ("xsaved\r\nueall", Text());
     EXPECT_EQ(2, view->GetSelectionMode());
     EXPECT_EQ(0, view->LoadKeySnippets(nullptr));
     EXPECT_EQ(nullptr, view->GetKeySnippets().Get('S' - '0'));

@@ -1,8 +1,13 @@
 #include "Editor/View/TextView.h"
 
+#include "Editor/Doc/TextCommands.h"
+#include "Editor/View/SearchModes.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +167,71 @@ TEST_F(TextViewInsert, TheCaretFollowsATextEndingInALineBreak)
         EXPECT_EQ(1, view.UndoRedo(-1));
         EXPECT_EQ("hello world|second|third|", AllText(view)) << c.line;
     }
+}
+
+// Every way an empty text takes the place of a selection deletes it as a
+// step of its own: undo brings the selection's text back, the next undo
+// the step before it, and redo walks the same way forwards.  Without a
+// selection nothing changes and no step is left.
+TEST(TextViewEmptyInsertion, ReplacesTheSelectionAsAnUndoableStep)
+{
+    const unsigned saved = ViewOptions;
+    const std::string first = "hello world|||second|third|";
+    const std::string typed = "Zhello world|||second|third|";
+    struct Case {
+        const char *name;
+        unsigned options;
+        CPoint anchor, caret; // no selection when equal
+        std::function<void(CTextView &)> insert;
+        const char *inserted; // the text afterwards
+    } cases[] = {
+        {"UTF-8 text", 0, CPoint(7, 0), CPoint(12, 0), [](CTextView &v) { v.InsertAtCaret("", TEXT_UTF8); },
+         "Zhello |||second|third|"},
+        {"UTF-16 text (paste, drop)", 0, CPoint(3, 3), CPoint(1, 0),
+         [](CTextView &v) { v.InsertAtCaret(L"", TEXT_UTF16); }, "Zond|third|"},
+        {"8-bit text (spelling suggestion)", VIEWOPT_PLAIN_DELETE_UNDO, CPoint(0, 3), CPoint(6, 3),
+         [](CTextView &v) { v.InsertAtCaret("", 0); }, "Zhello world||||third|"},
+        {"line-wise selection", VIEWOPT_LINEWISE, CPoint(2, 1), CPoint(2, 3),
+         [](CTextView &v) { v.InsertAtCaret("", TEXT_UTF8); }, "Zhello world|third|"},
+        {"replacement of the selected match", 0, CPoint(7, 0), CPoint(8, 0),
+         [](CTextView &v) { v.Replace("w", "", REPLACE_CURRENT | REPLACE_UTF8); }, "Zhello orld|||second|third|"},
+        {"multiplied blank lines", 0, CPoint(0, 1), CPoint(0, 3),
+         [](CTextView &v) { TextCommand_Multiply(v, 2, "//"); }, "Zhello world|second|third|"},
+        {"no selection", 0, CPoint(3, 3), CPoint(3, 3), [](CTextView &v) { v.InsertAtCaret("", TEXT_UTF8); },
+         nullptr},
+        {"recorded insertion at a cell", 0, CPoint(3, 3), CPoint(3, 3),
+         [](CTextView &v) { v.InsertTextZ("", 2, 4, TEXT_UTF8 | TEXTOP_UNDO_POINTS | TEXTOP_UNDO_COMPLETE); },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewOptions = (saved & ~(VIEWOPT_LINEWISE | VIEWOPT_PLAIN_DELETE_UNDO)) | c.options;
+        CTextView view{2048, 50000, 0, "TextViewInsert"};
+        view.InsertTextZ("hello world\r\n\r\n\r\nsecond\r\nthird", 0, 0, TEXT_UTF8);
+        view.SetModified(0);
+        view.SetCursorPos(0, 0, 0);
+        view.EditChar('Z', 1);
+        view.SetCursorPos(c.anchor.x, c.anchor.y, 0);
+        view.SelectTo(c.caret.x, c.caret.y);
+        c.insert(view);
+        // The texts from the last step back to the first.
+        std::vector<std::string> steps = {typed, first};
+        if (c.inserted)
+            steps.insert(steps.begin(), c.inserted);
+        EXPECT_EQ(steps[0], AllText(view));
+        for (size_t i = 1; i < steps.size(); ++i) {
+            EXPECT_GE(view.UndoRedo(-1), 1) << "undo " << i;
+            EXPECT_EQ(steps[i], AllText(view)) << "undo " << i;
+        }
+        EXPECT_EQ(0, view.UndoRedo(-1));
+        EXPECT_EQ(0, view.IsModified());
+        for (size_t i = steps.size() - 1; i > 0; --i) {
+            EXPECT_GE(view.UndoRedo(1), 1) << "redo " << i;
+            EXPECT_EQ(steps[i - 1], AllText(view)) << "redo " << i;
+        }
+        EXPECT_EQ(0, view.UndoRedo(1));
+    }
+    ViewOptions = saved;
 }
 
 TEST_F(TextViewInsert, LineWiseSelectionInsertsTextWithBreaksAsLines)
