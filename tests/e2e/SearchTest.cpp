@@ -47,6 +47,12 @@ LRESULT Caret(HWND view)
     return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
 }
 
+// The anchor of the view's selection, as the caret.
+LRESULT Anchor(HWND view)
+{
+    return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0);
+}
+
 // Opens "Ändern" with Strg+H in the editor's foreground window and types
 // the search text and, after Tab, the replacement as a user types them;
 // the dialog, null when a step failed.
@@ -281,8 +287,9 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
     }
 }
 
-// OK of "Ändern" with the scope "Auswahl" (a selection over lines), each
-// question answered "Ja" with Return, replaces every match inside the
+// OK of "Ändern" with the scope "Auswahl" (a selection over lines, made
+// with Shift and the arrows from top to bottom and from bottom to top),
+// each question answered "Ja" with Return, replaces every match inside the
 // selection and none outside it while the replacements change its length;
 // Strg+Z, once a replacement, gives back the first text.
 TEST(Search, ReplaceWithQuestionsKeepsToTheSelection)
@@ -301,57 +308,72 @@ TEST(Search, ReplaceWithQuestionsKeepsToTheSelection)
         {"x a\r\na a aa\r\n", 5, L"a", L"bbbb", 4, "x bbbb\r\nbbbb bbbb bbbba\r\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        TempDir dir;
-        const std::string path = dir.File("auswahl.txt");
-        ASSERT_TRUE(WriteFileBytes(path, c.text));
-        EditorProcess editor;
-        HWND frame = editor.StartShown("\"" + path + "\"");
-        ASSERT_NE(frame, nullptr);
-        SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        ASSERT_NE(view, nullptr);
-        PressChord(VK_CONTROL, VK_HOME);
-        PressChord(VK_SHIFT, VK_DOWN);
-        for (int i = 0; i < c.selectedColumns; ++i)
-            PressChord(VK_SHIFT, VK_RIGHT);
-        ASSERT_TRUE(WaitFor([&] { return Caret(view) == MAKELONG(c.selectedColumns, 1); }));
+        for (bool upwards : {false, true}) {
+            SCOPED_TRACE(c.text + std::string(upwards ? ", selected upwards" : ", selected downwards"));
+            TempDir dir;
+            const std::string path = dir.File("auswahl.txt");
+            ASSERT_TRUE(WriteFileBytes(path, c.text));
+            EditorProcess editor;
+            HWND frame = editor.StartShown("\"" + path + "\"");
+            ASSERT_NE(frame, nullptr);
+            SetForegroundWindow(frame);
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+            HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+            ASSERT_NE(view, nullptr);
+            PressChord(VK_CONTROL, VK_HOME);
+            const LRESULT selectionEnd = MAKELONG(c.selectedColumns, 1);
+            if (upwards) {
+                PressKey(VK_DOWN);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressKey(VK_RIGHT);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressChord(VK_SHIFT, VK_LEFT);
+                PressChord(VK_SHIFT, VK_UP);
+                ASSERT_TRUE(WaitFor([&] { return Caret(view) == 0 && Anchor(view) == selectionEnd; }));
+            } else {
+                PressChord(VK_SHIFT, VK_DOWN);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressChord(VK_SHIFT, VK_RIGHT);
+                ASSERT_TRUE(WaitFor([&] { return Caret(view) == selectionEnd && Anchor(view) == 0; }));
+            }
 
-        HWND replace = OpenReplaceTyped(editor, frame, c.search, c.replacement);
-        ASSERT_NE(replace, nullptr);
-        EXPECT_EQ(BST_CHECKED, SendWithin(GetDlgItem(replace, IDC_REPLACE_SELECTION), BM_GETCHECK, 0, 0));
-        // Forwards, as plain text, whatever runs before left in the settings.
-        for (int id : {IDC_FIND_IGNORE_CASE, IDC_FIND_WHOLE_TEXT, IDC_FIND_WHOLE_WORDS, IDC_FIND_PATTERNS,
-                       IDC_FIND_BACKWARDS})
-            SendWithin(GetDlgItem(replace, id), BM_SETCHECK, BST_UNCHECKED, 0);
-        SendWithin(GetDlgItem(replace, IDC_FIND_FORWARDS), BM_SETCHECK, BST_CHECKED, 0);
-        PressKey(VK_RETURN);
-        int questions = 0;
-        for (;;) {
-            HWND question = nullptr;
-            ASSERT_TRUE(WaitFor([&] {
-                return (question = editor.DialogOtherThan(nullptr, "Text ändern ?")) != nullptr || !IsWindow(replace);
-            }));
-            if (!question)
-                break;
-            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == question; }));
+            HWND replace = OpenReplaceTyped(editor, frame, c.search, c.replacement);
+            ASSERT_NE(replace, nullptr);
+            EXPECT_EQ(BST_CHECKED, SendWithin(GetDlgItem(replace, IDC_REPLACE_SELECTION), BM_GETCHECK, 0, 0));
+            // Forwards, as plain text, whatever runs before left in the settings.
+            for (int id : {IDC_FIND_IGNORE_CASE, IDC_FIND_WHOLE_TEXT, IDC_FIND_WHOLE_WORDS, IDC_FIND_PATTERNS,
+                           IDC_FIND_BACKWARDS})
+                SendWithin(GetDlgItem(replace, id), BM_SETCHECK, BST_UNCHECKED, 0);
+            SendWithin(GetDlgItem(replace, IDC_FIND_FORWARDS), BM_SETCHECK, BST_CHECKED, 0);
             PressKey(VK_RETURN);
-            ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
-            ASSERT_LE(++questions, c.questions + 1) << "asked about matches outside the selection";
-        }
-        EXPECT_EQ(c.questions, questions);
+            int questions = 0;
+            for (;;) {
+                HWND question = nullptr;
+                ASSERT_TRUE(WaitFor([&] {
+                    return (question = editor.DialogOtherThan(replace)) != nullptr || !IsWindow(replace);
+                }));
+                if (!question)
+                    break;
+                ASSERT_NE(std::string::npos, DialogTexts(question).find("Text wurde gefunden, jetzt ändern ?"))
+                    << DialogTexts(question);
+                ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == question; }));
+                PressKey(VK_RETURN);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+                ASSERT_LE(++questions, c.questions + 1) << "asked about matches outside the selection";
+            }
+            EXPECT_EQ(c.questions, questions);
 
-        FileStamp written = FileStampOf(path);
-        PressChord(VK_CONTROL, 'S');
-        std::string bytes;
-        EXPECT_TRUE(WaitForSave(path, written, c.replaced, bytes)) << ::testing::PrintToString(bytes);
-        written = FileStampOf(path);
-        for (int i = 0; i < questions; ++i)
-            PressChord(VK_CONTROL, 'Z');
-        PressChord(VK_CONTROL, 'S');
-        EXPECT_TRUE(WaitForSave(path, written, c.text, bytes)) << ::testing::PrintToString(bytes);
-        EXPECT_TRUE(editor.EndsByRequest(frame));
+            FileStamp written = FileStampOf(path);
+            PressChord(VK_CONTROL, 'S');
+            std::string bytes;
+            EXPECT_TRUE(WaitForSave(path, written, c.replaced, bytes)) << ::testing::PrintToString(bytes);
+            written = FileStampOf(path);
+            for (int i = 0; i < questions; ++i)
+                PressChord(VK_CONTROL, 'Z');
+            PressChord(VK_CONTROL, 'S');
+            EXPECT_TRUE(WaitForSave(path, written, c.text, bytes)) << ::testing::PrintToString(bytes);
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
     }
 }
 
