@@ -101,7 +101,9 @@ void CReplaceDialog::OnOK()
     // skipped hit is stepped over.
     const int skipMode = m_direction == 0 ? 0 : FIND_SKIP_FORWARD;
     const int scopeMode = m_scope == 1 ? FIND_IN_SAVED_SELECTION : 0;
-    int skip = 0;
+    // The first search in the selection starts at its start (backwards at
+    // its end), whichever end the caret stands at.
+    int start = m_scope == 1 ? FIND_FROM_SAVED_SELECTION : 0;
     // Each question is about the match selected in the text shown: a text
     // that another program's open request brings in ends the question and
     // the run, and so does a selection or text that its requests or keys
@@ -109,7 +111,7 @@ void CReplaceDialog::OnOK()
     // selected then): the user is told that the run ended and why.
     const CDocument *document = m_view ? m_view->GetDocument() : nullptr;
     for (bool first = true;; first = false) {
-        if (!m_view || !SendFind(scopeMode | skip)) {
+        if (!m_view || !SendFind(scopeMode | start)) {
             if (first)
                 TellNotFound(MB_ICONINFORMATION);
             break;
@@ -124,9 +126,9 @@ void CReplaceDialog::OnOK()
         }
         if (answer == IDYES) {
             SendReplace(REPLACE_CURRENT, replacement.c_str());
-            skip = 0;
+            start = 0;
         } else if (answer == IDNO) {
-            skip = skipMode;
+            start = skipMode;
         } else {
             break;
         }

@@ -79,7 +79,8 @@ CTextEdit::CTextEdit(CLineStore &lines)
       m_replaying(false), m_dirty(0), m_veto(nullptr), m_vetoUser(nullptr), m_beep(DefaultBeep),
       m_bracketOpen(), m_bracketClose(), m_bracketExcluded{-1, -1, -1, -1}, m_pageFirst(0), m_pageLast(0x7FFFFFFF),
       m_pairShown(false), m_pairX(0), m_pairY(0), m_pairDirection(0), m_clickX(0), m_clickY(0), m_clickTick(0),
-      m_clickArmed(false), m_savedX1(0), m_savedY1(0), m_savedX2(0), m_savedY2(0)
+      m_clickArmed(false), m_savedX1(0), m_savedY1(0), m_savedX2(0), m_savedY2(0),
+      m_savedReversed(false)
 {
 }
 
@@ -103,6 +104,7 @@ void CTextEdit::Reset()
     // A replace dialog still open on "Auswahl" finds nothing of the old
     // selection's place in the new text.
     m_savedX1 = m_savedY1 = m_savedX2 = m_savedY2 = 0;
+    m_savedReversed = false;
     m_rememberedColumn = 0;
     m_modified = false;
     m_pairShown = false;
@@ -770,12 +772,21 @@ int CTextEdit::CommitLineSnapshot(int first, int end, char *text, unsigned type)
 
 int CTextEdit::UndoSnapshotBefore(int first, int end)
 {
+    char *text = UndoSnapshotText(first, end);
+    return text ? UndoSnapshotTaken(first, end, text) : 0;
+}
+
+char *CTextEdit::UndoSnapshotText(int &first, int &end) const
+{
     if (!ClampSnapshotRange(first, end))
-        return 0;
+        return nullptr;
     char *text = nullptr;
     m_lines.GetText(&text, 0, first, 0, end, TEXT_UTF8);
-    if (!text)
-        return 0;
+    return text;
+}
+
+int CTextEdit::UndoSnapshotTaken(int first, int end, char *text)
+{
     return CommitLineSnapshot(first, end, text, UNDO_INSERT);
 }
 

@@ -94,7 +94,10 @@ public:
     int OnDoubleClick(int column, int line, unsigned tick);
     int OnClick(int column, int line, unsigned tick);
 
-    // A remembered selection (start included, end excluded).
+    // A remembered selection (start included, end excluded), kept in
+    // order with the direction it was made in: SetSavedSelection takes the
+    // anchor first and the caret second, reversed when the caret lies
+    // before the anchor.
     void SaveSelection();
     int SetSavedSelection(int x1, int y1, int x2, int y2);
     bool InSavedSelection(int column, int line) const;
@@ -105,6 +108,7 @@ public:
         x2 = m_savedX2;
         y2 = m_savedY2;
     }
+    bool SavedSelectionReversed() const { return m_savedReversed; }
 
     static int WordClass(unsigned character);
     static unsigned WordStopTable(unsigned viewOptions);
@@ -116,6 +120,12 @@ public:
     int BlockIndent(bool outdent);
     int UndoSnapshotBefore(int first, int end);
     int UndoSnapshotAfter(int first, int end);
+    // UndoSnapshotBefore in two halves around a change that may fail: the
+    // text of lines first..end-1 (the range clamped), null when there is
+    // nothing to record or no memory for it; then, once the change is
+    // made, the record of those lines as they were (the text taken over).
+    char *UndoSnapshotText(int &first, int &end) const;
+    int UndoSnapshotTaken(int first, int end, char *text);
     int UndoRedo(int count);
 
 private:
@@ -174,4 +184,5 @@ private:
     bool m_clickArmed;
 
     int m_savedX1, m_savedY1, m_savedX2, m_savedY2;
+    bool m_savedReversed;
 };

@@ -444,7 +444,8 @@ void CTextEdit::SaveSelection()
 
 int CTextEdit::SetSavedSelection(int x1, int y1, int x2, int y2)
 {
-    if (y2 < y1 || (y2 == y1 && x2 < x1)) {
+    m_savedReversed = y2 < y1 || (y2 == y1 && x2 < x1);
+    if (m_savedReversed) {
         int t = x1; x1 = x2; x2 = t;
         t = y1; y1 = y2; y2 = t;
     }

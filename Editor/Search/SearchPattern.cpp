@@ -273,8 +273,9 @@ int SearchPattern::MatchStar(Context &c, int token, int pos) const
         const int end = MatchFrom(c, token + 1, p);
         if (end >= 0)
             return end;
+        // A '\|set|' run passes over characters that are not in its set.
         const int n = Pattern_DecodeAt(c.text, c.length, p, ch);
-        if (!n || (t.kind == T_BAR_RUN && !InSet(t, ch, c)))
+        if (!n || (t.kind == T_BAR_RUN && InSet(t, ch, c)))
             break;
         p += n;
     }

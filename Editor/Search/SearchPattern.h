@@ -56,7 +56,7 @@ private:
         T_CHAR,        // one character (value)
         T_ANY,         // '?'
         T_STAR,        // '*' with value = characters it needs at least
-        T_BAR_RUN,     // \|set| shortest run of set characters
+        T_BAR_RUN,     // \|set| shortest run of characters not in the set
         T_CLASS_RUN,   // \#mask#
         T_CLASS_OPT,   // \$mask$
         T_CLASS_ONE,   // \&mask&

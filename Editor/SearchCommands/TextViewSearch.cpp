@@ -32,14 +32,15 @@ int LineLength(const CLineStore &lines, int line)
     return length;
 }
 
-// One character forwards or backwards from a position, over line ends.
+// One character forwards or backwards from a position, over line ends;
+// forwards from the last line's end to the line after the last.
 TextPos StepForward(const CLineStore &lines, TextPos pos)
 {
     int length = 0;
     const char *text = lines.GetLineText(pos.line, &length);
     if (text && pos.offset < length)
         return TextPos{pos.line, pos.offset + Utf8_SequenceLengthN(text + pos.offset, length - pos.offset)};
-    return pos.line + 1 < lines.GetCount() ? TextPos{pos.line + 1, 0} : TextPos{0, 0};
+    return TextPos{pos.line + 1 < lines.GetCount() ? pos.line + 1 : lines.GetCount(), 0};
 }
 
 TextPos StepBack(const CLineStore &lines, TextPos pos)
@@ -66,6 +67,57 @@ TextPos CellBound(const CLineStore &lines, int line, int column)
     const int tabWidth = lines.GetTabWidth();
     const int offset = CLineStore::ColumnToByte(column, text, length, tabWidth);
     return TextPos{line, CLineStore::ByteToColumn(offset, text, length, tabWidth) < column ? offset + 1 : offset};
+}
+
+// An end of the saved selection: where it lies in the text, and how many
+// columns it lies past its line's end.
+struct SavedCell {
+    TextPos at;
+    int beyond;
+};
+
+void SavedCellsOf(const CTextEdit &edit, const CLineStore &lines, SavedCell (&saved)[2])
+{
+    int x[2] = {}, y[2] = {};
+    edit.GetSavedSelection(x[0], y[0], x[1], y[1]);
+    for (int i = 0; i < 2; ++i) {
+        int length = 0;
+        const char *text = lines.GetLineText(y[i], &length);
+        const TextPos at = CellBound(lines, y[i], x[i]);
+        if (!text || at.offset <= length)
+            saved[i] = SavedCell{at, 0};
+        else
+            saved[i] = SavedCell{TextPos{y[i], length},
+                                 x[i] - CLineStore::ByteToColumn(length, text, length, lines.GetTabWidth())};
+    }
+}
+
+// Moves the saved selection with the text after a match from `start` to
+// `end` (on one line) was replaced by a text that ends at `newEnd`: an end
+// behind the match goes where its text went, one inside it behind the
+// replacement, and one before it stays.
+void FollowSavedSelection(CTextEdit &edit, const CLineStore &lines, const SavedCell (&saved)[2], TextPos start,
+                          TextPos end, TextPos newEnd)
+{
+    int x[2] = {}, y[2] = {};
+    edit.GetSavedSelection(x[0], y[0], x[1], y[1]);
+    for (int i = 0; i < 2; ++i) {
+        const TextPos at = saved[i].at;
+        if (at.line > end.line) {
+            y[i] = at.line + newEnd.line - end.line;
+        } else if (start < at) {
+            const int offset = end <= at ? newEnd.offset + at.offset - end.offset : newEnd.offset;
+            int length = 0;
+            const char *text = lines.GetLineText(newEnd.line, &length);
+            y[i] = newEnd.line;
+            x[i] = CLineStore::ByteToColumn(offset, text, length, lines.GetTabWidth()) + saved[i].beyond;
+        }
+    }
+    // In the direction the selection was made.
+    if (edit.SavedSelectionReversed())
+        edit.SetSavedSelection(x[1], y[1], x[0], y[0]);
+    else
+        edit.SetSavedSelection(x[0], y[0], x[1], y[1]);
 }
 
 } // namespace
@@ -130,9 +182,21 @@ int CTextView::Find(const char *text, int mode, int *length)
     if (!finder.Prepare(utf8.data(), (int)utf8.size(), ViewOptions & VIEWOPT_FIND_BITS, SearchTables()))
         return 0;
 
+    // The saved selection's ends as positions, measured once: a match is
+    // then checked without measuring its line again.
+    TextPos selStart = {}, selEnd = {};
+    if (mode & (FIND_IN_SAVED_SELECTION | FIND_FROM_SAVED_SELECTION)) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        m_edit.GetSavedSelection(x1, y1, x2, y2);
+        selStart = CellBound(m_lines, y1, x1);
+        selEnd = CellBound(m_lines, y2, x2);
+    }
     const int caretLine = m_edit.GetCaretLine();
     TextPos from = {caretLine, caretLine < m_lines.GetCount() ? ColumnToOffset(caretLine, m_edit.GetCaretColumn()) : 0};
-    if (caretLine < m_lines.GetCount()) {
+    if (mode & FIND_FROM_SAVED_SELECTION) {
+        // The whole selection is searched, wherever the caret stands in it.
+        from = finder.Backwards() ? selEnd : selStart;
+    } else if (caretLine < m_lines.GetCount()) {
         if (mode & FIND_SKIP_FORWARD)
             from = StepForward(m_lines, from);
         else if (mode & FIND_SKIP_BACK)
@@ -145,17 +209,14 @@ int CTextView::Find(const char *text, int mode, int *length)
                                            (m_edit.GetCaretLine() == anchor.y && m_edit.GetCaretColumn() < anchor.x);
             if ((mode & FIND_NEXT) || (GetSelectionMode() != 0 && !caretLeftOfAnchor))
                 from = StepForward(m_lines, from);
+            // Past the last line's end the search ends there, or goes on at
+            // the first line when it wraps.
+            if (from.line >= m_lines.GetCount() && !(ViewOptions & VIEWOPT_FIND_WHOLE_TEXT))
+                return 0;
         }
     }
     std::function<bool(const TextMatch &)> accept;
-    TextPos selStart = {}, selEnd = {};
     if (mode & FIND_IN_SAVED_SELECTION) {
-        // The saved selection's ends as positions, measured once: a match is
-        // then checked without measuring its line again.
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        m_edit.GetSavedSelection(x1, y1, x2, y2);
-        selStart = CellBound(m_lines, y1, x1);
-        selEnd = CellBound(m_lines, y2, x2);
         accept = [&](const TextMatch &m) {
             const TextPos first = {m.line, m.start};
             const TextPos last = m.end > m.start ? StepBack(m_lines, TextPos{m.line, m.end}) : first;
@@ -198,19 +259,30 @@ int CTextView::Replace(const char *search, const char *replacement, int mode)
 int CTextView::ReplaceCurrent(const std::string &replacement)
 {
     const int modifiedBefore = m_modified;
+    // The match: the one-line selection.
+    const int line = m_caretLine;
+    const int anchorColumn = GetAnchor().x;
+    const TextPos start = {line, ColumnToOffset(line, anchorColumn < m_caretColumn ? anchorColumn : m_caretColumn)};
+    const TextPos end = {line, ColumnToOffset(line, anchorColumn < m_caretColumn ? m_caretColumn : anchorColumn)};
+    const int tail = LineLength(m_lines, line) - end.offset;
+    const int linesBefore = m_lines.GetCount();
+    SavedCell saved[2];
+    SavedCellsOf(m_edit, m_lines, saved);
     if (!DeleteSelection(1))
         return 0;
     const bool backwards = (ViewOptions & VIEWOPT_FIND_BACKWARDS) != 0;
-    const int firstLine = m_caretLine;
     const bool inserted =
-        InsertText(replacement.c_str(), m_caretColumn, firstLine,
+        InsertText(replacement.c_str(), m_caretColumn, line,
                    TEXT_UTF8 | TEXTOP_UNDO_POINTS | (backwards ? TEXTOP_CARET_TO_START : TEXTOP_CARET_TO_END),
                    (int)replacement.size()) >= 0;
-    UndoRecord *insertion = FinishInsertion(firstLine, inserted, true, modifiedBefore);
+    UndoRecord *insertion = FinishInsertion(line, inserted, true, modifiedBefore);
     if (!inserted)
         return 0;
     if (insertion)
         insertion->type |= UNDO_CARET_FIRST;
+    // The rest of the match's line follows the replacement's last line.
+    const int lastLine = line + m_lines.GetCount() - linesBefore;
+    FollowSavedSelection(m_edit, m_lines, saved, start, end, TextPos{lastLine, LineLength(m_lines, lastLine) - tail});
     return 1;
 }
 
@@ -333,10 +405,6 @@ bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
             goesOn = false;
             break;
         }
-        if (!run.snapshot) {
-            UndoSnapshotBefore(run.firstLine, run.endLine);
-            run.snapshot = true;
-        }
         for (size_t k = 0; k < run.replacement.size(); ++k) {
             if (k > 0) {
                 run.lineStarts.push_back((int)run.text.size());
@@ -365,7 +433,7 @@ bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
     }
     follow(INT_MAX, copied);
     append(text + copied, length - copied);
-    if (!roomy || (replaced > 0 && !PutLines(m_lines, line, run.text, run.lineStarts))) {
+    if (!roomy || (replaced > 0 && !PutReplacedLine(run, line))) {
         m_replaceLeftLine = line + 1;
         m_edit.Beep();
         return false;
@@ -386,6 +454,26 @@ bool CTextView::ReplaceInLine(ReplaceRun &run, TextMatch m)
         colored = ColorizeLine(colored);
     run.next = TextPos{line + added + 1, 0};
     return goesOn;
+}
+
+bool CTextView::PutReplacedLine(ReplaceRun &run, int line)
+{
+    if (run.snapshot)
+        return PutLines(m_lines, line, run.text, run.lineStarts);
+    // The first line put in: the lines the run can change are recorded as
+    // they were once it is in, so that a run that changes nothing leaves no
+    // undo step.
+    int first = run.firstLine, end = run.endLine;
+    char *before = m_edit.UndoSnapshotText(first, end);
+    if (!before)
+        return false;
+    if (!PutLines(m_lines, line, run.text, run.lineStarts)) {
+        free(before);
+        return false;
+    }
+    UndoSnapshotTaken(first, end, before);
+    run.snapshot = true;
+    return true;
 }
 
 int CTextView::ReplaceAll(const std::string &search, const std::string &replacement, int mode)
@@ -446,11 +534,16 @@ int CTextView::ReplaceAll(const std::string &search, const std::string &replacem
         UndoSnapshotAfter(run.firstLine, run.endLine);
     SyncLineCount();
     if (mode & REPLACE_RESTORE_SELECTION) {
+        // Back in the direction it was made in: the caret at its start
+        // when it was made backwards.
         const int x1 = OffsetToColumn(selStart.line, selStart.offset);
         const int x2 = OffsetToColumn(run.selEnd.line, run.selEnd.offset);
-        SetSavedSelection(x1, selStart.line, x2, run.selEnd.line);
-        SetCursorPos(x1, selStart.line, 0);
-        SetCursorPos(x2, run.selEnd.line, CARET_EXTEND);
+        const bool reversed = m_edit.SavedSelectionReversed();
+        const CPoint anchor = reversed ? CPoint(x2, run.selEnd.line) : CPoint(x1, selStart.line);
+        const CPoint caret = reversed ? CPoint(x1, selStart.line) : CPoint(x2, run.selEnd.line);
+        SetSavedSelection(anchor.x, anchor.y, caret.x, caret.y);
+        SetCursorPos(anchor.x, anchor.y, 0);
+        SetCursorPos(caret.x, caret.y, CARET_EXTEND);
     } else {
         SetCursorPos(OffsetToColumn(run.caret.line, run.caret.offset), run.caret.line, 0);
     }

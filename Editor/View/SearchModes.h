@@ -9,6 +9,7 @@ const int FIND_NEXT = 0x4;              // start after the caret
 const int FIND_IN_SAVED_SELECTION = 0x8; // only matches inside the saved selection
 const int FIND_SKIP_FORWARD = 0x10;     // start one character after the caret
 const int FIND_SKIP_BACK = 0x20;        // start one character before the caret
+const int FIND_FROM_SAVED_SELECTION = 0x40; // start at the saved selection's start (backwards: its end)
 const int FIND_UTF8 = 0x100;            // the text is UTF-8 (else 8-bit)
 
 // CTextView::Replace: the low byte is the kind, the rest flags.

@@ -409,6 +409,9 @@ public:
     int BlockIndent(int outdent);
     int UndoSnapshotBefore(int first, int end);
     int UndoSnapshotAfter(int first, int end);
+    // The record of lines first..end-1 as they were before a change just
+    // made, from their text taken before it (CTextEdit::UndoSnapshotText).
+    int UndoSnapshotTaken(int first, int end, char *text);
     int UndoRedo(int count);
     void ClearUndo() { m_edit.ClearUndo(); }
     CPoint GetAnchor() const;
@@ -582,6 +585,9 @@ private:
     // false when the run ends there (a veto, the run back at its start, or
     // a new text the store cannot take: the line then stays as it was).
     bool ReplaceInLine(ReplaceRun &run, TextMatch first);
+    // Puts the line the run built in place of line `line`; false when the
+    // store cannot take it.
+    bool PutReplacedLine(ReplaceRun &run, int line);
     void SelectMatch(const TextMatch &match, bool selectOnly);
     void ReplayArmedClick();
     // What of a UTF-16 text may go in; with ADMIT_WITHOUT_UNHELD `kept`

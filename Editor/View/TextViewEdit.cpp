@@ -191,6 +191,11 @@ int CTextView::UndoSnapshotAfter(int first, int end)
     return RunEdit([&] { return m_edit.UndoSnapshotAfter(first, end); });
 }
 
+int CTextView::UndoSnapshotTaken(int first, int end, char *text)
+{
+    return RunEdit([&] { return m_edit.UndoSnapshotTaken(first, end, text); });
+}
+
 int CTextView::UndoRedo(int count)
 {
     int replayed = RunEdit([&] { return m_edit.UndoRedo(count); });

@@ -47,30 +47,48 @@ LRESULT Caret(HWND view)
     return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETCURSOR, 0);
 }
 
-// Opens "Ändern" with Strg+H, types the search text and, after Tab, the
-// replacement as a user types them, and lets "&Alles ändern" replace every
-// hit of the whole text; the count its box tells, -1 when a step failed.
-int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &search, const std::wstring &replacement)
+// The anchor of the view's selection, as the caret.
+LRESULT Anchor(HWND view)
+{
+    return SendWithin(view, WM_VIEW_REQUEST, VIEWREQ_GETANCHOR, 0);
+}
+
+// Opens "Ändern" with Strg+H in the editor's foreground window and types
+// the search text and, after Tab, the replacement as a user types them;
+// the dialog, null when a step failed.
+HWND OpenReplaceTyped(EditorProcess &editor, HWND frame, const std::wstring &search,
+                      const std::wstring &replacement)
 {
     SetForegroundWindow(frame);
     if (!WaitFor([&] { return GetForegroundWindow() == frame; }))
-        return -1;
+        return nullptr;
     PressChord(VK_CONTROL, 'H');
     HWND replace = editor.WaitForDialog("Ändern");
     if (!replace || !WaitFor([&] { return GetForegroundWindow() == replace; }))
-        return -1;
+        return nullptr;
     HWND searchField = GetDlgItem(replace, IDC_FIND_TEXT), replacementField = GetDlgItem(replace, IDC_REPLACE_TEXT);
     if (!WaitFor([&] { return IsChild(searchField, FocusOf(replace)); }))
-        return -1;
+        return nullptr;
     SendWithin(searchField, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
     TypeUnits(search);
     PressKey(VK_TAB);
     if (!WaitFor([&] { return IsChild(replacementField, FocusOf(replace)); }))
-        return -1;
+        return nullptr;
     TypeUnits(replacement);
     EXPECT_TRUE(WaitFor([&] { return FieldText(replace, IDC_REPLACE_TEXT) == replacement; }))
         << "the replacement holds a look-alike";
     EXPECT_EQ(search, FieldText(replace, IDC_FIND_TEXT)) << "the search text holds a look-alike";
+    return replace;
+}
+
+// Types the search text and the replacement into "Ändern" and lets "&Alles
+// ändern" replace every hit of the whole text; the count its box tells, -1
+// when a step failed.
+int ReplaceAllTyped(EditorProcess &editor, HWND frame, const std::wstring &search, const std::wstring &replacement)
+{
+    HWND replace = OpenReplaceTyped(editor, frame, search, replacement);
+    if (!replace)
+        return -1;
     SendWithin(GetDlgItem(replace, IDC_FIND_WHOLE_TEXT), BM_SETCHECK, BST_CHECKED, 0);
     PostMessageA(replace, WM_COMMAND, IDC_FIND_NEXT, 0);
     HWND done = editor.WaitForDialog("Editor");
@@ -266,6 +284,96 @@ TEST(Search, AfterTheReplaceQuestionTheKeysGoToTheText)
         std::string bytes;
         EXPECT_TRUE(WaitForSave(path, written, c.saved, bytes)) << ::testing::PrintToString(bytes);
         EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// OK of "Ändern" with the scope "Auswahl" (a selection over lines, made
+// with Shift and the arrows from top to bottom and from bottom to top),
+// each question answered "Ja" with Return, replaces every match inside the
+// selection and none outside it while the replacements change its length;
+// Strg+Z, once a replacement, gives back the first text.
+TEST(Search, ReplaceWithQuestionsKeepsToTheSelection)
+{
+    const struct {
+        const char *text;
+        int selectedColumns; // of the second line, selected from the text's start
+        const wchar_t *search;
+        const wchar_t *replacement;
+        int questions;
+        const char *replaced;
+    } cases[] = {
+        // Shorter: the match behind the selection must not slide into it.
+        {"q\r\naa aa aaaa aa\r\n", 8, L"aa", L"a", 3, "q\r\na a aaa aa\r\n"},
+        // Longer: the matches at the selection's end must still be asked.
+        {"x a\r\na a aa\r\n", 5, L"a", L"bbbb", 4, "x bbbb\r\nbbbb bbbb bbbba\r\n"},
+    };
+    for (const auto &c : cases) {
+        for (bool upwards : {false, true}) {
+            SCOPED_TRACE(c.text + std::string(upwards ? ", selected upwards" : ", selected downwards"));
+            TempDir dir;
+            const std::string path = dir.File("auswahl.txt");
+            ASSERT_TRUE(WriteFileBytes(path, c.text));
+            EditorProcess editor;
+            HWND frame = editor.StartShown("\"" + path + "\"");
+            ASSERT_NE(frame, nullptr);
+            SetForegroundWindow(frame);
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+            HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+            ASSERT_NE(view, nullptr);
+            PressChord(VK_CONTROL, VK_HOME);
+            const LRESULT selectionEnd = MAKELONG(c.selectedColumns, 1);
+            if (upwards) {
+                PressKey(VK_DOWN);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressKey(VK_RIGHT);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressChord(VK_SHIFT, VK_LEFT);
+                PressChord(VK_SHIFT, VK_UP);
+                ASSERT_TRUE(WaitFor([&] { return Caret(view) == 0 && Anchor(view) == selectionEnd; }));
+            } else {
+                PressChord(VK_SHIFT, VK_DOWN);
+                for (int i = 0; i < c.selectedColumns; ++i)
+                    PressChord(VK_SHIFT, VK_RIGHT);
+                ASSERT_TRUE(WaitFor([&] { return Caret(view) == selectionEnd && Anchor(view) == 0; }));
+            }
+
+            HWND replace = OpenReplaceTyped(editor, frame, c.search, c.replacement);
+            ASSERT_NE(replace, nullptr);
+            EXPECT_EQ(BST_CHECKED, SendWithin(GetDlgItem(replace, IDC_REPLACE_SELECTION), BM_GETCHECK, 0, 0));
+            // Forwards, as plain text, whatever runs before left in the settings.
+            for (int id : {IDC_FIND_IGNORE_CASE, IDC_FIND_WHOLE_TEXT, IDC_FIND_WHOLE_WORDS, IDC_FIND_PATTERNS,
+                           IDC_FIND_BACKWARDS})
+                SendWithin(GetDlgItem(replace, id), BM_SETCHECK, BST_UNCHECKED, 0);
+            SendWithin(GetDlgItem(replace, IDC_FIND_FORWARDS), BM_SETCHECK, BST_CHECKED, 0);
+            PressKey(VK_RETURN);
+            int questions = 0;
+            for (;;) {
+                HWND question = nullptr;
+                ASSERT_TRUE(WaitFor([&] {
+                    return (question = editor.DialogOtherThan(replace)) != nullptr || !IsWindow(replace);
+                }));
+                if (!question)
+                    break;
+                ASSERT_NE(std::string::npos, DialogTexts(question).find("Text wurde gefunden, jetzt ändern ?"))
+                    << DialogTexts(question);
+                ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == question; }));
+                PressKey(VK_RETURN);
+                ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+                ASSERT_LE(++questions, c.questions + 1) << "asked about matches outside the selection";
+            }
+            EXPECT_EQ(c.questions, questions);
+
+            FileStamp written = FileStampOf(path);
+            PressChord(VK_CONTROL, 'S');
+            std::string bytes;
+            EXPECT_TRUE(WaitForSave(path, written, c.replaced, bytes)) << ::testing::PrintToString(bytes);
+            written = FileStampOf(path);
+            for (int i = 0; i < questions; ++i)
+                PressChord(VK_CONTROL, 'Z');
+            PressChord(VK_CONTROL, 'S');
+            EXPECT_TRUE(WaitForSave(path, written, c.text, bytes)) << ::testing::PrintToString(bytes);
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
     }
 }
 

@@ -57,8 +57,10 @@ TEST_F(Pattern, TableOfPatternsTextsAndFlags)
         {"a\\(b)c", "ac", L, 2},
         {"a\\(b)c", "abc", L, 3},
         {"\\[\\]]", "]", L, 1},           // an escaped closer belongs to the set
-        {"\\|ab|c", "abbac", L, 5},      // shortest run of set characters
-        {"\\|ab|c", "abxc", L, -1},      // the run stops outside the set
+        {"\\|ab|c", "xyxc", L, 4},       // the shortest run of characters not in the set
+        {"\\|ab|c", "xcyc", L, 2},
+        {"\\|ab|c", "c", L, 1},          // which may be empty
+        {"\\|ab|c", "xbc", L, -1},       // the run stops at a character of the set
         // character classes of the class table
         {"\\#1#", "123a", L, 3},
         {"\\#1", "9", L, 1},             // the closing '#' may be left out

@@ -83,6 +83,7 @@ TEST_F(Finder, TableOfTextsSearchesAndOptions)
         {"\r\nab", "*", PAT, {0, 0}, {1, 0, 2}},            // no empty match on an empty line
         {"bb", "*", PAT | BACK, {0, 2}, {0, 1, 2}},         // backwards the rule does not hold
         {"line\r\nnext", "\\a\\w", PAT, {0, 1}, {1, 0, 4}},
+        {"a;x ab x", "a\\|;|x", PAT, {0, 0}, {0, 4, 8}},   // the run passes over what is not in the set
         {"a b", "\\e", PAT, {0, 0}, {0, 3, 3}},             // an empty match at the line end
         {"abc", "\\[x", PAT, {0, 0}, {-2, 0, 0}},           // malformed: nothing is searched
         {"abc", "", 0, {0, 0}, {-2, 0, 0}},

@@ -46,6 +46,18 @@ TEST_F(SearchView, FindStartsAtTheCaretAndFindNextAfterIt)
     EXPECT_EQ("0:3-5", Selection());
 }
 
+TEST_F(SearchView, FindNextAtTheLastLinesEndStopsUnlessTheWholeTextIsSearched)
+{
+    Load("ab\r\nx ab");
+    view->SetCursorPos(4, 1, 0);
+    EXPECT_EQ(0, view->Find("ab", FIND_UTF8 | FIND_SKIP_FORWARD));
+    EXPECT_EQ(0, view->FindNext());
+    EXPECT_EQ("1:4-4", Selection());
+    SetSearch(VIEWOPT_FIND_WHOLE_TEXT);
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("0:0-2", Selection());
+}
+
 TEST_F(SearchView, SkipModesMoveTheStartByOneCharacter)
 {
     Load("aaa");
@@ -230,6 +242,26 @@ TEST_F(SearchView, ReplaceAllOnALongLineIsOneUndoStepByteForByte)
     }
 }
 
+TEST_F(SearchView, ReplaceAllThatChangesNothingLeavesNoUndoStep)
+{
+    // Its only matching line would break into more lines than the view
+    // holds; the step that can be redone stays.
+    view = host.Place(new CTextView(2048, 4, 0, "SearchTest"), 500, 400);
+    ASSERT_NE(nullptr, view);
+    view->GetEditor().SetBeep(nullptr);
+    Load("a,b,c,d,e");
+    view->EditChar('z', 1);
+    view->UndoRedo(-1);
+    const CUndoRing &ring = view->GetEditor().GetUndoRing();
+    ASSERT_EQ(1, ring.RedoCount());
+    EXPECT_EQ(0, view->Replace(",", "\r\n", REPLACE_ALL | REPLACE_UTF8));
+    EXPECT_EQ(1, view->ReplaceLeftLineWhole());
+    EXPECT_EQ("a,b,c,d,e", Text());
+    EXPECT_EQ(0, ring.UndoCount());
+    EXPECT_EQ(1, ring.RedoCount());
+    EXPECT_FALSE(view->IsModified());
+}
+
 TEST_F(SearchView, ReplaceAllLeavesALineWholeWhoseNewLinesDoNotFit)
 {
     // A view of at most four lines: the first line's breaks fit, the
@@ -267,15 +299,23 @@ TEST_F(SearchView, ReplaceOneReplacesTheSelectedMatchAsOneStep)
 
 TEST_F(SearchView, ReplaceWithinTheSavedSelectionRestoresIt)
 {
-    Load("a a\r\na a\r\na a");
-    view->SetCursorPos(2, 0, 0);
-    view->SetCursorPos(1, 2, CARET_EXTEND); // from (2, 0) to (1, 2)
-    view->SaveSelection();
-    EXPECT_EQ(4, view->Replace("a", "bb",
-                               REPLACE_ALL | REPLACE_UTF8 | REPLACE_RESTORE_SELECTION | REPLACE_IN_SAVED_SELECTION));
-    EXPECT_EQ("a bb\r\nbb bb\r\nbb a", Text());
-    EXPECT_EQ(CPoint(2, 2), view->GetCursorPos()); // the selection's end moved with the text
-    EXPECT_EQ(CPoint(2, 0), view->GetAnchor());
+    // The selection from (2, 0) to (1, 2) comes back in the direction it
+    // was made in, its end moved with the text.
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "made backwards" : "made forwards");
+        view->DeleteAll();
+        Load("a a\r\na a\r\na a");
+        const CPoint start(2, 0), end(1, 2), movedEnd(2, 2);
+        view->SetCursorPos(backwards ? end.x : start.x, backwards ? end.y : start.y, 0);
+        view->SetCursorPos(backwards ? start.x : end.x, backwards ? start.y : end.y, CARET_EXTEND);
+        view->SaveSelection();
+        EXPECT_EQ(4, view->Replace("a", "bb",
+                                   REPLACE_ALL | REPLACE_UTF8 | REPLACE_RESTORE_SELECTION |
+                                       REPLACE_IN_SAVED_SELECTION));
+        EXPECT_EQ("a bb\r\nbb bb\r\nbb a", Text());
+        EXPECT_EQ(backwards ? start : movedEnd, view->GetCursorPos());
+        EXPECT_EQ(backwards ? movedEnd : start, view->GetAnchor());
+    }
     // Finding within the saved selection skips what lies outside it.
     view->SetCursorPos(0, 0, 0);
     EXPECT_EQ(0, view->Find("a", FIND_UTF8 | FIND_IN_SAVED_SELECTION));
