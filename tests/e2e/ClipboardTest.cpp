@@ -2,6 +2,7 @@
 // program see them: copied text arrives on the real clipboard in both text
 // formats, clipboard text is pasted into the file, and this test process
 // drops text and a file onto the editor's view through OLE.
+#include "tests/e2e/ClipboardOwner/LateText.h"
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
@@ -609,18 +610,6 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
     }
 }
 
-// The text that the "late" owner program hands over.
-std::string LateOwnersText()
-{
-    std::string text;
-    char line[64];
-    for (int number = 0; number < 200; ++number) {
-        std::snprintf(line, sizeof line, "Zeile %03d vom späten Besitzer\r\n", number);
-        text += line;
-    }
-    return text;
-}
-
 // An owner that hands its text over only while the waiting window shows
 // gets it pasted whole: the window goes by itself and no box comes.
 TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
@@ -642,7 +631,7 @@ TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(waiting); })) << "the waiting window stayed";
     EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
     EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));
-    EXPECT_EQ(LateOwnersText() + "Text\r\n", SaveOver(frame, path));
+    EXPECT_EQ(ClipboardOwnerLateText() + "Text\r\n", SaveOver(frame, path));
     owner.Release();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }

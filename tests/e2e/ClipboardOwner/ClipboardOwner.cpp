@@ -13,12 +13,13 @@
 //           3 MB and gives them back every 200 ms all along
 //   late    the window thread, asked to render, takes and gives back memory
 //           as churn does until PREFIX-render is set, then hands over
-//           kLateText (below) and answers again
+//           ClipboardOwnerLateText and answers again
 // It ends (with code 0) once PREFIX-quit is set; code 2 for wrong
 // arguments, 3 when it could not own the clipboard.
+#include "tests/e2e/ClipboardOwner/LateText.h"
+
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,20 +87,9 @@ void Leak()
     }
 }
 
-std::string LateText()
-{
-    std::string text;
-    char line[64];
-    for (int number = 0; number < 200; ++number) {
-        std::snprintf(line, sizeof line, "Zeile %03d vom späten Besitzer\r\n", number);
-        text += line;
-    }
-    return text;
-}
-
 void HandOverLateText()
 {
-    const std::string text = LateText();
+    const std::string text = qwtest::ClipboardOwnerLateText();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     char *bytes = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
     if (bytes) {
