@@ -2,8 +2,7 @@
 
 #include "Framework/WinApp.h"
 #include "SysLib/SysFunctions.h"
-
-#include <psapi.h>
+#include "WinKit/ClipWaitWindow.h"
 
 #include <climits>
 #include <cstdint>
@@ -154,141 +153,41 @@ bool ReadThreadRuns()
     return s_readThread != nullptr;
 }
 
-// The processor time `thread` has used, in 100 ns units; 0 where the
-// system does not tell.
-ULONGLONG ThreadTime(HANDLE thread)
-{
-    FILETIME created, ended, kernel, user;
-    if (!thread || !GetThreadTimes(thread, &created, &ended, &kernel, &user))
-        return 0;
-    const auto units = [](const FILETIME &time) {
-        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return units(kernel) + units(user);
-}
-
-// The process of the window that owns the clipboard, opened to ask for its
-// memory (close it); null when there is no owner, when it is this process,
-// whose memory is looked at anyway, or when the system does not let it be
-// asked.
-HANDLE OpenOwnerProcess()
-{
-    DWORD id = 0;
-    GetWindowThreadProcessId(GetClipboardOwner(), &id);
-    if (id == 0 || id == GetCurrentProcessId())
-        return nullptr;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
-    return process ? process : OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-}
-
-// The memory the process holds, in bytes; 0 where the system does not tell.
-SIZE_T MemoryInUse(HANDLE process)
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    return process && GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
-}
-
-// How often the waiting thread looks whether a read still makes progress.
-const DWORD kProgressLookMs = 250;
-// How much the process's memory must grow to count as a copy's progress:
-// far more than the window thread's own work takes while it waits.
-const SIZE_T kCopyGrowthBytes = 1 << 20;
-
-// Whether `now` grew by a copy's step beyond `last`, which is updated: to
-// `now` when it grew, else to the least seen, so that memory given back
-// and taken again counts as it is filled.
-bool GrewByACopysStep(SIZE_T now, SIZE_T &last)
-{
-    if (now >= last + kCopyGrowthBytes) {
-        last = now;
-        return true;
-    }
-    if (now < last)
-        last = now;
-    return false;
-}
-
-// How far a read had gone at the last look that found it going on: the
-// processor time of the reading thread, the memory of this process and
-// of the clipboard owner's process.
-struct ReadProgress {
-    HANDLE ownerProcess; // null where the owner's memory is not told
-    ULONGLONG readerTime;
-    SIZE_T memory;
-    SIZE_T ownerMemory;
-
-    ReadProgress() : ownerProcess(OpenOwnerProcess()), readerTime(ThreadTime(s_readThread)),
-                     memory(MemoryInUse(GetCurrentProcess())), ownerMemory(MemoryInUse(ownerProcess)) {}
-    ~ReadProgress()
-    {
-        if (ownerProcess)
-            CloseHandle(ownerProcess);
-    }
-    ReadProgress(const ReadProgress &) = delete;
-    ReadProgress &operator=(const ReadProgress &) = delete;
-
-    // Whether the read went on since the last look (updated here): the
-    // reading thread used processor time, or this process's or the
-    // owner's memory grew by a copy's step.  Under Wine the reading thread
-    // receives the data from the system in many small steps; the processor
-    // time it is told grows in steps of 10 ms, which a busy machine may
-    // spread over many seconds, while the memory grows with each.  An owner
-    // that renders a large text fills its memory meanwhile; so does the
-    // system's own owner of what a desktop program outside Wine put on the
-    // clipboard, which receives that text before it hands it over: many
-    // seconds for hundreds of megabytes, while the reading thread waits.
-    // An owner that does not answer, or is caught in a loop, fills none.
-    bool WentOn()
-    {
-        const ULONGLONG nowReader = ThreadTime(s_readThread);
-        const bool grew = GrewByACopysStep(MemoryInUse(GetCurrentProcess()), memory);
-        const bool ownerGrew = ownerProcess && GrewByACopysStep(MemoryInUse(ownerProcess), ownerMemory);
-        if (nowReader == readerTime && !grew && !ownerGrew)
-            return false;
-        readerTime = nowReader;
-        return true;
-    }
-};
+// How a wait for the reading thread ended (AwaitRead).
+enum class WaitEnd { kRead, kUser, kBound };
 
 // Waits for the end of the read handed to the reading thread, answering
-// what is sent meanwhile; WAIT_TIMEOUT once the read has waited for the
-// clipboard's owner beyond the bound: the read went on neither by the
-// processor time of the reading thread nor by the memory of a copy in this
-// process or the owner's for the clipboard's patience and the system's own
-// query of the owner (ReadProgress).  A read whose data is copied or rendered is
-// waited for as long as it takes: under Wine the system itself copies the
-// block before the fetch returns, many megabytes of it for a while on a
-// busy machine.
-DWORD AwaitRead(const ReadJob *job)
+// what is sent meanwhile.  Nothing the system tells of the owner's program
+// (its processor time, its memory) tells a slow owner from a stuck one, so
+// the user judges: once the read has waited the clipboard's patience and
+// the system's own query of the owner, the waiting window says so, and the
+// wait goes on until the read ends (kRead: the window closes by itself) or
+// the user ends it there (kUser).  kBound when no window could be shown:
+// the read is then given up at that bound, as nobody could end it.
+WaitEnd AwaitRead()
 {
     const DWORD bound = Clip_Calls.patienceMs + kSystemOwnerQueryMs;
-    // The progress is first looked at when a look finds the read still
-    // running: asking for it costs trips to the system, and most reads end
-    // long before.
-    std::unique_ptr<ReadProgress> progress;
-    DWORD stillSince = GetTickCount();
-    for (;;) {
-        const DWORD waited = Sys_WaitAnsweringSent(1, &s_jobDone, kProgressLookMs);
-        if (waited != WAIT_TIMEOUT || job->phase == ReadJob::kCopying)
-            return waited == WAIT_TIMEOUT ? Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE) : waited;
-        if (!progress)
-            progress.reset(new ReadProgress);
-        else if (progress->WentOn())
-            stillSince = GetTickCount();
-        else if (GetTickCount() - stillSince >= bound)
-            return WAIT_TIMEOUT;
-    }
+    DWORD waited = Sys_WaitAnsweringSent(1, &s_jobDone, bound);
+    if (waited == WAIT_OBJECT_0)
+        return WaitEnd::kRead;
+    if (waited != WAIT_TIMEOUT)
+        return WaitEnd::kBound;
+    const CClipWaitWindow window(GetActiveWindow());
+    if (!window.Runs())
+        return WaitEnd::kBound;
+    const HANDLE ends[] = {s_jobDone, window.Ended(), window.Gone()};
+    waited = Sys_WaitAnsweringSent(3, ends, INFINITE);
+    return waited == WAIT_OBJECT_0 ? WaitEnd::kRead : waited == WAIT_OBJECT_0 + 1 ? WaitEnd::kUser : WaitEnd::kBound;
 }
 
-// Leaves a read that waited its bound in the phase its reading thread is
+// Leaves a read whose wait was ended in the phase its reading thread is
 // in, which that thread then no longer leaves for the next: it neither
-// begins a fetch nor a copy.  Returns the phase it was left in, or kCopying
-// or kEnded when it was not left: the copy has begun, or the read ended.
+// begins a fetch nor a copy, and a copy under way goes on for nobody.
+// Returns the phase it was left in, or kEnded when the read ended first.
 LONG LeaveRead(ReadJob *job)
 {
     LONG phase = job->phase;
-    while (phase == ReadJob::kOpening || phase == ReadJob::kFetching) {
+    while (phase != ReadJob::kEnded) {
         const LONG was = InterlockedCompareExchange(&job->phase, ReadJob::kLeft, phase);
         if (was == phase)
             break;
@@ -306,17 +205,17 @@ ClipReadResult ReadOnThread(std::unique_ptr<ClipReader> &reader)
     job->reader = std::move(reader);
     s_readJob = job;
     SetEvent(s_jobReady);
-    DWORD waited;
+    WaitEnd end;
     {
         // The owner may hand over its data only after it asked this
         // thread's windows, or another program sends them something: the
         // whole read counts as a wait for another program.
         const CProgramWait waiting;
-        waited = AwaitRead(job);
+        end = AwaitRead();
     }
     ClipReadResult result = CLIPREAD_OK;
     LONG leftIn = ReadJob::kEnded;
-    if (waited != WAIT_OBJECT_0) {
+    if (end != WaitEnd::kRead) {
         if (Clip_Calls.readPoint)
             Clip_Calls.readPoint(CLIPPOINT_GIVING_UP);
         // The answer stands for every read until this one ends.  It is
@@ -324,27 +223,27 @@ ClipReadResult ReadOnThread(std::unique_ptr<ClipReader> &reader)
         // back as it ends a left read; the phase left in makes it exact.
         InterlockedExchange(&s_leftResult, CLIPREAD_NO_ANSWER);
         leftIn = LeaveRead(job);
-        if (leftIn == ReadJob::kOpening && !job->openCallRuns) {
-            // Every try to open was refused: another program holds it open.
-            result = CLIPREAD_BUSY;
-            InterlockedCompareExchange(&s_leftResult, CLIPREAD_BUSY, CLIPREAD_NO_ANSWER);
-        } else if (leftIn == ReadJob::kOpening || leftIn == ReadJob::kFetching) {
-            // A try to open that has not returned waits for the owner, as
-            // a fetch does.
-            result = CLIPREAD_NO_ANSWER;
-        } else {
-            // It ended, or began its copy, in the meantime: its end is told.
+        if (leftIn == ReadJob::kEnded) {
+            // It ended in the meantime: its end is told at once.
             InterlockedExchange(&s_leftResult, 0);
             const CProgramWait waiting;
-            waited = Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE);
+            Sys_WaitAnsweringSent(1, &s_jobDone, INFINITE);
+        } else {
+            // Every try to open was refused: another program holds it open.
+            // A try to open that has not returned waits for the owner, as
+            // a fetch does.
+            const bool refused = leftIn == ReadJob::kOpening && !job->openCallRuns;
+            if (refused)
+                InterlockedCompareExchange(&s_leftResult, CLIPREAD_BUSY, CLIPREAD_NO_ANSWER);
+            result = end == WaitEnd::kUser ? CLIPREAD_GIVEN_UP : refused ? CLIPREAD_BUSY : CLIPREAD_NO_ANSWER;
         }
     }
-    if (waited == WAIT_OBJECT_0 && !job->opened)
+    if (leftIn == ReadJob::kEnded && !job->opened)
         result = CLIPREAD_BUSY;
     // The reader goes back to the caller unless the reading thread may
-    // still use it: one left while it fetched keeps it until the fetch
-    // returned, and deletes it.
-    if (leftIn != ReadJob::kFetching)
+    // still use it: one left while it fetched or copied keeps it until it
+    // is done with it, and deletes it.
+    if (leftIn != ReadJob::kFetching && leftIn != ReadJob::kCopying)
         reader = std::move(job->reader);
     LetGo(job);
     return result;

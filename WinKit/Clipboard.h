@@ -14,7 +14,7 @@
 // ClipCalls::readPoint is called, on the thread named.
 enum ClipReadPoint : int {
     CLIPPOINT_OPENED,    // reading thread: the clipboard is open, the read not begun
-    CLIPPOINT_GIVING_UP, // waiting thread: the read waited its bound and is about to be left
+    CLIPPOINT_GIVING_UP, // waiting thread: the wait was ended and the read is about to be left
 };
 
 // The calls through which data reaches the clipboard, and how long a put
@@ -43,6 +43,7 @@ enum ClipReadResult : int {
     CLIPREAD_BUSY,      // another program held the clipboard open all along
     CLIPREAD_NO_ANSWER, // the owner did not hand over its data in time
     CLIPREAD_NO_THREAD, // the reading thread could not be started
+    CLIPREAD_GIVEN_UP,  // the user ended the wait for the owner: nothing read, nothing to say
 };
 
 // What a read takes from the clipboard (Clip_Read), and where it keeps it.
@@ -64,25 +65,28 @@ public:
 // the read runs on the calling thread when the first try to open succeeds.
 // Otherwise it runs on the reading thread (one for the process, started by
 // the first such read), which tries to open as a put does.  The calling
-// thread waits, answering what other threads and programs send meanwhile
-// (the owner may be one of its windows).  A program may put data on the
-// clipboard that it hands over only when a reader asks for it, and the
-// reader waits for it without a limit: the calling thread gives up once
-// the read has not ended, and neither the reading thread nor the owner's
-// thread has used processor time (nor the memory grown by a copy's step),
-// for the clipboard's patience and five seconds more (the system's own
-// query of the owner).  A thread that waits for another
-// program uses none; one that copies data does, so a copy is waited for
-// however long it takes, also where the system copies the block inside the
-// fetch (Wine); so does an owner that renders its data, also the system's
-// own owner of another desktop program's text, which receives it first.
-// A read given up is left to the reading thread, and the result is
-// CLIPREAD_NO_ANSWER (CLIPREAD_BUSY while the open was only refused).  The
-// caller's `reader` is then empty when the reading thread had begun its
-// fetch: that thread deletes it once the owner answered or ended.  Until
-// that read has ended, a new one gives the same answer at once; a read
-// asked for while another one waits (by what is sent meanwhile) gives
-// CLIPREAD_BUSY at once.
+// thread waits, answering what other threads and programs send (the owner
+// may be one of its windows) and taking nothing else from its queue.  A
+// program may put data on the clipboard that it hands over only when a
+// reader asks for it, and the reader waits for it without a limit.  No
+// count of the owner's processor time or memory tells a slow owner (one
+// that renders a large text, the system's own keeper of another desktop
+// program's text while it receives it, a copy of hundreds of megabytes on
+// a busy machine) from one that never hands it over: once the read has
+// waited the clipboard's patience and five seconds more (the system's own
+// query of the owner), the waiting window (CClipWaitWindow) says so, and
+// the read goes on until it ends, which closes that window and gives its
+// data, or until the user ends it there: CLIPREAD_GIVEN_UP.  Where no
+// window can be shown the read is given up at that bound instead:
+// CLIPREAD_NO_ANSWER (CLIPREAD_BUSY while the open was only refused).
+// A read given up is left to the reading thread, which neither begins a
+// fetch nor a copy after that and hands nothing to anybody.  The caller's
+// `reader` is then empty when the reading thread had begun its fetch or
+// copy: that thread deletes it once the owner answered or ended, or the
+// copy ended.  Until that read has ended the clipboard stays open on the
+// reading thread, and a new read gives CLIPREAD_NO_ANSWER (or BUSY) at
+// once; a read asked for while another one waits (by what is sent
+// meanwhile) gives CLIPREAD_BUSY at once.
 ClipReadResult Clip_Read(std::unique_ptr<ClipReader> &reader);
 
 // Replaces the clipboard's contents with `count` blocks in their formats,
@@ -125,7 +129,7 @@ int Clip_SetText(const char *text, int length, ClipPutResult *why = nullptr);
 // The user's message for a put that failed (German).
 const char *Clip_PutFailureText(ClipPutResult result);
 // The user's message for a paste whose read failed (German): nothing was
-// pasted.
+// pasted; empty for CLIPREAD_GIVEN_UP, which the user chose.
 const char *Clip_ReadFailureText(ClipReadResult result);
 // Shows a failure of the clipboard in a box ("Fehler") owned by `owner`'s
 // window, once the keys the user typed while the clipboard was waited for

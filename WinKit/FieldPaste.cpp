@@ -105,6 +105,9 @@ void FieldPaste_Paste(HWND edit)
         return;
     std::unique_ptr<ClipReader> reader(new FieldTextReader);
     const ClipReadResult read = Clip_Read(reader);
+    // A wait the user ended pastes nothing, as chosen.
+    if (read == CLIPREAD_GIVEN_UP)
+        return;
     if (read != CLIPREAD_OK) {
         Clip_ShowFailure(GetAncestor(edit, GA_ROOT), Clip_ReadFailureText(read));
         return;

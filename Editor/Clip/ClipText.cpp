@@ -188,6 +188,7 @@ ClipTextResult FromReadResult(ClipReadResult result)
     case CLIPREAD_BUSY: return CLIPTEXT_BUSY;
     case CLIPREAD_NO_ANSWER: return CLIPTEXT_NO_ANSWER;
     case CLIPREAD_NO_THREAD: return CLIPTEXT_NO_READ;
+    case CLIPREAD_GIVEN_UP: return CLIPTEXT_GIVEN_UP;
     default: return CLIPTEXT_OK;
     }
 }

@@ -16,6 +16,7 @@ enum ClipTextResult : int {
     CLIPTEXT_REFUSED,   // the clipboard did not take the data
     CLIPTEXT_NO_ANSWER, // the clipboard's owner did not hand over its text in time
     CLIPTEXT_NO_READ,   // no thread could be started to read the clipboard
+    CLIPTEXT_GIVEN_UP,  // the user ended the wait for the clipboard's owner
 };
 
 // The allocations through which text reaches the clipboard.  The program

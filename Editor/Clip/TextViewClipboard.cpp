@@ -30,7 +30,8 @@ void(__cdecl *CTextView::s_reportClipError)(HWND, const char *) = ShowClipError;
 
 bool CTextView::ReportClipResult(ClipTextResult result)
 {
-    if (result == CLIPTEXT_OK || result == CLIPTEXT_NO_TEXT)
+    // Nothing to paste, or the user ended the wait for the clipboard.
+    if (result == CLIPTEXT_OK || result == CLIPTEXT_NO_TEXT || result == CLIPTEXT_GIVEN_UP)
         return result == CLIPTEXT_OK;
     s_reportClipError(m_hWnd, ClipText_ErrorText(result));
     return false;

@@ -115,9 +115,11 @@ TEST(FieldPaste, FieldsMadeUnderTheWatchPasteThroughTheBoundedRead)
 }
 
 // From an owner that answers every message but never hands its text over,
-// a field's paste ends within the read's bound with the box that the
-// text view's paste shows, and pastes nothing.
-TEST(FieldPaste, APasteFromAnOwnerThatNeverHandsOverItsTextEndsWithTheBox)
+// a field's paste shows the waiting window once the read has waited its
+// bound; its button ends the paste without a box and without text.  The
+// read left waiting answers the next paste at once, with the box that the
+// text view's paste shows, until that owner ends.
+TEST(FieldPaste, APasteFromAnOwnerThatNeverHandsOverItsTextEndsWhenTheUserSaysSo)
 {
     wktest::RecordingParent parent;
     ASSERT_TRUE(FieldPaste_Watch());
@@ -133,6 +135,17 @@ TEST(FieldPaste, APasteFromAnOwnerThatNeverHandsOverItsTextEndsWithTheBox)
     {
         qwtest::ClipboardHolder owner(qwtest::ClipboardHolder::kOwnNeverRenders);
         ASSERT_TRUE(owner.Holding());
+        {
+            qwtest::DialogDriver driver([](qwtest::DialogDriver &d) {
+                if (HWND waiting = d.WaitDialog("Zwischenablage")) {
+                    d.Click(waiting, IDCANCEL);
+                    d.WaitGone(waiting);
+                }
+            });
+            SendMessageW(field, WM_CHAR, 0x16, 1);
+            EXPECT_EQ("", driver.Join());
+        }
+        EXPECT_EQ(L"ab", TextOf(field));
         qwtest::DialogDriver driver(qwtest::ReadBoxAndConfirm(shown));
         SendMessageW(field, WM_CHAR, 0x16, 1);
         // The box comes once the thread's queue is empty.

@@ -4,6 +4,7 @@
 #include "WinKit/WindowPos.h"
 
 #include "Framework/Wnd.h"
+#include "tests/Support/DialogDriver.h"
 #include "tests/Support/TestSupport.h"
 #include "tests/WinKit/TestWindows.h"
 
@@ -254,16 +255,17 @@ TEST(Clipboard, ACopyLongerThanThePatienceEndsWithTheText)
     EXPECT_EQ(3, Clip_GetTextInto(text, sizeof text)) << "a later read waits for no read left open";
 }
 
-// An owner of text rendered on request that works on it for `renderMs`
-// before it hands it over, on a thread of its own: filling its memory all
-// along, as the system's own keeper of another desktop program's text does
-// under Wine while it receives that text, or caught in a loop that fills
-// none (`fills` false).
+// An owner of text rendered on request that works on it until the test
+// lets it hand the text over, on a thread of its own: filling its memory
+// all along, as the system's own keeper of another desktop program's text
+// does under Wine while it receives that text, or caught in a loop that
+// fills none (`fills` false).
 class SlowRenderingOwner {
 public:
-    SlowRenderingOwner(DWORD renderMs, bool fills) : m_renderMs(renderMs), m_fills(fills)
+    explicit SlowRenderingOwner(bool fills) : m_fills(fills)
     {
         m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_renderMayEnd = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread(nullptr, 0, Own, this, 0, nullptr);
         if (m_thread)
@@ -271,17 +273,19 @@ public:
     }
     ~SlowRenderingOwner()
     {
+        SetEvent(m_renderMayEnd);
         SetEvent(m_release);
         if (m_thread) {
             WaitForSingleObject(m_thread, qwtest::kEventWaitMs);
             CloseHandle(m_thread);
         }
-        CloseHandle(m_ready);
-        CloseHandle(m_release);
+        for (HANDLE event : {m_ready, m_renderMayEnd, m_release})
+            CloseHandle(event);
     }
     SlowRenderingOwner(const SlowRenderingOwner &) = delete;
     SlowRenderingOwner &operator=(const SlowRenderingOwner &) = delete;
     bool Owns() const { return m_owns; }
+    void EndRender() { SetEvent(m_renderMayEnd); }
 
 private:
     static LRESULT CALLBACK Render(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -290,10 +294,10 @@ private:
             return DefWindowProcA(window, message, wParam, lParam);
         const auto *self = reinterpret_cast<const SlowRenderingOwner *>(GetWindowLongPtrA(window, GWLP_USERDATA));
         // Busy all along; one that receives text fills a megabyte of it each
-        // 50 ms.
+        // 50 ms, up to 256 MB.
         std::vector<std::vector<char>> received;
-        for (const DWORD start = GetTickCount(); GetTickCount() - start < self->m_renderMs;) {
-            if (self->m_fills && (GetTickCount() - start) / 50 >= received.size())
+        for (const DWORD start = GetTickCount(); WaitForSingleObject(self->m_renderMayEnd, 0) == WAIT_TIMEOUT;) {
+            if (self->m_fills && (GetTickCount() - start) / 50 >= received.size() && received.size() < 256)
                 received.emplace_back(1 << 20, 'x');
         }
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kRendered);
@@ -331,43 +335,49 @@ private:
     }
 
     static constexpr char kRendered[] = "gerendert";
-    const DWORD m_renderMs;
     const bool m_fills;
-    HANDLE m_ready = nullptr, m_release = nullptr, m_thread = nullptr;
+    HANDLE m_ready = nullptr, m_renderMayEnd = nullptr, m_release = nullptr, m_thread = nullptr;
     volatile bool m_owns = false;
 };
 
-// The read's bound is for an owner that does not answer: one that fills
-// its memory with the text it renders for longer than the bound is waited
-// for, and its text is read; one caught in a loop that fills nothing is
-// not, however busy it is.
-TEST(Clipboard, AnOwnerThatRendersLongerThanThePatienceHandsOverItsText)
+// The title of the window that a read shows once it has waited its bound.
+const char kWaitingTitle[] = "Zwischenablage";
+
+// A read that waits for its owner beyond the bound shows the waiting
+// window, whatever that owner does meanwhile (filling its memory with the
+// text it receives, or caught in a loop that fills nothing): nothing it
+// does tells a slow owner from a stuck one.  An owner that hands its text
+// over while the window shows gets it read, and the window goes by itself.
+TEST(Clipboard, AnOwnerThatRendersWhileTheWaitingWindowShowsHandsOverItsText)
 {
     const ClipCalls system = Clip_Calls;
     Clip_Calls.patienceMs = 0;
-    {
-        // Beyond the patience and the system's own query of the owner (5 s).
-        SlowRenderingOwner owner(6000, true);
+    for (const bool fills : {true, false}) {
+        SCOPED_TRACE(fills ? "filling its memory" : "in a loop");
+        SlowRenderingOwner owner(fills);
         ASSERT_TRUE(owner.Owns());
+        HWND shown = nullptr;
+        qwtest::DialogDriver driver([&](qwtest::DialogDriver &d) {
+            shown = d.WaitDialog(kWaitingTitle);
+            owner.EndRender();
+            if (shown)
+                d.WaitGone(shown);
+        });
         char text[16] = "";
         EXPECT_EQ(9, Clip_GetTextInto(text, sizeof text));
         EXPECT_STREQ("gerendert", text);
-    }
-    {
-        SlowRenderingOwner owner(15000, false);
-        ASSERT_TRUE(owner.Owns());
-        std::unique_ptr<ClipReader> reader(new SlowCopyReader(0));
-        EXPECT_EQ(CLIPREAD_NO_ANSWER, Clip_Read(reader));
+        EXPECT_EQ("", driver.Join());
+        EXPECT_NE(nullptr, shown);
     }
     Clip_Calls = system;
 }
 
 // The events by which a test orders the two threads of a read: the
-// reading thread, once the clipboard is open, is held until the waiting
-// thread has waited its bound; the waiting thread then lets it begin its
-// fetch before the read is left.
+// reading thread, once the clipboard is open, is held until the user has
+// ended the wait; the waiting thread then lets it begin its fetch (and
+// its copy) before the read is left.
 struct ReadOrder {
-    HANDLE fetchMayBegin, fetchBegan, fetchMayEnd, readerGone;
+    HANDLE fetchMayBegin, readerBegan, readerMayEnd, readerGone;
 };
 ReadOrder s_order;
 
@@ -377,50 +387,72 @@ void OrderReadThreads(ClipReadPoint point)
         WaitForSingleObject(s_order.fetchMayBegin, qwtest::kEventWaitMs);
     } else {
         SetEvent(s_order.fetchMayBegin);
-        WaitForSingleObject(s_order.fetchBegan, qwtest::kEventWaitMs);
+        WaitForSingleObject(s_order.readerBegan, qwtest::kEventWaitMs);
     }
 }
 
-// A reader whose fetch lasts until the test lets it end.
-class HeldFetchReader : public ClipReader {
+// A reader whose fetch, or copy (`inCopy`), lasts until the test lets it
+// end.
+class HeldReader : public ClipReader {
 public:
-    ~HeldFetchReader() override { SetEvent(s_order.readerGone); }
+    explicit HeldReader(bool inCopy) : m_inCopy(inCopy) {}
+    ~HeldReader() override { SetEvent(s_order.readerGone); }
     HANDLE Fetch() override
     {
-        SetEvent(s_order.fetchBegan);
-        WaitForSingleObject(s_order.fetchMayEnd, qwtest::kEventWaitMs);
+        if (m_inCopy)
+            return GetClipboardData(CF_TEXT);
+        Hold();
         return nullptr;
     }
-    void Take(HANDLE) override {}
+    void Take(HANDLE) override { Hold(); }
+
+private:
+    static void Hold()
+    {
+        SetEvent(s_order.readerBegan);
+        WaitForSingleObject(s_order.readerMayEnd, qwtest::kEventWaitMs);
+    }
+    const bool m_inCopy;
 };
 
-// A read that waited its bound is left in the phase its reading thread is
-// in at that moment: one that began its fetch meanwhile keeps the reader,
-// which the caller does not get back (the owner is said not to answer), and
-// deletes it once the fetch returned.  Handed back, the reader would be
-// freed by the caller while the fetch still writes into it.
-TEST(Clipboard, AReadLeftWhileItsFetchBeginsKeepsTheReaderOnTheReadingThread)
+// A read whose wait the user ended is left in the phase its reading thread
+// is in at that moment: one that began its fetch or its copy meanwhile
+// keeps the reader, which the caller does not get back (nothing is read),
+// and deletes it once it is done with it.  Handed back, the reader would be
+// freed by the caller while the fetch or the copy still writes into it;
+// a copy waited for would hold the user who ended the wait.
+TEST(Clipboard, AReadLeftWhileItsFetchOrCopyRunsKeepsTheReaderOnTheReadingThread)
 {
     qwtest::ClipboardHolder owner(qwtest::ClipboardHolder::kOwnAnswering, "vom Besitzer");
     ASSERT_TRUE(owner.Holding()) << "another thread owns the clipboard, so the reading thread reads";
-    s_order = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
-               CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     const ClipCalls system = Clip_Calls;
-    Clip_Calls.patienceMs = 0;
-    Clip_Calls.readPoint = OrderReadThreads;
-    std::unique_ptr<ClipReader> reader(new HeldFetchReader);
-    EXPECT_EQ(CLIPREAD_NO_ANSWER, Clip_Read(reader));
-    EXPECT_EQ(nullptr, reader.get()) << "the caller got the reader that the reading thread fetches into";
-    Clip_Calls = system;
-    SetEvent(s_order.fetchMayEnd);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_order.readerGone, qwtest::kEventWaitMs))
-        << "the reading thread deletes the reader it kept";
-    char text[16];
-    EXPECT_TRUE(qwtest::WaitFor([&] { return Clip_GetTextInto(text, sizeof text) == 12; }))
-        << "a later read waits for no read left open";
-    reader.reset();
-    for (HANDLE event : {s_order.fetchMayBegin, s_order.fetchBegan, s_order.fetchMayEnd, s_order.readerGone})
-        CloseHandle(event);
+    for (const bool inCopy : {false, true}) {
+        SCOPED_TRACE(inCopy ? "copy" : "fetch");
+        s_order = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                   CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        Clip_Calls.patienceMs = 0;
+        Clip_Calls.readPoint = OrderReadThreads;
+        std::unique_ptr<ClipReader> reader(new HeldReader(inCopy));
+        {
+            qwtest::DialogDriver driver([](qwtest::DialogDriver &d) {
+                if (HWND waiting = d.WaitDialog(kWaitingTitle))
+                    d.Click(waiting, IDCANCEL);
+            });
+            EXPECT_EQ(CLIPREAD_GIVEN_UP, Clip_Read(reader));
+            EXPECT_EQ("", driver.Join());
+        }
+        EXPECT_EQ(nullptr, reader.get()) << "the caller got the reader that the reading thread works in";
+        Clip_Calls = system;
+        SetEvent(s_order.readerMayEnd);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_order.readerGone, qwtest::kEventWaitMs))
+            << "the reading thread deletes the reader it kept";
+        char text[16];
+        EXPECT_TRUE(qwtest::WaitFor([&] { return Clip_GetTextInto(text, sizeof text) == 12; }))
+            << "a later read waits for no read left open";
+        reader.reset();
+        for (HANDLE event : {s_order.fetchMayBegin, s_order.readerBegan, s_order.readerMayEnd, s_order.readerGone})
+            CloseHandle(event);
+    }
 }
 
 TEST(ShellRecycle, DeletesOnlyTheNamedFile)

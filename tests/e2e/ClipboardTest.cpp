@@ -2,6 +2,7 @@
 // program see them: copied text arrives on the real clipboard in both text
 // formats, clipboard text is pasted into the file, and this test process
 // drops text and a file onto the editor's view through OLE.
+#include "tests/e2e/ClipboardOwner/LateText.h"
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
@@ -30,6 +31,10 @@ namespace {
 
 const int kViewId = 0xE900;
 const char kBom[] = "\xEF\xBB\xBF";
+// The title of the window that says the editor waits for the clipboard's
+// owner, and the id of its button that ends the wait.
+const char kWaitingTitle[] = "Zwischenablage";
+const int kEndTheWait = IDCANCEL;
 
 LPARAM Cell(int column, int line) { return column + line * 65536; }
 
@@ -374,17 +379,21 @@ long long ClipboardOwnerWork()
 }
 
 // Waits until a paste of many megabytes into the view at the text's start
-// has ended: the caret left the start, or a box came (`box`, else null).
-// It goes on while the editor works or the clipboard's owner does: under
-// Wine the system's own owner of a desktop program's text receives the
-// whole of it before the editor gets any.  False when neither went on.
+// has ended: the caret left the start and the window that says the editor
+// waits for the clipboard's owner, which a paste that lasts longer than
+// the clipboard's patience shows meanwhile, has gone; or a box came (`box`,
+// else null).  It goes on while the editor works or the clipboard's owner
+// does: under Wine the system's own owner of a desktop program's text
+// receives the whole of it before the editor gets any.  False when
+// neither went on.
 bool WaitForLargePaste(const EditorProcess &editor, HWND view, HWND &box)
 {
     box = nullptr;
     return WaitForProgress([&](long long &progress) {
         progress = editor.WorkDone() + ClipboardOwnerWork();
-        box = editor.DialogOtherThan(nullptr);
-        return box || CaretOf(view) != Cell(0, 0);
+        HWND waiting = editor.DialogOtherThan(nullptr, kWaitingTitle);
+        box = editor.DialogOtherThan(waiting);
+        return box || (!waiting && CaretOf(view) != Cell(0, 0));
     });
 }
 
@@ -447,23 +456,122 @@ TEST(Clipboard, ALargeTextOnTheClipboardIsPastedWholeOnABusyMachine)
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
-// An owner of text it hands over only on request that does not answer, or
-// that answers every message but never hands the text over, ends no read:
-// "Einfügen" says within the clipboard's patience that the clipboard does
-// not answer and inserts nothing, and the editor goes on as before: keys
-// reach the text, and a paste while that owner still keeps the read says
-// so at once.
-TEST(Clipboard, APasteFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
+POINT CentreOf(HWND window)
 {
-    const struct {
-        const char *name;
-        ClipboardHolder::Kind kind;
-    } cases[] = {
-        {"frozen owner", ClipboardHolder::kOwnFrozen},
-        {"owner that never renders", ClipboardHolder::kOwnNeverRenders},
-    };
-    for (const auto &c : cases) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Presses the button of a window of the editor with a click of the mouse,
+// as the user does.
+void ClickButton(HWND window, int id)
+{
+    const POINT centre = CentreOf(GetDlgItem(window, id));
+    SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(centre, MOUSEEVENTF_LEFTUP);
+}
+
+// An owner of text it hands over only on request, in a process of its own
+// (tests/e2e/ClipboardOwner: the way it goes on meanwhile is named there),
+// until Release or its end.
+class OwnerProgram {
+public:
+    explicit OwnerProgram(const char *way)
+    {
+        static LONG s_made = 0;
+        const std::string prefix = "QwClipboardOwner-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                   std::to_string(InterlockedIncrement(&s_made));
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, (prefix + "-ready").c_str());
+        m_render = CreateEventA(nullptr, TRUE, FALSE, (prefix + "-render").c_str());
+        m_quit = CreateEventA(nullptr, TRUE, FALSE, (prefix + "-quit").c_str());
+        std::string command = "\"" + BinDir() + "\\ClipboardOwner.exe\" " + way + " " + prefix;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (!m_ready || !m_render || !m_quit ||
+            !CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &m_process))
+            return;
+        CloseHandle(m_process.hThread);
+        const HANDLE readyOrEnded[] = {m_ready, m_process.hProcess};
+        m_owns = WaitForMultipleObjects(2, readyOrEnded, FALSE, kEventWaitMs) == WAIT_OBJECT_0;
+    }
+    ~OwnerProgram()
+    {
+        Release();
+        for (HANDLE event : {m_ready, m_render, m_quit})
+            if (event)
+                CloseHandle(event);
+    }
+    OwnerProgram(const OwnerProgram &) = delete;
+    OwnerProgram &operator=(const OwnerProgram &) = delete;
+    bool Owns() const { return m_owns; }
+    // Lets the "late" owner hand its text over.
+    void Render() { SetEvent(m_render); }
+    // Ends the program; a read it kept waiting ends with it.
+    void Release()
+    {
+        if (!m_process.hProcess)
+            return;
+        SetEvent(m_quit);
+        if (WaitForSingleObject(m_process.hProcess, kEventWaitMs) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.hProcess, 1);
+        CloseHandle(m_process.hProcess);
+        m_process.hProcess = nullptr;
+    }
+
+private:
+    HANDLE m_ready = nullptr, m_render = nullptr, m_quit = nullptr;
+    PROCESS_INFORMATION m_process = {};
+    bool m_owns = false;
+};
+
+// An owner that never hands its text over: a thread of this test program
+// (ClipboardHolder's kinds), or a program of its own whose memory moves
+// meanwhile (OwnerProgram's ways).
+struct StuckOwnerCase {
+    const char *name;
+    ClipboardHolder::Kind kind; // when no program is named
+    const char *program;        // the way of OwnerProgram, or null
+};
+const StuckOwnerCase kStuckOwners[] = {
+    {"frozen owner", ClipboardHolder::kOwnFrozen, nullptr},
+    {"owner that answers but never renders", ClipboardHolder::kOwnNeverRenders, nullptr},
+    {"program that takes 3 MB and gives them back every 200 ms", ClipboardHolder::kHoldOpen, "churn"},
+    {"program that leaks", ClipboardHolder::kHoldOpen, "leak"},
+    {"program whose other thread allocates while its window's is stuck", ClipboardHolder::kHoldOpen, "worker"},
+};
+
+class StuckOwner {
+public:
+    explicit StuckOwner(const StuckOwnerCase &c)
+        : m_holder(c.program ? nullptr : new ClipboardHolder(c.kind)),
+          m_program(c.program ? new OwnerProgram(c.program) : nullptr)
+    {
+    }
+    bool Owns() const { return m_holder ? m_holder->Holding() : m_program->Owns(); }
+    void Release() { m_holder ? m_holder->Release() : m_program->Release(); }
+
+private:
+    std::unique_ptr<ClipboardHolder> m_holder;
+    std::unique_ptr<OwnerProgram> m_program;
+};
+
+// A paste from an owner that never hands its text over holds the editor
+// only as long as the user wants, whatever that owner's program does
+// meanwhile: once the read has waited the clipboard's patience the waiting
+// window shows, without taking the keys typed into the text; its button
+// ends the wait, nothing is pasted and no box follows, and the editor is
+// the user's at once: it takes the keys typed while the window showed and
+// the next ones, a paste while that owner still keeps the read says at
+// once that the clipboard does not answer, and Alt+F4 or the request to
+// end it ends it.
+TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsIt)
+{
+    bool byAltF4 = false;
+    for (const StuckOwnerCase &c : kStuckOwners) {
         SCOPED_TRACE(c.name);
+        byAltF4 = !byAltF4;
         TempDir dir;
         const std::string path = dir.File("a.txt");
         ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
@@ -471,27 +579,61 @@ TEST(Clipboard, APasteFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
         HWND frame = editor.StartInFront("\"" + path + "\"");
         ASSERT_NE(frame, nullptr);
         HWND view = GetDlgItem(frame, kViewId);
-        ClipboardHolder owner(c.kind);
-        ASSERT_TRUE(owner.Holding());
+        StuckOwner owner(c);
+        ASSERT_TRUE(owner.Owns());
 
-        for (const char *paste : {"first paste", "second paste"}) {
-            SCOPED_TRACE(paste);
-            PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
-            HWND box = editor.WaitForDialog("Fehler");
-            ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
-            EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht"))
-                << DialogTexts(box);
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-        }
-        SetForegroundWindow(frame);
+        PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+        HWND waiting = editor.WaitForDialog(kWaitingTitle);
+        ASSERT_NE(waiting, nullptr) << "the paste waits for the clipboard's owner without a word";
+        EXPECT_NE(std::string::npos, DialogTexts(waiting).find("Nicht mehr warten")) << DialogTexts(waiting);
+        TypeUnits(L"a");
+        ClickButton(waiting, kEndTheWait);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(waiting); }));
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
-        TypeUnits(L"ab");
-        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); }));
+        TypeUnits(L"b");
+        EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); })) << "the keys did not reach the text";
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));
+
+        PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+        EXPECT_TRUE(CloseBoxSaying(editor, "Fehler", "Die Zwischenablage antwortet nicht"));
         EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+        if (byAltF4) {
+            SetForegroundWindow(frame);
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+            PressChord(VK_MENU, VK_F4);
+            DWORD exitCode = 1234;
+            EXPECT_TRUE(editor.WaitForExit(kEventWaitMs, exitCode) && exitCode == 0) << editor.Report();
+        } else {
+            EXPECT_TRUE(editor.EndsByRequest(frame));
+        }
         owner.Release();
-        EXPECT_TRUE(editor.EndsByRequest(frame));
     }
+}
+
+// An owner that hands its text over only while the waiting window shows
+// gets it pasted whole: the window goes by itself and no box comes.
+TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
+    EditorProcess editor;
+    HWND frame = editor.StartInFront("\"" + path + "\"");
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, kViewId);
+    OwnerProgram owner("late");
+    ASSERT_TRUE(owner.Owns());
+
+    PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
+    HWND waiting = editor.WaitForDialog(kWaitingTitle);
+    ASSERT_NE(waiting, nullptr);
+    owner.Render();
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(waiting); })) << "the waiting window stayed";
+    EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
+    EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));
+    EXPECT_EQ(ClipboardOwnerLateText() + "Text\r\n", SaveOver(frame, path));
+    owner.Release();
+    EXPECT_TRUE(editor.EndsByRequest(frame));
 }
 
 // What a field of the editor's dialogs holds, in UTF-16 (empty when it does
@@ -504,35 +646,33 @@ std::wstring FieldTextOf(HWND field)
     return text;
 }
 
-POINT CentreOf(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 // The fields of the editor's dialogs paste as its view does: from an owner
-// that answers but never hands over its text, Ctrl+V, Shift+Insert and the
-// field's own context menu each end with the view's box instead of holding
-// the editor until that owner ends, and the field takes the next key.
-TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsWithABox)
+// that never hands over its text, Ctrl+V, Shift+Insert and the field's own
+// context menu each show the waiting window instead of holding the editor
+// until that owner ends; its button ends the wait, nothing is pasted, no
+// box follows, and the field takes the next key.
+TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsIt)
 {
     enum How { kCtrlV, kShiftInsert, kContextMenu };
     const int kFileName = -1, kOnlyEdit = 0;
+    const StuckOwnerCase &neverRenders = kStuckOwners[1];
     const struct {
         const char *name;
         WPARAM command;
         const char *title;
         int field; // its id, the file dialog's name field or the dialog's only edit field
         How how;
+        const StuckOwnerCase &owner;
     } cases[] = {
-        {"Suche Nach", ID_EDIT_FIND, "Text suchen", IDC_FIND_TEXT, kCtrlV},
-        {"replacement", ID_EDIT_REPLACE, "Ändern", IDC_REPLACE_TEXT, kShiftInsert},
-        {"file name", ID_FILE_OPEN, "Öffnen", kFileName, kCtrlV},
-        {"line number", ID_GOTO_LINE, "Springe zu Zeile", kOnlyEdit, kContextMenu},
+        {"Suche Nach", ID_EDIT_FIND, "Text suchen", IDC_FIND_TEXT, kCtrlV, kStuckOwners[2]},
+        {"Suche Nach", ID_EDIT_FIND, "Text suchen", IDC_FIND_TEXT, kCtrlV, kStuckOwners[3]},
+        {"Suche Nach", ID_EDIT_FIND, "Text suchen", IDC_FIND_TEXT, kCtrlV, kStuckOwners[4]},
+        {"replacement", ID_EDIT_REPLACE, "Ändern", IDC_REPLACE_TEXT, kShiftInsert, neverRenders},
+        {"file name", ID_FILE_OPEN, "Öffnen", kFileName, kCtrlV, neverRenders},
+        {"line number", ID_GOTO_LINE, "Springe zu Zeile", kOnlyEdit, kContextMenu, neverRenders},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + c.owner.name);
         TempDir dir;
         const std::string path = dir.File("a.txt");
         ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
@@ -557,8 +697,8 @@ TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsW
         };
         ASSERT_TRUE(WaitFor(focused));
 
-        ClipboardHolder owner(ClipboardHolder::kOwnNeverRenders);
-        ASSERT_TRUE(owner.Holding());
+        StuckOwner owner(c.owner);
+        ASSERT_TRUE(owner.Owns());
         switch (c.how) {
         case kCtrlV: PressChord(VK_CONTROL, 'V'); break;
         case kShiftInsert: PressChord(VK_SHIFT, VK_INSERT); break;
@@ -569,15 +709,14 @@ TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatDoesNotHandOverItsTextEndsW
             ASSERT_TRUE(ChooseMenuItem(editor, 3));
             break;
         }
-        HWND box = editor.WaitForDialog("Fehler");
-        ASSERT_NE(box, nullptr) << "the paste waits for the clipboard's owner";
-        EXPECT_NE(std::string::npos, DialogTexts(box).find("Die Zwischenablage antwortet nicht")) << DialogTexts(box);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        HWND waiting = editor.WaitForDialog(kWaitingTitle);
+        ASSERT_NE(waiting, nullptr) << "the paste waits for the clipboard's owner without a word";
+        ClickButton(waiting, kEndTheWait);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(waiting); }));
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog && focused(); }));
         TypeUnits(L"7");
-        EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"7"; })) << "the field took no key after the box";
-        EXPECT_EQ(nullptr, editor.DialogOtherThan(dialog));
+        EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"7"; })) << "the field took no key after the wait";
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(dialog)) << DialogTexts(editor.DialogOtherThan(dialog));
         owner.Release();
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
@@ -1093,7 +1232,8 @@ private:
 // answer: Wine's own clipboard keeper receives the whole text from that
 // program, for many seconds, before the editor's reading thread gets any
 // of it, and that thread meanwhile waits as for an owner that does not
-// answer.
+// answer.  The window that says so, which shows once that lasts longer
+// than the clipboard's patience, goes by itself.
 TEST(Clipboard, TextThatAnXProgramHoldsIsPastedWhole)
 {
     if (UnixPathOf("C:\\").empty())
