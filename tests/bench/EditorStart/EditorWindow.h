@@ -30,8 +30,20 @@ struct Search {
     HWND dialog;
 };
 
+// Whether `dialog` is the window that a paste shows while it waits longer
+// than its patience for the clipboard's owner: it goes by itself once the
+// text has come, so a watcher waits on as the user does.
+inline bool IsClipboardWaitWindow(HWND dialog)
+{
+    wchar_t title[64] = L"", button[64] = L"";
+    GetWindowTextW(dialog, title, 64);
+    const HWND stop = GetDlgItem(dialog, IDCANCEL);
+    return wcscmp(title, L"Zwischenablage") == 0 && stop && GetWindowTextW(stop, button, 64) &&
+           wcscmp(button, L"Nicht mehr warten") == 0;
+}
+
 // Notes the process's shown main window (titled with `title`) and any
-// dialog it shows instead.
+// dialog it shows instead (but the clipboard's waiting window).
 inline BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
 {
     auto *search = reinterpret_cast<Search *>(param);
@@ -42,7 +54,8 @@ inline BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
     wchar_t name[64] = L"";
     GetClassNameW(hwnd, name, 64);
     if (wcscmp(name, L"#32770") == 0) {
-        search->dialog = hwnd;
+        if (!IsClipboardWaitWindow(hwnd))
+            search->dialog = hwnd;
     } else if (!GetWindow(hwnd, GW_OWNER)) {
         wchar_t title[512] = L"";
         GetWindowTextW(hwnd, title, 512);
