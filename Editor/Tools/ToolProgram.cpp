@@ -196,7 +196,7 @@ void TakeWorse(ToolShellTarget &target, const ToolShellTarget &other)
         target = other;
 }
 
-ToolShellTarget Unknown(const char *why)
+ToolShellTarget UnknownTarget(const char *why)
 {
     ToolShellTarget target;
     target.runs = TOOL_SHELL_RUNS_UNKNOWN;
@@ -278,13 +278,13 @@ ToolShellTarget ShortcutTarget(const std::string &path, bool inShortcut)
 {
     Shortcut shortcut;
     if (inShortcut || !ReadShortcut(path, shortcut))
-        return Unknown(kLinkUnreadable);
+        return UnknownTarget(kLinkUnreadable);
     if (IsInterpreter(shortcut.target))
-        return Unknown("die Verknüpfung startet den Befehlsinterpreter");
+        return UnknownTarget("die Verknüpfung startet den Befehlsinterpreter");
     ToolShellTarget target = TargetOf(shortcut.target, shortcut.folder, true);
     if (target.runs == TOOL_SHELL_RUNS_BATCH &&
         std::count(shortcut.arguments.begin(), shortcut.arguments.end(), '"') % 2 != 0)
-        return Unknown("die Argumente der Verknüpfung lassen ein Anführungszeichen offen");
+        return UnknownTarget("die Argumente der Verknüpfung lassen ein Anführungszeichen offen");
     return target;
 }
 
@@ -320,7 +320,7 @@ ToolShellTarget TargetOf(const std::string &file, const std::string &dir, bool i
         std::string decoded;
         if (FAILED(PathCreateFromUrlW(AfxWideFromAnsi(file).c_str(), path, &length, 0)) ||
             !AfxAnsiNameFromWide(path, static_cast<int>(wcslen(path)), decoded))
-            return Unknown("die Adresse ist nicht lesbar");
+            return UnknownTarget("die Adresse ist nicht lesbar");
         return TargetOf(decoded, dir, inShortcut);
     }
     const std::string name = WithoutTrailingDots(file);
@@ -339,8 +339,12 @@ ToolShellTarget TargetOf(const std::string &file, const std::string &dir, bool i
 
 ToolShellTarget ToolProgram_ShellTarget(const std::string &file, const std::string &dir)
 {
+    // A name the code page cannot hold cannot be looked for here, while
+    // the shell opens it by its wide name: what it runs is not known.
     std::string ansi;
-    AfxAnsiFromUtf8(file, ansi);
+    if (!AfxAnsiFromUtf8(file, ansi))
+        return UnknownTarget("der Name der Datei enthält ein Zeichen außerhalb der Codepage, so dass nicht zu "
+                             "sehen ist, was sie startet");
     return TargetOf(ansi, dir, false);
 }
 

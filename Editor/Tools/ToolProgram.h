@@ -41,7 +41,9 @@ struct ToolShellTarget {
 // "file:" URL that names one once decoded.  Unknown: a shortcut or URL that
 // cannot be read, a shortcut to the command interpreter or to another
 // shortcut, and a shortcut to a batch file whose own arguments leave a
-// double quote open, which would take the parameters' quotes apart.
+// double quote open, which would take the parameters' quotes apart, and a
+// name (UTF-8) with a character outside the code page, which cannot be
+// looked for here.
 ToolShellTarget ToolProgram_ShellTarget(const std::string &file, const std::string &dir);
 
 // Why the batch file `program` cannot get the arguments exactly as they

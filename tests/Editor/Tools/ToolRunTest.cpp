@@ -5,6 +5,7 @@
 // question, the reload and the one error message.
 #include "Editor/Doc/TextDoc.h"
 #include "Editor/Tools/ToolMessage.h"
+#include "Editor/Tools/ToolProgram.h"
 #include "Editor/View/TextView.h"
 #include "Editor/resource.h"
 
@@ -388,6 +389,22 @@ TEST_F(ToolRun, ShellStepsTakeWhatTheSystemRunsAsABatchFileForOne)
     std::vector<std::string> names = FileNamesIn(dir.Path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::vector<std::string>({"main.cpp", "tool.bat"}), names);
+}
+
+// A shell step's file whose name holds a character outside the code page
+// (a shortcut "toolж.lnk" to a batch file, or a shortcut in such a folder)
+// cannot be looked at here, while the shell opens it by its wide name: it
+// is judged as unknown, so that its parameters never reach the interpreter
+// outside quotes.  A name inside the code page that names nothing is a
+// program's.
+TEST(ToolShellTarget, ANameOutsideTheCodePageIsNotKnown)
+{
+    for (const char *file : {"C:\\tool\xD0\xB6.lnk", "C:\\d\xD0\xB6\\tool.lnk", "C:\\d\xD0\xB6\\tool"}) {
+        const ToolShellTarget target = ToolProgram_ShellTarget(file, "C:\\");
+        EXPECT_EQ(TOOL_SHELL_RUNS_UNKNOWN, target.runs) << file;
+        EXPECT_NE(nullptr, target.why) << file;
+    }
+    EXPECT_EQ(TOOL_SHELL_RUNS_PROGRAM, ToolProgram_ShellTarget("C:\\no such tool.exe", "C:\\").runs);
 }
 
 // A shell step's file that the system runs as a batch file once it has read
