@@ -106,8 +106,15 @@ void CParser::SkipConditionalRest()
 bool CParser::AtMacroLine()
 {
     const Mark start = Here();
+    if (macroRunNext < macroRunMarks.size() && macroRunMarks[macroRunNext].line == start.line &&
+        macroRunMarks[macroRunNext].pos == start.pos) {
+        ++macroRunNext;
+        return macroRunFound;
+    }
+    macroRunMarks.clear();
+    macroRunNext = 0;
     bool macro = false;
-    for (NameAlone name; (name = NameAloneOnLine()) != NAME_NONE;) {
+    for (NameAlone name; (name = NameAloneOnLine()) != NAME_NONE; macroRunMarks.push_back(Here())) {
         if (!HeadGoesOn()) {
             macro = name == NAME_MACRO || !FunctionNameAfterConditional();
             break;
@@ -127,6 +134,7 @@ bool CParser::AtMacroLine()
         pos = wordStart;
     }
     Rewind(start);
+    macroRunFound = macro;
     return macro;
 }
 

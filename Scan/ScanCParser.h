@@ -12,6 +12,7 @@
 #include "Scan/ScanCursor.h"
 
 #include <string>
+#include <vector>
 
 namespace ScanC {
 
@@ -137,6 +138,12 @@ private:
     bool HeadStatement(std::string &head);
     int TakeOperatorBrackets(std::string &head, int stop);
     bool AtMacroLine();
+    // The places AtMacroLine's last read ahead passed over after its start:
+    // each line's name, from which a look finds what that one found.  A run
+    // of such lines is thus read once, not again from each of its lines.
+    std::vector<Mark> macroRunMarks;
+    size_t macroRunNext = 0;
+    bool macroRunFound = false;
     // What a name alone on its line is written as.
     enum NameAlone { NAME_NONE, NAME_MACRO, NAME_WORD };
     NameAlone NameAloneOnLine();
