@@ -14,6 +14,15 @@ bool EndsTheWait(UINT message)
     return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_CLOSE;
 }
 
+// A message another program posted to end the wait: the user's click,
+// Escape and close reach the window as input, which it turns into these
+// messages by sending them to itself.  A posted WM_SYSCOMMAND stays: a
+// window manager's close of the frame may come that way.
+bool PostedToEndTheWait(const MSG &msg)
+{
+    return msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == BM_CLICK;
+}
+
 } // namespace
 
 CClipWaitWindow::CClipWaitWindow(HWND near) : m_near(near)
@@ -28,15 +37,15 @@ CClipWaitWindow::~CClipWaitWindow()
 {
     if (m_thread) {
         // The user who clicked the window moved the activation there: it goes
-        // back to where the wait began, as after a box.
-        const bool userHadIt = m_window && GetForegroundWindow() == m_window;
+        // back to where the wait began, as after a box, and before the
+        // window goes, so that keys typed from now on reach that window and
+        // not the queue of a thread about to end.  The hand-over sends this
+        // thread's windows their messages, answered here.
+        if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near))
+            SetForegroundWindow(m_near);
         SetEvent(m_close);
-        // The window's end hands the activation on through this thread's
-        // windows, by messages it sends them.
         Sys_WaitAnsweringSent(1, &m_thread, INFINITE);
         CloseHandle(m_thread);
-        if (userHadIt && m_near && IsWindow(m_near))
-            SetForegroundWindow(m_near);
     }
     if (m_ended)
         CloseHandle(m_ended);
@@ -99,6 +108,8 @@ DWORD WINAPI CClipWaitWindow::Run(void *parameter)
             break;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (PostedToEndTheWait(msg))
+                continue;
             if (!IsDialogMessageA(dialog, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);

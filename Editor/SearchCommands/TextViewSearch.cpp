@@ -214,6 +214,10 @@ int CTextView::Find(const char *text, int mode, int *length)
             if (from.line >= m_lines.GetCount() && !(ViewOptions & VIEWOPT_FIND_WHOLE_TEXT))
                 return 0;
         }
+    } else if (!finder.Backwards() && !(ViewOptions & VIEWOPT_FIND_WHOLE_TEXT)) {
+        // The caret on the line after the last (where Strg+Ende goes when
+        // the text ends in a line break): nothing follows it.
+        return 0;
     }
     std::function<bool(const TextMatch &)> accept;
     if (mode & FIND_IN_SAVED_SELECTION) {

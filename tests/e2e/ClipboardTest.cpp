@@ -587,9 +587,17 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
         ASSERT_NE(waiting, nullptr) << "the paste waits for the clipboard's owner without a word";
         EXPECT_NE(std::string::npos, DialogTexts(waiting).find("Nicht mehr warten")) << DialogTexts(waiting);
         TypeUnits(L"a");
+        // What another program posts to press the button or close the
+        // window ends nothing: only the user ends the wait.
+        PostMessageA(waiting, WM_COMMAND, kEndTheWait, 0);
+        PostMessageA(waiting, WM_CLOSE, 0, 0);
+        PostMessageA(GetDlgItem(waiting, kEndTheWait), BM_CLICK, 0, 0);
+        Sleep(500); // an absence: the window had time to take them
+        ASSERT_TRUE(IsWindowVisible(waiting)) << "a message of another program ended the wait";
         ClickButton(waiting, kEndTheWait);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(waiting); }));
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
+        // The window hands the keys back before it goes.
+        EXPECT_EQ(frame, GetForegroundWindow());
         TypeUnits(L"b");
         EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(2, 0); })) << "the keys did not reach the text";
         EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));

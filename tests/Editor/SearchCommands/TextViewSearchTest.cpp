@@ -56,6 +56,16 @@ TEST_F(SearchView, FindNextAtTheLastLinesEndStopsUnlessTheWholeTextIsSearched)
     SetSearch(VIEWOPT_FIND_WHOLE_TEXT);
     EXPECT_EQ(1, view->FindNext());
     EXPECT_EQ("0:0-2", Selection());
+    // On the line after the last, where Strg+Ende goes when the text ends
+    // in a line break.
+    SetSearch(0);
+    view->SetCursorPos(0, 2, 0);
+    ASSERT_EQ(2, view->GetCursorPos().y);
+    EXPECT_EQ(0, view->FindNext());
+    EXPECT_EQ(0, view->GetSelectionMode());
+    SetSearch(VIEWOPT_FIND_WHOLE_TEXT);
+    EXPECT_EQ(1, view->FindNext());
+    EXPECT_EQ("0:0-2", Selection());
 }
 
 TEST_F(SearchView, SkipModesMoveTheStartByOneCharacter)
