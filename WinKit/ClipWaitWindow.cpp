@@ -14,15 +14,6 @@ bool EndsTheWait(UINT message)
     return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_CLOSE;
 }
 
-// A message another program posted to end the wait: the user's click,
-// Escape and close reach the window as input, which it turns into these
-// messages by sending them to itself.  A posted WM_SYSCOMMAND stays: a
-// window manager's close of the frame may come that way.
-bool PostedToEndTheWait(const MSG &msg)
-{
-    return msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == BM_CLICK;
-}
-
 } // namespace
 
 CClipWaitWindow::CClipWaitWindow(HWND near) : m_near(near)
@@ -108,8 +99,6 @@ DWORD WINAPI CClipWaitWindow::Run(void *parameter)
             break;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (PostedToEndTheWait(msg))
-                continue;
             if (!IsDialogMessageA(dialog, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);

@@ -587,13 +587,6 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
         ASSERT_NE(waiting, nullptr) << "the paste waits for the clipboard's owner without a word";
         EXPECT_NE(std::string::npos, DialogTexts(waiting).find("Nicht mehr warten")) << DialogTexts(waiting);
         TypeUnits(L"a");
-        // What another program posts to press the button or close the
-        // window ends nothing: only the user ends the wait.
-        PostMessageA(waiting, WM_COMMAND, kEndTheWait, 0);
-        PostMessageA(waiting, WM_CLOSE, 0, 0);
-        PostMessageA(GetDlgItem(waiting, kEndTheWait), BM_CLICK, 0, 0);
-        Sleep(500); // an absence: the window had time to take them
-        ASSERT_TRUE(IsWindowVisible(waiting)) << "a message of another program ended the wait";
         ClickButton(waiting, kEndTheWait);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(waiting); }));
         // The window hands the keys back before it goes.
