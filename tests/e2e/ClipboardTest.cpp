@@ -529,6 +529,24 @@ private:
 // An owner that never hands its text over: a thread of this test program
 // (ClipboardHolder's kinds), or a program of its own whose memory moves
 // meanwhile (OwnerProgram's ways).
+// An editor started with its window in front on the file "a.txt" of a
+// folder of its own, which holds the given text; frame is null when it did
+// not start so.
+struct EditorInFront {
+    explicit EditorInFront(const char *text) : path(dir.File("a.txt"))
+    {
+        if (WriteFileBytes(path, text)) {
+            frame = editor.StartInFront("\"" + path + "\"");
+            view = frame ? GetDlgItem(frame, kViewId) : nullptr;
+        }
+    }
+    TempDir dir;
+    const std::string path;
+    EditorProcess editor;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+};
+
 struct StuckOwnerCase {
     const char *name;
     ClipboardHolder::Kind kind; // when no program is named
@@ -572,13 +590,10 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
     for (const StuckOwnerCase &c : kStuckOwners) {
         SCOPED_TRACE(c.name);
         byAltF4 = !byAltF4;
-        TempDir dir;
-        const std::string path = dir.File("a.txt");
-        ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartInFront("\"" + path + "\"");
-        ASSERT_NE(frame, nullptr);
-        HWND view = GetDlgItem(frame, kViewId);
+        EditorInFront started("Text\r\n");
+        ASSERT_NE(started.frame, nullptr);
+        EditorProcess &editor = started.editor;
+        const HWND frame = started.frame, view = started.view;
         StuckOwner owner(c);
         ASSERT_TRUE(owner.Owns());
 
@@ -597,7 +612,7 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
 
         PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
         EXPECT_TRUE(CloseBoxSaying(editor, "Fehler", "Die Zwischenablage antwortet nicht"));
-        EXPECT_EQ("abText\r\n", SaveOver(frame, path));
+        EXPECT_EQ("abText\r\n", SaveOver(frame, started.path));
         if (byAltF4) {
             SetForegroundWindow(frame);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame; }));
@@ -615,13 +630,10 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
 // gets it pasted whole: the window goes by itself and no box comes.
 TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
 {
-    TempDir dir;
-    const std::string path = dir.File("a.txt");
-    ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
-    EditorProcess editor;
-    HWND frame = editor.StartInFront("\"" + path + "\"");
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, kViewId);
+    EditorInFront started("Text\r\n");
+    ASSERT_NE(started.frame, nullptr);
+    EditorProcess &editor = started.editor;
+    const HWND frame = started.frame, view = started.view;
     OwnerProgram owner("late");
     ASSERT_TRUE(owner.Owns());
 
@@ -632,7 +644,7 @@ TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(waiting); })) << "the waiting window stayed";
     EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
     EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));
-    EXPECT_EQ(ClipboardOwnerLateText() + "Text\r\n", SaveOver(frame, path));
+    EXPECT_EQ(ClipboardOwnerLateText() + "Text\r\n", SaveOver(frame, started.path));
     owner.Release();
     EXPECT_TRUE(editor.EndsByRequest(frame));
 }
@@ -674,12 +686,10 @@ TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatNeverHandsOverItsTextWaitsU
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + c.owner.name);
-        TempDir dir;
-        const std::string path = dir.File("a.txt");
-        ASSERT_TRUE(WriteFileBytes(path, "Text\r\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartInFront("\"" + path + "\"");
-        ASSERT_NE(frame, nullptr);
+        EditorInFront started("Text\r\n");
+        ASSERT_NE(started.frame, nullptr);
+        EditorProcess &editor = started.editor;
+        const HWND frame = started.frame;
         PostMessageA(frame, WM_COMMAND, c.command, 0);
         HWND dialog = editor.WaitForDialog(c.title);
         ASSERT_NE(dialog, nullptr);
@@ -740,13 +750,10 @@ TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.File("a.txt");
-        ASSERT_TRUE(WriteFileBytes(path, "AB\r\n"));
-        EditorProcess editor;
-        HWND frame = editor.StartInFront("\"" + path + "\"");
-        ASSERT_NE(frame, nullptr);
-        HWND view = GetDlgItem(frame, kViewId);
+        EditorInFront started("AB\r\n");
+        ASSERT_NE(started.frame, nullptr);
+        EditorProcess &editor = started.editor;
+        const HWND frame = started.frame, view = started.view;
         ASSERT_TRUE(PutClipboardText("clip"));
         SendWithin(frame, WM_VIEW_REQUEST, VIEWREQ_MOVECURSOR, Cell(0, 0));
         if (c.key == 'X')
@@ -770,7 +777,7 @@ TEST(Clipboard, KeysTypedWhileTheClipboardIsWaitedForReachTheTextBeforeTheBox)
         TypeUnits(L"!");
         EXPECT_TRUE(WaitFor([&] { return CaretOf(view) == Cell(6, 1); })) << "the key after the box was lost";
         holder.Release();
-        EXPECT_EQ(c.saved, SaveOver(frame, path));
+        EXPECT_EQ(c.saved, SaveOver(frame, started.path));
         EXPECT_EQ("clip", ClipboardData(CF_TEXT));
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
