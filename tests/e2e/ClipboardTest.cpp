@@ -626,8 +626,8 @@ TEST(Clipboard, APasteFromAnOwnerThatNeverHandsOverItsTextWaitsUntilTheUserEndsI
     }
 }
 
-// An owner that hands its text over only while the waiting window shows
-// gets it pasted whole: the window goes by itself and no box comes.
+// An owner that hands its text over only seconds after the waiting window
+// showed gets it pasted whole: the window goes by itself and no box comes.
 TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
 {
     EditorInFront started("Text\r\n");
@@ -640,6 +640,10 @@ TEST(Clipboard, TextHandedOverWhileTheWaitingWindowShowsIsPastedWhole)
     PostMessageA(frame, WM_COMMAND, ID_EDIT_PASTE, 0);
     HWND waiting = editor.WaitForDialog(kWaitingTitle);
     ASSERT_NE(waiting, nullptr);
+    // The owner hands over only once the read has waited well past its
+    // patience (twelve seconds or more in all); the window stays meanwhile.
+    Sleep(5000);
+    ASSERT_TRUE(IsWindow(waiting)) << "the waiting window went while the text had not come";
     owner.Render();
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(waiting); })) << "the waiting window stayed";
     EXPECT_TRUE(WaitFor([&] { return CaretOf(view) != Cell(0, 0); })) << "nothing was pasted";
