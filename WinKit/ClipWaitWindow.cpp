@@ -32,8 +32,18 @@ CClipWaitWindow::~CClipWaitWindow()
         // window goes, so that keys typed from now on reach that window and
         // not the queue of a thread about to end.  The hand-over sends this
         // thread's windows their messages, answered here.
-        if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near))
+        if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near)) {
             SetForegroundWindow(m_near);
+            // The window system's keyboard focus went with the click, while
+            // this thread's focus stayed where it was; a dialog hands it to
+            // the same window again, and a focus that does not change is
+            // not passed on to the window system, which would leave the
+            // keys with no window.  So it is taken and given back.
+            if (const HWND focus = GetFocus()) {
+                SetFocus(nullptr);
+                SetFocus(focus);
+            }
+        }
         SetEvent(m_close);
         Sys_WaitAnsweringSent(1, &m_thread, INFINITE);
         CloseHandle(m_thread);

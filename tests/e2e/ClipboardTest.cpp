@@ -6,6 +6,7 @@
 #include "tests/e2e/EditorProcess.h"
 #include "tests/e2e/KeyInput.h"
 #include "tests/e2e/MenuInput.h"
+#include "tests/e2e/XServerInput.h"
 #include "tests/Support/TestSupport.h"
 
 #include "Editor/App/InstanceRequest.h"
@@ -735,6 +736,97 @@ TEST(Clipboard, APasteIntoADialogFieldFromAnOwnerThatNeverHandsOverItsTextWaitsU
         owner.Release();
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        EXPECT_TRUE(editor.EndsByRequest(frame));
+    }
+}
+
+// The point of the window's close box, found by asking the window what
+// stands under the points of its caption; the window's middle when none.
+POINT CloseBoxOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int y = rect.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = rect.right - 1; x > (rect.left + rect.right) / 2; --x) {
+        DWORD_PTR hit = 0;
+        if (SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, kEventWaitMs, &hit) &&
+            hit == HTCLOSE)
+            return {x, y};
+    }
+    return CentreOf(window);
+}
+
+// The user who ends the wait with the mouse, on the button or on the
+// window's close box, gives the waiting window the X server's focus: the
+// keys typed right after that click, on the X server's keyboard, reach the
+// window where the paste began, the text or a dialog's field.
+TEST(Clipboard, KeysTypedOnTheXKeyboardRightAfterTheWaitIsEndedByAClickReachTheText)
+{
+    if (!XServerInputReady())
+        GTEST_SKIP() << "no X keyboard to type on (only under Wine, with python3 and XTest)";
+    const struct {
+        const char *name;
+        bool inFindField;
+        bool onCloseBox;
+    } cases[] = {
+        {"the button, pasting into the text", false, false},
+        {"the close box, pasting into the text", false, true},
+        {"the button, pasting into \"Suche Nach\"", true, false},
+        {"the close box, pasting into \"Suche Nach\"", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorInFront started("Text\r\n");
+        ASSERT_NE(started.frame, nullptr);
+        EditorProcess &editor = started.editor;
+        const HWND frame = started.frame;
+        HWND dialog = nullptr, field = nullptr;
+        if (c.inFindField) {
+            PostMessageA(frame, WM_COMMAND, ID_EDIT_FIND, 0);
+            dialog = editor.WaitForDialog("Text suchen");
+            ASSERT_NE(dialog, nullptr);
+            field = GetDlgItem(dialog, IDC_FIND_TEXT);
+            ASSERT_NE(field, nullptr);
+            SendWithin(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        }
+        // The user clicks where the text goes and pastes, all on the X
+        // server's mouse and keyboard.
+        const HWND target = c.inFindField ? field : started.view;
+        POINT textStart = {4, 4}; // the first character of the text
+        ClientToScreen(started.view, &textStart);
+        ASSERT_TRUE(SendXServerInput({XPointerTo(c.inFindField ? CentreOf(field) : textStart), kXClick}));
+        ASSERT_TRUE(WaitFor([&] {
+            const HWND focus = FocusOf(GetAncestor(target, GA_ROOT));
+            return focus == target || IsChild(target, focus);
+        }));
+        const int clicked = LOWORD(CaretOf(started.view));
+        StuckOwner owner(kStuckOwners[1]);
+        ASSERT_TRUE(owner.Owns());
+        ASSERT_TRUE(SendXServerInput({"Control_L+v"}));
+        HWND waiting = editor.WaitForDialog(kWaitingTitle);
+        ASSERT_NE(waiting, nullptr);
+        const POINT point = c.onCloseBox ? CloseBoxOf(waiting) : CentreOf(GetDlgItem(waiting, kEndTheWait));
+        // One key at once, two once the window has gone.
+        ASSERT_TRUE(SendXServerInput({XPointerTo(point), kXClick, "r"}));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(waiting); })) << "the click did not end the wait";
+        std::string focus;
+        ASSERT_TRUE(SendXServerInput({"s", "t"}, &focus));
+        SCOPED_TRACE("X focus after the wait: " + focus);
+        if (c.inFindField) {
+            EXPECT_TRUE(WaitFor([&] { return FieldTextOf(field) == L"rst"; }))
+                << "the field holds " << FieldTextOf(field).size() << " characters";
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+            EXPECT_EQ("Text\r\n", SaveOver(frame, started.path));
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return CaretOf(started.view) == Cell(clicked + 3, 0); }))
+                << "the keys did not reach the text";
+            std::string expected = "Text\r\n";
+            expected.insert(clicked, "rst");
+            EXPECT_EQ(expected, SaveOver(frame, started.path));
+        }
+        EXPECT_EQ(nullptr, editor.DialogOtherThan(nullptr)) << DialogTexts(editor.DialogOtherThan(nullptr));
+        owner.Release();
         EXPECT_TRUE(editor.EndsByRequest(frame));
     }
 }
