@@ -16,7 +16,7 @@ bool EndsTheWait(UINT message)
 
 } // namespace
 
-CClipWaitWindow::CClipWaitWindow(HWND near) : m_near(near)
+CClipWaitWindow::CClipWaitWindow(HWND near) : m_near(near), m_focus(GetFocus())
 {
     m_ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_close = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -34,12 +34,15 @@ CClipWaitWindow::~CClipWaitWindow()
         // thread's windows their messages, answered here.
         if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near)) {
             SetForegroundWindow(m_near);
-            // The window system's keyboard focus went with the click, while
-            // this thread's focus stayed where it was; a dialog hands it to
-            // the same window again, and a focus that does not change is
-            // not passed on to the window system, which would leave the
-            // keys with no window.  So it is taken and given back.
-            if (const HWND focus = GetFocus()) {
+            // The window that had the keys when the wait began takes them
+            // again (a dialog taking the activation back may have put them
+            // on its first control).  The window system's keyboard focus
+            // went with the click while this thread's focus may have stayed
+            // where it was, and a focus that does not change is not passed
+            // on to the window system, which would leave the keys with no
+            // window: so it is taken away first.
+            const bool hadKeys = m_focus && IsWindow(m_focus) && (m_focus == m_near || IsChild(m_near, m_focus));
+            if (const HWND focus = hadKeys ? m_focus : GetFocus()) {
                 SetFocus(nullptr);
                 SetFocus(focus);
             }

@@ -16,7 +16,9 @@ public:
     // Shows the window over `near` (null: in the middle of the screen).
     explicit CClipWaitWindow(HWND near);
     // Closes the window, answering what is sent meanwhile, and gives the
-    // activation back to `near` when the user had moved it to the window.
+    // activation back to `near`, and the keys to the window of this thread
+    // that had them when the window came, when the user had moved the
+    // activation to the window.
     ~CClipWaitWindow();
     CClipWaitWindow(const CClipWaitWindow &) = delete;
     CClipWaitWindow &operator=(const CClipWaitWindow &) = delete;
@@ -38,6 +40,7 @@ private:
     void PlaceOverNear(HWND dialog) const;
 
     const HWND m_near;
+    const HWND m_focus;
     HANDLE m_ended = nullptr;
     HANDLE m_close = nullptr;
     HANDLE m_thread = nullptr;

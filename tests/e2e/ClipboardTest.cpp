@@ -392,8 +392,12 @@ bool WaitForLargePaste(const EditorProcess &editor, HWND view, HWND &box)
     box = nullptr;
     return WaitForProgress([&](long long &progress) {
         progress = editor.WorkDone() + ClipboardOwnerWork();
-        HWND waiting = editor.DialogOtherThan(nullptr, kWaitingTitle);
-        box = editor.DialogOtherThan(waiting);
+        // The window found first is judged by its title, so that a waiting
+        // window that comes between two looks is never taken for a box.
+        const HWND shown = editor.DialogOtherThan(nullptr);
+        char title[64] = "";
+        const bool waiting = shown && GetWindowTextA(shown, title, sizeof title) && !strcmp(title, kWaitingTitle);
+        box = waiting ? editor.DialogOtherThan(shown) : shown;
         return box || (!waiting && CaretOf(view) != Cell(0, 0));
     });
 }

@@ -669,6 +669,15 @@ protected:
     EditorProcess editor;
 };
 
+// Whether the window or one of its children has the keyboard focus of its
+// thread: a key pressed once the window is the foreground window, but
+// before its thread gave a window the focus, is lost on a busy machine.
+bool WindowHasTheKeys(HWND window)
+{
+    const HWND focus = FocusOf(window);
+    return focus && (focus == window || IsChild(window, focus));
+}
+
 } // namespace
 
 // The warning of the reload after the formatting step has the keys: Return
@@ -715,7 +724,7 @@ TEST_F(CFormatTools, AfterAStepWithInputOrAWindowTheTextHasTheKeys)
         HWND notepad = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             notepad = FindWindowA("Notepad", nullptr);
-            return notepad && GetForegroundWindow() == notepad;
+            return notepad && GetForegroundWindow() == notepad && WindowHasTheKeys(notepad);
         })) << "notepad did not come up";
         PressChord(VK_MENU, VK_F4);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
@@ -782,7 +791,7 @@ TEST_F(CFormatTools, AsFromTheDesktopEachStepLeavesTheKeysToTheText)
             HWND notepad = nullptr;
             ASSERT_TRUE(WaitFor([&] {
                 notepad = FindWindowA("Notepad", nullptr);
-                return notepad && GetForegroundWindow() == notepad;
+                return notepad && GetForegroundWindow() == notepad && WindowHasTheKeys(notepad);
             })) << "notepad did not come up";
             ASSERT_TRUE(Press(Keyboard::kX, {"Alt_L+F4"}));
             ASSERT_TRUE(WaitFor([&] { return !IsWindow(notepad); })) << "Alt+F4 did not close notepad";
