@@ -14,6 +14,20 @@ bool EndsTheWait(UINT message)
     return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_CLOSE;
 }
 
+// Under Wine a thread hands its focus on to the X server with the time of
+// the last message it took, and the X server refuses a focus older than its
+// last change: the click on the window is newer than anything this thread
+// took while it waited, so its focus would stay unknown to the X server and
+// the keys would go nowhere.  A message of its own, posted and taken now,
+// makes that time the present.  Only that message is taken.
+void TakeAMessageOfNow()
+{
+    const UINT kNow = WM_APP + 0x3A5;
+    MSG message;
+    if (PostThreadMessageA(GetCurrentThreadId(), kNow, 0, 0))
+        PeekMessageA(&message, reinterpret_cast<HWND>(-1), kNow, kNow, PM_REMOVE);
+}
+
 } // namespace
 
 CClipWaitWindow::CClipWaitWindow(HWND near) : m_near(near), m_focus(GetFocus())
@@ -33,6 +47,7 @@ CClipWaitWindow::~CClipWaitWindow()
         // not the queue of a thread about to end.  The hand-over sends this
         // thread's windows their messages, answered here.
         if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near)) {
+            TakeAMessageOfNow();
             SetForegroundWindow(m_near);
             // The window that had the keys when the wait began takes them
             // again (a dialog taking the activation back may have put them
