@@ -46,30 +46,43 @@ CClipWaitWindow::~CClipWaitWindow()
         // window goes, so that keys typed from now on reach that window and
         // not the queue of a thread about to end.  The hand-over sends this
         // thread's windows their messages, answered here.
-        if (m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near)) {
+        const bool handBack = m_window && GetForegroundWindow() == m_window && m_near && IsWindow(m_near);
+        if (handBack) {
             TakeAMessageOfNow();
             SetForegroundWindow(m_near);
-            // The window that had the keys when the wait began takes them
-            // again (a dialog taking the activation back may have put them
-            // on its first control).  The window system's keyboard focus
-            // went with the click while this thread's focus may have stayed
-            // where it was, and a focus that does not change is not passed
-            // on to the window system, which would leave the keys with no
-            // window: so it is taken away first.
-            const bool hadKeys = m_focus && IsWindow(m_focus) && (m_focus == m_near || IsChild(m_near, m_focus));
-            if (const HWND focus = hadKeys ? m_focus : GetFocus()) {
-                SetFocus(nullptr);
-                SetFocus(focus);
-            }
+            GiveTheKeysBack();
         }
         SetEvent(m_close);
         Sys_WaitAnsweringSent(1, &m_thread, INFINITE);
         CloseHandle(m_thread);
+        // The window's thread tells the window system of its own focus on
+        // a connection of its own, which may come after this thread's and
+        // go with the window: once that thread has ended, the keys are
+        // given back once more, unless the user went elsewhere meanwhile.
+        if (handBack && GetForegroundWindow() == m_near) {
+            TakeAMessageOfNow();
+            GiveTheKeysBack();
+        }
     }
     if (m_ended)
         CloseHandle(m_ended);
     if (m_close)
         CloseHandle(m_close);
+}
+
+void CClipWaitWindow::GiveTheKeysBack() const
+{
+    // The window that had the keys when the wait began takes them again (a
+    // dialog taking the activation back may have put them on its first
+    // control).  The window system's keyboard focus went with the click
+    // while this thread's focus may have stayed where it was, and a focus
+    // that does not change is not passed on to the window system, which
+    // would leave the keys with no window: so it is taken away first.
+    const bool hadKeys = m_focus && IsWindow(m_focus) && (m_focus == m_near || IsChild(m_near, m_focus));
+    if (const HWND focus = hadKeys ? m_focus : GetFocus()) {
+        SetFocus(nullptr);
+        SetFocus(focus);
+    }
 }
 
 void CClipWaitWindow::PlaceOverNear(HWND dialog) const

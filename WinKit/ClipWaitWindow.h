@@ -38,6 +38,7 @@ private:
     static DWORD WINAPI Run(void *self);
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceOverNear(HWND dialog) const;
+    void GiveTheKeysBack() const;
 
     const HWND m_near;
     const HWND m_focus;
