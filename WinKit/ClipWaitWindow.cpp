@@ -134,15 +134,10 @@ DWORD WINAPI CClipWaitWindow::Run(void *parameter)
     if (!dialog)
         return 0;
     self->m_window = dialog;
-    for (bool closing = false; !closing;) {
+    for (;;) {
         const DWORD woken = MsgWaitForMultipleObjects(1, &self->m_close, FALSE, INFINITE, QS_ALLINPUT);
-        if (woken != WAIT_OBJECT_0 && woken != WAIT_OBJECT_0 + 1)
+        if (woken != WAIT_OBJECT_0 + 1)
             break;
-        // What came meanwhile is taken once more as the window goes: a key
-        // typed right after the click that ended the wait may have come to
-        // the window's thread, which passes it on to the window that has
-        // the keys now only while it takes its messages.
-        closing = woken == WAIT_OBJECT_0;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (!IsDialogMessageA(dialog, &msg)) {
